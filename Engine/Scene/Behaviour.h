@@ -1,0 +1,39 @@
+// A component with per-frame callbacks and frame routines (Routine.h). Games, screens and
+// services derive from it and override the lifecycle calls they need.
+#pragma once
+
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Routine.h"
+
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class Behaviour : public Component
+{
+public:
+    ~Behaviour() override;
+
+    // Starts a routine owned by this behaviour and runs it up to its first wait. Returns a
+    // null handle (and logs) when the behaviour is not active and enabled, like a routine
+    // started on an inactive node never runs.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+    int RunningRoutineCount() const;
+
+    bool WantsUpdate() const override { return true; }
+
+private:
+    friend class World;
+    struct Running
+    {
+        uint64_t id;
+        Routine::Handle top; // outermost frame; the scheduler resumes its innermost child
+    };
+    // Steps every routine whose wait is over; called by the world once per frame.
+    void StepRoutines(double now);
+    std::vector<Running> _routines;
+};
+} // namespace KidGameTavlo::Engine

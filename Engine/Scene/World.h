@@ -1,0 +1,130 @@
+// The world: root nodes, the frame loop, time, the pointer-event system, the scene registry
+// and the screen. One world is current at a time (the game's, or a test's).
+//
+// One frame (Step):
+//   pointer dispatch (queued input) -> Start of new components -> Update -> routines ->
+//   LateUpdate -> end-of-frame destruction -> pending scene load -> layout
+// The platform then renders and presents. Everything runs on the main thread.
+#pragma once
+
+#include "Engine/Scene/Clock.h"
+#include "Engine/Scene/Node.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class EventSystem;
+class Behaviour;
+
+// What the screen is and what the game asked of it.
+struct ScreenState
+{
+    int width = 1920;
+    int height = 1080;
+    int targetFrameRate = 60;
+    bool autorotateLandscape = true;
+    bool autorotatePortrait = false;
+    bool fullscreen = false;
+};
+
+// Named scene builders: a builder creates the scene's root nodes in the current world.
+class SceneRegistry
+{
+public:
+    using Builder = std::function<void(World&)>;
+    static SceneRegistry& Shared();
+    void Register(const std::string& name, Builder builder);
+    bool CanLoad(const std::string& name) const;
+    const Builder* Find(const std::string& name) const;
+
+private:
+    std::map<std::string, Builder> _builders;
+};
+
+class World
+{
+public:
+    // A new world using the given clock (the steady clock when null); becomes current.
+    explicit World(std::shared_ptr<IClock> clock = nullptr);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* Current();
+    void MakeCurrent();
+
+    // --- Nodes ---
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    const std::vector<std::unique_ptr<Node>>& Roots() const { return _roots; }
+    // A node by path from the roots, "KidGameCanvas/MainMenu/Card_01"; nullptr and one log
+    // line when it misses.
+    Node* Find(std::string_view path) const;
+
+    // Destroys a node (with its subtree) or a single component: detached at once, OnDisable
+    // and OnDestroy delivered, Refs read null, memory freed at the end of the frame. Null or
+    // already destroyed: no-op. Safe from inside any callback.
+    static void Destroy(Node* node);
+    static void Destroy(Component* component);
+
+    // --- Frame ---
+    // Runs one frame at the clock's current time.
+    void Step();
+    // Recomputes world matrices and UI layout now (Step does it at the end of each frame).
+    void UpdateLayout();
+    int FrameCount() const { return _frameCount; }
+    double RealtimeSinceStartup() const { return _time; }
+    float UnscaledDeltaTime() const { return _deltaTime; }
+    IClock& Clock() const { return *_clock; }
+
+    // --- Services of the world ---
+    EventSystem& Events() const { return *_events; }
+    ScreenState& Screen() { return _screen; }
+    const ScreenState& Screen() const { return _screen; }
+    void SetScreenSize(int width, int height);
+
+    // --- Scenes ---
+    // Replaces every root node with the scene's at the end of the current frame (at once
+    // when no frame is running). False, with one log line, for an unknown name.
+    bool LoadScene(const std::string& name);
+    const std::string& ActiveSceneName() const { return _sceneName; }
+
+    // Called for every frame after layout, before rendering (the platform loop hooks this).
+    std::function<void(World&)> onFrameEnd;
+
+private:
+    friend class Node;
+    friend class Behaviour;
+    void FlushDestroyed();
+    void DetachForDestroy(Node* node);
+    void ApplyPendingScene();
+
+    std::shared_ptr<IClock> _clock;
+    std::unique_ptr<EventSystem> _events;
+    std::vector<std::unique_ptr<Node>> _roots;
+    std::vector<std::unique_ptr<Node>> _graveyard;
+    std::vector<std::unique_ptr<Component>> _componentGraveyard;
+    ScreenState _screen;
+    std::string _sceneName;
+    std::string _pendingScene;
+    double _startTime = 0;
+    double _time = 0;
+    float _deltaTime = 0;
+    int _frameCount = 0;
+    bool _inFrame = false;
+    World* _previous = nullptr;
+};
+
+// Time of the current world, in real (unscaled) seconds.
+struct Time
+{
+    static double RealtimeSinceStartup();
+    static float UnscaledDeltaTime();
+    static float DeltaTime() { return UnscaledDeltaTime(); }
+    static int FrameCount();
+};
+} // namespace KidGameTavlo::Engine
