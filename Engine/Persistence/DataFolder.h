@@ -1,0 +1,39 @@
+// The per-user data folder: whole-file text reads and crash-safe writes.
+//
+// The folder is SetPath(path) (the --data-dir flag), else the environment variable
+// TAVLO_DATA_DIR, else $XDG_DATA_HOME/kid-game-tavlo, else ~/.local/share/kid-game-tavlo.
+// It is created on the first write. Names are plain relative file names inside the folder
+// ("kid_game_tavlo_progress.json"); an absolute name or one with ".." is refused.
+//
+// WriteAllText never leaves a half-written file: it writes a temporary file in the same
+// folder, flushes and fsyncs it, renames it over the target and fsyncs the folder. On any
+// failure (read-only folder, full disk) it logs one "[Persistence]" line, removes the
+// temporary file, returns false and the previous file stays intact.
+// All file access goes through IFileSystem (FileSystem.h) so tests can inject faults.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace KidGameTavlo::Engine
+{
+class IFileSystem;
+
+class DataFolder
+{
+public:
+    static void SetPath(std::string path);
+    static const std::string& Path();
+
+    // False when the file does not exist or cannot be read (out unchanged).
+    static bool ReadAllText(std::string_view name, std::string& out);
+    static bool WriteAllText(std::string_view name, std::string_view text);
+    static bool Exists(std::string_view name);
+
+    // The file layer used by the data folder and PlayerPrefs (the real one by default; null
+    // restores it). Returns the previous one.
+    static std::shared_ptr<IFileSystem> SetFileSystem(std::shared_ptr<IFileSystem> fs);
+    static IFileSystem& FileSystem();
+};
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,50 @@
+// The baked resource folder: everything the game loads by name.
+//
+//   Resources/Sprites/sprites.json + atlas_<n>.png   sprites by key (LoadSprite)
+//   Resources/TavloSounds/Picnic.ogg|.wav            clips by path without extension (LoadClip)
+//   Resources/ColoringPages/<Name>.bytes             raw bytes (LoadBytes)
+//   Resources/KidAssetLibrary.json                   text (LoadText)
+//   Resources/Fonts/NotoSans-Regular.ttf             font files (FontPath)
+//
+// The root is SetRoot(path), else the environment variable TAVLO_RESOURCES, else the folder
+// "Resources" next to the executable. Sprites, atlases and clips are cached: each loads once
+// (SetRoot or ClearCache drops the cache). A miss logs one "[Resources]" line naming the path
+// and returns empty; the game then falls back (a plain rectangle, silence).
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class AudioClip;
+struct Sprite;
+
+class Resources
+{
+public:
+    static void SetRoot(std::string path);
+    static const std::string& Root();
+
+    // A sprite of the baked atlases by key; nullptr when the key is unknown.
+    static std::shared_ptr<const Sprite> LoadSprite(std::string_view name);
+    // Whether sprites.json names the key (no log line).
+    static bool HasSprite(std::string_view name);
+    // A clip by path without extension ("TavloSounds/Picnic": tries .ogg, then .wav; a path
+    // with an extension is taken as it is).
+    static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
+    // Raw bytes: path as given, then path + ".bytes".
+    static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
+    // Text: path as given, then path + ".json", then path + ".txt".
+    static std::optional<std::string> LoadText(std::string_view path);
+    // The full path of Fonts/<fileName>; empty (and one log line) when the file is missing.
+    static std::string FontPath(std::string_view fileName);
+
+    static void ClearCache();
+};
+} // namespace KidGameTavlo::Engine
