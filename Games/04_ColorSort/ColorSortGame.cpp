@@ -41,13 +41,11 @@ static const LevelSpec& ClampedRow(int idx)
     return levels[static_cast<size_t>(std::clamp(idx, 0, static_cast<int>(levels.size()) - 1))];
 }
 
-#ifdef TAVLO_COLORSORT_HAS_BILINGUAL
 Core::KidBilingual ColorBasketSortGame::GetStaticLevelTitle(int idx)
 {
     const LevelSpec& row = ClampedRow(idx);
     return Core::KidBilingual(row.vi, row.en);
 }
-#endif
 
 std::string ColorBasketSortGame::GetStaticLevelThumb(int idx)
 {

@@ -8,10 +8,7 @@
 // level grid read without creating the game.
 #pragma once
 
-#if __has_include("Core/KidLanguage.h")
 #include "Core/KidLanguage.h"
-#define TAVLO_COLORSORT_HAS_BILINGUAL 1
-#endif
 
 #include "Engine/Math/Math.h"
 
@@ -47,9 +44,7 @@ public:
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
     static int StaticLevelCount();
-#ifdef TAVLO_COLORSORT_HAS_BILINGUAL
     static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-#endif
     // The first picture of the first basket of the clamped row.
     static std::string GetStaticLevelThumb(int idx);
 };

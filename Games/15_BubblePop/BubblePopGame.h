@@ -8,10 +8,7 @@
 // level grid read without creating the game.
 #pragma once
 
-#if __has_include("Core/KidLanguage.h")
 #include "Core/KidLanguage.h"
-#define TAVLO_BUBBLEPOP_HAS_BILINGUAL 1
-#endif
 
 #include <string>
 #include <vector>
@@ -40,9 +37,7 @@ public:
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
     static int StaticLevelCount();
-#ifdef TAVLO_BUBBLEPOP_HAS_BILINGUAL
     static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-#endif
     static std::string GetStaticLevelThumb(int idx); // clamped row's target, or "bubble"
 };
 } // namespace KidGameTavlo::Games::BubblePop
