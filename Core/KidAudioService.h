@@ -1,0 +1,137 @@
+// Everything the child hears: short effects (tap, pick-up, wrong, hint, pops, catch, success
+// steps, xylophone notes, celebration), the background music of the menus and the games, and
+// the spoken instructions.
+//
+// Tap, wrong, the eight notes and the six success steps are synthesised at Initialize from a
+// few sine partials into 44.1 kHz mono clips; the rest are recorded clips by resource path.
+// A spoken prompt is, in this order of preference:
+//   a recorded voice clip of the asset library for (key, language)  -> on the voice source
+//   the speech engine (espeak-ng on the desktop) with the fall-back text -> on the voice source
+//   the soft hint cue
+// While the voice source plays (or the full-set parade), the music ducks to a quarter of its
+// level, moving at most 1 volume unit per second. Muted: nothing plays and nothing is spoken.
+#pragma once
+
+#include "Core/KidLanguage.h"
+#include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Ref.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class AudioClip;
+class AudioSource;
+} // namespace KidGameTavlo::Engine
+
+namespace KidGameTavlo::Core
+{
+class KidAssetLibrary;
+
+// One partial group of a synthesised clip: frequency (Hz), start and duration (s), amplitude.
+struct KidSynthNote
+{
+    float frequency = 0;
+    float start = 0;
+    float duration = 0;
+    float amplitude = 0;
+};
+
+class KidAudioService final : public Engine::Behaviour
+{
+public:
+    static constexpr int SampleRate = 44100;
+    static constexpr float SfxVolume = 0.72f;
+    static constexpr float VoiceVolume = 0.92f;
+    static constexpr float MenuMusicLevel = 0.2f;
+    static constexpr float GameMusicLevel = 0.12f;
+    static constexpr float QuietGameMusicLevel = 0.035f;
+    static constexpr float DuckFactor = 0.25f;
+
+    ~KidAudioService() override;
+
+    // Once, by the shell: sources, music clips, synthesised effects, mute, speech engine.
+    void Initialize(std::shared_ptr<KidAssetLibrary> library, bool muted);
+    bool IsInitialized() const { return _initialized; }
+
+    bool IsMuted() const { return _muted; }
+    void SetMuted(bool muted);
+
+    // Menu music at 0.2 when active, no music when not.
+    void SetMenuMusic(bool active);
+    // Game music at 0.035 under an instrument, else 0.12.
+    void PlayGameMusic(bool quietForInstrument);
+
+    void PlayTap();
+    void PlayPickup();
+    void PlayGentleWrong();
+    void PlayHint();
+    void PlayCatch();
+    // The five pop variants in turn.
+    void PlayPop();
+    // The parade when fullSet and it exists (music ducks under it), else the finish clip.
+    void PlayCelebration(bool fullSet = false);
+    // Success chime clamp(stepIndex, 0, 5): rising with each correct move.
+    void PlaySuccess(int stepIndex = 0);
+    // Note ((i mod 8) + 8) mod 8 of the C major scale C5..C6.
+    void PlayXylophoneNote(int noteIndex);
+
+    // Speaks voiceKey (a recorded clip) or the fall-back text in lang (speech engine), else
+    // plays the hint cue. A new prompt cuts the previous one.
+    void SpeakPrompt(std::string_view voiceKey, const KidBilingual& fallbackText, KidLanguage lang);
+
+    void Update() override;
+    void OnDestroy() override;
+
+    // The samples of a synthesised clip: for each note, decaying partials at f, 2f and 3f with
+    // a 6 ms linear attack, notes summed where they overlap, clamped to [-0.95, 0.95].
+    static std::vector<float> SynthSamples(const std::vector<KidSynthNote>& notes, float totalDuration);
+    // The same as a mono 44.1 kHz clip called name.
+    static std::shared_ptr<Engine::AudioClip> Synth(std::string name, const std::vector<KidSynthNote>& notes,
+                                                    float totalDuration);
+
+    // --- Read access for tests and tools ---
+    Engine::AudioSource* SfxSource() const { return _sfxSource.Get(); }
+    Engine::AudioSource* VoiceSource() const { return _voiceSource.Get(); }
+    Engine::AudioSource* MusicSource() const { return _menuMusic.Get(); }
+    float MusicLevel() const { return _musicLevel; }
+    int NextPopIndex() const { return _nextPop; }
+    const std::shared_ptr<Engine::AudioClip>& TapClip() const { return _tapClip; }
+    const std::shared_ptr<Engine::AudioClip>& WrongClip() const { return _wrongClip; }
+    const std::shared_ptr<Engine::AudioClip>& HintClip() const { return _hintClip; }
+    const std::array<std::shared_ptr<Engine::AudioClip>, 5>& PopClips() const { return _popClips; }
+    const std::array<std::shared_ptr<Engine::AudioClip>, 6>& SuccessClips() const { return _successClips; }
+    const std::array<std::shared_ptr<Engine::AudioClip>, 8>& ScaleClips() const { return _scaleClips; }
+    const std::shared_ptr<Engine::AudioClip>& MenuLoop() const { return _menuLoop; }
+    const std::shared_ptr<Engine::AudioClip>& PlayLoop() const { return _playLoop; }
+
+private:
+    void SetBackground(const std::shared_ptr<Engine::AudioClip>& clip, float level);
+    void PlaySfx(const std::shared_ptr<Engine::AudioClip>& clip, float scale);
+    void InitSpeechIfAvailable();
+    // True only when the text was handed over to the speech engine.
+    bool TrySpeak(std::string_view text, KidLanguage lang);
+    void BuildSynthClips();
+
+    Engine::Ref<Engine::AudioSource> _sfxSource;
+    Engine::Ref<Engine::AudioSource> _voiceSource;
+    Engine::Ref<Engine::AudioSource> _menuMusic;
+    std::shared_ptr<Engine::AudioClip> _menuLoop, _playLoop, _parade;
+    float _musicLevel = MenuMusicLevel;
+    double _paradeEnds = -1;
+    std::shared_ptr<KidAssetLibrary> _library;
+    std::shared_ptr<Engine::AudioClip> _tapClip, _pickupClip, _wrongClip, _hintClip;
+    std::array<std::shared_ptr<Engine::AudioClip>, 5> _popClips{};
+    int _nextPop = 0;
+    std::shared_ptr<Engine::AudioClip> _catchClip, _celebrateClip;
+    std::array<std::shared_ptr<Engine::AudioClip>, 6> _successClips{};
+    std::array<std::shared_ptr<Engine::AudioClip>, 8> _scaleClips{};
+    bool _muted = false;
+    bool _speechReady = false;
+    bool _initialized = false;
+};
+} // namespace KidGameTavlo::Core

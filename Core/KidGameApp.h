@@ -1,0 +1,156 @@
+// The shell: the one root behaviour of the game. It lives on the single node of the "Main"
+// scene (Core/KidScenes.h) and, when that node comes alive (Awake), sets up everything:
+//
+//   1. singleton rule: a second shell destroys its own node and stops
+//   2. 60 frames per second, landscape auto-rotation
+//   3. asset library (assetLibraryOverride, else KidAssetLibrary::LoadDefault)
+//   4. progress store: new + Load, then the launch switches (--lang, --mute) applied
+//   5. audio service added to this node, Initialize(Assets, Progress.IsMuted)
+//   6. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
+//   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
+//      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"
+//   8. ShowMainMenu(true): menu music and the spoken welcome
+//
+// Afterwards it is the navigator between the main menu, the level grid of one game and a
+// running game (chrome + game), and owns that game and its chrome. Games and screens reach
+// the services through it: Assets(), Audio(), Progress(), Language().
+#pragma once
+
+#include "Core/IKidMiniGame.h"
+#include "Core/KidGameDescriptor.h"
+#include "Core/KidLanguage.h"
+#include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/UI/RectTransform.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class Canvas;
+}
+
+namespace KidGameTavlo::Core
+{
+class KidAssetLibrary;
+class KidProgressStore;
+class KidAudioService;
+class KidGameChrome;
+class KidMainMenuView;
+class KidLevelSelectView;
+class KidRainbowTransition;
+
+using KidGameDescriptorList = std::vector<std::shared_ptr<const KidGameDescriptor>>;
+
+class KidGameApp final : public Engine::Behaviour
+{
+public:
+    // --- Set-up before the "Main" scene boots ---
+    // The registry's source: returns the fifteen descriptors in registry order. Set by
+    // Games::RegisterGameCatalog(); without one the registry stays empty.
+    using CatalogProvider = std::function<std::vector<KidGameDescriptor>()>;
+    static void SetCatalogProvider(CatalogProvider provider);
+    // Start-up switches from the command line (--lang vi|en, --mute): written into the
+    // progress store (and so saved) right after it is loaded. Unset: the stored values hold.
+    struct LaunchSwitches
+    {
+        std::optional<KidLanguage> language;
+        bool mute = false;
+    };
+    static void SetLaunchSwitches(LaunchSwitches switches);
+    static const LaunchSwitches& GetLaunchSwitches();
+
+    // The live shell, or nullptr.
+    static KidGameApp* Instance();
+
+    // An asset library assigned before the node comes alive (tests); else the default one.
+    std::shared_ptr<KidAssetLibrary> assetLibraryOverride;
+
+    ~KidGameApp() override;
+    void Awake() override;
+    void OnDestroy() override;
+
+    // --- Services ---
+    KidAssetLibrary* Assets() const { return _assets.get(); }
+    const std::shared_ptr<KidAssetLibrary>& AssetsPtr() const { return _assets; }
+    KidProgressStore* Progress() const { return _progress.get(); }
+    KidAudioService* Audio() const;
+    // The progress store's language, Vietnamese without a store.
+    KidLanguage Language() const;
+
+    // --- Registry and screens ---
+    const KidGameDescriptorList& Games() const { return _games; }
+    // The first descriptor with this exact Id (ordinal, case-sensitive), or nullptr.
+    const KidGameDescriptor* FindGame(std::string_view gameId) const;
+    const KidGameDescriptor* ActiveGameDescriptor() const { return _activeDescriptor; }
+    IKidMiniGame* ActiveMiniGame() const;
+    KidGameChrome* ActiveChrome() const;
+    KidMainMenuView* MenuView() const;
+    KidLevelSelectView* LevelSelectView() const;
+    KidRainbowTransition* RainbowTransition() const;
+    Engine::Canvas* RootCanvas() const;
+    Engine::Node* RootCanvasNode() const { return _canvasNode.Get(); }
+    int ActiveLevelIndex() const { return _activeLevelIndex; }
+
+    // --- Language and sound ---
+    // Stores and saves the language, refreshes menu, level grid and chrome, then tells the game.
+    void SetLanguage(KidLanguage lang);
+    void ToggleLanguage();
+    // Flips the mute switch on the audio service and in the store; a tap when sound comes on.
+    void ToggleMute();
+
+    // --- Navigation ---
+    void ShowMainMenu(bool speakWelcome);
+    void ShowLevelSelect(const KidGameDescriptor* game);
+    // By id; an unknown id does nothing.
+    void LaunchGame(std::string_view gameId, int levelIndex);
+    // Unmounts the running game, switches to game music, clamps the level, builds a new
+    // chrome "Chrome_" + Id and a new game, and mounts it.
+    void LaunchGame(const KidGameDescriptor* game, int levelIndex);
+    void ReturnToMenuFromActiveGame();
+    // The chrome's level dots: wraps the index and loads it in the running game, no wipe.
+    void LoadLevelInActiveGame(int levelIndex);
+    // The end of a celebration: the next level (wrapping to the first) behind the wipe.
+    void LoadNextLevelInActiveGame();
+
+    // Creates a new top-level UI node called name, adds a T (a behaviour implementing
+    // IKidMiniGame) and returns it. The catalog binds each descriptor's CreateGame to this.
+    template <class T> static IKidMiniGame* SpawnMiniGame(std::string name)
+    {
+        Engine::Node* node = Engine::Node::Create(std::move(name));
+        node->AddComponent<Engine::RectTransform>();
+        return node->AddComponent<T>();
+    }
+
+private:
+    void RegisterAll15Games();
+    void BuildRootUI();
+    void UnmountActiveGame();
+    void PlayWipeThen(std::function<void()> action);
+    void SetScreenActive(Engine::Node* node, bool active);
+
+    std::shared_ptr<KidAssetLibrary> _assets;
+    std::shared_ptr<KidProgressStore> _progress;
+    Engine::Ref<Engine::Component> _audio;
+    KidGameDescriptorList _games;
+    const KidGameDescriptor* _activeDescriptor = nullptr;
+    IKidMiniGame* _activeGame = nullptr;
+    Engine::Ref<Engine::Component> _activeGameComponent; // liveness of _activeGame
+    Engine::Ref<Engine::Component> _activeChrome;
+    Engine::Ref<Engine::Node> _canvasNode;
+    Engine::Ref<Engine::Component> _canvas;
+    Engine::Ref<Engine::Node> _menuNode;
+    Engine::Ref<Engine::Node> _levelSelectNode;
+    Engine::Ref<Engine::Node> _transitionNode;
+    Engine::Ref<Engine::Component> _menuView;
+    Engine::Ref<Engine::Component> _levelSelectView;
+    Engine::Ref<Engine::Component> _rainbowTransition;
+    int _activeLevelIndex = 0;
+    bool _isInstance = false;
+};
+} // namespace KidGameTavlo::Core

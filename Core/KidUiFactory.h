@@ -1,0 +1,74 @@
+// The few kinds of UI node every screen is built from: a bare rectangle, a coloured panel
+// (optionally a sliced rounded sprite, a drop shadow and an outline), a text, an icon button
+// with a label, and a straight line segment. It fixes the shared look: the font, the text
+// wrapping, the shadow and outline colours and the proportions of an icon button.
+//
+// Every node made here is appended as the last child of parent (so it draws above earlier
+// siblings) and takes the parent's coordinate space as it is (world position not kept).
+// Nothing checks its arguments: a missing sprite gives a plain rectangle, a missing parent
+// a top-level node, a missing onClick a button that does nothing.
+#pragma once
+
+#include "Engine/Math/Math.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Text/Font.h"
+#include "Engine/UI/Graphic.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace KidGameTavlo::Engine
+{
+class Node;
+class RectTransform;
+class Button;
+} // namespace KidGameTavlo::Engine
+
+namespace KidGameTavlo::Core
+{
+using KidSprite = std::shared_ptr<const Engine::Sprite>;
+
+class KidUiFactory
+{
+public:
+    // Shadow of panels and buttons, outline of texts.
+    static constexpr Engine::Color ShadowColor{0.24f, 0.18f, 0.12f, 0.2f};
+    static constexpr Engine::Vec2 ShadowDistance{0, -6};
+    static constexpr Engine::Color TextOutlineColor{0.16f, 0.1f, 0.08f, 0.45f};
+    static constexpr Engine::Vec2 TextOutlineDistance{1.5f, -1.5f};
+
+    // The UI font: the first installed of "Segoe UI", "Arial", "Roboto", "Noto Sans",
+    // "Helvetica Neue", else the bundled built-in font. Resolved once, then cached.
+    static std::shared_ptr<Engine::Font> GetFont();
+    // Drops the cached font (tests).
+    static void ResetFontCache();
+
+    static Engine::RectTransform* CreateRect(std::string name, Engine::Node* parent);
+    // Anchors (0,0)-(1,1), then the offsets: rt fills its parent, inset by them.
+    static Engine::RectTransform* Stretch(Engine::RectTransform* rt, Engine::Vec2 offsetMin = {},
+                                          Engine::Vec2 offsetMax = {});
+    // An image of roundedSprite (sliced; plain filled rectangle without a sprite) in color.
+    static Engine::Image* CreatePanel(std::string name, Engine::Node* parent, KidSprite roundedSprite,
+                                      Engine::Color color, bool addShadow = false,
+                                      std::optional<Engine::Color> outlineColor = std::nullopt,
+                                      float outlineSize = 4);
+    // A text in the UI font: wraps horizontally, overflows vertically, takes no pointer hits.
+    static Engine::Text* CreateText(std::string name, Engine::Node* parent, std::string text, int fontSize,
+                                    Engine::Color color,
+                                    Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter,
+                                    Engine::FontStyle style = Engine::FontStyle::Bold, bool addOutline = false);
+    // A shadowed panel of size that is a button, an "Icon" child (62 % of the short side
+    // centred without a label, 50 % raised by 14 % of the height with one) and, with a
+    // label, a "Label" text over the lowest 36 %. labelOut / iconOut may be null.
+    static Engine::Button* CreateIconButton(std::string name, Engine::Node* parent, KidSprite roundedSprite,
+                                            KidSprite iconSprite, std::string label, Engine::Color bgColor,
+                                            Engine::Vec2 size, std::function<void()> onClick,
+                                            Engine::Text** labelOut = nullptr, Engine::Image** iconOut = nullptr,
+                                            int labelFontSize = 18);
+    // A bar of thickness from localA to localB (positions relative to the parent's centre).
+    static Engine::Image* CreateLineSegment(std::string name, Engine::Node* parent, Engine::Vec2 localA,
+                                            Engine::Vec2 localB, float thickness, Engine::Color color);
+};
+} // namespace KidGameTavlo::Core

@@ -1,0 +1,6 @@
+#include "Core/ShellTourShots.h"
+
+namespace KidGameTavlo::Core
+{
+void RegisterShellTourShots() {}
+} // namespace KidGameTavlo::Core
