@@ -56,7 +56,7 @@ class AudioMixer
 {
 public:
     static constexpr int kMaxVoices = 64;
-    static constexpr int kMaxSources = 256;
+    static constexpr int kMaxSources = 1024;
     static constexpr int kRampFrames = 128;
 
     struct Command

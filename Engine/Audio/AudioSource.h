@@ -56,8 +56,11 @@ public:
     bool WantsUpdate() const override { return true; }
 
 private:
-    void PushParams();
+    // Registers with the current system when not yet registered there.
+    uint32_t EnsureRegistered();
+    void PushParams(bool force);
     uint32_t _id = 0;
+    uint64_t _systemSerial = 0;
     float _sentVolume = -1.0f;
     bool _sentMute = false;
 };

@@ -86,6 +86,8 @@ public:
 
     // The installed system; a null-device system is made on first use.
     static AudioSystem& Current();
+    // The installed system, or nullptr when none was made yet (never creates one).
+    static AudioSystem* CurrentIfAny();
     // Installs system as Current() (null: back to a fresh null-device system on next use).
     static void SetCurrent(std::unique_ptr<AudioSystem> system);
 
@@ -135,6 +137,7 @@ private:
     std::vector<VoiceSlot> _slots;
     std::vector<PlayRecord> _playLog;
     std::vector<float> _scratch;
+    std::vector<bool> _sourceUsed;
     uint32_t _nextSource = 1;
     uint64_t _serial = 0;
     double _pumpedTo = -1;

@@ -1,0 +1,168 @@
+#include "Engine/Audio/AudioMixer.h"
+
+#include "Engine/Audio/AudioClip.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace KidGameTavlo::Engine
+{
+AudioMixer::AudioMixer(int sampleRate, int channels)
+    : _rate(sampleRate > 0 ? sampleRate : 44100), _channels(channels == 1 ? 1 : 2)
+{
+}
+
+bool AudioMixer::Submit(const Command& command) { return _commands.Push(command); }
+
+int AudioMixer::SoundingVoices() const
+{
+    int n = 0;
+    for (const Voice& v : _voices)
+        n += v.active ? 1 : 0;
+    return n;
+}
+
+void AudioMixer::EndVoice(int index)
+{
+    Voice& v = _voices[static_cast<size_t>(index)];
+    if (!v.active)
+        return;
+    v.active = false;
+    v.clip = nullptr;
+    // Cannot overflow: the producer reuses a voice only after reading its end, so at most
+    // kMaxVoices ends are ever pending.
+    _ended.Push(index);
+}
+
+void AudioMixer::Apply(const Command& c)
+{
+    const uint32_t source = c.source % kMaxSources;
+    switch (c.type)
+    {
+    case Command::Type::Play:
+    {
+        if (c.voice < 0 || c.voice >= kMaxVoices)
+            return;
+        Voice& v = _voices[static_cast<size_t>(c.voice)];
+        if (v.active)
+            EndVoice(c.voice);
+        v.clip = c.clip;
+        v.position = 0;
+        v.step = c.clip ? static_cast<double>(c.clip->Frequency()) / static_cast<double>(_rate) : 1.0;
+        v.scale = c.scale;
+        v.source = source;
+        v.loop = c.loop;
+        v.stopping = false;
+        v.active = true;
+        const SourceGain& g = _sources[source];
+        v.gain = g.mute ? 0.0f : g.volume * v.scale; // starts at full level: clips carry their own attack
+        if (!c.clip || c.clip->Samples() == 0)
+            EndVoice(c.voice);
+        break;
+    }
+    case Command::Type::StopVoice:
+        if (c.voice >= 0 && c.voice < kMaxVoices && _voices[static_cast<size_t>(c.voice)].active)
+            _voices[static_cast<size_t>(c.voice)].stopping = true;
+        break;
+    case Command::Type::StopSource:
+        for (Voice& v : _voices)
+            if (v.active && v.source == source)
+                v.stopping = true;
+        break;
+    case Command::Type::SetSource:
+        _sources[source].volume = std::clamp(c.volume, 0.0f, 1.0f);
+        _sources[source].mute = c.mute;
+        break;
+    }
+}
+
+void AudioMixer::MixVoice(Voice& v, float* out, int frames)
+{
+    const AudioClip& clip = *v.clip;
+    const float* data = clip.Data().data();
+    const int length = clip.Samples();
+    const int cc = clip.Channels();
+    const SourceGain& g = _sources[v.source];
+    const float target = v.stopping ? 0.0f : (g.mute ? 0.0f : g.volume * v.scale);
+    const float rampStep = 1.0f / static_cast<float>(kRampFrames);
+    const double len = static_cast<double>(length);
+    float gain = v.gain;
+    double pos = v.position;
+    const int index = static_cast<int>(&v - _voices.data());
+
+    for (int i = 0; i < frames; ++i)
+    {
+        if (gain != target)
+        {
+            const float d = target - gain;
+            gain = d > rampStep ? gain + rampStep : (d < -rampStep ? gain - rampStep : target);
+        }
+        const int i0 = static_cast<int>(pos);
+        const float frac = static_cast<float>(pos - i0);
+        int i1 = i0 + 1;
+        // Past the last frame a loop reads frame 0 (a seamless wrap); a one-time clip fades
+        // to silence over its final step.
+        const bool haveNext = i1 < length || v.loop;
+        if (i1 >= length)
+            i1 = 0;
+        float* o = out + static_cast<size_t>(i) * static_cast<size_t>(_channels);
+        if (cc == 1)
+        {
+            const float a = data[i0];
+            const float b = haveNext ? data[i1] : 0.0f;
+            const float s = (a + (b - a) * frac) * gain;
+            o[0] += s;
+            if (_channels == 2)
+                o[1] += s;
+        }
+        else
+        {
+            const float aL = data[2 * i0], aR = data[2 * i0 + 1];
+            const float bL = haveNext ? data[2 * i1] : 0.0f, bR = haveNext ? data[2 * i1 + 1] : 0.0f;
+            const float l = (aL + (bL - aL) * frac) * gain;
+            const float r = (aR + (bR - aR) * frac) * gain;
+            if (_channels == 2)
+            {
+                o[0] += l;
+                o[1] += r;
+            }
+            else
+                o[0] += 0.5f * (l + r);
+        }
+        pos += v.step;
+        if (pos >= len)
+        {
+            if (!v.loop)
+            {
+                EndVoice(index);
+                return;
+            }
+            while (pos >= len)
+                pos -= len;
+        }
+        if (v.stopping && gain == 0.0f)
+        {
+            EndVoice(index);
+            return;
+        }
+    }
+    v.gain = gain;
+    v.position = pos;
+}
+
+void AudioMixer::Render(float* out, int frames)
+{
+    Command c;
+    while (_commands.Pop(c))
+        Apply(c);
+    const size_t count = static_cast<size_t>(frames > 0 ? frames : 0) * static_cast<size_t>(_channels);
+    std::memset(out, 0, count * sizeof(float));
+    if (frames <= 0)
+        return;
+    for (Voice& v : _voices)
+        if (v.active)
+            MixVoice(v, out, frames);
+    for (size_t i = 0; i < count; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,275 @@
+#include "Engine/Audio/AudioSystem.h"
+
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/World.h"
+
+#include <atomic>
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+constexpr const char* kTag = "Audio";
+std::unique_ptr<AudioSystem>& Installed()
+{
+    static std::unique_ptr<AudioSystem> system;
+    return system;
+}
+std::atomic<uint64_t> g_serial{0};
+// The null device never renders more than this per Update (a test that jumps hours ahead
+// must not spend minutes mixing).
+constexpr double kMaxPumpSeconds = 600.0;
+constexpr int kPumpChunk = 1024;
+} // namespace
+
+AudioSystem::AudioSystem(std::unique_ptr<IAudioDevice> device)
+{
+    _serial = ++g_serial;
+    if (!device)
+        device = std::make_unique<NullAudioDevice>();
+    _mixer = std::make_unique<AudioMixer>(device->SampleRate(), device->Channels());
+    if (!device->Start(*_mixer))
+    {
+        LogWarning(kTag, "device \"" + device->Name() + "\" did not start; using the null device");
+        device = std::make_unique<NullAudioDevice>();
+        _mixer = std::make_unique<AudioMixer>(device->SampleRate(), device->Channels());
+        device->Start(*_mixer);
+    }
+    _device = std::move(device);
+    _slots.resize(AudioMixer::kMaxVoices);
+    _scratch.resize(static_cast<size_t>(kPumpChunk) * static_cast<size_t>(_mixer->Channels()));
+}
+
+AudioSystem::~AudioSystem()
+{
+    // The device stops calling the mixer before the clips it reads are released.
+    _device->Shutdown();
+}
+
+AudioSystem& AudioSystem::Current()
+{
+    auto& system = Installed();
+    if (!system)
+        system = std::make_unique<AudioSystem>();
+    return *system;
+}
+
+AudioSystem* AudioSystem::CurrentIfAny() { return Installed().get(); }
+
+void AudioSystem::SetCurrent(std::unique_ptr<AudioSystem> system)
+{
+    auto old = std::move(Installed());
+    Installed() = std::move(system);
+    old.reset();
+}
+
+void AudioSystem::DrainEvents()
+{
+    int voice = 0;
+    while (_mixer->PollEnded(voice))
+    {
+        if (voice < 0 || voice >= static_cast<int>(_slots.size()))
+            continue;
+        VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
+        slot.clip.reset();
+        slot.sounding = false;
+        slot.source = 0;
+        slot.main = false;
+    }
+}
+
+void AudioSystem::PumpNullDevice()
+{
+    if (!_device->IsNull())
+        return;
+    World* world = World::Current();
+    if (!world)
+        return;
+    const double now = world->Clock().Now();
+    if (world != _pumpedWorld || now < _pumpedTo || _pumpedTo < 0)
+    {
+        _pumpedWorld = world;
+        _pumpedTo = now;
+        return;
+    }
+    double seconds = now - _pumpedTo;
+    if (seconds > kMaxPumpSeconds)
+    {
+        _pumpedTo = now - kMaxPumpSeconds;
+        seconds = kMaxPumpSeconds;
+    }
+    const double rate = _mixer->SampleRate();
+    long long frames = static_cast<long long>(seconds * rate);
+    if (frames <= 0)
+        return;
+    _pumpedTo += static_cast<double>(frames) / rate;
+    while (frames > 0)
+    {
+        const int n = frames > kPumpChunk ? kPumpChunk : static_cast<int>(frames);
+        _mixer->Render(_scratch.data(), n);
+        frames -= n;
+        if (_mixer->SoundingVoices() == 0)
+        {
+            // Nothing left to hear: the rest of the interval is silence.
+            break;
+        }
+    }
+    DrainEvents();
+}
+
+void AudioSystem::Update()
+{
+    PumpNullDevice();
+    DrainEvents();
+    {
+        std::lock_guard<std::mutex> lock(_tasksMutex);
+        if (_tasks.empty())
+            return;
+        _running.swap(_tasks);
+    }
+    for (auto& task : _running)
+        if (task)
+            task();
+    _running.clear();
+}
+
+uint32_t AudioSystem::RegisterSource()
+{
+    // Source ids index the mixer's gain table; id 0 is never handed out. Ids are reused
+    // round-robin, so a freed id is taken again as late as possible.
+    const uint32_t count = AudioMixer::kMaxSources;
+    if (_sourceUsed.size() != count)
+        _sourceUsed.assign(count, false);
+    for (uint32_t tries = 0; tries < count; ++tries)
+    {
+        const uint32_t id = _nextSource;
+        _nextSource = _nextSource + 1 >= count ? 1 : _nextSource + 1;
+        if (id != 0 && !_sourceUsed[id])
+        {
+            _sourceUsed[id] = true;
+            SetSourceParams(id, 1.0f, false);
+            return id;
+        }
+    }
+    LogWarning(kTag, "more than " + std::to_string(count - 1) + " audio sources; sources now share volume settings");
+    return 1;
+}
+
+void AudioSystem::UnregisterSource(uint32_t sourceId)
+{
+    StopSource(sourceId);
+    if (sourceId < _sourceUsed.size())
+        _sourceUsed[sourceId] = false;
+}
+
+void AudioSystem::SetSourceParams(uint32_t sourceId, float volume, bool mute)
+{
+    AudioMixer::Command c;
+    c.type = AudioMixer::Command::Type::SetSource;
+    c.source = sourceId;
+    c.volume = volume;
+    c.mute = mute;
+    if (!_mixer->Submit(c))
+        LogWarning(kTag, "command queue full; a volume change was dropped");
+}
+
+int AudioSystem::FindFreeSlot()
+{
+    for (size_t i = 0; i < _slots.size(); ++i)
+        if (!_slots[i].clip && !_slots[i].sounding)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot,
+                       bool loop, const PlayRecord& record)
+{
+    PumpNullDevice();
+    DrainEvents();
+    if (!clip)
+        return;
+    _playLog.push_back(record);
+    if (!oneShot)
+        for (size_t i = 0; i < _slots.size(); ++i)
+        {
+            VoiceSlot& slot = _slots[i];
+            if (slot.sounding && slot.main && slot.source == sourceId)
+            {
+                slot.sounding = false;
+                AudioMixer::Command stop;
+                stop.type = AudioMixer::Command::Type::StopVoice;
+                stop.voice = static_cast<int>(i);
+                _mixer->Submit(stop);
+            }
+        }
+    const int voice = FindFreeSlot();
+    if (voice < 0)
+    {
+        LogWarning(kTag, "all " + std::to_string(AudioMixer::kMaxVoices) + " voices busy; \"" + clip->Name() +
+                             "\" not played");
+        return;
+    }
+    AudioMixer::Command c;
+    c.type = AudioMixer::Command::Type::Play;
+    c.voice = voice;
+    c.source = sourceId;
+    c.clip = clip.get();
+    c.scale = volumeScale < 0 ? 0 : volumeScale;
+    c.loop = loop && !oneShot;
+    if (!_mixer->Submit(c))
+    {
+        LogWarning(kTag, "command queue full; \"" + clip->Name() + "\" not played");
+        return;
+    }
+    VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
+    slot.clip = clip;
+    slot.source = sourceId;
+    slot.main = !oneShot;
+    slot.sounding = true;
+}
+
+void AudioSystem::StopSource(uint32_t sourceId)
+{
+    PumpNullDevice();
+    DrainEvents();
+    bool any = false;
+    for (VoiceSlot& slot : _slots)
+        if (slot.sounding && slot.source == sourceId)
+        {
+            slot.sounding = false;
+            any = true;
+        }
+    if (!any)
+        return;
+    AudioMixer::Command c;
+    c.type = AudioMixer::Command::Type::StopSource;
+    c.source = sourceId;
+    if (!_mixer->Submit(c))
+        LogWarning(kTag, "command queue full; a stop was dropped");
+}
+
+bool AudioSystem::IsSourcePlaying(uint32_t sourceId)
+{
+    PumpNullDevice();
+    DrainEvents();
+    for (const VoiceSlot& slot : _slots)
+        if (slot.sounding && slot.source == sourceId)
+            return true;
+    return false;
+}
+
+void AudioSystem::PostToMainThread(std::function<void()> fn)
+{
+    std::lock_guard<std::mutex> lock(_tasksMutex);
+    _tasks.push_back(std::move(fn));
+}
+
+int AudioSystem::ActiveVoices() const
+{
+    int n = 0;
+    for (const VoiceSlot& slot : _slots)
+        n += (slot.clip || slot.sounding) ? 1 : 0;
+    return n;
+}
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,353 @@
+#include "Engine/Resources/Resources.h"
+
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Texture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+// Private to this file, so another part of the program may carry its own copy of stb_image.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#include <stb/stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+constexpr const char* kTag = "Resources";
+
+struct SpriteEntry
+{
+    int atlas = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    float pivotX = 0.5f, pivotY = 0.5f;
+    float border[4] = {0, 0, 0, 0}; // left, bottom, right, top
+};
+
+struct State
+{
+    std::string root;
+    bool rootSet = false;
+    bool spritesLoaded = false;
+    std::vector<std::string> atlasFiles;
+    std::vector<std::shared_ptr<Texture>> atlases; // loaded on first use
+    std::vector<bool> atlasFailed;
+    std::map<std::string, SpriteEntry, std::less<>> entries;
+    std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips; // misses cached as null
+};
+State& S()
+{
+    static State s;
+    return s;
+}
+
+std::string ExecutableDir()
+{
+    char buffer[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buffer, static_cast<size_t>(n));
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path)
+{
+    if (!IsFile(path))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Resource paths are relative and stay inside the root.
+bool ValidPath(std::string_view path)
+{
+    if (path.empty() || path.front() == '/')
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (path.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool HasExtension(std::string_view path)
+{
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1);
+}
+
+std::string Full(std::string_view relative) { return Resources::Root() + "/" + std::string(relative); }
+
+void LoadSpriteTable()
+{
+    State& s = S();
+    if (s.spritesLoaded)
+        return;
+    s.spritesLoaded = true;
+    const std::string path = Full("Sprites/sprites.json");
+    auto bytes = ReadBytes(path);
+    if (!bytes)
+    {
+        LogError(kTag, "missing sprite table \"" + path + "\"; every sprite is missing");
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc["atlases"].is_array() || !doc["sprites"].is_object())
+    {
+        LogError(kTag, "bad sprite table \"" + path + "\"");
+        return;
+    }
+    for (const auto& a : doc["atlases"])
+        s.atlasFiles.push_back(a.is_string() ? a.get<std::string>() : std::string());
+    s.atlases.assign(s.atlasFiles.size(), nullptr);
+    s.atlasFailed.assign(s.atlasFiles.size(), false);
+    for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it)
+    {
+        const auto& j = it.value();
+        const auto& rect = j.contains("rect") ? j["rect"] : nlohmann::json();
+        if (!j.is_object() || !j.contains("atlas") || !j["atlas"].is_number_integer() || !rect.is_array() ||
+            rect.size() != 4)
+        {
+            LogWarning(kTag, "sprite \"" + it.key() + "\" has no atlas or rect; skipped");
+            continue;
+        }
+        SpriteEntry e;
+        e.atlas = j["atlas"].get<int>();
+        e.x = rect[0].is_number() ? rect[0].get<int>() : 0;
+        e.y = rect[1].is_number() ? rect[1].get<int>() : 0;
+        e.w = rect[2].is_number() ? rect[2].get<int>() : 0;
+        e.h = rect[3].is_number() ? rect[3].get<int>() : 0;
+        if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2 && j["pivot"][0].is_number() &&
+            j["pivot"][1].is_number())
+        {
+            e.pivotX = j["pivot"][0].get<float>();
+            e.pivotY = j["pivot"][1].get<float>();
+        }
+        if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4)
+            for (int k = 0; k < 4; ++k)
+                e.border[k] = j["border"][static_cast<size_t>(k)].is_number() ? j["border"][static_cast<size_t>(k)].get<float>() : 0.0f;
+        s.entries[it.key()] = e;
+    }
+}
+
+std::shared_ptr<Texture> Atlas(int index)
+{
+    State& s = S();
+    if (index < 0 || index >= static_cast<int>(s.atlases.size()))
+        return nullptr;
+    const size_t i = static_cast<size_t>(index);
+    if (s.atlases[i] || s.atlasFailed[i])
+        return s.atlases[i];
+    const std::string path = Full("Sprites/" + s.atlasFiles[i]);
+    auto bytes = ReadBytes(path);
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = nullptr;
+    if (bytes && bytes->size() < static_cast<size_t>(1) << 31)
+        pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
+    if (!pixels)
+    {
+        s.atlasFailed[i] = true;
+        LogError(kTag, "cannot load atlas \"" + path + "\"" + (bytes ? " (not a PNG)" : " (missing)"));
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>(w, h, s.atlasFiles[i]);
+    std::memcpy(texture->Pixels().data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    stbi_image_free(pixels);
+    s.atlases[i] = texture;
+    return texture;
+}
+} // namespace
+
+void Resources::SetRoot(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    ClearCache();
+    S().root = std::move(path);
+    S().rootSet = true;
+}
+
+const std::string& Resources::Root()
+{
+    State& s = S();
+    if (!s.rootSet)
+    {
+        const char* env = std::getenv("TAVLO_RESOURCES");
+        s.root = env && *env ? std::string(env) : ExecutableDir() + "/Resources";
+        s.rootSet = true;
+    }
+    return s.root;
+}
+
+void Resources::ClearCache()
+{
+    State& s = S();
+    s.spritesLoaded = false;
+    s.atlasFiles.clear();
+    s.atlases.clear();
+    s.atlasFailed.clear();
+    s.entries.clear();
+    s.sprites.clear();
+    s.clips.clear();
+}
+
+bool Resources::HasSprite(std::string_view name)
+{
+    LoadSpriteTable();
+    return S().entries.find(name) != S().entries.end();
+}
+
+std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
+{
+    State& s = S();
+    if (auto it = s.sprites.find(name); it != s.sprites.end())
+        return it->second;
+    LoadSpriteTable();
+    std::shared_ptr<const Sprite> result;
+    auto e = s.entries.find(name);
+    if (e == s.entries.end())
+        LogWarning(kTag, "missing sprite \"" + std::string(name) + "\"");
+    else if (auto texture = Atlas(e->second.atlas))
+    {
+        const SpriteEntry& en = e->second;
+        if (en.x < 0 || en.y < 0 || en.w <= 0 || en.h <= 0 || en.x + en.w > texture->Width() ||
+            en.y + en.h > texture->Height())
+            LogWarning(kTag, "sprite \"" + std::string(name) + "\" lies outside its atlas");
+        else
+        {
+            auto sprite = std::make_shared<Sprite>();
+            sprite->texture = texture;
+            sprite->name = std::string(name);
+            sprite->x = en.x;
+            sprite->y = en.y;
+            sprite->width = en.w;
+            sprite->height = en.h;
+            sprite->pivotX = en.pivotX;
+            sprite->pivotY = en.pivotY;
+            sprite->borderLeft = en.border[0];
+            sprite->borderBottom = en.border[1];
+            sprite->borderRight = en.border[2];
+            sprite->borderTop = en.border[3];
+            result = sprite;
+        }
+    }
+    else
+        LogWarning(kTag, "sprite \"" + std::string(name) + "\": its atlas is missing");
+    s.sprites[std::string(name)] = result; // a miss is remembered too: one line per name
+    return result;
+}
+
+std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
+{
+    State& s = S();
+    if (auto it = s.clips.find(path); it != s.clips.end())
+        return it->second;
+    std::shared_ptr<AudioClip> clip;
+    if (!ValidPath(path))
+        LogWarning(kTag, "refused clip path \"" + std::string(path) + "\"");
+    else
+    {
+        std::vector<std::string> candidates;
+        if (HasExtension(path))
+            candidates.push_back(std::string(path));
+        else
+            candidates = {std::string(path) + ".ogg", std::string(path) + ".wav"};
+        bool found = false;
+        for (const auto& c : candidates)
+            if (auto bytes = ReadBytes(Full(c)))
+            {
+                found = true;
+                std::string name(path);
+                if (size_t slash = name.find_last_of('/'); slash != std::string::npos)
+                    name = name.substr(slash + 1);
+                if (HasExtension(name))
+                    name = name.substr(0, name.find_last_of('.'));
+                clip = AudioClip::FromBytes(name, bytes->data(), bytes->size());
+                if (!clip)
+                    LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
+                break;
+            }
+        if (!found)
+            LogWarning(kTag, "missing clip \"" + std::string(path) + "\" under \"" + Root() + "\"");
+    }
+    s.clips[std::string(path)] = clip;
+    return clip;
+}
+
+std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view path)
+{
+    if (!ValidPath(path))
+    {
+        LogWarning(kTag, "refused path \"" + std::string(path) + "\"");
+        return std::nullopt;
+    }
+    if (auto bytes = ReadBytes(Full(path)))
+        return bytes;
+    if (auto bytes = ReadBytes(Full(std::string(path) + ".bytes")))
+        return bytes;
+    LogWarning(kTag, "missing data \"" + std::string(path) + "\" under \"" + Root() + "\"");
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path)
+{
+    if (!ValidPath(path))
+    {
+        LogWarning(kTag, "refused path \"" + std::string(path) + "\"");
+        return std::nullopt;
+    }
+    for (const char* ext : {"", ".json", ".txt"})
+        if (auto bytes = ReadBytes(Full(std::string(path) + ext)))
+            return std::string(bytes->begin(), bytes->end());
+    LogWarning(kTag, "missing text \"" + std::string(path) + "\" under \"" + Root() + "\"");
+    return std::nullopt;
+}
+
+std::string Resources::FontPath(std::string_view fileName)
+{
+    const std::string path = Full("Fonts/" + std::string(fileName));
+    if (ValidPath(fileName) && IsFile(path))
+        return path;
+    LogWarning(kTag, "missing font \"" + path + "\"");
+    return {};
+}
+} // namespace KidGameTavlo::Engine
