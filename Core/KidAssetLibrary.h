@@ -28,6 +28,8 @@ public:
     {
         std::string key;
         std::shared_ptr<const Engine::Sprite> sprite;
+        // Name in the baked atlases, loaded at the first lookup when sprite is not set.
+        std::string spriteName;
     };
     struct VoiceEntry
     {
@@ -61,7 +63,7 @@ private:
     static std::string Fold(std::string_view key);
 
     bool _mapsBuilt = false;
-    std::unordered_map<std::string, std::shared_ptr<const Engine::Sprite>> _spriteMap;
+    std::unordered_map<std::string, SpriteEntry> _spriteMap;
     std::unordered_map<std::string, VoiceEntry> _voiceMap;
 };
 } // namespace KidGameTavlo::Core

@@ -1,36 +1,263 @@
 #include "Core/KidAudioService.h"
 
 #include "Core/KidAssetLibrary.h"
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Engine/Speech/SpeechEngine.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace KidGameTavlo::Core
 {
+namespace
+{
+constexpr const char* kTag = "Audio";
+
+// C major scale C5..C6 (xylophone) and the pentatonic run of the success steps.
+constexpr float kScaleHz[8] = {523.25f, 587.33f, 659.25f, 698.46f, 783.99f, 880.0f, 987.77f, 1046.5f};
+constexpr float kSuccessHz[6] = {523.25f, 587.33f, 659.25f, 783.99f, 880.0f, 1046.5f};
+
+std::shared_ptr<Engine::AudioClip> LoadOptionalClip(const char* path)
+{
+    // A missing recording leaves the clip empty; playing an empty clip does nothing.
+    return Engine::Resources::LoadClip(path);
+}
+
+// The speech engine's language for a game language: English for 1, Vietnamese for every
+// other number (as texts read Vietnamese for every other number).
+const char* SpeechLanguage(KidLanguage lang) { return lang == KidLanguage::English ? "en-us" : "vi"; }
+} // namespace
+
 KidAudioService::~KidAudioService() = default;
+
 void KidAudioService::Initialize(std::shared_ptr<KidAssetLibrary> library, bool muted)
 {
-    _library = std::move(library);
-    _muted = muted;
+    if (_initialized)
+    {
+        Engine::LogWarning(kTag, "Initialize called twice; ignored");
+        return;
+    }
     _initialized = true;
+    _library = std::move(library);
+    Engine::Node* node = GetNode();
+
+    Engine::AudioSource* sfx = node->AddComponent<Engine::AudioSource>();
+    sfx->volume = SfxVolume;
+    _sfxSource = sfx;
+    Engine::AudioSource* voice = node->AddComponent<Engine::AudioSource>();
+    voice->volume = VoiceVolume;
+    _voiceSource = voice;
+    Engine::AudioSource* music = node->AddComponent<Engine::AudioSource>();
+    music->loop = true;
+    music->volume = MenuMusicLevel;
+    _menuMusic = music;
+
+    _menuLoop = LoadOptionalClip("TavloSounds/Picnic");
+    _playLoop = LoadOptionalClip("TavloSounds/Meadow");
+    _parade = LoadOptionalClip("TavloSounds/Parade");
+
+    BuildSynthClips();
+    SetMuted(muted);
+    InitSpeechIfAvailable();
 }
-void KidAudioService::SetMuted(bool muted) { _muted = muted; }
-void KidAudioService::SetMenuMusic(bool) {}
-void KidAudioService::PlayGameMusic(bool) {}
-void KidAudioService::PlayTap() {}
-void KidAudioService::PlayPickup() {}
-void KidAudioService::PlayGentleWrong() {}
-void KidAudioService::PlayHint() {}
-void KidAudioService::PlayCatch() {}
-void KidAudioService::PlayPop() { _nextPop = (_nextPop + 1) % 5; }
-void KidAudioService::PlayCelebration(bool) {}
-void KidAudioService::PlaySuccess(int) {}
-void KidAudioService::PlayXylophoneNote(int) {}
-void KidAudioService::SpeakPrompt(std::string_view, const KidBilingual&, KidLanguage) {}
-void KidAudioService::Update() {}
-void KidAudioService::OnDestroy() {}
-std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>&, float) { return {}; }
-std::shared_ptr<Engine::AudioClip> KidAudioService::Synth(std::string, const std::vector<KidSynthNote>&, float) { return nullptr; }
-void KidAudioService::SetBackground(const std::shared_ptr<Engine::AudioClip>&, float) {}
-void KidAudioService::PlaySfx(const std::shared_ptr<Engine::AudioClip>&, float) {}
-void KidAudioService::InitSpeechIfAvailable() {}
-bool KidAudioService::TrySpeak(std::string_view, KidLanguage) { return false; }
-void KidAudioService::BuildSynthClips() {}
+
+void KidAudioService::BuildSynthClips()
+{
+    _tapClip = Synth("KG_Tap", {{659.25f, 0.0f, 0.08f, 0.45f}}, 0.1f);
+    _pickupClip = LoadOptionalClip("TavloSounds/Pickup");
+    _wrongClip = Synth("KG_Wrong", {{392.0f, 0.0f, 0.1f, 0.36f}, {329.63f, 0.07f, 0.13f, 0.32f}}, 0.23f);
+    _hintClip = LoadOptionalClip("TavloSounds/Hint");
+    static const char* const kPops[5] = {"TavloSounds/Pop0", "TavloSounds/Pop1", "TavloSounds/Pop2",
+                                         "TavloSounds/Pop3", "TavloSounds/Pop4"};
+    for (int i = 0; i < 5; ++i)
+        _popClips[i] = LoadOptionalClip(kPops[i]);
+    _catchClip = LoadOptionalClip("TavloSounds/Catch");
+    _celebrateClip = LoadOptionalClip("TavloSounds/Finish");
+    for (int i = 0; i < 6; ++i)
+    {
+        const float f = kSuccessHz[i];
+        _successClips[i] =
+            Synth("KG_Ok_" + std::to_string(i), {{f, 0.0f, 0.16f, 0.48f}, {f * 1.25f, 0.05f, 0.22f, 0.46f}}, 0.3f);
+    }
+    for (int i = 0; i < 8; ++i)
+        _scaleClips[i] = Synth("KG_Note_" + std::to_string(i), {{kScaleHz[i], 0.0f, 0.36f, 0.62f}}, 0.4f);
+}
+
+// Sample counts are computed in single precision on purpose: 0.1 s at 44.1 kHz is exactly
+// 4410 samples in float, while the double product 4410.000000000001 would round up to 4411.
+std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>& notes, float totalDuration)
+{
+    const float rate = static_cast<float>(SampleRate);
+    const float totalSamples = totalDuration * rate;
+    const int n = std::max(1, static_cast<int>(std::ceil(totalSamples)));
+    std::vector<float> samples(static_cast<size_t>(n), 0.0f);
+    constexpr float kTwoPi = 2.0f * 3.1415927f;
+    for (const KidSynthNote& note : notes)
+    {
+        const float countF = note.duration * rate;
+        const float offsetF = note.start * rate;
+        const int count = static_cast<int>(std::floor(countF));
+        const int offset = std::max(0, static_cast<int>(std::floor(offsetF)));
+        const float omega = kTwoPi * note.frequency;
+        for (int j = 0; j < count; ++j)
+        {
+            if (offset + j >= n)
+                break;
+            const float t = static_cast<float>(j) / rate;
+            const float x = static_cast<float>(j) / static_cast<float>(count);
+            const float attack = std::min(1.0f, t / 0.006f);
+            const float partials = std::sin(omega * t) + 0.22f * std::exp(-7.0f * x) * std::sin(2.0f * omega * t) +
+                                   0.05f * std::exp(-10.0f * x) * std::sin(3.0f * omega * t);
+            samples[static_cast<size_t>(offset + j)] += note.amplitude * std::exp(-4.4f * x) * attack * partials;
+        }
+    }
+    for (float& s : samples)
+        s = std::clamp(s, -0.95f, 0.95f);
+    return samples;
+}
+
+std::shared_ptr<Engine::AudioClip> KidAudioService::Synth(std::string name, const std::vector<KidSynthNote>& notes,
+                                                          float totalDuration)
+{
+    return Engine::AudioClip::Create(std::move(name), SynthSamples(notes, totalDuration), 1, SampleRate);
+}
+
+void KidAudioService::SetMuted(bool muted)
+{
+    _muted = muted;
+    for (Engine::AudioSource* source : {_sfxSource.Get(), _voiceSource.Get(), _menuMusic.Get()})
+        if (source)
+            source->mute = muted;
+    if (muted)
+        Engine::SpeechEngine::Current().Stop();
+}
+
+void KidAudioService::SetMenuMusic(bool active) { SetBackground(active ? _menuLoop : nullptr, MenuMusicLevel); }
+
+void KidAudioService::PlayGameMusic(bool quietForInstrument)
+{
+    SetBackground(_playLoop, quietForInstrument ? QuietGameMusicLevel : GameMusicLevel);
+}
+
+// The same clip already playing keeps playing (the per-frame fade reaches the new level);
+// anything else restarts the music source from the clip's beginning.
+void KidAudioService::SetBackground(const std::shared_ptr<Engine::AudioClip>& clip, float level)
+{
+    _musicLevel = level;
+    Engine::AudioSource* music = _menuMusic.Get();
+    if (!music)
+        return;
+    if (clip && music->clip == clip && music->IsPlaying())
+        return;
+    music->Stop();
+    music->clip = clip;
+    music->volume = level;
+    if (clip)
+        music->Play();
+}
+
+void KidAudioService::PlaySfx(const std::shared_ptr<Engine::AudioClip>& clip, float scale)
+{
+    Engine::AudioSource* sfx = _sfxSource.Get();
+    if (_muted || !clip || !sfx)
+        return;
+    sfx->PlayOneShot(clip, scale);
+}
+
+void KidAudioService::PlayTap() { PlaySfx(_tapClip, 0.65f); }
+void KidAudioService::PlayPickup() { PlaySfx(_pickupClip, 0.75f); }
+void KidAudioService::PlayGentleWrong() { PlaySfx(_wrongClip, 0.58f); }
+void KidAudioService::PlayHint() { PlaySfx(_hintClip, 0.72f); }
+void KidAudioService::PlayCatch() { PlaySfx(_catchClip, 0.8f); }
+
+void KidAudioService::PlayPop()
+{
+    PlaySfx(_popClips[static_cast<size_t>(_nextPop)], 3.2f);
+    _nextPop = (_nextPop + 1) % 5;
+}
+
+void KidAudioService::PlayCelebration(bool fullSet)
+{
+    if (fullSet && _parade)
+    {
+        _paradeEnds = Engine::Time::RealtimeSinceStartup() + _parade->Length();
+        PlaySfx(_parade, 0.78f);
+        return;
+    }
+    PlaySfx(_celebrateClip, 0.88f);
+}
+
+void KidAudioService::PlaySuccess(int stepIndex)
+{
+    PlaySfx(_successClips[static_cast<size_t>(std::clamp(stepIndex, 0, 5))], 0.82f);
+}
+
+void KidAudioService::PlayXylophoneNote(int noteIndex)
+{
+    PlaySfx(_scaleClips[static_cast<size_t>(((noteIndex % 8) + 8) % 8)], 0.88f);
+}
+
+void KidAudioService::SpeakPrompt(std::string_view voiceKey, const KidBilingual& fallbackText, KidLanguage lang)
+{
+    if (_muted)
+        return;
+    std::shared_ptr<Engine::AudioClip> clip = _library ? _library->GetVoiceClip(voiceKey, lang) : nullptr;
+    Engine::AudioSource* voice = _voiceSource.Get();
+    if (clip && voice)
+    {
+        // A new prompt cuts the previous one, recorded or synthesised.
+        Engine::SpeechEngine::Current().Stop();
+        voice->Stop();
+        voice->clip = clip;
+        voice->Play();
+        return;
+    }
+    if (TrySpeak(fallbackText.Get(lang), lang))
+        return;
+    PlaySfx(_hintClip, 0.72f);
+}
+
+void KidAudioService::InitSpeechIfAvailable()
+{
+    // The installed engine is the platform's (espeak-ng on the desktop) or the null engine,
+    // whose Speak always reports false; either way speaking goes through TrySpeak's contract.
+    _speechReady = true;
+}
+
+bool KidAudioService::TrySpeak(std::string_view text, KidLanguage lang)
+{
+    if (!_speechReady || text.empty())
+        return false;
+    Engine::AudioSource* voice = _voiceSource.Get();
+    if (voice)
+        voice->Stop();
+    return Engine::SpeechEngine::Current().Speak(text, SpeechLanguage(lang), voice);
+}
+
+void KidAudioService::Update()
+{
+    Engine::AudioSource* music = _menuMusic.Get();
+    if (!music || !music->IsPlaying())
+        return;
+    Engine::AudioSource* voice = _voiceSource.Get();
+    const bool ducked = (voice && voice->IsPlaying()) || Engine::Time::RealtimeSinceStartup() < _paradeEnds;
+    const float target = ducked ? _musicLevel * DuckFactor : _musicLevel;
+    const float step = Engine::Time::UnscaledDeltaTime();
+    if (music->volume < target)
+        music->volume = std::min(target, music->volume + step);
+    else if (music->volume > target)
+        music->volume = std::max(target, music->volume - step);
+}
+
+void KidAudioService::OnDestroy()
+{
+    if (_speechReady)
+        Engine::SpeechEngine::Current().Stop();
+    _speechReady = false;
+}
 } // namespace KidGameTavlo::Core
