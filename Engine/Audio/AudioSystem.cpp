@@ -5,6 +5,7 @@
 #include "Engine/Scene/World.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace KidGameTavlo::Engine
 {
@@ -17,6 +18,12 @@ std::unique_ptr<AudioSystem>& Installed()
     return system;
 }
 std::atomic<uint64_t> g_serial{0};
+std::mutex g_tasksMutex;
+std::vector<std::function<void()>>& PendingTasks()
+{
+    static std::vector<std::function<void()>> tasks;
+    return tasks;
+}
 // The null device never renders more than this per Update (a test that jumps hours ahead
 // must not spend minutes mixing).
 constexpr double kMaxPumpSeconds = 600.0;
@@ -123,10 +130,10 @@ void AudioSystem::Update()
     PumpNullDevice();
     DrainEvents();
     {
-        std::lock_guard<std::mutex> lock(_tasksMutex);
-        if (_tasks.empty())
+        std::lock_guard<std::mutex> lock(g_tasksMutex);
+        if (PendingTasks().empty())
             return;
-        _running.swap(_tasks);
+        _running.swap(PendingTasks());
     }
     for (auto& task : _running)
         if (task)
@@ -261,8 +268,8 @@ bool AudioSystem::IsSourcePlaying(uint32_t sourceId)
 
 void AudioSystem::PostToMainThread(std::function<void()> fn)
 {
-    std::lock_guard<std::mutex> lock(_tasksMutex);
-    _tasks.push_back(std::move(fn));
+    std::lock_guard<std::mutex> lock(g_tasksMutex);
+    PendingTasks().push_back(std::move(fn));
 }
 
 int AudioSystem::ActiveVoices() const

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -107,8 +106,9 @@ public:
     // Serial number of this system (a source registered with an older system re-registers).
     uint64_t Serial() const { return _serial; }
 
-    // Runs fn on the main thread at the next Update (callable from any thread).
-    void PostToMainThread(std::function<void()> fn);
+    // Runs fn on the main thread at the next Update of the current system (callable from any
+    // thread; the queue outlives any one system).
+    static void PostToMainThread(std::function<void()> fn);
 
     // --- For tests and diagnostics ---
     const std::vector<PlayRecord>& PlayLog() const { return _playLog; }
@@ -142,8 +142,6 @@ private:
     uint64_t _serial = 0;
     double _pumpedTo = -1;
     const void* _pumpedWorld = nullptr;
-    std::mutex _tasksMutex;
-    std::vector<std::function<void()>> _tasks;
     std::vector<std::function<void()>> _running;
 };
 } // namespace KidGameTavlo::Engine
