@@ -1,10 +1,288 @@
-// Colour Baskets: the level table and the static queries.
+// Colour Baskets: screen, level flow, drops, hints; and the level table.
 #include "Games/04_ColorSort/ColorSortGame.h"
 
+#include "Core/KidAssetLibrary.h"
+#include "Core/KidAudioService.h"
+#include "Core/KidDraggableItem.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/RectUtility.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace KidGameTavlo::Games::ColorSort
 {
+using namespace Engine;
+using Core::KidDraggableItem;
+using Core::KidUiFactory;
+
+namespace
+{
+const Core::KidBilingual Prompt("Bé kéo các món đồ vào giỏ cùng màu nhé!",
+                                "Drag each item into the matching color basket!");
+constexpr Color LabelColor{0.24f, 0.16f, 0.12f, 1};
+
+// The basket colour moved 72 % of the way to white, alpha 1.
+Color BasketFill(Color c)
+{
+    return {c.r + (1 - c.r) * 0.72f, c.g + (1 - c.g) * 0.72f, c.b + (1 - c.b) * 0.72f, 1};
+}
+} // namespace
+
+// --- Screen ---
+
+void ColorBasketSortGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor*,
+                                int startLevelIndex)
+{
+    _chrome = chrome;
+    _app = app;
+    Node* node = GetNode();
+    RectTransform* root = node->GetOrAddComponent<RectTransform>();
+    if (chrome && chrome->PlayStage())
+        node->SetParent(chrome->PlayStage()->GetNode(), false);
+    KidUiFactory::Stretch(root, {0, 0}, {0, 0});
+
+    Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
+    Image* shelf = KidUiFactory::CreatePanel("ItemsShelf", node, assets ? assets->GetSprite("ui_rounded_rect") : nullptr,
+                                             {1, 0.99f, 0.95f, 0.96f}, true, Color{0.88f, 0.8f, 0.68f, 1}, 4);
+    _itemsRow = shelf->GetRect();
+    _itemsRow->SetAnchors({0.04f, 0.56f}, {0.96f, 0.96f});
+    _itemsRow->SetOffsetMin({0, 0});
+    _itemsRow->SetOffsetMax({0, 0});
+
+    _basketsRow = KidUiFactory::CreateRect("BasketsRow", node);
+    _basketsRow->SetAnchors({0.04f, 0.04f}, {0.96f, 0.52f});
+    _basketsRow->SetOffsetMin({0, 0});
+    _basketsRow->SetOffsetMax({0, 0});
+
+    LoadLevel(startLevelIndex);
+}
+
+// --- Level flow ---
+
+std::vector<std::pair<std::string, std::string>> ColorBasketSortGame::ShelfOrder(int levelIndex)
+{
+    const int index = Core::WrapLevelIndex(levelIndex, StaticLevelCount());
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const BasketDef& basket : Levels()[static_cast<size_t>(index)].baskets)
+        for (const std::string& key : basket.itemKeys)
+            pairs.emplace_back(basket.colorId, key);
+    // A fixed swap per level: looks shuffled, always the same.
+    for (int i = static_cast<int>(pairs.size()) - 1; i >= 1; --i)
+    {
+        const int j = (3 * index + 5 * i + 1) % (i + 1);
+        std::swap(pairs[static_cast<size_t>(i)], pairs[static_cast<size_t>(j)]);
+    }
+    return pairs;
+}
+
+void ColorBasketSortGame::LoadLevel(int levelIndex)
+{
+    _levelIndex = Core::WrapLevelIndex(levelIndex, StaticLevelCount());
+    ClearChildren(_basketsRow ? _basketsRow->GetNode() : nullptr);
+    ClearChildren(_itemsRow ? _itemsRow->GetNode() : nullptr);
+    _baskets.clear();
+    _items.clear();
+    _remaining = 0;
+    if (!_basketsRow || !_itemsRow)
+        return;
+
+    const LevelSpec& level = Levels()[static_cast<size_t>(_levelIndex)];
+    Core::KidGameApp* app = _app.Get();
+    Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
+    auto sprite = [assets](const std::string& key) { return assets ? assets->GetSprite(key) : nullptr; };
+    auto rounded = sprite("ui_rounded_rect");
+    const Core::KidLanguage lang = app ? app->Language() : Core::KidLanguage::Vietnamese;
+
+    // Baskets, centred on the row.
+    const int n = static_cast<int>(level.baskets.size());
+    const float basketStep = n == 2 ? 460.0f : 440.0f;
+    auto basketSprite = sprite("basket");
+    for (int i = 0; i < n; ++i)
+    {
+        const BasketDef& def = level.baskets[static_cast<size_t>(i)];
+        Image* panel = KidUiFactory::CreatePanel("Basket_" + def.colorId, _basketsRow->GetNode(), rounded,
+                                                 BasketFill(def.color), true, def.color, 6);
+        RectTransform* rt = panel->GetRect();
+        rt->SetSizeDelta({360, 330});
+        rt->SetAnchoredPosition({basketStep * (1 - n) / 2.0f + basketStep * i, 0});
+
+        RectTransform* artRt = KidUiFactory::CreateRect("BasketArt", panel->GetNode());
+        artRt->SetSizeDelta({230, 230});
+        artRt->SetAnchoredPosition({0, 22});
+        Image* art = artRt->GetNode()->AddComponent<Image>();
+        art->SetSprite(basketSprite);
+        art->SetColor(def.color);
+        art->SetPreserveAspect(true);
+        art->SetRaycastTarget(false);
+
+        Core::KidBilingual name(def.vi, def.en);
+        Text* label = KidUiFactory::CreateText("ColorName", panel->GetNode(), name.Get(lang), 34, LabelColor,
+                                               TextAnchor::MiddleCenter, FontStyle::Bold, false);
+        label->GetRect()->SetAnchoredPosition({0, -122});
+        label->GetRect()->SetSizeDelta({320, 52});
+        _baskets.push_back({def.colorId, rt, label, name});
+    }
+
+    // Pictures on the shelf.
+    const auto pairs = ShelfOrder(_levelIndex);
+    const int count = static_cast<int>(pairs.size());
+    _remaining = count;
+    const float itemStep = count < 5 ? 260.0f : 230.0f;
+    Core::KidGameChrome* chrome = _chrome.Get();
+    Ref<ColorBasketSortGame> self = this;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto& [colorId, pictureKey] = pairs[static_cast<size_t>(k)];
+        const Vec2 home{itemStep * (1 - count) / 2.0f + itemStep * k, 0};
+        Image* card = KidUiFactory::CreatePanel("Item_" + pictureKey + "_" + std::to_string(k), _itemsRow->GetNode(),
+                                                rounded, {1, 1, 1, 1}, true, Color{0.84f, 0.78f, 0.68f, 1}, 3);
+        card->GetRect()->SetSizeDelta({188, 188});
+        card->GetRect()->SetAnchoredPosition(home);
+
+        RectTransform* artRt = KidUiFactory::CreateRect("Art", card->GetNode());
+        artRt->SetSizeDelta({154, 154});
+        Image* art = artRt->GetNode()->AddComponent<Image>();
+        art->SetSprite(sprite(pictureKey));
+        art->SetPreserveAspect(true);
+        art->SetRaycastTarget(false);
+
+        KidDraggableItem* item = card->GetNode()->AddComponent<KidDraggableItem>();
+        item->Configure(
+            colorId, k, _itemsRow.Get(), home, chrome ? chrome->DragLayer() : nullptr,
+            chrome ? chrome->ParentCanvas() : nullptr,
+            [self](KidDraggableItem*) {
+                ColorBasketSortGame* game = self.Get();
+                if (!game)
+                    return;
+                if (Core::KidGameChrome* c = game->_chrome.Get())
+                    c->HideHint();
+                if (Core::KidGameApp* a = game->_app.Get(); a && a->Audio())
+                    a->Audio()->PlayPickup();
+            },
+            nullptr,
+            [self](KidDraggableItem* dropped) {
+                if (ColorBasketSortGame* game = self.Get())
+                    game->OnItemDropped(dropped);
+            },
+            nullptr);
+        _items.emplace_back(item);
+    }
+
+    if (chrome)
+        chrome->SetLevelHeader(_levelIndex, Prompt, "game_04", true);
+}
+
+void ColorBasketSortGame::ReplayLevel() { LoadLevel(_levelIndex); }
+
+void ColorBasketSortGame::SetLanguage(Core::KidLanguage language)
+{
+    if (Core::KidGameChrome* chrome = _chrome.Get())
+        chrome->RefreshLabels();
+    for (BasketSlot& basket : _baskets)
+        if (Text* label = basket.label.Get())
+            label->SetText(basket.name.Get(language));
+}
+
+void ColorBasketSortGame::Unmount()
+{
+    StopAllRoutines();
+    _items.clear();
+    _baskets.clear();
+    World::Destroy(GetNode());
+}
+
+// --- Drops ---
+
+const ColorBasketSortGame::BasketSlot* ColorBasketSortGame::BasketFor(const std::string& colorId) const
+{
+    for (const BasketSlot& basket : _baskets)
+        if (basket.colorId == colorId && basket.rt)
+            return &basket;
+    return nullptr;
+}
+
+void ColorBasketSortGame::OnItemDropped(KidDraggableItem* item)
+{
+    if (!item || !item->IsAlive() || !_basketsRow)
+        return;
+    const Vec2 at = RectUtility::WorldToLocal(_basketsRow.Get(), item->GetNode()->Position());
+    for (const BasketSlot& basket : _baskets)
+    {
+        if (basket.colorId != item->ItemKey() || !basket.rt)
+            continue;
+        const Vec2 centre = RectUtility::WorldToLocal(_basketsRow.Get(), basket.rt->GetNode()->Position());
+        const float dx = at.x - centre.x, dy = at.y - centre.y;
+        // A hair of slack so that a drop at exactly the radius survives the matrix round trip.
+        if (dx * dx + dy * dy <= DropRadius * DropRadius + 0.01f)
+        {
+            AcceptIntoBasket(item);
+            return;
+        }
+    }
+    if (Core::KidGameApp* app = _app.Get(); app && app->Audio())
+        app->Audio()->PlayGentleWrong();
+    item->ReturnHome();
+}
+
+void ColorBasketSortGame::AcceptIntoBasket(KidDraggableItem* item)
+{
+    if (!item || !item->IsAlive() || item->Locked)
+        return;
+    item->Locked = true;
+    // The picture vanishes; it is not moved into the basket.
+    item->GetNode()->SetActive(false);
+    --_remaining;
+    if (Core::KidGameApp* app = _app.Get(); app && app->Audio())
+        app->Audio()->PlaySuccess(static_cast<int>(_items.size()) - _remaining);
+    if (_remaining <= 0)
+        if (Core::KidGameChrome* chrome = _chrome.Get())
+            chrome->ShowLevelCompleted();
+}
+
+void ColorBasketSortGame::TriggerHint()
+{
+    Core::KidGameChrome* chrome = _chrome.Get();
+    if (!chrome)
+        return;
+    for (const Ref<KidDraggableItem>& ref : _items)
+    {
+        KidDraggableItem* item = ref.Get();
+        if (!item || item->Locked)
+            continue;
+        if (const BasketSlot* basket = BasketFor(item->ItemKey()))
+        {
+            chrome->ShowDragHint(item->GetNode()->Position(), basket->rt->GetNode()->Position(), HintSeconds);
+            return;
+        }
+    }
+}
+
+bool ColorBasketSortGame::AutoCompleteCurrentLevelForTest()
+{
+    // Copy: the last acceptance reports completion, which may reach back into the game.
+    const auto items = _items;
+    for (const Ref<KidDraggableItem>& ref : items)
+        if (KidDraggableItem* item = ref.Get(); item && !item->Locked)
+            AcceptIntoBasket(item);
+    return _remaining == 0;
+}
+
+void ColorBasketSortGame::ClearChildren(Node* parent)
+{
+    if (!parent)
+        return;
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+        World::Destroy(parent->Child(i));
+}
+
+// --- Level table ---
+
 namespace
 {
 // The six basket colours, each with the pictures it takes in one level.
@@ -35,20 +313,15 @@ const std::vector<LevelSpec>& ColorBasketSortGame::Levels()
 
 int ColorBasketSortGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
 
-static const LevelSpec& ClampedRow(int idx)
-{
-    const auto& levels = ColorBasketSortGame::Levels();
-    return levels[static_cast<size_t>(std::clamp(idx, 0, static_cast<int>(levels.size()) - 1))];
-}
-
 Core::KidBilingual ColorBasketSortGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = ClampedRow(idx);
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
     return Core::KidBilingual(row.vi, row.en);
 }
 
 std::string ColorBasketSortGame::GetStaticLevelThumb(int idx)
 {
-    return ClampedRow(idx).baskets.front().itemKeys.front();
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    return row.baskets.front().itemKeys.front();
 }
 } // namespace KidGameTavlo::Games::ColorSort

@@ -1,10 +1,317 @@
-// Bubble Pop: the level table and the static queries.
+// Bubble Pop: screen, level flow, spawning, floating, taps, hints; and the level table.
 #include "Games/15_BubblePop/BubblePopGame.h"
 
+#include "Core/KidAssetLibrary.h"
+#include "Core/KidAudioService.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/Controls.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace KidGameTavlo::Games::BubblePop
 {
+using namespace Engine;
+using Core::KidUiFactory;
+
+namespace
+{
+constexpr float TwoPi = 6.2831853f;
+const Core::KidBilingual PromptWithTarget("Bé chạm để bóp những bong bóng có hình giống góc trái nhé!",
+                                          "Tap to pop the bubbles with the matching picture!");
+const Core::KidBilingual PromptAllBubbles("Bé chạm để bóp tất cả các bong bóng cầu vồng nhé!",
+                                          "Pop all the magic rainbow bubbles!");
+} // namespace
+
+// --- Screen ---
+
+void BubblePopGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor*,
+                          int startLevelIndex)
+{
+    _chrome = chrome;
+    _app = app;
+    Node* node = GetNode();
+    RectTransform* root = node->GetOrAddComponent<RectTransform>();
+    if (chrome && chrome->PlayStage())
+        node->SetParent(chrome->PlayStage()->GetNode(), false);
+    KidUiFactory::Stretch(root, {0, 0}, {0, 0});
+
+    Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
+    auto sprite = [assets](const std::string& key) { return assets ? assets->GetSprite(key) : nullptr; };
+    auto rounded = sprite("ui_rounded_rect");
+
+    Image* sky = KidUiFactory::CreatePanel("BubbleSky", node, rounded, {0.74f, 0.92f, 1, 1}, true,
+                                           Color{0.42f, 0.78f, 0.96f, 1}, 6);
+    _skyRt = sky->GetRect();
+    KidUiFactory::Stretch(_skyRt.Get(), {18, 8}, {-18, -8});
+    sky->GetNode()->AddComponent<RectMask>();
+
+    RectTransform* bgRt = KidUiFactory::CreateRect("Bg", sky->GetNode());
+    KidUiFactory::Stretch(bgRt, {0, 0}, {0, 0});
+    Image* bg = bgRt->GetNode()->AddComponent<Image>();
+    bg->SetSprite(sprite("bg_04_ocean"));
+    bg->SetColor({1, 1, 1, 0.45f});
+    bg->SetRaycastTarget(false);
+
+    _bubblesLayer = KidUiFactory::CreateRect("BubblesLayer", sky->GetNode());
+    KidUiFactory::Stretch(_bubblesLayer.Get(), {0, 0}, {0, 0});
+
+    Image* badge = KidUiFactory::CreatePanel("TargetBadge", sky->GetNode(), rounded, {1, 0.98f, 0.9f, 0.95f}, true,
+                                             Color{0.96f, 0.7f, 0.24f, 1}, 4);
+    RectTransform* badgeRt = badge->GetRect();
+    badgeRt->SetAnchors({0, 1}, {0, 1});
+    badgeRt->SetPivot({0, 1});
+    badgeRt->SetAnchoredPosition({26, -22});
+    badgeRt->SetSizeDelta({268, 94});
+    badge->SetRaycastTarget(false);
+
+    RectTransform* iconRt = KidUiFactory::CreateRect("Icon", badge->GetNode());
+    iconRt->SetAnchors({0, 0.5f}, {0, 0.5f});
+    iconRt->SetSizeDelta({72, 72});
+    iconRt->SetAnchoredPosition({54, 0});
+    Image* icon = iconRt->GetNode()->AddComponent<Image>();
+    icon->SetPreserveAspect(true);
+    icon->SetRaycastTarget(false);
+    _targetIcon = icon;
+
+    Text* count = KidUiFactory::CreateText("Count", badge->GetNode(), "", 40, {0.24f, 0.16f, 0.12f, 1},
+                                           TextAnchor::MiddleCenter, FontStyle::Bold, false);
+    RectTransform* countRt = count->GetRect();
+    countRt->SetAnchors({0.36f, 0}, {1, 1});
+    countRt->SetOffsetMin({0, 0});
+    countRt->SetOffsetMax({-10, 0});
+    _counterText = count;
+
+    LoadLevel(startLevelIndex);
+}
+
+// --- Level flow ---
+
+void BubblePopGame::LoadLevel(int levelIndex)
+{
+    _levelIndex = Core::WrapLevelIndex(levelIndex, StaticLevelCount());
+    _completed = false;
+    _poppedCount = 0;
+    _spawnTimer = 0.05f;
+    _spawnSeq = 0;
+    ClearBubbles();
+
+    const LevelSpec& level = Current();
+    if (Image* icon = _targetIcon.Get())
+    {
+        Core::KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
+        icon->SetSprite(assets ? assets->GetSprite(level.targetKey.empty() ? "bubble" : level.targetKey) : nullptr);
+    }
+    UpdateCounter();
+    for (float y : StartHeights)
+        SpawnBubble(y);
+
+    if (Core::KidGameChrome* chrome = _chrome.Get())
+        chrome->SetLevelHeader(_levelIndex, level.targetKey.empty() ? PromptAllBubbles : PromptWithTarget, "game_15",
+                               true);
+}
+
+void BubblePopGame::ReplayLevel() { LoadLevel(_levelIndex); }
+
+void BubblePopGame::SetLanguage(Core::KidLanguage)
+{
+    // No texts of its own: the counter is digits only.
+    if (Core::KidGameChrome* chrome = _chrome.Get())
+        chrome->RefreshLabels();
+}
+
+void BubblePopGame::Unmount()
+{
+    StopAllRoutines();
+    _bubbles.clear();
+    World::Destroy(GetNode());
+}
+
+bool BubblePopGame::AutoCompleteCurrentLevelForTest()
+{
+    _completed = true;
+    _poppedCount = Current().targetPops;
+    ClearBubbles();
+    UpdateCounter();
+    if (Core::KidGameChrome* chrome = _chrome.Get())
+        chrome->ShowLevelCompleted();
+    return true;
+}
+
+const LevelSpec& BubblePopGame::Current() const
+{
+    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(_levelIndex, StaticLevelCount()))];
+}
+
+void BubblePopGame::UpdateCounter()
+{
+    if (Text* text = _counterText.Get())
+        text->SetText(std::to_string(_poppedCount) + " / " + std::to_string(Current().targetPops));
+}
+
+void BubblePopGame::ClearBubbles()
+{
+    for (auto& bubble : _bubbles)
+        if (bubble && bubble->rt)
+            World::Destroy(bubble->rt->GetNode());
+    _bubbles.clear();
+}
+
+// --- Bubbles ---
+
+void BubblePopGame::SpawnBubble(float initialY)
+{
+    RectTransform* layer = _bubblesLayer.Get();
+    if (!layer)
+        return;
+    const LevelSpec& level = Current();
+    const int s = _spawnSeq++;
+
+    // With a target picture every third bubble (2, 5, 8, ...) is a decoy.
+    std::string key;
+    bool isTarget = true;
+    if (level.targetKey.empty() || s % 3 == 2)
+    {
+        if (!level.decoyKeys.empty())
+            key = level.decoyKeys[static_cast<size_t>(Random::Range(0, static_cast<int>(level.decoyKeys.size())))];
+        isTarget = level.targetKey.empty();
+    }
+    else
+    {
+        key = level.targetKey;
+    }
+
+    const float skyWidth = _skyRt ? _skyRt->Size().x : 0;
+    const float xRange = std::max(320.0f, skyWidth * 0.5f - 150);
+    const float x = Random::Range(-xRange, xRange);
+    const float d = Random::Range(182.0f, 212.0f);
+
+    Core::KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
+    RectTransform* rt = KidUiFactory::CreateRect("Bubble_" + key, layer->GetNode());
+    rt->SetSizeDelta({d, d});
+    rt->SetAnchoredPosition({x, initialY});
+    Image* img = rt->GetNode()->AddComponent<Image>();
+    img->SetSprite(assets ? assets->GetSprite("bubble") : nullptr);
+    img->SetPreserveAspect(true);
+    Button* button = rt->GetNode()->AddComponent<Button>();
+    button->targetGraphic = img;
+
+    RectTransform* artRt = KidUiFactory::CreateRect("InnerArt", rt->GetNode());
+    artRt->SetSizeDelta({0.56f * d, 0.56f * d});
+    Image* art = artRt->GetNode()->AddComponent<Image>();
+    art->SetSprite(assets ? assets->GetSprite(key) : nullptr);
+    art->SetPreserveAspect(true);
+    art->SetRaycastTarget(false);
+
+    auto bubble = std::make_shared<FloatingBubble>();
+    bubble->rt = rt;
+    bubble->itemKey = key;
+    bubble->isTarget = isTarget;
+    bubble->speed = level.floatSpeed * Random::Range(0.88f, 1.14f);
+    bubble->wobblePhase = Random::Range(0.0f, TwoPi);
+    bubble->baseX = x;
+    Ref<BubblePopGame> self = this;
+    std::weak_ptr<FloatingBubble> weak = bubble;
+    button->onClick.AddListener([self, weak] {
+        if (BubblePopGame* game = self.Get())
+            game->OnBubbleTapped(weak.lock());
+    });
+    _bubbles.push_back(std::move(bubble));
+}
+
+void BubblePopGame::Update()
+{
+    if (_completed)
+        return;
+    const float dt = Time::UnscaledDeltaTime();
+    const float t = static_cast<float>(Time::RealtimeSinceStartup());
+
+    // A run-out timer waits below zero until the count drops to 5, so at most 6 live at once.
+    _spawnTimer -= dt;
+    if (_spawnTimer <= 0 && static_cast<int>(_bubbles.size()) <= MaxAliveBeforeSpawn)
+    {
+        SpawnBubble(SpawnY);
+        _spawnTimer = SpawnInterval;
+    }
+
+    const float skyHeight = _skyRt ? _skyRt->Size().y : 0;
+    const float topLimit = std::max(420.0f, skyHeight * 0.5f + 120);
+    for (int i = static_cast<int>(_bubbles.size()) - 1; i >= 0; --i)
+    {
+        FloatingBubble& bubble = *_bubbles[static_cast<size_t>(i)];
+        RectTransform* rt = bubble.rt.Get();
+        if (!rt)
+        {
+            _bubbles.erase(_bubbles.begin() + i);
+            continue;
+        }
+        Vec2 p = rt->AnchoredPosition();
+        p.y += dt * bubble.speed;
+        p.x = bubble.baseX + 28 * std::sin(1.8f * t + bubble.wobblePhase);
+        rt->SetAnchoredPosition(p);
+        if (p.y > topLimit)
+        {
+            World::Destroy(rt->GetNode());
+            _bubbles.erase(_bubbles.begin() + i);
+        }
+    }
+}
+
+void BubblePopGame::OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble)
+{
+    if (!bubble || _completed || !bubble->rt)
+        return;
+    Core::KidGameChrome* chrome = _chrome.Get();
+    if (chrome)
+        chrome->HideHint();
+    Core::KidAudioService* audio = _app ? _app->Audio() : nullptr;
+
+    if (!bubble->isTarget)
+    {
+        if (audio)
+            audio->PlayGentleWrong();
+        // Set, not multiplied: repeated taps leave it at 0.9.
+        bubble->rt->GetNode()->SetLocalScale({DecoyScale, DecoyScale, DecoyScale});
+        return;
+    }
+
+    std::erase(_bubbles, bubble);
+    World::Destroy(bubble->rt->GetNode());
+    ++_poppedCount;
+    if (audio)
+        audio->PlayPop();
+    UpdateCounter();
+    if (_poppedCount >= Current().targetPops)
+    {
+        _completed = true;
+        ClearBubbles();
+        if (chrome)
+            chrome->ShowLevelCompleted();
+    }
+}
+
+void BubblePopGame::TriggerHint()
+{
+    Core::KidGameChrome* chrome = _chrome.Get();
+    if (!chrome)
+        return;
+    for (auto& bubble : _bubbles)
+        if (bubble->isTarget && bubble->rt)
+        {
+            chrome->ShowTapHint(bubble->rt->GetNode()->Position(), HintSeconds);
+            return;
+        }
+}
+
+// --- Level table ---
+
 const std::vector<LevelSpec>& BubblePopGame::Levels()
 {
     static const std::vector<LevelSpec> levels = {
@@ -20,21 +327,15 @@ const std::vector<LevelSpec>& BubblePopGame::Levels()
 
 int BubblePopGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
 
-static const LevelSpec& ClampedRow(int idx)
-{
-    const auto& levels = BubblePopGame::Levels();
-    return levels[static_cast<size_t>(std::clamp(idx, 0, static_cast<int>(levels.size()) - 1))];
-}
-
 Core::KidBilingual BubblePopGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = ClampedRow(idx);
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
     return Core::KidBilingual(row.vi, row.en);
 }
 
 std::string BubblePopGame::GetStaticLevelThumb(int idx)
 {
-    const LevelSpec& row = ClampedRow(idx);
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
     return row.targetKey.empty() ? std::string("bubble") : row.targetKey;
 }
 } // namespace KidGameTavlo::Games::BubblePop

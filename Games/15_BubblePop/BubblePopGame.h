@@ -4,14 +4,37 @@
 // bubble counts.
 //
 // The shell creates the game on the node "Game_15_BubblePop" and mounts it into the chrome's
-// play stage. The static level table and queries below are what the game catalog and the
-// level grid read without creating the game.
+// play stage. The static level table and queries are what the game catalog and the level
+// grid read without creating the game.
+//
+// Node tree under the game's node (stretched over the play stage):
+//   BubbleSky (clips its children)
+//     Bg                      ocean picture, faint
+//     BubblesLayer            bubbles, positioned relative to its centre
+//       Bubble_<key>          clickable bubble image, child InnerArt = the picture
+//     TargetBadge             drawn above the bubbles
+//       Icon, Count
+//
+// One level:
+//   playing   bubbles spawn (every 1.05 s while at most 5 are alive), rise, sway, take taps
+//   completed no bubbles, no per-frame work, taps ignored; only LoadLevel leaves it
 #pragma once
 
+#include "Core/IKidMiniGame.h"
 #include "Core/KidLanguage.h"
+#include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Ref.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class RectTransform;
+class Image;
+class Text;
+} // namespace KidGameTavlo::Engine
 
 namespace KidGameTavlo::Games::BubblePop
 {
@@ -30,14 +53,82 @@ struct LevelSpec
     float floatSpeed = 0;
 };
 
-class BubblePopGame
+// One bubble on screen. The node belongs to the scene; the record only refers to it.
+class FloatingBubble
 {
 public:
+    Engine::Ref<Engine::RectTransform> rt;
+    std::string itemKey; // sprite drawn inside
+    bool isTarget = false;
+    float speed = 0;       // units per second
+    float wobblePhase = 0; // radians
+    float baseX = 0;       // horizontal centre of the sway
+};
+
+class BubblePopGame final : public Engine::Behaviour, public Core::IKidMiniGame
+{
+public:
+    // Start heights of the three bubbles of a fresh level, and of every later one.
+    static constexpr float StartHeights[3] = {-220, -55, 110};
+    static constexpr float SpawnY = -440;
+    static constexpr float SpawnInterval = 1.05f;
+    static constexpr int MaxAliveBeforeSpawn = 5; // a bubble spawns only while at most 5 live
+    static constexpr float DecoyScale = 0.9f;
+    static constexpr float HintSeconds = 2.2f;
+
+    // --- IKidMiniGame ---
+    void Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor* descriptor,
+               int startLevelIndex) override;
+    void LoadLevel(int levelIndex) override;
+    void ReplayLevel() override;
+    void TriggerHint() override;
+    void SetLanguage(Core::KidLanguage language) override;
+    void Unmount() override;
+    bool AutoCompleteCurrentLevelForTest() override;
+
+    // --- Frame ---
+    void Update() override;
+
     // --- Static level table and the queries the catalog binds ---
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
     static int StaticLevelCount();
     static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-    static std::string GetStaticLevelThumb(int idx); // clamped row's target, or "bubble"
+    static std::string GetStaticLevelThumb(int idx);        // clamped row's target, or "bubble"
+
+    // --- Read access for tests and tools ---
+    int LevelIndex() const { return _levelIndex; }
+    int PoppedCount() const { return _poppedCount; }
+    bool IsCompleted() const { return _completed; }
+    int SpawnSequence() const { return _spawnSeq; }
+    const std::vector<std::shared_ptr<FloatingBubble>>& Bubbles() const { return _bubbles; }
+    Engine::RectTransform* SkyRect() const { return _skyRt.Get(); }
+    Engine::Image* TargetIcon() const { return _targetIcon.Get(); }
+    Engine::Text* CounterText() const { return _counterText.Get(); }
+
+    // Own operations (public so that tests can drive them directly).
+    void SpawnBubble(float initialY);
+    void OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble);
+
+private:
+    const LevelSpec& Current() const;
+    void UpdateCounter();
+    void ClearBubbles();
+
+    // Held weakly: the shell destroys the chrome right after Unmount.
+    Engine::Ref<Core::KidGameChrome> _chrome;
+    Engine::Ref<Core::KidGameApp> _app;
+    Engine::Ref<Engine::RectTransform> _skyRt;
+    Engine::Ref<Engine::RectTransform> _bubblesLayer;
+    Engine::Ref<Engine::Image> _targetIcon;
+    Engine::Ref<Engine::Text> _counterText;
+    // In spawn order, oldest first.
+    std::vector<std::shared_ptr<FloatingBubble>> _bubbles;
+    int _levelIndex = 0;
+    int _poppedCount = 0;
+    float _spawnTimer = 0;
+    // Bubbles spawned since the level was loaded; every third one (2, 5, 8, ...) is a decoy.
+    int _spawnSeq = 0;
+    bool _completed = false;
 };
 } // namespace KidGameTavlo::Games::BubblePop
