@@ -20,7 +20,10 @@
 // takes the first active, enabled component implementing the interface.
 //
 // Input is queued (Inject*) and dispatched at the start of the next World::Step, or at once
-// with DispatchNow (tests).
+// with DispatchQueued (tests). A Down for a pointer that is already down cancels its first
+// gesture. Cancel ends a gesture with PointerUp and EndDrag but no Click or Drop. While
+// input is off (enabled = false) presses and moves are dropped, and releases of gestures
+// already under way end them as a Cancel, so nothing stays pressed or dragged.
 #pragma once
 
 #include "Engine/Events/PointerEvents.h"
@@ -75,8 +78,13 @@ public:
     int ActivePointerCount() const { return static_cast<int>(_pointers.size()); }
     bool IsPointerDown(int pointerId) const { return _pointers.count(pointerId) != 0; }
 
+    // Whether the graphic takes a hit at this screen point (rectangle and masks above it).
+    static bool HitsGraphic(const Graphic* graphic, Vec2 screen);
+
 private:
     void Dispatch(const PointerInput& input);
+    void Finish(int pointerId, Vec2 screen, bool cancel);
+    bool _dispatching = false;
     World& _world;
     std::vector<PointerInput> _queue;
     std::map<int, PointerEventData> _pointers;

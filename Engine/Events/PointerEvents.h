@@ -25,6 +25,7 @@ struct PointerEventData
     Ref<Node> pointerDrag;     // the drag candidate / the dragged node
     Ref<Node> pointerEnter;    // the hit target under the pointer now
     Ref<Node> pressTarget;     // the raw hit target at press
+    Ref<Node> pointerClick;    // the click handler at press (Click needs the same one at release)
     Ref<Graphic> hitGraphic;   // the graphic under the pointer now
     double clickTime = 0;
     int clickCount = 0;

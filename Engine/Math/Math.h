@@ -133,8 +133,11 @@ struct Mat4
     static Mat4 TRS(Vec3 t, Quat r, Vec3 s);
     static Mat4 Translation(Vec3 t);
     static Mat4 Scale(Vec3 s);
+    // Projections map a left-handed view space (+x right, +y up, +z forward) to GL clip
+    // space (depth -1 at near, +1 at far).
     static Mat4 Perspective(float fovYDeg, float aspect, float nearZ, float farZ);
     static Mat4 Orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
+    // The world-to-view matrix of a camera at eye looking at target (view space as above).
     static Mat4 LookAt(Vec3 eye, Vec3 target, Vec3 up);
     float& operator()(int row, int col) { return m[col * 4 + row]; }
     float operator()(int row, int col) const { return m[col * 4 + row]; }

@@ -31,9 +31,16 @@ private:
     {
         uint64_t id;
         Routine::Handle top; // outermost frame; the scheduler resumes its innermost child
+        bool stopped = false;
     };
     // Steps every routine whose wait is over; called by the world once per frame.
-    void StepRoutines(double now);
+    void StepRoutines(double now, int frame);
+    // Resumes a routine chain until it waits again or ends; true when it ended.
+    bool Drive(size_t index);
+    static void DestroyChain(Routine::Handle top);
+    // Frees the frames of stopped routines (never while one of them runs).
+    void Sweep();
     std::vector<Running> _routines;
+    int _executing = 0; // routines of this behaviour on the stack right now
 };
 } // namespace KidGameTavlo::Engine

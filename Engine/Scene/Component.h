@@ -38,6 +38,9 @@ public:
 
     // Whether the engine calls Update/LateUpdate at all (skip for pure data components).
     virtual bool WantsUpdate() const { return false; }
+    // UI components (graphics, canvases, masks, fitters) need a RectTransform on their node:
+    // AddComponent adds one first when this is true.
+    virtual bool RequiresRect() const { return false; }
 
 private:
     friend class Node;
@@ -47,5 +50,6 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false; // OnEnable delivered and OnDisable not yet
+    bool _destroyed = false;     // World::Destroy ran for it (or for its node)
 };
 } // namespace KidGameTavlo::Engine

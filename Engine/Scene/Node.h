@@ -137,6 +137,14 @@ private:
     friend class RectTransform;
     explicit Node(std::string name, World* world);
     void Attach(std::unique_ptr<Component> component);
+    // The vector that owns this node: the parent's children or the world's roots.
+    std::vector<std::unique_ptr<Node>>& Container() const;
+    std::unique_ptr<Node> TakeFromContainer();
+    // Recomputes active-in-hierarchy here and below, delivering Awake/OnEnable/OnDisable.
+    void UpdateActive();
+    static void ActivateComponent(Component* c);
+    static void DeactivateComponent(Component* c);
+    Node* FindImpl(std::string_view path, bool log) const;
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
     {
         if (!includeInactive && !_activeInHierarchy)

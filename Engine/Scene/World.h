@@ -96,12 +96,30 @@ public:
     // Called for every frame after layout, before rendering (the platform loop hooks this).
     std::function<void(World&)> onFrameEnd;
 
+    // Frees what was destroyed so far. Step does it at the end of each frame; call it only
+    // where no engine object is on the stack (tests, between frames).
+    void FlushDestroyed();
+    // Objects destroyed and not yet freed (for tests).
+    size_t PendingFreeCount() const { return _graveyard.size() + _componentGraveyard.size(); }
+
 private:
     friend class Node;
     friend class Behaviour;
-    void FlushDestroyed();
     void DetachForDestroy(Node* node);
     void ApplyPendingScene();
+    void BuildScene(const std::string& name);
+    void DestroyAllRoots();
+    // Called by Node when a component is attached: per-frame and layout bookkeeping.
+    void RegisterComponent(Component* component);
+
+    struct Updatable
+    {
+        Ref<Component> ref;
+        Behaviour* behaviour; // non-null when the component runs routines
+    };
+    std::vector<Updatable> _updatables;
+    std::vector<Ref<Component>> _pendingStart;
+    std::vector<Ref<Component>> _layoutComponents; // canvases and aspect-ratio fitters
 
     std::shared_ptr<IClock> _clock;
     std::unique_ptr<EventSystem> _events;

@@ -8,6 +8,8 @@
 #include "Engine/Math/Math.h"
 #include "Engine/Scene/Component.h"
 
+#include <vector>
+
 namespace KidGameTavlo::Engine
 {
 class Canvas final : public Component
@@ -30,6 +32,9 @@ public:
     // Lays the root rectangle out against the screen (called by the world's layout pass).
     void ApplyScreen(int screenWidth, int screenHeight);
 
+    void Awake() override;
+    bool RequiresRect() const override { return true; }
+
 private:
     int _sortingOrder = 0;
     bool _overrideSorting = false;
@@ -44,5 +49,21 @@ public:
     float matchWidthOrHeight = 0.5f;
     // The scale for a screen of this size.
     float ScaleFor(int screenWidth, int screenHeight) const;
+    void Awake() override;
 };
+
+class Graphic;
+class World;
+
+// One canvas's share of a frame: the graphics it draws, in draw order. A nested canvas that
+// overrides sorting gets its own group; other nested canvases draw with their parent's.
+struct CanvasDrawGroup
+{
+    Canvas* canvas = nullptr;
+    int sortingOrder = 0;
+    std::vector<Graphic*> graphics;
+};
+// The active, enabled graphics of every active canvas of the world, groups in draw order
+// (lowest sorting order first; equal orders in tree order), graphics depth-first.
+std::vector<CanvasDrawGroup> CollectCanvasDrawGroups(const World& world);
 } // namespace KidGameTavlo::Engine

@@ -42,6 +42,7 @@ public:
     Vec4 padding{0, 0, 0, 0};
     // The clip rectangle in world (screen) space, axis-aligned.
     Rect WorldClipRect() const;
+    bool RequiresRect() const override { return true; }
 };
 
 // Keeps the rectangle at an aspect ratio (width / height) by resizing it during layout.
@@ -58,7 +59,9 @@ public:
     };
     Mode aspectMode = Mode::None;
     float aspectRatio = 1;
-    // Applies the mode to the rectangle (called by the world's layout pass).
+    // Applies the mode to the rectangle (called by the world's layout pass, and on enable).
     void Apply();
+    void OnEnable() override { Apply(); }
+    bool RequiresRect() const override { return true; }
 };
 } // namespace KidGameTavlo::Engine

@@ -44,6 +44,7 @@ public:
     uint64_t MeshVersion() const { return _meshVersion; }
     // The canvas this graphic draws on.
     Canvas* GetCanvas() const;
+    bool RequiresRect() const override { return true; }
 
 protected:
     Color _color = Color::White();

@@ -58,8 +58,13 @@ public:
     // Used by Canvas: the root rectangle's size when there is no parent rectangle.
     void SetRootSize(Vec2 size);
 
-private:
+    // Marks this rectangle and the rectangles below it stale (setters and reparenting).
     void MarkDirty();
+    bool RequiresRect() const override { return false; }
+
+private:
+    friend class Node;
+    void Compute() const;
     Vec2 _anchorMin{0.5f, 0.5f};
     Vec2 _anchorMax{0.5f, 0.5f};
     Vec2 _pivot{0.5f, 0.5f};
@@ -67,5 +72,8 @@ private:
     Vec2 _anchoredPosition{0, 0};
     Vec2 _rootSize{0, 0};
     bool _hasRootSize = false;
+    mutable bool _layoutDirty = true;
+    mutable Rect _cachedRect{};
+    mutable Vec2 _cachedPosition{}; // pivot point in the parent's local space
 };
 } // namespace KidGameTavlo::Engine
