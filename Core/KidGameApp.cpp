@@ -3,11 +3,34 @@
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidProgressStore.h"
+#include "Core/KidShellScreens.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/RectTransform.h"
+
+#if __has_include("Core/KidMainMenuView.h")
+#include "Core/KidMainMenuView.h"
+#define TAVLO_HAS_MAIN_MENU 1
+#endif
+#if __has_include("Core/KidLevelSelectView.h")
+#include "Core/KidLevelSelectView.h"
+#define TAVLO_HAS_LEVEL_SELECT 1
+#endif
+#if __has_include("Core/KidRainbowTransition.h")
+#include "Core/KidRainbowTransition.h"
+#define TAVLO_HAS_RAINBOW 1
+#endif
+
+#include <algorithm>
 
 namespace KidGameTavlo::Core
 {
 namespace
 {
+constexpr const char* kTag = "Shell";
+
 KidGameApp::CatalogProvider& Provider()
 {
     static KidGameApp::CatalogProvider provider;
@@ -19,6 +42,9 @@ KidGameApp::LaunchSwitches& Switches()
     return switches;
 }
 KidGameApp* g_instance = nullptr;
+
+const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
+                            "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
 } // namespace
 
 void KidGameApp::SetCatalogProvider(CatalogProvider provider) { Provider() = std::move(provider); }
@@ -31,44 +57,345 @@ KidGameApp::~KidGameApp()
     if (g_instance == this)
         g_instance = nullptr;
 }
-void KidGameApp::Awake() {}
+
 void KidGameApp::OnDestroy()
 {
     if (g_instance == this)
         g_instance = nullptr;
 }
+
+// Start-up, once, when the shell's node comes alive.
+void KidGameApp::Awake()
+{
+    // 1. One shell: a second one (the start-up scene loaded again) removes its own node.
+    if (g_instance && g_instance != this && g_instance->IsAlive())
+    {
+        Engine::LogInfo(kTag, "a shell is already running; the new one removes itself");
+        Engine::World::Destroy(GetNode());
+        return;
+    }
+    g_instance = this;
+    _isInstance = true;
+
+    // 2-3. 60 frames per second, landscape either way round.
+    if (Engine::World* world = GetNode()->GetWorld())
+    {
+        Engine::ScreenState& screen = world->Screen();
+        screen.targetFrameRate = 60;
+        screen.autorotateLandscape = true;
+        screen.autorotatePortrait = false;
+    }
+
+    // 4. Asset library.
+    _assets = assetLibraryOverride ? assetLibraryOverride : KidAssetLibrary::LoadDefault();
+    if (!_assets)
+    {
+        Engine::LogError(kTag, "no asset library; pictures draw as plain shapes and prompts fall back to speech");
+        _assets = std::make_shared<KidAssetLibrary>();
+    }
+
+    // 5. Progress, then the command-line switches written into it.
+    _progress = std::make_shared<KidProgressStore>();
+    _progress->Load();
+    const LaunchSwitches& switches = Switches();
+    if (switches.language && *switches.language != _progress->Language())
+        _progress->SetLanguage(*switches.language);
+    if (switches.mute && !_progress->IsMuted())
+        _progress->SetIsMuted(true);
+
+    // 6. Audio on the shell's own node, with the stored mute switch.
+    KidAudioService* audio = GetNode()->AddComponent<KidAudioService>();
+    _audio = audio;
+    audio->Initialize(_assets, _progress->IsMuted());
+
+    // 7. The world owns its pointer-event system and the overlay canvases draw without a
+    // camera, so there is nothing to create for them here.
+
+    // 8-10.
+    RegisterAll15Games();
+    BuildRootUI();
+    ShowMainMenu(true);
+}
+
+void KidGameApp::RegisterAll15Games()
+{
+    _games.clear();
+    if (!Provider())
+    {
+        Engine::LogWarning(kTag, "no game catalog registered; the menu is empty");
+        return;
+    }
+    for (KidGameDescriptor& descriptor : Provider()())
+    {
+        if (descriptor.LevelCount < 1)
+        {
+            Engine::LogWarning(kTag, "game '" + descriptor.Id + "' has no levels; skipped");
+            continue;
+        }
+        _games.push_back(std::make_shared<const KidGameDescriptor>(std::move(descriptor)));
+    }
+}
+
+void KidGameApp::BuildRootUI()
+{
+    Engine::RectTransform* canvasRect = KidUiFactory::CreateRect("KidGameCanvas", GetNode());
+    Engine::Node* canvasNode = canvasRect->GetNode();
+    auto* canvas = canvasNode->AddComponent<Engine::Canvas>();
+    canvas->SetSortingOrder(10);
+    auto* scaler = canvasNode->AddComponent<Engine::CanvasScaler>();
+    scaler->referenceResolution = {1920, 1080};
+    scaler->matchWidthOrHeight = 0.5f;
+    _canvasNode = canvasNode;
+    _canvas = canvas;
+
+    Engine::Ref<KidGameApp> self(this);
+
+    Engine::RectTransform* menuRect = KidUiFactory::CreateRect("MainMenuView", canvasNode);
+    KidUiFactory::Stretch(menuRect);
+    _menuNode = menuRect->GetNode();
+    _menuView = ShellScreens::BuildMainMenu(*this, menuRect->GetNode(), [self](const KidGameDescriptor* game) {
+        if (self)
+            self->ShowLevelSelect(game);
+    });
+
+    Engine::RectTransform* gridRect = KidUiFactory::CreateRect("LevelSelectView", canvasNode);
+    KidUiFactory::Stretch(gridRect);
+    _levelSelectNode = gridRect->GetNode();
+    _levelSelectView = ShellScreens::BuildLevelSelect(
+        *this, gridRect->GetNode(),
+        [self] {
+            if (self)
+                self->ShowMainMenu(false);
+        },
+        [self](const KidGameDescriptor* game, int level) {
+            if (self)
+                self->PlayWipeThen([self, game, level] {
+                    if (self)
+                        self->LaunchGame(game, level);
+                });
+        });
+    gridRect->GetNode()->SetActive(false);
+
+    Engine::RectTransform* wipeRect = KidUiFactory::CreateRect("RainbowTransition", canvasNode);
+    _transitionNode = wipeRect->GetNode();
+    _rainbowTransition =
+        ShellScreens::BuildTransition(wipeRect->GetNode(), _assets ? _assets->GetSprite("ui_circle") : nullptr);
+}
+
+// --- Accessors ---
 KidAudioService* KidGameApp::Audio() const { return static_cast<KidAudioService*>(_audio.Get()); }
 KidLanguage KidGameApp::Language() const { return _progress ? _progress->Language() : KidLanguage::Vietnamese; }
+
 const KidGameDescriptor* KidGameApp::FindGame(std::string_view gameId) const
 {
-    for (auto& g : _games)
-        if (g->Id == gameId)
-            return g.get();
+    for (const auto& game : _games)
+        if (game->Id == gameId)
+            return game.get();
     return nullptr;
 }
+
 IKidMiniGame* KidGameApp::ActiveMiniGame() const { return _activeGameComponent ? _activeGame : nullptr; }
-KidGameChrome* KidGameApp::ActiveChrome() const { return nullptr; }
-KidMainMenuView* KidGameApp::MenuView() const { return nullptr; }
-KidLevelSelectView* KidGameApp::LevelSelectView() const { return nullptr; }
-KidRainbowTransition* KidGameApp::RainbowTransition() const { return nullptr; }
-Engine::Canvas* KidGameApp::RootCanvas() const { return nullptr; }
-void KidGameApp::SetLanguage(KidLanguage) {}
-void KidGameApp::ToggleLanguage() {}
-void KidGameApp::ToggleMute() {}
-void KidGameApp::ShowMainMenu(bool) {}
-void KidGameApp::ShowLevelSelect(const KidGameDescriptor*) {}
-void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex) { LaunchGame(FindGame(gameId), levelIndex); }
-void KidGameApp::LaunchGame(const KidGameDescriptor*, int) {}
+KidGameChrome* KidGameApp::ActiveChrome() const { return ShellScreens::AsChrome(_activeChrome.Get()); }
+
+KidMainMenuView* KidGameApp::MenuView() const
+{
+#ifdef TAVLO_HAS_MAIN_MENU
+    return dynamic_cast<KidMainMenuView*>(_menuView.Get());
+#else
+    return nullptr;
+#endif
+}
+KidLevelSelectView* KidGameApp::LevelSelectView() const
+{
+#ifdef TAVLO_HAS_LEVEL_SELECT
+    return dynamic_cast<KidLevelSelectView*>(_levelSelectView.Get());
+#else
+    return nullptr;
+#endif
+}
+KidRainbowTransition* KidGameApp::RainbowTransition() const
+{
+#ifdef TAVLO_HAS_RAINBOW
+    return dynamic_cast<KidRainbowTransition*>(_rainbowTransition.Get());
+#else
+    return nullptr;
+#endif
+}
+Engine::Canvas* KidGameApp::RootCanvas() const { return static_cast<Engine::Canvas*>(_canvas.Get()); }
+
+// --- Language and sound ---
+void KidGameApp::SetLanguage(KidLanguage lang)
+{
+    if (_progress)
+        _progress->SetLanguage(lang);
+    ShellScreens::RefreshMainMenu(_menuView.Get());
+    // A hidden level grid refreshes when it is next shown.
+    if (_levelSelectNode && _levelSelectNode->ActiveInHierarchy())
+        ShellScreens::RefreshLevelSelect(_levelSelectView.Get());
+    ShellScreens::RefreshChromeLabels(ActiveChrome());
+    if (IKidMiniGame* game = ActiveMiniGame())
+        game->SetLanguage(lang);
+}
+
+void KidGameApp::ToggleLanguage()
+{
+    if (!_progress || _progress->Language() == KidLanguage::Vietnamese)
+        SetLanguage(KidLanguage::English);
+    else
+        SetLanguage(KidLanguage::Vietnamese);
+}
+
+void KidGameApp::ToggleMute()
+{
+    KidAudioService* audio = Audio();
+    if (!audio)
+        return;
+    const bool muted = !audio->IsMuted();
+    audio->SetMuted(muted);
+    if (_progress)
+        _progress->SetIsMuted(muted);
+    if (!muted)
+        audio->PlayTap();
+}
+
+// --- Navigation ---
+void KidGameApp::SetScreenActive(Engine::Node* node, bool active)
+{
+    if (node && node->ActiveSelf() != active)
+        node->SetActive(active);
+}
+
+void KidGameApp::ShowMainMenu(bool speakWelcome)
+{
+    UnmountActiveGame();
+    SetScreenActive(_levelSelectNode.Get(), false);
+    if (KidAudioService* audio = Audio())
+        audio->SetMenuMusic(true);
+    SetScreenActive(_menuNode.Get(), true);
+    ShellScreens::RefreshMainMenu(_menuView.Get());
+    if (speakWelcome)
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt("welcome", kWelcome, Language());
+}
+
+void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
+{
+    if (!game)
+        return;
+    UnmountActiveGame();
+    SetScreenActive(_menuNode.Get(), false);
+    if (KidAudioService* audio = Audio())
+        audio->SetMenuMusic(true);
+    SetScreenActive(_levelSelectNode.Get(), true);
+    ShellScreens::ShowLevelSelectFor(_levelSelectView.Get(), game);
+}
+
+void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex)
+{
+    if (const KidGameDescriptor* game = FindGame(gameId))
+        LaunchGame(game, levelIndex);
+}
+
+void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
+{
+    if (!game)
+        return;
+    UnmountActiveGame();
+    SetScreenActive(_menuNode.Get(), false);
+    SetScreenActive(_levelSelectNode.Get(), false);
+    if (KidAudioService* audio = Audio())
+        audio->PlayGameMusic(game->Id == "14_Game");
+
+    _activeDescriptor = game;
+    _activeLevelIndex = std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1));
+
+    Engine::RectTransform* chromeRect = KidUiFactory::CreateRect("Chrome_" + game->Id, _canvasNode.Get());
+    KidUiFactory::Stretch(chromeRect);
+    Engine::Node* chromeNode = chromeRect->GetNode();
+    _chromeNode = chromeNode;
+
+    Engine::Ref<KidGameApp> self(this);
+    ShellScreens::ChromeCallbacks callbacks;
+    callbacks.onHome = [self] {
+        if (self)
+            self->ReturnToMenuFromActiveGame();
+    };
+    callbacks.onOpenLevels = [self, game] {
+        if (self)
+            self->ShowLevelSelect(game);
+    };
+    callbacks.onHint = [self] {
+        if (self)
+            if (IKidMiniGame* running = self->ActiveMiniGame())
+                running->TriggerHint();
+    };
+    callbacks.onReplay = [self] {
+        if (self)
+            if (IKidMiniGame* running = self->ActiveMiniGame())
+                running->ReplayLevel();
+    };
+    callbacks.onNextLevel = [self] {
+        if (self)
+            self->LoadNextLevelInActiveGame();
+    };
+    callbacks.onSelectLevel = [self](int level) {
+        if (self)
+            self->LoadLevelInActiveGame(level);
+    };
+    _activeChrome = ShellScreens::BuildChrome(*this, chromeNode, game, RootCanvas(), std::move(callbacks));
+
+    IKidMiniGame* created = game->CreateGame ? game->CreateGame() : nullptr;
+    if (!created)
+    {
+        Engine::LogError(kTag, "game '" + game->Id + "' could not be created");
+        return;
+    }
+    _activeGame = created;
+    _activeGameComponent = dynamic_cast<Engine::Component*>(created);
+    created->Mount(ActiveChrome(), this, game, _activeLevelIndex);
+}
+
 void KidGameApp::ReturnToMenuFromActiveGame() { ShowMainMenu(false); }
-void KidGameApp::LoadLevelInActiveGame(int) {}
-void KidGameApp::LoadNextLevelInActiveGame() {}
-void KidGameApp::RegisterAll15Games() {}
-void KidGameApp::BuildRootUI() {}
-void KidGameApp::UnmountActiveGame() {}
+
+void KidGameApp::LoadLevelInActiveGame(int levelIndex)
+{
+    IKidMiniGame* game = ActiveMiniGame();
+    if (!_activeDescriptor || !game)
+        return;
+    _activeLevelIndex = WrapLevelIndex(levelIndex, _activeDescriptor->LevelCount);
+    game->LoadLevel(_activeLevelIndex);
+}
+
+void KidGameApp::LoadNextLevelInActiveGame()
+{
+    if (!_activeDescriptor)
+        return;
+    const int next = WrapLevelIndex(_activeLevelIndex + 1, _activeDescriptor->LevelCount);
+    const KidGameDescriptor* game = _activeDescriptor;
+    Engine::Ref<KidGameApp> self(this);
+    PlayWipeThen([self, game, next] {
+        // The child may have left the game while the wipe covered the screen.
+        if (self && self->_activeDescriptor == game)
+            self->LoadLevelInActiveGame(next);
+    });
+}
+
+void KidGameApp::UnmountActiveGame()
+{
+    if (IKidMiniGame* game = ActiveMiniGame())
+        game->Unmount();
+    _activeGame = nullptr;
+    _activeGameComponent.Reset();
+    if (Engine::Node* chromeNode = _chromeNode.Get())
+        Engine::World::Destroy(chromeNode);
+    _chromeNode.Reset();
+    _activeChrome.Reset();
+    _activeDescriptor = nullptr;
+}
+
 void KidGameApp::PlayWipeThen(std::function<void()> action)
 {
-    if (action)
+    if (!ShellScreens::PlayWipe(_rainbowTransition.Get(), action) && action)
         action();
 }
-void KidGameApp::SetScreenActive(Engine::Node*, bool) {}
 } // namespace KidGameTavlo::Core

@@ -95,6 +95,8 @@ public:
     KidRainbowTransition* RainbowTransition() const;
     Engine::Canvas* RootCanvas() const;
     Engine::Node* RootCanvasNode() const { return _canvasNode.Get(); }
+    // The running game's chrome node "Chrome_" + Id, or nullptr.
+    Engine::Node* ActiveChromeNode() const { return _chromeNode.Get(); }
     int ActiveLevelIndex() const { return _activeLevelIndex; }
 
     // --- Language and sound ---
@@ -142,6 +144,7 @@ private:
     IKidMiniGame* _activeGame = nullptr;
     Engine::Ref<Engine::Component> _activeGameComponent; // liveness of _activeGame
     Engine::Ref<Engine::Component> _activeChrome;
+    Engine::Ref<Engine::Node> _chromeNode;
     Engine::Ref<Engine::Node> _canvasNode;
     Engine::Ref<Engine::Component> _canvas;
     Engine::Ref<Engine::Node> _menuNode;

@@ -36,6 +36,8 @@ private:
     void Complete();
     void ApplyTexts();
 
+    KidGameChrome* Chrome() const;
+
     Engine::Ref<Engine::Component> _chrome;
     KidGameApp* _app = nullptr;
     const KidGameDescriptor* _descriptor = nullptr;

@@ -1,0 +1,38 @@
+#include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
+
+#include "Core/KidGameApp.h"
+#include "Core/KidPlaceholderGame.h"
+
+namespace KidGameTavlo::Games::FishingBasket3D
+{
+const std::vector<LevelSpec>& FishingBasket3DGame::Levels()
+{
+    static const std::vector<LevelSpec> levels{
+        {"Ao Cá Vàng 3D", "Golden Koi Pond 3D", "cd_07_fish_full"},
+        {"Đầm Tôm & Cá Xinh", "Shrimp & Fish Pond", "food_fishcookie"},
+        {"Hồ Bạch Tuộc Vui Nhộn", "Cute Octopus Lagoon", "cd_07_fish_full"},
+        {"Rạn San Hô Sôi Động", "Coral Reef Friends", "sh_submarine"},
+        {"Bãi Biển Cua & Tôm 3D", "Crab & Shrimp Cove", "card_06"},
+        {"Đại Dương Kỳ Diệu 3D", "Grand Ocean Catch 3D", "card_06"},
+    };
+    return levels;
+}
+
+int FishingBasket3DGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+
+Core::KidBilingual FishingBasket3DGame::GetStaticLevelTitle(int idx)
+{
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    return {row.vi, row.en};
+}
+
+std::string FishingBasket3DGame::GetStaticLevelThumb(int idx)
+{
+    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+}
+
+Core::IKidMiniGame* FishingBasket3DGame::CreateGame()
+{
+    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
+}
+} // namespace KidGameTavlo::Games::FishingBasket3D

@@ -1,0 +1,37 @@
+#include "Games/08_CountAndFeed/CountAndFeedGame.h"
+
+#include "Core/KidGameApp.h"
+#include "Core/KidPlaceholderGame.h"
+
+namespace KidGameTavlo::Games::CountAndFeed
+{
+const std::vector<LevelSpec>& CountAndFeedGame::Levels()
+{
+    static const std::vector<LevelSpec> levels{
+        {"Cho cún ăn 2 cục xương", "Feed Puppy 2 Bones", "mem_puppy"},
+        {"Cho mèo ăn 3 bánh cá", "Feed Kitty 3 Fish Treats", "mem_kitten"},
+        {"Cho gấu trúc ăn 3 đốt tre", "Feed Panda 3 Bamboos", "mem_panda"},
+        {"Cho thỏ ăn 4 củ cải hồng", "Feed Bunny 4 Radishes", "bunny"},
+        {"Cho gấu ăn 5 hũ mật ong", "Feed Bear 5 Honey Jars", "bear"},
+    };
+    return levels;
+}
+
+int CountAndFeedGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+
+Core::KidBilingual CountAndFeedGame::GetStaticLevelTitle(int idx)
+{
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    return {row.vi, row.en};
+}
+
+std::string CountAndFeedGame::GetStaticLevelThumb(int idx)
+{
+    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+}
+
+Core::IKidMiniGame* CountAndFeedGame::CreateGame()
+{
+    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
+}
+} // namespace KidGameTavlo::Games::CountAndFeed

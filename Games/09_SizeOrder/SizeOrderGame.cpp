@@ -1,0 +1,37 @@
+#include "Games/09_SizeOrder/SizeOrderGame.h"
+
+#include "Core/KidGameApp.h"
+#include "Core/KidPlaceholderGame.h"
+
+namespace KidGameTavlo::Games::SizeOrder
+{
+const std::vector<LevelSpec>& SizeOrderGame::Levels()
+{
+    static const std::vector<LevelSpec> levels{
+        {"Búp bê Nga Nhỏ → Lớn", "Dolls Small → Big", "sz_matryoshka"},
+        {"Khủng long Nhỏ → Lớn", "Dinos Small → Big", "sz_dino"},
+        {"Bánh Cupcake Nhỏ → Lớn", "Cupcakes Small → Big", "sz_cupcake"},
+        {"Người tuyết Lớn → Nhỏ", "Snowmen Big → Small", "sz_snowman"},
+        {"4 Robot Nhỏ → Lớn", "4 Robots Small → Big", "sz_robot"},
+    };
+    return levels;
+}
+
+int SizeOrderGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+
+Core::KidBilingual SizeOrderGame::GetStaticLevelTitle(int idx)
+{
+    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    return {row.vi, row.en};
+}
+
+std::string SizeOrderGame::GetStaticLevelThumb(int idx)
+{
+    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+}
+
+Core::IKidMiniGame* SizeOrderGame::CreateGame()
+{
+    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
+}
+} // namespace KidGameTavlo::Games::SizeOrder
