@@ -1,0 +1,330 @@
+// stb_truetype faces, glyph rasterisation and the shelf-packed glyph atlas.
+#include "Engine/Text/TrueTypeFont.h"
+
+#include "Engine/Core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb/stb_truetype.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+constexpr int kAtlasWidth = 1024;
+constexpr int kAtlasStartHeight = 1024;
+constexpr int kAtlasMaxHeight = 4096;
+constexpr int kPadding = 1;  // transparent pixels between glyphs, so filtering never bleeds
+constexpr int kMaxPixelSize = 1024;
+
+uint64_t g_nextGeneration = 1;
+std::vector<std::shared_ptr<Texture>>& Retired()
+{
+    static std::vector<std::shared_ptr<Texture>> retired;
+    return retired;
+}
+
+uint64_t GlyphKey(char32_t cp, FontStyle style, int pixelSize)
+{
+    return static_cast<uint64_t>(cp) | (static_cast<uint64_t>(style == FontStyle::Bold) << 21) |
+           (static_cast<uint64_t>(pixelSize) << 22);
+}
+} // namespace
+
+struct TrueTypeFont::Face
+{
+    std::vector<uint8_t> bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0; // font units
+    float ScaleFor(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize)); }
+};
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size <= 0)
+        return {};
+    in.seekg(0, std::ios::beg);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (!in)
+        return {};
+    return bytes;
+}
+
+TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bold,
+                           std::vector<std::vector<uint8_t>> fallbacks, std::string familyName)
+    : _family(std::move(familyName))
+{
+    auto load = [](std::vector<uint8_t> bytes, const char* what) -> std::unique_ptr<Face> {
+        if (bytes.empty())
+            return nullptr;
+        auto face = std::make_unique<Face>();
+        face->bytes = std::move(bytes);
+        int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
+        if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset))
+        {
+            LogWarning("Text", std::string("cannot parse the ") + what + " font face; skipping it");
+            return nullptr;
+        }
+        stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+        return face;
+    };
+    // Slot 0 is always the regular face (possibly empty); bold and fallbacks follow.
+    _faces.push_back(load(std::move(regular), "regular"));
+    if (auto b = load(std::move(bold), "bold"))
+    {
+        _boldFace = static_cast<int>(_faces.size());
+        _faces.push_back(std::move(b));
+    }
+    _firstFallback = static_cast<int>(_faces.size());
+    for (auto& f : fallbacks)
+        if (auto fb = load(std::move(f), "fallback"))
+            _faces.push_back(std::move(fb));
+    // Without a regular face, the first usable face stands in for it.
+    if (!_faces[0])
+    {
+        for (size_t i = 1; i < _faces.size(); ++i)
+            if (_faces[i])
+            {
+                _faces[0] = std::move(_faces[i]);
+                _faces.erase(_faces.begin() + static_cast<std::ptrdiff_t>(i));
+                if (_boldFace == static_cast<int>(i))
+                    _boldFace = -1;
+                else if (_boldFace > static_cast<int>(i))
+                    --_boldFace;
+                if (_firstFallback > static_cast<int>(i))
+                    --_firstFallback;
+                break;
+            }
+    }
+    NewAtlas(kAtlasWidth, kAtlasStartHeight, false);
+}
+
+TrueTypeFont::~TrueTypeFont() = default;
+
+bool TrueTypeFont::HasFaces() const { return _faces[0] != nullptr; }
+bool TrueTypeFont::HasBold() const { return _boldFace >= 0; }
+
+int TrueTypeFont::FaceFor(char32_t cp, FontStyle style) const
+{
+    auto has = [&](int face) {
+        return face >= 0 && face < static_cast<int>(_faces.size()) && _faces[face] &&
+               stbtt_FindGlyphIndex(&_faces[face]->info, static_cast<int>(cp)) != 0;
+    };
+    if (style == FontStyle::Bold && has(_boldFace))
+        return _boldFace;
+    if (has(0))
+        return 0;
+    for (int f = _firstFallback; f < static_cast<int>(_faces.size()); ++f)
+        if (has(f))
+            return f;
+    return -1;
+}
+
+bool TrueTypeFont::HasGlyph(char32_t codepoint) const { return FaceFor(codepoint, FontStyle::Normal) >= 0; }
+
+TrueTypeFont::Metrics TrueTypeFont::LineMetrics(FontStyle style, int pixelSize) const
+{
+    Metrics m;
+    int faceIndex = (style == FontStyle::Bold && _boldFace >= 0) ? _boldFace : 0;
+    const Face* face = _faces[faceIndex].get();
+    if (!face)
+        return m;
+    float s = face->ScaleFor(pixelSize);
+    m.ascent = face->ascent * s;
+    m.descent = -face->descent * s;
+    m.lineGap = face->lineGap * s;
+    return m;
+}
+
+void TrueTypeFont::NewAtlas(int width, int height, bool keepContents)
+{
+    auto atlas = std::make_shared<Texture>(width, height, _family.empty() ? "glyphs" : "glyphs:" + _family);
+    atlas->linearFilter = true;
+    if (keepContents && _atlas)
+    {
+        // Same width: the old rows copy straight across and every packed glyph stays put.
+        const auto& src = _atlas->Pixels();
+        std::memcpy(atlas->Pixels().data(), src.data(), std::min(src.size(), atlas->Pixels().size()));
+    }
+    else
+    {
+        _glyphs.clear();
+        _shelfX = _shelfY = _shelfHeight = 0;
+    }
+    if (_atlas)
+        Retired().push_back(_atlas);
+    _atlas = std::move(atlas);
+    _generation = g_nextGeneration++;
+    _atlas->MarkDirty();
+}
+
+bool TrueTypeFont::Pack(int w, int h, int& x, int& y)
+{
+    int W = _atlas->Width(), H = _atlas->Height();
+    if (w + kPadding > W)
+        return false;
+    if (_shelfX + w + kPadding > W)
+    {
+        _shelfY += _shelfHeight;
+        _shelfX = 0;
+        _shelfHeight = 0;
+    }
+    if (_shelfY + h + kPadding > H)
+        return false;
+    x = _shelfX + kPadding;
+    y = _shelfY + kPadding;
+    _shelfX += w + kPadding;
+    _shelfHeight = std::max(_shelfHeight, h + kPadding);
+    return true;
+}
+
+const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, int pixelSize)
+{
+    static const Glyph kEmpty;
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    if (!HasFaces())
+        return kEmpty;
+    if (style == FontStyle::Bold && _boldFace < 0)
+        style = FontStyle::Normal;
+    uint64_t key = GlyphKey(cp, style, pixelSize);
+    if (auto it = _glyphs.find(key); it != _glyphs.end())
+        return it->second;
+
+    Glyph g;
+    int faceIndex = FaceFor(cp, style);
+    // A code point no face has: the regular face's ".notdef" box (glyph 0), so the gap shows.
+    int glyphIndex = 0;
+    if (faceIndex >= 0)
+        glyphIndex = stbtt_FindGlyphIndex(&_faces[faceIndex]->info, static_cast<int>(cp));
+    else
+        faceIndex = 0;
+    const Face& face = *_faces[faceIndex];
+    float scale = face.ScaleFor(pixelSize);
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&face.info, glyphIndex, &advance, &lsb);
+    g.advance = advance * scale;
+    g.face = faceIndex;
+    g.glyphIndex = glyphIndex;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&face.info, glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    bool isSpace = cp == U' ' || cp == U'\t' || cp == 0xA0;
+    if (w > 0 && h > 0 && !isSpace)
+    {
+        int ax = 0, ay = 0;
+        bool packed = Pack(w, h, ax, ay);
+        while (!packed && _atlas->Height() < kAtlasMaxHeight)
+        {
+            NewAtlas(_atlas->Width(), _atlas->Height() * 2, true);
+            packed = Pack(w, h, ax, ay);
+        }
+        if (!packed)
+        {
+            // Full at the largest size: start over; meshes of the old atlas get rebuilt.
+            NewAtlas(kAtlasWidth, kAtlasStartHeight, false);
+            packed = Pack(w, h, ax, ay);
+        }
+        if (packed)
+        {
+            std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h));
+            stbtt_MakeGlyphBitmap(&face.info, bitmap.data(), w, h, w, scale, scale, glyphIndex);
+            auto& px = _atlas->Pixels();
+            int W = _atlas->Width();
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col)
+                {
+                    size_t o = (static_cast<size_t>(ay + row) * static_cast<size_t>(W) + static_cast<size_t>(ax + col)) * 4;
+                    px[o] = px[o + 1] = px[o + 2] = 255;
+                    px[o + 3] = bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
+                }
+            _atlas->MarkDirty();
+            g.atlasX = ax;
+            g.atlasY = ay;
+            g.width = w;
+            g.height = h;
+            // stb boxes are y-down from the baseline; ours are y-up.
+            g.boxX = x0;
+            g.boxY = -y1;
+        }
+    }
+    return _glyphs.emplace(key, g).first->second;
+}
+
+float TrueTypeFont::Kerning(const Glyph& left, const Glyph& right, int pixelSize)
+{
+    if (left.face < 0 || left.face != right.face || !_faces[left.face])
+        return 0;
+    uint64_t key = (static_cast<uint64_t>(left.face) << 48) | (static_cast<uint64_t>(left.glyphIndex & 0xFFFF) << 32) |
+                   (static_cast<uint64_t>(right.glyphIndex & 0xFFFF) << 16);
+    float units;
+    if (auto it = _kerning.find(key); it != _kerning.end())
+        units = it->second;
+    else
+    {
+        units = static_cast<float>(stbtt_GetGlyphKernAdvance(&_faces[left.face]->info, left.glyphIndex, right.glyphIndex));
+        _kerning.emplace(key, units);
+    }
+    return units * _faces[left.face]->ScaleFor(pixelSize);
+}
+
+void TrueTypeFont::ReleaseRetiredAtlases() { Retired().clear(); }
+
+std::shared_ptr<Font> LoadFontFromFiles(const std::string& regularPath, const std::string& boldPath,
+                                        const std::vector<std::string>& fallbackPaths)
+{
+    auto read = [](const std::string& path, const char* what) {
+        if (path.empty())
+            return std::vector<uint8_t>{};
+        auto bytes = ReadFileBytes(path);
+        if (bytes.empty())
+            LogWarning("Text", std::string("cannot read the ") + what + " font file " + path);
+        return bytes;
+    };
+    std::vector<std::vector<uint8_t>> fallbacks;
+    for (const auto& p : fallbackPaths)
+        fallbacks.push_back(read(p, "fallback"));
+    auto regular = read(regularPath, "regular");
+    std::string family;
+    if (!regular.empty())
+    {
+        // The family name from the face's own name table (name id 1), when readable.
+        stbtt_fontinfo info{};
+        int offset = stbtt_GetFontOffsetForIndex(regular.data(), 0);
+        if (offset >= 0 && stbtt_InitFont(&info, regular.data(), offset))
+        {
+            int len = 0;
+            // Windows platform, Unicode BMP, US English: UTF-16BE.
+            const char* name = stbtt_GetFontNameString(&info, &len, STBTT_PLATFORM_ID_MICROSOFT,
+                                                       STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, 1);
+            for (int i = 0; name && i + 1 < len; i += 2)
+            {
+                unsigned c = (static_cast<unsigned char>(name[i]) << 8) | static_cast<unsigned char>(name[i + 1]);
+                if (c < 0x80)
+                    family.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    return std::make_shared<TrueTypeFont>(std::move(regular), read(boldPath, "bold"), std::move(fallbacks),
+                                          std::move(family));
+}
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,91 @@
+// A Font on stb_truetype: a regular face, an optional bold face and fallback faces, with one
+// glyph atlas shared by every size and style the font is drawn at.
+//
+// Glyphs are rasterised on first use at the exact pixel size asked for (font size times the
+// canvas scale), so text is crisp at every scale. Face choice for a code point:
+//   style Bold:   bold face -> regular face -> fallbacks in order -> regular ".notdef" box
+//   style Normal: regular face -> fallbacks in order -> regular ".notdef" box
+// The atlas (white RGB, coverage in alpha, straight alpha) starts at 1024 x 1024 and doubles
+// in height up to 4096; when even that is full it starts over empty. Either way the atlas
+// becomes a new Texture with a new AtlasGeneration(), and meshes built against an older
+// generation must be rebuilt (the renderer checks). Replaced atlases stay alive until
+// ReleaseRetiredAtlases(), which the renderer calls once a frame is drawn.
+#pragma once
+
+#include "Engine/Math/Math.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Text/Font.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class TrueTypeFont final : public Font
+{
+public:
+    // A glyph at one pixel size. Box and advance in pixels; the box is relative to the pen
+    // on the baseline, y up.
+    struct Glyph
+    {
+        float advance = 0;
+        int boxX = 0, boxY = 0; // bottom-left of the bitmap relative to the pen
+        int width = 0, height = 0;
+        int atlasX = 0, atlasY = 0; // top-left of the bitmap in the atlas (pixels, rows from top)
+        int face = -1;              // which face drew it (-1: none, nothing to draw)
+        int glyphIndex = 0;
+    };
+    struct Metrics
+    {
+        float ascent = 0;  // pixels above the baseline
+        float descent = 0; // pixels below the baseline (positive)
+        float lineGap = 0;
+        float LineHeight() const { return ascent + descent + lineGap; }
+    };
+
+    // Faces from TTF bytes; a face whose bytes do not parse is skipped with one log line.
+    TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bold,
+                 std::vector<std::vector<uint8_t>> fallbacks, std::string familyName = {});
+    ~TrueTypeFont() override;
+
+    const std::string& FamilyName() const override { return _family; }
+    bool HasGlyph(char32_t codepoint) const override;
+    bool HasBold() const;
+    // False when not even the regular face loaded (text then lays out empty).
+    bool HasFaces() const;
+
+    const Glyph& GetGlyph(char32_t codepoint, FontStyle style, int pixelSize);
+    // Kerning between two glyphs of the same face, pixels.
+    float Kerning(const Glyph& left, const Glyph& right, int pixelSize);
+    Metrics LineMetrics(FontStyle style, int pixelSize) const;
+
+    const std::shared_ptr<Texture>& Atlas() const { return _atlas; }
+    uint64_t AtlasGeneration() const { return _generation; }
+
+    // Frees atlases replaced since the last call (every font).
+    static void ReleaseRetiredAtlases();
+
+private:
+    struct Face;
+    int FaceFor(char32_t codepoint, FontStyle style) const;
+    bool Pack(int w, int h, int& x, int& y);
+    void NewAtlas(int width, int height, bool keepContents);
+
+    std::vector<std::unique_ptr<Face>> _faces; // [0] regular, then bold (if any), then fallbacks
+    int _boldFace = -1;
+    int _firstFallback = 1;
+    std::string _family;
+    std::unordered_map<uint64_t, Glyph> _glyphs;
+    std::unordered_map<uint64_t, float> _kerning;
+    std::shared_ptr<Texture> _atlas;
+    uint64_t _generation = 0;
+    // Shelf packer state.
+    int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
+};
+
+// Reads a whole file; empty when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+} // namespace KidGameTavlo::Engine
