@@ -1,0 +1,221 @@
+// Decoding clips: WAV in every sample format we accept, Ogg Vorbis, and bad input.
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
+
+#include "AudioOggFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+using namespace KidGameTavlo::Engine;
+
+namespace
+{
+struct LogCapture
+{
+    LogCapture()
+    {
+        previous = SetLogSink([this](LogLevel, std::string_view tag, std::string_view msg) {
+            lines.push_back("[" + std::string(tag) + "] " + std::string(msg));
+        });
+    }
+    ~LogCapture() { SetLogSink(previous); }
+    LogSink previous;
+    std::vector<std::string> lines;
+};
+
+void Put16(std::vector<uint8_t>& b, uint32_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// A WAV file of `frames` frames whose every sample encodes `value` (-1..1) at `bits`.
+std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int frames, float value, bool extraChunk = false)
+{
+    std::vector<uint8_t> pcm;
+    const int bytes = bits / 8;
+    for (int i = 0; i < frames * channels; ++i)
+    {
+        const float v = (i % channels == 0) ? value : -value;
+        if (format == 3)
+        {
+            uint32_t u;
+            std::memcpy(&u, &v, 4);
+            Put32(pcm, u);
+        }
+        else if (bits == 8)
+            pcm.push_back(static_cast<uint8_t>(std::lround(v * 127.0f) + 128));
+        else
+        {
+            const int64_t scale = (int64_t{1} << (bits - 1)) - 1;
+            const int64_t s = std::llround(static_cast<double>(v) * static_cast<double>(scale));
+            for (int k = 0; k < bytes; ++k)
+                pcm.push_back(static_cast<uint8_t>((static_cast<uint64_t>(s) >> (8 * k)) & 0xFF));
+        }
+    }
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    if (extraChunk)
+    {
+        const char list[] = {'L', 'I', 'S', 'T'};
+        b.insert(b.end(), list, list + 4);
+        Put32(b, 3);
+        b.insert(b.end(), {1, 2, 3, 0}); // odd size + pad byte
+    }
+    const char fmt[] = {'f', 'm', 't', ' '};
+    b.insert(b.end(), fmt, fmt + 4);
+    Put32(b, 16);
+    Put16(b, static_cast<uint32_t>(format));
+    Put16(b, static_cast<uint32_t>(channels));
+    Put32(b, static_cast<uint32_t>(rate));
+    Put32(b, static_cast<uint32_t>(rate * channels * bytes));
+    Put16(b, static_cast<uint32_t>(channels * bytes));
+    Put16(b, static_cast<uint32_t>(bits));
+    const char data[] = {'d', 'a', 't', 'a'};
+    b.insert(b.end(), data, data + 4);
+    Put32(b, static_cast<uint32_t>(pcm.size()));
+    b.insert(b.end(), pcm.begin(), pcm.end());
+    const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
+    std::memcpy(&b[4], &riff, 4);
+    return b;
+}
+
+std::vector<uint8_t> Base64(const char* text)
+{
+    auto val = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::vector<uint8_t> out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (const char* p = text; *p; ++p)
+    {
+        int v = val(*p);
+        if (v < 0)
+            continue;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST(AudioClip, CreateFromFloatsKeepsFormat)
+{
+    auto clip = AudioClip::Create("KG_Tap", std::vector<float>(4410, 0.25f), 1, 44100);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "KG_Tap");
+    EXPECT_EQ(clip->Samples(), 4410);
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_EQ(clip->Frequency(), 44100);
+    EXPECT_FLOAT_EQ(clip->Length(), 0.1f);
+    EXPECT_EQ(clip->Data().size(), 4410u);
+
+    LogCapture log;
+    EXPECT_FALSE(AudioClip::Create("bad", {0.0f}, 3, 44100));
+    EXPECT_FALSE(AudioClip::Create("bad", {0.0f}, 1, 0));
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[0].find("[Audio]"), std::string::npos);
+}
+
+TEST(AudioClip, WavFormatsDecodeToLengthRateAndLevel)
+{
+    struct Case
+    {
+        const char* name;
+        int format, bits, channels, rate, frames;
+        float tolerance;
+    } cases[] = {
+        {"pcm8 mono", 1, 8, 1, 22050, 1000, 1.0f / 64},
+        {"pcm16 mono", 1, 16, 1, 44100, 4410, 1e-4f},
+        {"pcm16 stereo", 1, 16, 2, 48000, 480, 1e-4f},
+        {"pcm24 stereo", 1, 24, 2, 44100, 100, 1e-6f},
+        {"pcm32 mono", 1, 32, 1, 8000, 80, 1e-6f},
+        {"float32 stereo", 3, 32, 2, 44100, 441, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (bool extra : {false, true})
+        {
+            auto bytes = MakeWav(c.format, c.bits, c.channels, c.rate, c.frames, 0.5f, extra);
+            auto clip = AudioClip::FromBytes("t", bytes.data(), bytes.size());
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->Samples(), c.frames);
+            EXPECT_EQ(clip->Channels(), c.channels);
+            EXPECT_EQ(clip->Frequency(), c.rate);
+            EXPECT_NEAR(clip->Data()[0], 0.5f, c.tolerance);
+            if (c.channels == 2)
+            {
+                EXPECT_NEAR(clip->Data()[1], -0.5f, c.tolerance);
+            }
+            EXPECT_NEAR(clip->Data().back(), c.channels == 2 ? -0.5f : 0.5f, c.tolerance);
+        }
+    }
+}
+
+TEST(AudioClip, BadWavLogsAndGivesNothing)
+{
+    auto good = MakeWav(1, 16, 1, 44100, 10, 0.1f);
+    std::vector<uint8_t> noData(good.begin(), good.begin() + 36); // header and fmt only
+    auto adpcm = MakeWav(2, 16, 1, 44100, 10, 0.1f);
+    auto surround = MakeWav(1, 16, 6, 44100, 10, 0.1f);
+    std::vector<uint8_t> junk = {'R', 'I', 'F', 'F', 1, 2};
+    LogCapture log;
+    for (const auto* bytes : {&noData, &adpcm, &surround, &junk})
+        EXPECT_FALSE(AudioClip::FromWav("bad", bytes->data(), bytes->size()));
+    EXPECT_FALSE(AudioClip::FromWav("bad", nullptr, 0));
+    EXPECT_EQ(log.lines.size(), 5u);
+
+    // A file cut short keeps the whole frames it has.
+    std::vector<uint8_t> cut(good.begin(), good.end() - 5);
+    auto clip = AudioClip::FromWav("cut", cut.data(), cut.size());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), 7);
+}
+
+TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
+{
+    auto mono = Base64(AudioOggFixtures::kMono22050);
+    auto clip = AudioClip::FromBytes("tone", mono.data(), mono.size());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_EQ(clip->Frequency(), 22050);
+    EXPECT_EQ(clip->Samples(), 5512);
+    float peak = 0;
+    for (float v : clip->Data())
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+
+    auto stereo = Base64(AudioOggFixtures::kStereo44100);
+    clip = AudioClip::FromOgg("st", stereo.data(), stereo.size());
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(clip->Frequency(), 44100);
+    EXPECT_EQ(clip->Samples(), 4410);
+    EXPECT_NEAR(clip->Length(), 0.1f, 1e-6f);
+
+    LogCapture log;
+    std::vector<uint8_t> broken(stereo.begin(), stereo.begin() + 200);
+    broken[60] ^= 0xFF;
+    EXPECT_FALSE(AudioClip::FromOgg("broken", broken.data(), broken.size()));
+    EXPECT_EQ(log.lines.size(), 1u);
+}
