@@ -14,6 +14,11 @@ class Texture
 {
 public:
     Texture(int width, int height, std::string name = {});
+    // Frees the GPU mirror through the renderer's release hook.
+    ~Texture();
+    // A copy has its own pixels and no GPU mirror yet.
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
     int Width() const { return _width; }
     int Height() const { return _height; }
     const std::string& Name() const { return _name; }
@@ -27,6 +32,9 @@ public:
     // Renderer-owned GPU mirror (opaque to everything else).
     uint32_t gpuHandle = 0;
     uint64_t gpuVersion = 0;
+    // Installed by the renderer while its GL context lives: frees a texture's GPU mirror.
+    using GpuReleaseHook = void (*)(uint32_t handle);
+    static void SetGpuReleaseHook(GpuReleaseHook hook);
 
 private:
     int _width, _height;

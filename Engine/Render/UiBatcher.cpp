@@ -1,0 +1,286 @@
+#include "Engine/Render/UiBatcher.h"
+
+#include "Engine/Render/Texture.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Engine/Text/TrueTypeFont.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Controls.h"
+#include "Engine/UI/Effects.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+// What a cached mesh was built from; any difference means a rebuild.
+struct MeshKey
+{
+    uint64_t meshVersion = 0;
+    Rect rect;
+    Color color;
+    float scale = 0;
+    uint64_t effectsHash = 0;
+    const Texture* texture = nullptr;
+    uint64_t atlasGeneration = 0;
+    bool operator==(const MeshKey&) const = default;
+};
+
+uint64_t HashFloat(uint64_t h, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return (h ^ bits) * 0x100000001B3ull;
+}
+
+uint64_t EffectsHash(const Node& node)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const auto& c : node.Components())
+        if (auto* e = dynamic_cast<const MeshEffect*>(c.get()))
+        {
+            if (!e->IsAlive() || !e->Enabled())
+                continue;
+            h = HashFloat(h, dynamic_cast<const Outline*>(e) ? 2.0f : 1.0f);
+            h = HashFloat(h, e->effectColor.r);
+            h = HashFloat(h, e->effectColor.g);
+            h = HashFloat(h, e->effectColor.b);
+            h = HashFloat(h, e->effectColor.a);
+            h = HashFloat(h, e->effectDistance.x);
+            h = HashFloat(h, e->effectDistance.y);
+            h = HashFloat(h, e->useGraphicAlpha ? 1.0f : 0.0f);
+        }
+    return h;
+}
+
+uint64_t AtlasGenerationOf(const Graphic& g)
+{
+    if (auto* text = dynamic_cast<const Text*>(&g))
+        if (auto* ttf = dynamic_cast<const TrueTypeFont*>(text->GetFont().get()))
+            return ttf->AtlasGeneration();
+    return 0;
+}
+
+uint32_t PackPremultiplied(Color c)
+{
+    float a = Mathf::Clamp01(c.a);
+    auto byte = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return byte(c.r * a) | (byte(c.g * a) << 8) | (byte(c.b * a) << 16) | (byte(a) << 24);
+}
+
+Rect Intersect(Rect a, Rect b)
+{
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+ScissorRect ToScissor(Rect r)
+{
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.width)), y1 = static_cast<int>(std::lround(r.y + r.height));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+} // namespace
+
+struct UiBatcher::CachedMesh
+{
+    std::shared_ptr<LifeAnchor> anchor; // identity: a new graphic at the same address differs
+    MeshKey key;
+    std::vector<UIVertex> vertices;
+    std::vector<uint32_t> indices;
+    const Texture* texture = nullptr;
+    bool invisible = false; // every vertex fully transparent
+    uint64_t lastUsed = 0;
+};
+
+UiBatcher::UiBatcher() = default;
+UiBatcher::~UiBatcher() = default;
+
+void UiBatcher::ClearCache() { _cache.clear(); }
+
+void UiBatcher::Build(World& world)
+{
+    ++_frame;
+    _rebuilds = 0;
+    _drawList.clear();
+    _vertices.clear();
+    _indices.clear();
+    _batches.clear();
+    _textures.clear();
+    _screenWidth = world.Screen().width;
+    _screenHeight = world.Screen().height;
+
+    // Canvases that own a draw slot: roots and nested canvases that override sorting.
+    struct Slot
+    {
+        Canvas* canvas;
+        int order;
+    };
+    std::vector<Slot> slots;
+    for (const auto& root : world.Roots())
+    {
+        if (!root->IsAlive() || !root->ActiveInHierarchy())
+            continue;
+        for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+            if (c->Enabled() && (c->OverrideSorting() || c->IsRootCanvas()))
+                slots.push_back({c, c->EffectiveSortingOrder()});
+    }
+    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.order < b.order; });
+
+    Rect screen{0, 0, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
+    for (const Slot& slot : slots)
+    {
+        Node* node = slot.canvas->GetNode();
+        // Masks above an overriding canvas still clip it.
+        bool clipped = false;
+        Rect clip = screen;
+        for (Node* n = node->Parent(); n; n = n->Parent())
+            if (auto* mask = n->GetComponent<RectMask>(); mask && mask->Enabled())
+            {
+                clip = Intersect(clip, mask->WorldClipRect());
+                clipped = true;
+            }
+        Canvas* root = slot.canvas->RootCanvas();
+        float scale = root ? root->ScaleFactor() : slot.canvas->ScaleFactor();
+        CollectNode(node, node, clipped, clip, scale);
+    }
+
+    // Rebuilding a text can grow or restart its font's glyph atlas, which invalidates texts
+    // built before it in this frame: check the keys again until they settle.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        bool changed = false;
+        for (auto& item : _drawList)
+        {
+            CachedMesh* before = item.mesh;
+            uint64_t gen = before->key.atlasGeneration;
+            const Texture* tex = before->key.texture;
+            if (AtlasGenerationOf(*item.graphic) != gen || item.graphic->MainTexture() != tex)
+            {
+                item.mesh = &MeshFor(item.graphic, item.scale);
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+
+    for (const auto& item : _drawList)
+        Emit(item);
+
+    // Forget meshes of graphics that no longer draw (every few seconds).
+    if (_frame % 120 == 0)
+        for (auto it = _cache.begin(); it != _cache.end();)
+        {
+            if (!it->second->anchor->alive || _frame - it->second->lastUsed > 120)
+                it = _cache.erase(it);
+            else
+                ++it;
+        }
+    TrueTypeFont::ReleaseRetiredAtlases();
+}
+
+void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rect clip, float scale)
+{
+    if (!node->IsAlive() || !node->ActiveInHierarchy())
+        return;
+    const auto& components = node->Components();
+    if (node != groupRoot)
+        if (auto* c = node->GetComponent<Canvas>(); c && c->Enabled() && c->OverrideSorting())
+            return; // drawn in its own slot
+    if (auto* mask = node->GetComponent<RectMask>(); mask && mask->Enabled())
+    {
+        clip = Intersect(clip, mask->WorldClipRect());
+        clipped = true;
+    }
+    if (clipped && (clip.width <= 0 || clip.height <= 0))
+        return;
+    for (const auto& c : components)
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->Enabled())
+        {
+            CachedMesh& mesh = MeshFor(g, scale);
+            if (!mesh.invisible && !mesh.indices.empty())
+                _drawList.push_back({g, &mesh, clipped, clip, scale});
+        }
+    for (const auto& child : node->Children())
+        CollectNode(child.get(), groupRoot, clipped, clip, scale);
+}
+
+UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
+{
+    auto& slot = _cache[g];
+    if (!slot)
+        slot = std::make_unique<CachedMesh>();
+    CachedMesh& m = *slot;
+    m.lastUsed = _frame;
+    RectTransform* rt = g->GetRect();
+    MeshKey key;
+    key.meshVersion = g->MeshVersion();
+    key.rect = rt ? rt->GetLocalRect() : Rect{};
+    key.color = g->DrawColor();
+    key.scale = scale;
+    key.effectsHash = EffectsHash(*g->GetNode());
+    key.texture = g->MainTexture();
+    key.atlasGeneration = AtlasGenerationOf(*g);
+    if (m.anchor == g->Anchor() && m.key == key)
+        return m;
+
+    ++_rebuilds;
+    _scratch.Clear();
+    g->BuildMesh(_scratch);
+    m.anchor = g->Anchor();
+    // The glyph atlas may have changed while the text was laid out: key on the result.
+    key.texture = g->MainTexture();
+    key.atlasGeneration = AtlasGenerationOf(*g);
+    m.key = key;
+    m.texture = key.texture;
+    m.vertices = _scratch.vertices;
+    m.indices.clear();
+    // Drop indices that point past the vertices (a custom mesh with a bug draws what it can).
+    uint32_t n = static_cast<uint32_t>(m.vertices.size());
+    for (size_t i = 0; i + 2 < _scratch.indices.size(); i += 3)
+        if (_scratch.indices[i] < n && _scratch.indices[i + 1] < n && _scratch.indices[i + 2] < n)
+            m.indices.insert(m.indices.end(), _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i),
+                             _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    m.invisible = std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
+    return m;
+}
+
+void UiBatcher::Emit(const DrawItem& item)
+{
+    const CachedMesh& mesh = *item.mesh;
+    const Mat4& M = item.graphic->GetNode()->LocalToWorld();
+    uint32_t base = static_cast<uint32_t>(_vertices.size());
+    for (const UIVertex& v : mesh.vertices)
+    {
+        const Vec3& p = v.position;
+        float x = M.m[0] * p.x + M.m[4] * p.y + M.m[8] * p.z + M.m[12];
+        float y = M.m[1] * p.x + M.m[5] * p.y + M.m[9] * p.z + M.m[13];
+        _vertices.push_back({x, y, v.uv.x, 1.0f - v.uv.y, PackPremultiplied(v.color)});
+    }
+    uint32_t first = static_cast<uint32_t>(_indices.size());
+    for (uint32_t i : mesh.indices)
+        _indices.push_back(base + i);
+
+    ScissorRect scissor = item.clipped ? ToScissor(item.clip) : ScissorRect{};
+    const Texture* tex = mesh.texture;
+    if (!_batches.empty())
+    {
+        DrawBatch& last = _batches.back();
+        if (last.texture == tex && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
+        {
+            last.indexCount += static_cast<uint32_t>(mesh.indices.size());
+            return;
+        }
+    }
+    _batches.push_back({tex, item.clipped, scissor, first, static_cast<uint32_t>(mesh.indices.size())});
+    if (tex && std::find(_textures.begin(), _textures.end(), tex) == _textures.end())
+        _textures.push_back(tex);
+}
+} // namespace KidGameTavlo::Engine

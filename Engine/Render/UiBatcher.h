@@ -1,0 +1,104 @@
+// The CPU half of the 2D renderer: turns a world's canvases into one vertex buffer and a
+// short list of draw batches. No GL here, so it is tested and benchmarked without a GPU;
+// the GL back end (Engine/Platform/GlRenderer) uploads what it produces.
+//
+// Per frame:
+//   1. Canvases by EffectiveSortingOrder (stable: equal orders keep tree order); in each,
+//      depth-first tree order. A nested canvas with overrideSorting draws in its own slot;
+//      other nested canvases draw inline with their parent. Only active nodes and enabled
+//      graphics draw.
+//   2. Each graphic's mesh (Graphic::BuildMesh, effects included) is cached and rebuilt only
+//      when its mesh version, rectangle, colour, canvas scale, effects or texture (for
+//      text: the glyph atlas generation) changed.
+//   3. Vertices go through the node's LocalToWorld into screen pixels (origin bottom-left).
+//      Colours become premultiplied RGBA8; uvs flip to rows-from-the-top textures.
+//   4. Clipping: each RectMask on the way down intersects the clip rectangle (its
+//      WorldClipRect, axis-aligned; a rotated mask clips to its bounding box). The clip
+//      becomes a scissor rectangle; an empty clip skips the graphic.
+//   5. Consecutive graphics with the same texture and the same clip share one batch.
+#pragma once
+
+#include "Engine/Math/Math.h"
+#include "Engine/UI/VertexHelper.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class World;
+class Node;
+class Graphic;
+class Texture;
+struct LifeAnchor;
+
+struct BatchVertex
+{
+    float x, y;     // screen pixels, origin bottom-left
+    float u, v;     // texture coordinates, v = 0 at the top row of the texture
+    uint32_t color; // premultiplied RGBA8, r in the lowest byte
+};
+
+struct ScissorRect
+{
+    int x = 0, y = 0, width = 0, height = 0; // pixels, origin bottom-left
+    bool operator==(const ScissorRect&) const = default;
+};
+
+struct DrawBatch
+{
+    const Texture* texture = nullptr; // nullptr: plain white
+    bool clipped = false;
+    ScissorRect scissor;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+class UiBatcher
+{
+public:
+    UiBatcher();
+    ~UiBatcher();
+    // Builds the frame for the world's screen.
+    void Build(World& world);
+
+    const std::vector<BatchVertex>& Vertices() const { return _vertices; }
+    const std::vector<uint32_t>& Indices() const { return _indices; }
+    const std::vector<DrawBatch>& Batches() const { return _batches; }
+    // Every texture the frame samples, once each (the back end uploads dirty ones).
+    const std::vector<const Texture*>& Textures() const { return _textures; }
+    // Graphics drawn and meshes rebuilt by the last Build.
+    int GraphicCount() const { return static_cast<int>(_drawList.size()); }
+    int MeshRebuilds() const { return _rebuilds; }
+
+    // Forgets every cached mesh.
+    void ClearCache();
+
+private:
+    struct CachedMesh;
+    struct DrawItem
+    {
+        Graphic* graphic;
+        CachedMesh* mesh;
+        bool clipped;
+        Rect clip;
+        float scale;
+    };
+    void CollectNode(Node* node, const Node* groupRoot, bool clipped, Rect clip, float scale);
+    CachedMesh& MeshFor(Graphic* g, float scale);
+    void Emit(const DrawItem& item);
+
+    std::unordered_map<const Graphic*, std::unique_ptr<CachedMesh>> _cache;
+    std::vector<DrawItem> _drawList;
+    std::vector<BatchVertex> _vertices;
+    std::vector<uint32_t> _indices;
+    std::vector<DrawBatch> _batches;
+    std::vector<const Texture*> _textures;
+    VertexHelper _scratch;
+    int _rebuilds = 0;
+    uint64_t _frame = 0;
+    int _screenWidth = 0, _screenHeight = 0;
+};
+} // namespace KidGameTavlo::Engine
