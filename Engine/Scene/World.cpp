@@ -133,6 +133,14 @@ Node* World::CreateNode(std::string name, Node* parent)
 
 Node* World::Find(std::string_view path) const
 {
+    Node* found = FindQuiet(path);
+    if (!found)
+        LogWarning(kTag, "Find(\"" + std::string(path) + "\"): no such node");
+    return found;
+}
+
+Node* World::FindQuiet(std::string_view path) const
+{
     std::string_view rest = path;
     while (!rest.empty() && rest.front() == '/')
         rest.remove_prefix(1);
@@ -148,8 +156,6 @@ Node* World::Find(std::string_view path) const
     Node* found = nullptr;
     if (root)
         found = slash == std::string_view::npos ? root : root->FindQuiet(rest.substr(slash + 1));
-    if (!found)
-        LogWarning(kTag, "Find(\"" + std::string(path) + "\"): no such node");
     return found;
 }
 

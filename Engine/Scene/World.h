@@ -64,6 +64,8 @@ public:
     // A node by path from the roots, "KidGameCanvas/MainMenu/Card_01"; nullptr and one log
     // line when it misses.
     Node* Find(std::string_view path) const;
+    // Same without the log line, for code that probes.
+    Node* FindQuiet(std::string_view path) const;
 
     // Destroys a node (with its subtree) or a single component: detached at once, OnDisable
     // and OnDestroy delivered, Refs read null, memory freed at the end of the frame. Null or

@@ -1,0 +1,195 @@
+// The resource loader on a small baked folder made by the test: sprites from an atlas,
+// clips, bytes, text and fonts by path, the cache, and one log line per miss.
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/Resources/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+using namespace KidGameTavlo::Engine;
+
+namespace
+{
+struct LogCapture
+{
+    LogCapture()
+    {
+        previous = SetLogSink([this](LogLevel, std::string_view tag, std::string_view msg) {
+            lines.push_back("[" + std::string(tag) + "] " + std::string(msg));
+        });
+    }
+    ~LogCapture() { SetLogSink(previous); }
+    LogSink previous;
+    std::vector<std::string> lines;
+};
+
+void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A 16-bit mono WAV of n frames at 22,050 Hz.
+std::string Wav(int n)
+{
+    auto le = [](uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i)
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return s;
+    };
+    std::string data(static_cast<size_t>(n * 2), '\0');
+    return "RIFF" + le(static_cast<uint32_t>(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+           le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(static_cast<uint32_t>(data.size()), 4) + data;
+}
+
+class ResourcesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tavlo-res-XXXXXX";
+        root = ::mkdtemp(pattern);
+        for (const char* d : {"/Sprites", "/TavloSounds", "/ColoringPages", "/Fonts"})
+            ::mkdir((root + d).c_str(), 0755);
+        // A 64 x 32 atlas: left half red, right half blue.
+        std::vector<uint8_t> px(64 * 32 * 4);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+            {
+                uint8_t* p = &px[static_cast<size_t>((y * 64 + x) * 4)];
+                p[0] = x < 32 ? 255 : 0;
+                p[2] = x < 32 ? 0 : 255;
+                p[3] = 255;
+            }
+        stbi_write_png((root + "/Sprites/atlas_0.png").c_str(), 64, 32, 4, px.data(), 64 * 4);
+        Write(root + "/Sprites/sprites.json", R"({"version":1,"atlases":["atlas_0.png","atlas_1.png"],"sprites":{
+            "ui_rounded_rect":{"atlas":0,"rect":[2,2,28,28],"pivot":[0.5,0.5],"border":[8,8,8,8]},
+            "ball":{"atlas":0,"rect":[34,2,20,10],"pivot":[0.25,1],"border":[0,0,0,0]},
+            "ghost":{"atlas":1,"rect":[0,0,4,4]},
+            "outside":{"atlas":0,"rect":[60,0,20,20]}}})");
+        Write(root + "/TavloSounds/Pickup.wav", Wav(2205));
+        Write(root + "/TavloSounds/Broken.wav", "RIFF junk");
+        Write(root + "/ColoringPages/Cat.bytes", std::string("\x00\x01\x02\xff", 4));
+        Write(root + "/KidAssetLibrary.json", R"({"sprites":[],"voices":[]})");
+        Write(root + "/Fonts/NotoSans-Regular.ttf", "ttf");
+        Resources::SetRoot(root);
+    }
+    void TearDown() override
+    {
+        Resources::SetRoot(""); // back to the default for the tests that follow
+        std::system(("rm -rf '" + root + "'").c_str());
+    }
+    std::string root;
+};
+} // namespace
+
+TEST_F(ResourcesTest, SpriteComesFromItsAtlasOnceWithRectPivotAndBorders)
+{
+    auto sprite = Resources::LoadSprite("ui_rounded_rect");
+    ASSERT_TRUE(sprite);
+    ASSERT_TRUE(sprite->texture);
+    EXPECT_EQ(sprite->texture->Width(), 64);
+    EXPECT_EQ(sprite->texture->Height(), 32);
+    EXPECT_EQ(sprite->x, 2);
+    EXPECT_EQ(sprite->width, 28);
+    EXPECT_FLOAT_EQ(sprite->borderTop, 8);
+    EXPECT_TRUE(sprite->HasBorder());
+    EXPECT_EQ(sprite->texture->Pixels()[0], 255); // top-left pixel is red
+
+    auto ball = Resources::LoadSprite("ball");
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->texture, sprite->texture); // one atlas, loaded once
+    EXPECT_FLOAT_EQ(ball->pivotX, 0.25f);
+    EXPECT_FALSE(ball->HasBorder());
+    EXPECT_EQ(Resources::LoadSprite("ball"), ball);
+    EXPECT_TRUE(Resources::HasSprite("ball"));
+    EXPECT_FALSE(Resources::HasSprite("nope"));
+}
+
+TEST_F(ResourcesTest, EachMissingResourceLogsOneLine)
+{
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadSprite("star_gold"));
+    EXPECT_FALSE(Resources::LoadSprite("star_gold"));
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Meadow"));
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Meadow"));
+    EXPECT_FALSE(Resources::LoadBytes("ColoringPages/Dog"));
+    EXPECT_FALSE(Resources::LoadText("ShapeMatchLevelCatalog"));
+    EXPECT_EQ(Resources::FontPath("Missing.ttf"), "");
+    ASSERT_EQ(log.lines.size(), 5u);
+    for (const auto& line : log.lines)
+        EXPECT_EQ(line.rfind("[Resources]", 0), 0u) << line;
+    EXPECT_NE(log.lines[0].find("star_gold"), std::string::npos);
+    EXPECT_NE(log.lines[1].find("TavloSounds/Meadow"), std::string::npos);
+}
+
+TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
+{
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadSprite("ghost"));   // its atlas file is missing
+    EXPECT_FALSE(Resources::LoadSprite("outside")); // rect beyond the atlas
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken"));
+    EXPECT_FALSE(Resources::LoadBytes("../etc/passwd"));
+    EXPECT_FALSE(log.lines.empty());
+
+    Write(root + "/Sprites/sprites.json", "{ broken");
+    Resources::SetRoot(root);
+    EXPECT_FALSE(Resources::LoadSprite("ball"));
+}
+
+TEST_F(ResourcesTest, ClipsBytesTextAndFontsByPath)
+{
+    auto clip = Resources::LoadClip("TavloSounds/Pickup");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Name(), "Pickup");
+    EXPECT_EQ(clip->Samples(), 2205);
+    EXPECT_EQ(clip->Frequency(), 22050);
+    EXPECT_EQ(Resources::LoadClip("TavloSounds/Pickup"), clip); // cached
+    EXPECT_EQ(Resources::LoadClip("TavloSounds/Pickup.wav")->Samples(), 2205);
+
+    auto bytes = Resources::LoadBytes("ColoringPages/Cat");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, (std::vector<uint8_t>{0, 1, 2, 255}));
+    auto text = Resources::LoadText("KidAssetLibrary");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->front(), '{');
+    EXPECT_EQ(Resources::FontPath("NotoSans-Regular.ttf"), root + "/Fonts/NotoSans-Regular.ttf");
+}
+
+TEST(Resources, DefaultRootIsTheEnvironmentOrNextToTheBinary)
+{
+    const char* env = std::getenv("TAVLO_RESOURCES");
+    const std::string saved = env ? env : "";
+    ::setenv("TAVLO_RESOURCES", "/opt/tavlo/Resources", 1);
+    Resources::SetRoot("");
+    EXPECT_EQ(Resources::Root(), "/opt/tavlo/Resources");
+    ::unsetenv("TAVLO_RESOURCES");
+    Resources::SetRoot("");
+    const std::string root = Resources::Root();
+    ASSERT_GE(root.size(), 10u);
+    EXPECT_EQ(root.substr(root.size() - 10), "/Resources");
+    EXPECT_EQ(root[0], '/'); // the executable's folder, absolute
+    Resources::SetRoot("/x/");
+    EXPECT_EQ(Resources::Root(), "/x");
+    Resources::SetRoot("");
+    if (env)
+        ::setenv("TAVLO_RESOURCES", saved.c_str(), 1);
+    else
+        ::unsetenv("TAVLO_RESOURCES");
+}
