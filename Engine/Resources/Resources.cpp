@@ -203,7 +203,7 @@ void Resources::SetRoot(std::string path)
         path.pop_back();
     ClearCache();
     S().root = std::move(path);
-    S().rootSet = true;
+    S().rootSet = !S().root.empty(); // empty: back to the default, resolved on next use
 }
 
 const std::string& Resources::Root()

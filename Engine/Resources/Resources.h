@@ -28,6 +28,7 @@ struct Sprite;
 class Resources
 {
 public:
+    // An empty path goes back to the default root.
     static void SetRoot(std::string path);
     static const std::string& Root();
 
