@@ -1,0 +1,190 @@
+#include "Core/KidLevelSelectView.h"
+
+#include "Core/KidAssetLibrary.h"
+#include "Core/KidAudioService.h"
+#include "Core/KidProgressStore.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/Controls.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+
+namespace KidGameTavlo::Core
+{
+using namespace Engine;
+
+namespace
+{
+void Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 size)
+{
+    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+}
+} // namespace
+
+KidLevelSelectView::GridMetrics KidLevelSelectView::MetricsFor(int n)
+{
+    GridMetrics m{};
+    const bool dense = n >= 10;
+    if (dense)
+        m = {5, 0, {328, 264}, {24, 22}, {174, 144}, 28, 52, 26, 58, 24, 46, 10};
+    else
+        m = {n >= 7 ? 4 : 3, 0, {500, 365}, {44, 38}, {260, 200}, 44, 68, 34, 76, 32, 66, 18};
+    m.rows = n > 0 ? (n + m.columns - 1) / m.columns : 0;
+    return m;
+}
+
+Vec2 KidLevelSelectView::CardPosition(int i, int n)
+{
+    const GridMetrics g = MetricsFor(n);
+    const int c = i % g.columns;
+    const int r = i / g.columns;
+    const int m = std::min(g.columns, n - r * g.columns);
+    const float w = g.cardSize.x, h = g.cardSize.y;
+    const float stepX = w + g.gap.x, stepY = h + g.gap.y;
+    const float x = stepX * c + w / 2 - (w * m + g.gap.x * (m - 1)) / 2;
+    const float top = (h * g.rows + g.gap.y * (g.rows - 1)) / 2 - h / 2;
+    return {x, top - stepY * r};
+}
+
+void KidLevelSelectView::PlayTap()
+{
+    if (_app && _app->Audio())
+        _app->Audio()->PlayTap();
+}
+
+void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
+                               std::function<void(const KidGameDescriptor*, int)> onPickLevel)
+{
+    _app = app;
+    _onBack = std::move(onBack);
+    _onPickLevel = std::move(onPickLevel);
+    KidAssetLibrary* assets = app ? app->Assets() : nullptr;
+    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    KidSprite rounded = sprite("ui_rounded_rect");
+    Node* root = GetNode();
+    KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
+
+    KidUiFactory::Stretch(KidUiFactory::CreatePanel("LevelBg", root, nullptr, {0.99f, 0.96f, 0.89f, 1})->GetRect());
+    Image* bar = KidUiFactory::CreatePanel("TopBar", root, rounded, {1, 0.99f, 0.95f, 0.97f}, true);
+    RectTransform* barRt = bar->GetRect();
+    barRt->SetAnchors({0, 1}, {1, 1});
+    barRt->SetPivot({0.5f, 1});
+    barRt->SetAnchoredPosition({0, -16});
+    barRt->SetSizeDelta({-48, 124});
+
+    Button* back = KidUiFactory::CreateIconButton("BackHome", bar->GetNode(), rounded, sprite("ui_icon_home"), "Menu",
+                                                  {0.98f, 0.5f, 0.34f, 1}, {122, 102}, [this] {
+                                                      PlayTap();
+                                                      if (_onBack)
+                                                          _onBack();
+                                                  },
+                                                  nullptr, nullptr, 20);
+    Place(back->GetRect(), {0, 0.5f}, {78, 0}, {122, 102});
+
+    Text* name = KidUiFactory::CreateText("GameName", bar->GetNode(), "", 44, {0.24f, 0.16f, 0.12f, 1});
+    KidUiFactory::Stretch(name->GetRect(), {160, 0}, {-160, 0});
+    _headerTitle = name;
+
+    Text* lbl = nullptr;
+    Button* lang = KidUiFactory::CreateIconButton("LangBtn", bar->GetNode(), rounded, sprite("ui_icon_lang"), "VI",
+                                                  {0.62f, 0.46f, 0.92f, 1}, {114, 102}, [this] {
+                                                      PlayTap();
+                                                      if (_app)
+                                                          _app->ToggleLanguage();
+                                                  },
+                                                  &lbl, nullptr, 20);
+    Place(lang->GetRect(), {1, 0.5f}, {-78, 0}, {114, 102});
+    _langLbl = lbl;
+
+    _gridRt = KidUiFactory::Stretch(KidUiFactory::CreateRect("LevelsGrid", root), {60, 40}, {-60, -166});
+}
+
+void KidLevelSelectView::ShowForGame(const KidGameDescriptor* game)
+{
+    _game = game;
+    GetNode()->SetActive(true);
+    Refresh();
+}
+
+void KidLevelSelectView::Refresh()
+{
+    if (!_game || !GetNode()->ActiveInHierarchy())
+        return;
+    const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
+    const bool en = lang == KidLanguage::English;
+    if (_headerTitle)
+        _headerTitle->SetText(_game->Title.Get(lang) + (en ? "  —  Choose a Level" : "  —  Chọn màn chơi"));
+    if (_langLbl)
+        _langLbl->SetText(en ? "EN" : "VI");
+    if (!_gridRt)
+        return;
+    Node* grid = _gridRt->GetNode();
+    for (int i = grid->ChildCount() - 1; i >= 0; --i)
+        World::Destroy(grid->Child(i));
+
+    const int n = _game->LevelCount;
+    if (n <= 0)
+        return;
+    const GridMetrics g = MetricsFor(n);
+    KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
+    auto sprite = [assets](const std::string& key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    KidSprite rounded = sprite("ui_rounded_rect");
+    KidSprite circle = sprite("ui_circle");
+    KidSprite cardSprite = sprite(_game->CardSpriteKey);
+    KidProgressStore* progress = _app ? _app->Progress() : nullptr;
+    const KidGameDescriptor* game = _game;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const bool done = progress && progress->IsLevelCompleted(game->Id, i);
+        Image* card = KidUiFactory::CreatePanel("LevelCard_" + std::to_string(i + 1), grid, rounded,
+                                                done ? Color{0.92f, 0.99f, 0.92f, 1} : Color::White(), true,
+                                                done ? Color{0.36f, 0.8f, 0.44f, 1} : game->ThemeColor, 6);
+        Place(card->GetRect(), {0.5f, 0.5f}, CardPosition(i, n), g.cardSize);
+        Node* c = card->GetNode();
+        Button* button = c->AddComponent<Button>();
+        button->targetGraphic = card;
+        button->onClick.AddListener([this, game, i] {
+            PlayTap();
+            if (_onPickLevel)
+                _onPickLevel(game, i);
+        });
+
+        const std::string thumbKey = game->GetLevelThumbKey ? game->GetLevelThumbKey(i) : game->CardSpriteKey;
+        KidSprite thumbSprite = sprite(thumbKey);
+        RectTransform* thumbRt = KidUiFactory::CreateRect("Thumb", c);
+        Place(thumbRt, {0.5f, 0.5f}, {0, g.pictureY}, g.pictureSize);
+        Image* thumb = thumbRt->GetNode()->AddComponent<Image>();
+        thumb->SetSprite(thumbSprite ? thumbSprite : cardSprite);
+        thumb->SetPreserveAspect(true);
+        thumb->SetRaycastTarget(false);
+
+        const float e = g.badgeSize;
+        Image* badge = KidUiFactory::CreatePanel("Num", c, circle, game->ThemeColor);
+        badge->SetRaycastTarget(false);
+        Place(badge->GetRect(), {0, 1}, {0.65f * e, -0.65f * e}, {e, e});
+        Text* num = KidUiFactory::CreateText("N", badge->GetNode(), std::to_string(i + 1), g.numberFont,
+                                             Color::White(), TextAnchor::MiddleCenter, FontStyle::Bold, true);
+        KidUiFactory::Stretch(num->GetRect());
+
+        RectTransform* starRt = KidUiFactory::CreateRect("Star", c);
+        Place(starRt, {1, 1}, {-0.62f * g.starSize, -0.62f * g.starSize}, {g.starSize, g.starSize});
+        Image* star = starRt->GetNode()->AddComponent<Image>();
+        star->SetSprite(sprite(done ? "ui_icon_star" : "ui_icon_star_empty"));
+        star->SetPreserveAspect(true);
+        star->SetRaycastTarget(false);
+
+        const std::string title = game->GetLevelTitle ? game->GetLevelTitle(i).Get(lang)
+                                                      : (en ? "Level " : "Màn ") + std::to_string(i + 1);
+        Text* titleText = KidUiFactory::CreateText("Title", c, title, g.titleFont, {0.24f, 0.16f, 0.12f, 1});
+        RectTransform* titleRt = titleText->GetRect();
+        titleRt->SetAnchors({0, 0}, {1, 0});
+        titleRt->SetPivot({0.5f, 0});
+        titleRt->SetAnchoredPosition({0, g.titleY});
+        titleRt->SetSizeDelta({-20, g.titleHeight});
+    }
+}
+} // namespace KidGameTavlo::Core

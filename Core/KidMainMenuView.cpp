@@ -1,0 +1,361 @@
+#include "Core/KidMainMenuView.h"
+
+#include "Core/KidAssetLibrary.h"
+#include "Core/KidAudioService.h"
+#include "Core/KidProgressStore.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/Controls.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+
+#include <cmath>
+
+namespace KidGameTavlo::Core
+{
+using namespace Engine;
+
+namespace
+{
+constexpr Color TextBrown{0.32f, 0.2f, 0.08f, 1};
+
+void Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 size)
+{
+    rt->SetAnchors(anchor, anchor);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+}
+
+Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite)
+{
+    RectTransform* rt = KidUiFactory::CreateRect(name, parent);
+    Image* img = rt->GetNode()->AddComponent<Image>();
+    img->SetSprite(std::move(sprite));
+    img->SetPreserveAspect(true);
+    img->SetRaycastTarget(false);
+    return img;
+}
+} // namespace
+
+void KidMainMenuView::PlayTap()
+{
+    if (_app && _app->Audio())
+        _app->Audio()->PlayTap();
+}
+
+Vec2 KidMainMenuView::CardPosition(int j, int k)
+{
+    const int c = j % 4;
+    const int r = j / 4;
+    const int m = std::min(k - 4 * r, 4);
+    const float x = 386.0f * c - (362.0f * m + 24.0f * (m - 1)) / 2 + 181;
+    const float y = 190.0f - 380.0f * r;
+    return {x, y};
+}
+
+void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
+                            std::function<void(const KidGameDescriptor*)> onSelectGame)
+{
+    _app = app;
+    _games = games;
+    _onSelectGame = std::move(onSelectGame);
+    _totalPages = std::max(1, static_cast<int>(std::ceil(static_cast<double>(_games.size()) * 0.125)));
+
+    KidAssetLibrary* assets = app ? app->Assets() : nullptr;
+    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    KidSprite rounded = sprite("ui_rounded_rect");
+    Node* root = GetNode();
+    KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
+
+    KidUiFactory::Stretch(KidUiFactory::CreatePanel("MenuSky", root, nullptr, {0.86f, 0.96f, 1, 1})->GetRect());
+    Image* meadow = KidUiFactory::CreatePanel("MenuMeadow", root, nullptr, {0.74f, 0.92f, 0.68f, 1});
+    meadow->GetRect()->SetAnchors({0, 0}, {1, 0.16f});
+    meadow->GetRect()->SetOffsetMin({0, 0});
+    meadow->GetRect()->SetOffsetMax({0, 0});
+    meadow->SetRaycastTarget(false);
+
+    Image* header = KidUiFactory::CreatePanel("Header", root, rounded, {1, 0.99f, 0.94f, 0.98f}, true,
+                                              Color{0.96f, 0.84f, 0.62f, 1}, 4);
+    RectTransform* headerRt = header->GetRect();
+    headerRt->SetAnchors({0, 1}, {1, 1});
+    headerRt->SetPivot({0.5f, 1});
+    headerRt->SetAnchoredPosition({0, -20});
+    headerRt->SetSizeDelta({-88, 122});
+    Node* h = header->GetNode();
+
+    Place(MakeImage("Mascot", h, sprite("bear"))->GetRect(), {0, 0.5f}, {68, 0}, {102, 102});
+    Text* title = KidUiFactory::CreateText("Title", h, "", 48, {0.86f, 0.36f, 0.14f, 1}, TextAnchor::MiddleLeft);
+    title->GetRect()->SetAnchors({0, 0}, {0.52f, 1});
+    title->GetRect()->SetOffsetMin({132, 0});
+    title->GetRect()->SetOffsetMax({0, 0});
+    _appTitleText = title;
+
+    Image* pill = KidUiFactory::CreatePanel("StarsPill", h, rounded, {1, 0.94f, 0.66f, 1}, false,
+                                            Color{0.96f, 0.7f, 0.18f, 1}, 4);
+    Place(pill->GetRect(), {1, 0.5f}, {-416, 0}, {236, 88});
+    Place(MakeImage("StarIcon", pill->GetNode(), sprite("ui_icon_star"))->GetRect(), {0, 0.5f}, {46, 0}, {62, 62});
+    Text* count = KidUiFactory::CreateText("StarsCount", pill->GetNode(), "", 34, TextBrown);
+    count->GetRect()->SetAnchors({0.32f, 0}, {1, 1});
+    count->GetRect()->SetOffsetMin({0, 0});
+    count->GetRect()->SetOffsetMax({-10, 0});
+    _starsTotalText = count;
+
+    Text* lbl = nullptr;
+    Image* icon = nullptr;
+    Button* lang = KidUiFactory::CreateIconButton("LangBtn", h, rounded, sprite("ui_icon_lang"), "VI",
+                                                  {0.62f, 0.46f, 0.92f, 1}, {114, 102}, [this] {
+                                                      PlayTap();
+                                                      if (_app)
+                                                          _app->ToggleLanguage();
+                                                  },
+                                                  &lbl, nullptr, 20);
+    Place(lang->GetRect(), {1, 0.5f}, {-214, 0}, {114, 102});
+    _langLbl = lbl;
+    Button* sound = KidUiFactory::CreateIconButton("SoundBtn", h, rounded, sprite("ui_icon_sound_on"), "Âm thanh",
+                                                   {0.34f, 0.78f, 0.48f, 1}, {114, 102}, [this] {
+                                                       if (_app)
+                                                           _app->ToggleMute();
+                                                       Refresh();
+                                                   },
+                                                   &lbl, &icon, 18);
+    Place(sound->GetRect(), {1, 0.5f}, {-84, 0}, {114, 102});
+    _soundLbl = lbl;
+    _soundIcon = icon;
+
+    RectTransform* viewport =
+        KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root), {126, 96}, {-126, -158});
+    RectMask* mask = viewport->GetNode()->AddComponent<RectMask>();
+    mask->padding = {-18, -18, -18, -18};
+    Image* catcher = viewport->GetNode()->AddComponent<Image>();
+    catcher->SetColor({1, 1, 1, 0});
+    catcher->SetRaycastTarget(true);
+    _cardsViewport = viewport;
+    _cardsGrid = KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsGrid", viewport->GetNode()));
+
+    Button* prev = KidUiFactory::CreateIconButton("PrevPageBtn", root, rounded, sprite("ui_icon_prev"), "",
+                                                  {1, 0.68f, 0.22f, 1}, {102, 168},
+                                                  [this] { ShowPage(_currentPage - 1, true, -1); });
+    Place(prev->GetRect(), {0, 0.5f}, {70, -20}, {102, 168});
+    _prevBtn = prev;
+    Button* next = KidUiFactory::CreateIconButton("NextPageBtn", root, rounded, sprite("ui_icon_next"), "",
+                                                  {1, 0.68f, 0.22f, 1}, {102, 168},
+                                                  [this] { ShowPage(_currentPage + 1, true, 1); });
+    Place(next->GetRect(), {1, 0.5f}, {-70, -20}, {102, 168});
+    _nextBtn = next;
+
+    Image* indicator = KidUiFactory::CreatePanel("PageIndicator", root, rounded, {1, 0.99f, 0.95f, 0.95f}, true);
+    RectTransform* indRt = indicator->GetRect();
+    indRt->SetAnchors({0.5f, 0}, {0.5f, 0});
+    indRt->SetPivot({0.5f, 0});
+    indRt->SetAnchoredPosition({0, 18});
+    indRt->SetSizeDelta({360, 64});
+    Text* pageText = KidUiFactory::CreateText("PageText", indicator->GetNode(), "", 30, {0.26f, 0.18f, 0.12f, 1});
+    KidUiFactory::Stretch(pageText->GetRect());
+    _pageIndicatorText = pageText;
+
+    _built = true;
+    ShowPage(0, false, 0);
+}
+
+void KidMainMenuView::ShowPage(int pageIndex, bool playSound, int slideDir)
+{
+    if (playSound)
+        PlayTap();
+    _currentPage = Mathf::Wrap(pageIndex, _totalPages);
+    Refresh();
+    if (!_cardsGrid)
+        return;
+    if (slideDir != 0 && IsActiveAndEnabled())
+    {
+        StopSlide();
+        const float x0 = slideDir * SlideInFrom;
+        _cardsGrid->SetAnchoredPosition({x0, 0});
+        _slideCo = StartRoutine(SlideRoutine(x0));
+    }
+    else
+    {
+        StopSlide();
+        _cardsGrid->SetAnchoredPosition({0, 0});
+    }
+}
+
+void KidMainMenuView::Refresh()
+{
+    if (!_built)
+        return;
+    const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
+    const bool en = lang == KidLanguage::English;
+    const bool muted = _app && _app->Audio() && _app->Audio()->IsMuted();
+    if (_appTitleText)
+        _appTitleText->SetText(en ? "Kid Game Tavlo  •  15 Fun Games" : "Kid Game Tavlo  •  15 Trò Chơi Cho Bé");
+    if (_langLbl)
+        _langLbl->SetText(en ? "EN" : "VI");
+    if (_soundLbl)
+        _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
+    if (_soundIcon && _app && _app->Assets())
+        _soundIcon->SetSprite(_app->Assets()->GetSprite(muted ? "ui_icon_sound_off" : "ui_icon_sound_on"));
+    if (_starsTotalText)
+    {
+        int total = 0;
+        for (auto& g : _games)
+            total += g ? g->LevelCount : 0;
+        const int won = _app && _app->Progress() ? _app->Progress()->GetTotalCompletedLevels() : 0;
+        _starsTotalText->SetText(std::to_string(won) + " / " + std::to_string(total));
+    }
+    if (_pageIndicatorText)
+    {
+        const std::string pages = std::to_string(_currentPage + 1) + " / " + std::to_string(_totalPages);
+        _pageIndicatorText->SetText(en ? "Page " + pages + "   (15 Games)" : "Trang " + pages + "   (15 Trò)");
+    }
+    RebuildCards();
+}
+
+void KidMainMenuView::RebuildCards()
+{
+    if (!_cardsGrid)
+        return;
+    Node* grid = _cardsGrid->GetNode();
+    for (int i = grid->ChildCount() - 1; i >= 0; --i)
+        World::Destroy(grid->Child(i));
+
+    const int count = static_cast<int>(_games.size());
+    const int first = _currentPage * GamesPerPage;
+    const int k = std::min(count, first + GamesPerPage) - first;
+    if (k <= 0)
+        return;
+
+    const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
+    KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
+    auto sprite = [assets](const std::string& key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    KidSprite rounded = sprite("ui_rounded_rect");
+    KidSprite circle = sprite("ui_circle");
+    KidSprite star = sprite("ui_icon_star");
+    KidProgressStore* progress = _app ? _app->Progress() : nullptr;
+
+    for (int j = 0; j < k; ++j)
+    {
+        const KidGameDescriptor* game = _games[first + j].get();
+        if (!game)
+            continue;
+        Image* card = KidUiFactory::CreatePanel("GameCard_" + game->Id, grid, rounded, Color::White(), true,
+                                                game->ThemeColor, 6);
+        Place(card->GetRect(), {0.5f, 0.5f}, CardPosition(j, k), {362, 356});
+        Node* c = card->GetNode();
+        Button* button = c->AddComponent<Button>();
+        button->targetGraphic = card;
+        button->onClick.AddListener([this, game] { OnCardClicked(game); });
+        c->AddComponent<CardSwipeForwarder>()->owner = this;
+
+        Image* thumb = MakeImage("Thumb", c, sprite(game->CardSpriteKey));
+        RectTransform* thumbRt = thumb->GetRect();
+        thumbRt->SetAnchors({0.5f, 1}, {0.5f, 1});
+        thumbRt->SetPivot({0.5f, 1});
+        thumbRt->SetAnchoredPosition({0, -14});
+        thumbRt->SetSizeDelta({328, 246});
+
+        Image* badge = KidUiFactory::CreatePanel("NumBadge", c, circle, game->ThemeColor);
+        badge->SetRaycastTarget(false);
+        Place(badge->GetRect(), {0, 1}, {32, -32}, {54, 54});
+        Text* num = KidUiFactory::CreateText("Num", badge->GetNode(), std::to_string(game->Order), 26, Color::White(),
+                                             TextAnchor::MiddleCenter, FontStyle::Bold, true);
+        KidUiFactory::Stretch(num->GetRect());
+
+        Image* pill = KidUiFactory::CreatePanel("StarPill", c, rounded, {1, 0.96f, 0.78f, 0.96f});
+        pill->SetRaycastTarget(false);
+        RectTransform* pillRt = pill->GetRect();
+        Place(pillRt, {1, 1}, {-18, -18}, {114, 44});
+        pillRt->SetPivot({1, 1});
+        Place(MakeImage("S", pill->GetNode(), star)->GetRect(), {0.5f, 0.5f}, {-30, 0}, {30, 30});
+        const int done = progress ? progress->GetCompletedCount(game->Id) : 0;
+        Text* countText = KidUiFactory::CreateText("C", pill->GetNode(),
+                                                   std::to_string(done) + "/" + std::to_string(game->LevelCount), 22,
+                                                   TextBrown);
+        Place(countText->GetRect(), {0.5f, 0.5f}, {16, 0}, {72, 38});
+
+        Text* title = KidUiFactory::CreateText("Title", c, game->Title.Get(lang), 28, {0.22f, 0.16f, 0.12f, 1});
+        RectTransform* titleRt = title->GetRect();
+        titleRt->SetAnchors({0, 0}, {1, 0});
+        titleRt->SetPivot({0.5f, 0});
+        titleRt->SetAnchoredPosition({0, 12});
+        titleRt->SetSizeDelta({-20, 76});
+    }
+}
+
+void KidMainMenuView::OnCardClicked(const KidGameDescriptor* game)
+{
+    if (_isSwiping || Time::RealtimeSinceStartup() - _lastSwipeEndUnscaledTime < TapBlockAfterSwipe)
+        return;
+    PlayTap();
+    if (_onSelectGame)
+        _onSelectGame(game);
+}
+
+float KidMainMenuView::SwipeScale() const
+{
+    const World* world = World::Current();
+    const float width = world ? static_cast<float>(world->Screen().width) : 1920.0f;
+    return std::max(0.5f, width / 1920.0f);
+}
+
+void KidMainMenuView::StopSlide()
+{
+    StopRoutine(_slideCo);
+    _slideCo = {};
+}
+
+void KidMainMenuView::OnBeginDrag(PointerEventData& e)
+{
+    if (_totalPages <= 1)
+        return;
+    _isSwiping = false;
+    // Measured from the press, so the distance counts the platform's own drag threshold too.
+    _dragStartScreenPos = e.pressPosition;
+    StopSlide();
+}
+
+void KidMainMenuView::OnDrag(PointerEventData& e)
+{
+    if (_totalPages <= 1 || !_cardsGrid)
+        return;
+    const float dx = e.position.x - _dragStartScreenPos.x;
+    if (!_isSwiping && std::fabs(dx) < DragCancelClickPx)
+        return;
+    _isSwiping = true;
+    _cardsGrid->SetAnchoredPosition({Mathf::Clamp(dx / SwipeScale(), -SwipeClampUnits, SwipeClampUnits), 0});
+}
+
+void KidMainMenuView::OnEndDrag(PointerEventData& e)
+{
+    if (!_isSwiping)
+        return;
+    _isSwiping = false;
+    _lastSwipeEndUnscaledTime = Time::RealtimeSinceStartup();
+    const float x = (e.position.x - _dragStartScreenPos.x) / SwipeScale();
+    if (x <= -SwipeTriggerPx)
+        ShowPage(_currentPage + 1, true, 1);
+    else if (x >= SwipeTriggerPx)
+        ShowPage(_currentPage - 1, true, -1);
+    else if (_cardsGrid)
+    {
+        StopSlide();
+        _slideCo = StartRoutine(SlideRoutine(_cardsGrid->AnchoredPosition().x));
+    }
+}
+
+Routine KidMainMenuView::SlideRoutine(float x0)
+{
+    for (float e = 0; e < SlideSeconds;)
+    {
+        e += Time::UnscaledDeltaTime();
+        const float a = Mathf::Clamp01(e / SlideSeconds);
+        const float u = 1 - a;
+        if (_cardsGrid)
+            _cardsGrid->SetAnchoredPosition({x0 * u * u * u, 0});
+        co_await NextFrame{};
+    }
+    if (_cardsGrid)
+        _cardsGrid->SetAnchoredPosition({0, 0});
+    _slideCo = {};
+}
+} // namespace KidGameTavlo::Core
