@@ -84,6 +84,9 @@ std::vector<std::pair<std::string, std::string>> ColorBasketSortGame::ShelfOrder
 void ColorBasketSortGame::LoadLevel(int levelIndex)
 {
     _levelIndex = Core::WrapLevelIndex(levelIndex, StaticLevelCount());
+    // Placed pictures (and one still being dragged) sit on the chrome's drag layer, not
+    // on the shelf: destroy them by reference.
+    DestroyItems();
     ClearChildren(_basketsRow ? _basketsRow->GetNode() : nullptr);
     ClearChildren(_itemsRow ? _itemsRow->GetNode() : nullptr);
     _baskets.clear();
@@ -192,7 +195,7 @@ void ColorBasketSortGame::SetLanguage(Core::KidLanguage language)
 void ColorBasketSortGame::Unmount()
 {
     StopAllRoutines();
-    _items.clear();
+    DestroyItems();
     _baskets.clear();
     World::Destroy(GetNode());
 }
@@ -271,6 +274,14 @@ bool ColorBasketSortGame::AutoCompleteCurrentLevelForTest()
         if (KidDraggableItem* item = ref.Get(); item && !item->Locked)
             AcceptIntoBasket(item);
     return _remaining == 0;
+}
+
+void ColorBasketSortGame::DestroyItems()
+{
+    for (const Ref<KidDraggableItem>& item : _items)
+        if (item)
+            World::Destroy(item->GetNode());
+    _items.clear();
 }
 
 void ColorBasketSortGame::ClearChildren(Node* parent)

@@ -111,7 +111,9 @@ public:
     void AcceptIntoBasket(Core::KidDraggableItem* item);
 
 private:
+    // Destroys every child of parent, last child first.
     static void ClearChildren(Engine::Node* parent);
+    void DestroyItems();
     const BasketSlot* BasketFor(const std::string& colorId) const;
 
     Engine::Ref<Core::KidGameChrome> _chrome;

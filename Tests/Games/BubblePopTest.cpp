@@ -1,0 +1,307 @@
+// Bubble Pop through the real shell: the decoy pattern, decoy taps, the counter and the one
+// completion per level, wrapping and clamping, the narrow sky, replay, hints, and a
+// play-through of all five levels by real taps that ends with a restart on the same data.
+#include "Games/15_BubblePop/BubblePopGame.h"
+#include "Tests/Games/GameTestFixture.h"
+
+#include "Engine/UI/RectTransform.h"
+
+#include <cmath>
+
+namespace KidGameTavlo::Tests
+{
+using Games::BubblePop::BubblePopGame;
+using Games::BubblePop::FloatingBubble;
+
+class BubblePopTest : public GameTestBase
+{
+protected:
+    BubblePopGame* LaunchLevel(int level)
+    {
+        BubblePopGame* game = Launch<BubblePopGame>("15_Game", level);
+        EXPECT_NE(game, nullptr);
+        return game;
+    }
+
+    // Taps the first bubble matching want that a finger would really hit at its centre.
+    bool TapBubble(BubblePopGame* game, bool wantTarget)
+    {
+        for (const auto& bubble : game->Bubbles())
+        {
+            Engine::Vec2 screen;
+            if (bubble->isTarget == wantTarget && bubble->rt && IsTopmostAt(bubble->rt->GetNode(), screen))
+            {
+                runtime->Tap(screen);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Pops target bubbles by real taps until the level is won (false when it takes too long).
+    bool WinByTaps(BubblePopGame* game)
+    {
+        for (int frame = 0; frame < 60 * 60 && !game->IsCompleted(); ++frame)
+            if (!TapBubble(game, true))
+                runtime->Step();
+        return game->IsCompleted();
+    }
+};
+
+TEST_F(BubblePopTest, EveryThirdBubbleIsADecoyAndThePartyLevelHasNone)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (int level = 0; level < BubblePopGame::StaticLevelCount(); ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game->LoadLevel(level);
+        const auto& spec = BubblePopGame::Levels()[static_cast<size_t>(level)];
+        ASSERT_EQ(game->Bubbles().size(), 3u);
+        EXPECT_EQ(game->Bubbles()[2]->rt->AnchoredPosition().y, 110.0f);
+        EXPECT_EQ(game->Bubbles()[2]->isTarget, spec.targetKey.empty());
+        // The fourth comes 0.05 s later, then one every 1.05 s; none has left the sky yet.
+        runtime->StepSeconds(2.2);
+        ASSERT_EQ(game->Bubbles().size(), 6u);
+        for (size_t s = 0; s < game->Bubbles().size(); ++s)
+        {
+            const FloatingBubble& b = *game->Bubbles()[s];
+            const bool decoy = !spec.targetKey.empty() && s % 3 == 2;
+            EXPECT_EQ(b.isTarget, !decoy) << "bubble " << s;
+            if (decoy || spec.targetKey.empty())
+                EXPECT_NE(std::find(spec.decoyKeys.begin(), spec.decoyKeys.end(), b.itemKey), spec.decoyKeys.end());
+            else
+                EXPECT_EQ(b.itemKey, spec.targetKey);
+            EXPECT_EQ(b.rt->GetNode()->Name(), "Bubble_" + b.itemKey);
+            ASSERT_NE(b.rt->GetNode()->Find("InnerArt"), nullptr);
+        }
+    }
+    EXPECT_EQ(BubblePopGame::GetStaticLevelThumb(4), "bubble");
+}
+
+TEST_F(BubblePopTest, AtMostSixBubblesAndTheNextComesWhenOneIsGone)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    // The seventh is due at about 3.2 s but six are alive: the timer waits below zero.
+    runtime->StepSeconds(3.6);
+    EXPECT_EQ(game->Bubbles().size(), 6u);
+    EXPECT_EQ(game->SpawnSequence(), 6);
+    Engine::World::Destroy(game->Bubbles().back()->rt->GetNode());
+    runtime->Step();
+    EXPECT_EQ(game->Bubbles().size(), 5u); // dropped this frame, before the spawn check
+    runtime->Step();
+    EXPECT_EQ(game->Bubbles().size(), 6u);
+    EXPECT_EQ(game->SpawnSequence(), 7);
+}
+
+TEST_F(BubblePopTest, ADecoyTappedTwiceStaysAtNinetyPercentAndCountsNothing)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    runtime->StepSeconds(1.5); // the start decoy has risen into the sky
+    std::shared_ptr<FloatingBubble> decoy;
+    Engine::Vec2 screen;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            for (const auto& b : game->Bubbles())
+                if (!b->isTarget && IsTopmostAt(b->rt->GetNode(), screen))
+                    decoy = b;
+            return decoy != nullptr;
+        },
+        5));
+    const int wrongBefore = CountPlays("KG_Wrong");
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(StepUntil([&] { return IsTopmostAt(decoy->rt->GetNode(), screen); }, 3));
+        runtime->Tap(screen);
+        EXPECT_FLOAT_EQ(decoy->rt->GetNode()->LocalScale().x, BubblePopGame::DecoyScale);
+    }
+    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 2);
+    EXPECT_EQ(game->PoppedCount(), 0);
+    EXPECT_EQ(game->CounterText()->GetText(), "0 / 5");
+    // It keeps floating.
+    const float y = decoy->rt->AnchoredPosition().y;
+    runtime->Step(10);
+    EXPECT_GT(decoy->rt->AnchoredPosition().y, y);
+}
+
+TEST_F(BubblePopTest, TheCounterStopsAtTheTargetAndCompletionIsReportedOnce)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    const int popsBefore = CountPlays("Pop");
+    for (int popped = 1; popped <= 5; ++popped)
+    {
+        ASSERT_TRUE(StepUntil([&] { return TapBubble(game, true); }, 10));
+        EXPECT_EQ(game->PoppedCount(), popped);
+        EXPECT_EQ(game->CounterText()->GetText(), std::to_string(popped) + " / 5");
+    }
+    EXPECT_EQ(CountPlays("Pop"), popsBefore + 5);
+    EXPECT_TRUE(game->IsCompleted());
+    EXPECT_TRUE(game->Bubbles().empty());
+    EXPECT_TRUE(Chrome()->IsCelebrationVisible());
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", 0));
+
+    // Nothing spawns or counts after the win; a stale record is ignored.
+    runtime->StepSeconds(2);
+    EXPECT_TRUE(game->Bubbles().empty());
+    auto stale = std::make_shared<FloatingBubble>();
+    stale->isTarget = true;
+    game->OnBubbleTapped(stale);
+    game->OnBubbleTapped(nullptr);
+    EXPECT_EQ(game->PoppedCount(), 5);
+    EXPECT_EQ(CountPlays("Pop"), popsBefore + 5);
+}
+
+TEST_F(BubblePopTest, LevelIndicesWrapWhenPlayedAndClampWhenShown)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    struct Case
+    {
+        int asked, loaded;
+    };
+    for (Case c : {Case{5, 0}, Case{-1, 4}, Case{11, 1}, Case{-6, 4}})
+    {
+        game->LoadLevel(c.asked);
+        EXPECT_EQ(game->LevelIndex(), c.loaded) << c.asked;
+        EXPECT_EQ(Chrome()->CurrentLevel(), c.loaded) << c.asked;
+    }
+    EXPECT_EQ(BubblePopGame::GetStaticLevelTitle(99).en, "Party Bubbles");
+    EXPECT_EQ(BubblePopGame::GetStaticLevelTitle(-3).vi, "Bong bóng Kẹo ngọt");
+    EXPECT_EQ(BubblePopGame::GetStaticLevelThumb(-3), "pop_candy");
+    EXPECT_EQ(BubblePopGame::GetStaticLevelThumb(99), "bubble");
+    EXPECT_EQ(BubblePopGame::StaticLevelCount(), 5);
+}
+
+TEST_F(BubblePopTest, ANarrowSkyKeepsTheSwayRangeAtLeast320)
+{
+    // A tall, narrow screen: the canvas is about 980 units wide, the sky under 940.
+    BootShell(500, 1080);
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    ASSERT_LT(game->SkyRect()->Size().x, 940.0f);
+    float widest = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        game->SpawnBubble(0);
+        widest = std::max(widest, std::abs(game->Bubbles().back()->baseX));
+    }
+    EXPECT_LE(widest, 320.0f);
+    EXPECT_GT(widest, game->SkyRect()->Size().x * 0.5f - 150); // beyond the sky-based range
+}
+
+TEST_F(BubblePopTest, ReplayingAWonLevelStartsAfreshAndSpeaksAgain)
+{
+    BubblePopGame* game = LaunchLevel(1);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->AutoCompleteCurrentLevelForTest());
+    EXPECT_EQ(game->CounterText()->GetText(), "5 / 5");
+    const size_t spoken = speech->calls.size();
+    game->ReplayLevel();
+    EXPECT_FALSE(game->IsCompleted());
+    EXPECT_EQ(game->PoppedCount(), 0);
+    EXPECT_EQ(game->Bubbles().size(), 3u);
+    EXPECT_EQ(game->SpawnSequence(), 3);
+    EXPECT_EQ(game->CounterText()->GetText(), "0 / 5");
+    EXPECT_FALSE(Chrome()->IsCelebrationVisible());
+    EXPECT_EQ(Chrome()->CurrentVoiceKey(), "game_15");
+    ASSERT_GT(speech->calls.size(), spoken);
+    EXPECT_EQ(speech->calls.back().text, "Bé chạm để bóp những bong bóng có hình giống góc trái nhé!");
+    // The party level has its own prompt.
+    game->LoadLevel(4);
+    EXPECT_EQ(Chrome()->CurrentPrompt().en, "Pop all the magic rainbow bubbles!");
+}
+
+TEST_F(BubblePopTest, TheHintPointsAtTheOldestTargetAndATapHidesIt)
+{
+    BubblePopGame* game = LaunchLevel(2);
+    ASSERT_NE(game, nullptr);
+    game->TriggerHint();
+    EXPECT_TRUE(Chrome()->IsHintVisible());
+    runtime->StepSeconds(1);
+    ASSERT_TRUE(TapBubble(game, false)); // even a wrong tap hides it
+    EXPECT_FALSE(Chrome()->IsHintVisible());
+    // Without a target on screen there is nothing to show.
+    ASSERT_TRUE(game->AutoCompleteCurrentLevelForTest());
+    Chrome()->HideHint();
+    game->TriggerHint();
+    EXPECT_FALSE(Chrome()->IsHintVisible());
+}
+
+TEST_F(BubblePopTest, BubblesLeavingTheTopOrDestroyedElsewhereAreDropped)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    auto first = game->Bubbles().front();
+    Engine::World::Destroy(first->rt->GetNode());
+    runtime->Step();
+    EXPECT_EQ(std::find(game->Bubbles().begin(), game->Bubbles().end(), first), game->Bubbles().end());
+    // The top limit is max(420, sky height / 2 + 120); a bubble from 110 passes it in < 6 s.
+    auto top = game->Bubbles()[1];
+    const float limit = std::max(420.0f, game->SkyRect()->Size().y * 0.5f + 120);
+    float lastY = 0;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (top->rt)
+                lastY = top->rt->AnchoredPosition().y;
+            return !top->rt;
+        },
+        12));
+    EXPECT_LE(lastY, limit);
+    EXPECT_GT(lastY + top->speed / 60.0f * 1.01f, limit);
+    EXPECT_EQ(std::find(game->Bubbles().begin(), game->Bubbles().end(), top), game->Bubbles().end());
+}
+
+TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
+{
+    // From the menu: the card of game 15 (second page), then level 1 in the grid.
+    Engine::Node* card = Named("GameCard_15_Game");
+    for (int page = 0; page < 3 && !card; ++page)
+    {
+        ASSERT_TRUE(runtime->Tap(Named("NextPageBtn")));
+        runtime->StepSeconds(1);
+        card = Named("GameCard_15_Game");
+    }
+    ASSERT_NE(card, nullptr);
+    Engine::Vec2 cardPoint;
+    ASSERT_TRUE(IsTopmostAt(card, cardPoint));
+    runtime->Tap(cardPoint);
+    runtime->StepSeconds(0.5);
+    ASSERT_TRUE(runtime->Tap(Named("LevelCard_1")));
+    ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
+    auto* game = dynamic_cast<BubblePopGame*>(app->ActiveMiniGame());
+    ASSERT_NE(game, nullptr);
+    runtime->StepSeconds(1); // the wipe clears
+
+    for (int level = 0; level < 5; ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(game->LevelIndex(), level);
+        ASSERT_TRUE(WinByTaps(game));
+        EXPECT_TRUE(Chrome()->IsCelebrationVisible());
+        // Nobody touches anything: balloons wait 11 s, then the card, then the wipe.
+        bool sawWipe = false;
+        const int next = (level + 1) % 5;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
+                return game->LevelIndex() == next;
+            },
+            20));
+        EXPECT_TRUE(sawWipe);
+        EXPECT_EQ(app->ActiveMiniGame(), game); // the same game, the next level
+        EXPECT_FALSE(game->IsCompleted());
+        EXPECT_EQ(game->PoppedCount(), 0);
+        EXPECT_EQ(Chrome()->CurrentLevel(), next);
+        EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", level));
+        runtime->StepSeconds(1);
+    }
+
+    BootShell();
+    for (int level = 0; level < 5; ++level)
+        EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", level)) << level;
+    EXPECT_EQ(app->Progress()->GetCompletedCount("15_Game"), 5);
+}
+} // namespace KidGameTavlo::Tests
