@@ -1,0 +1,207 @@
+// The progress store: where it loads from, what it saves and when.
+#include "Core/KidProgressStore.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "ShellTestFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace KidGameTavlo::Tests
+{
+using Core::KidLanguage;
+using Core::KidProgressStore;
+using Engine::DataFolder;
+using Engine::PlayerPrefs;
+
+class ProgressStore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = MakeTempDir("progress");
+        DataFolder::SetPath(dir.string());
+        PlayerPrefs::Reload();
+    }
+    void TearDown() override
+    {
+        PlayerPrefs::Reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void WriteFile(const std::string& text) { std::ofstream(dir / KidProgressStore::FileName) << text; }
+    std::string ReadFile() const
+    {
+        std::string text;
+        DataFolder::ReadAllText(KidProgressStore::FileName, text);
+        return text;
+    }
+    static void SetPref(const std::string& text) { PlayerPrefs::SetString(KidProgressStore::PrefsKey, text); }
+    static std::string Pref() { return PlayerPrefs::GetString(KidProgressStore::PrefsKey); }
+
+    std::filesystem::path dir;
+};
+
+constexpr const char* kFileRecord = R"({"language": 1, "muted": true,
+    "games": [{"gameId": "03_Hedgehog", "completedLevels": [1]}]})";
+constexpr const char* kPrefRecord = R"({"language": 0, "muted": false,
+    "games": [{"gameId": "15_Game", "completedLevels": [0, 4]}]})";
+
+TEST_F(ProgressStore, LoadOrderOfFileAndPreference)
+{
+    enum Want
+    {
+        Fresh,
+        File,
+        Pref
+    };
+    struct Case
+    {
+        const char* name;
+        const char* file; // nullptr: no file
+        const char* pref; // nullptr: no preference value
+        Want want;
+    } cases[] = {
+        {"first run", nullptr, nullptr, Fresh},
+        {"file only", kFileRecord, nullptr, File},
+        {"preference only", nullptr, kPrefRecord, Pref},
+        {"file wins over a different preference", kFileRecord, kPrefRecord, File},
+        {"empty file falls back to the preference", "", kPrefRecord, Pref},
+        // Both copies are written with the same text, so a damaged file must not cost the
+        // child's progress while the preference still holds a good copy.
+        {"broken file falls back to the preference", "{\"language\": 1, \"games\": [", kPrefRecord, Pref},
+        {"file of the wrong shape falls back", R"({"games": "lots"})", kPrefRecord, Pref},
+        {"broken file and broken preference", "not json", "{{{", Fresh},
+        {"broken file, no preference", "\x01\x02garbage", nullptr, Fresh},
+        {"empty preference", nullptr, "", Fresh},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / KidProgressStore::FileName);
+        PlayerPrefs::DeleteKey(KidProgressStore::PrefsKey);
+        if (c.file)
+            WriteFile(c.file);
+        if (c.pref)
+            SetPref(c.pref);
+
+        KidProgressStore store;
+        store.Load();
+        switch (c.want)
+        {
+        case Fresh:
+            EXPECT_EQ(store.LoadedFrom(), KidProgressStore::Source::Fresh);
+            EXPECT_EQ(store.Language(), KidLanguage::Vietnamese);
+            EXPECT_FALSE(store.IsMuted());
+            EXPECT_EQ(store.GetTotalCompletedLevels(), 0);
+            break;
+        case File:
+            EXPECT_EQ(store.LoadedFrom(), KidProgressStore::Source::File);
+            EXPECT_EQ(store.Language(), KidLanguage::English);
+            EXPECT_TRUE(store.IsMuted());
+            EXPECT_TRUE(store.IsLevelCompleted("03_Hedgehog", 1));
+            EXPECT_EQ(store.GetCompletedCount("15_Game"), 0);
+            break;
+        case Pref:
+            EXPECT_EQ(store.LoadedFrom(), KidProgressStore::Source::Preference);
+            EXPECT_EQ(store.GetCompletedCount("15_Game"), 2);
+            EXPECT_EQ(store.GetCompletedCount("03_Hedgehog"), 0);
+            break;
+        }
+        EXPECT_EQ(store.SaveCount(), 0) << "Load writes nothing back";
+    }
+}
+
+TEST_F(ProgressStore, RecordsAreCleanedOnLoadAndSavedBackSorted)
+{
+    WriteFile(R"({"language": 7, "games": [
+        {"gameId": "", "completedLevels": [3]},
+        {"gameId": "12_Game", "completedLevels": [2, 0, 2]},
+        {"gameId": "09_Game", "completedLevels": [1]},
+        {"gameId": "09_Game", "completedLevels": [4, 3]},
+        {"gameId": "11_Game"},
+        {"gameId": "01_ConnectDots", "completedLevels": [40], "extra": true}
+    ], "unknown": {"a": 1}})");
+    KidProgressStore store;
+    store.Load();
+    EXPECT_EQ(store.GetCompletedCount("12_Game"), 2);
+    EXPECT_FALSE(store.IsLevelCompleted("09_Game", 1)) << "the later record of a game wins";
+    EXPECT_TRUE(store.IsLevelCompleted("09_Game", 3));
+    EXPECT_EQ(store.GetCompletedCount("11_Game"), 0);
+    EXPECT_TRUE(store.IsLevelCompleted("01_ConnectDots", 40)) << "indices are not validated";
+    EXPECT_EQ(store.GetTotalCompletedLevels(), 5);
+    EXPECT_EQ(static_cast<int>(store.Language()), 7) << "the stored number is kept";
+
+    store.MarkLevelCompleted("05_Game", 0);
+    const auto saved = nlohmann::json::parse(ReadFile());
+    EXPECT_EQ(saved["language"], 7);
+    ASSERT_EQ(saved["games"].size(), 5u);
+    EXPECT_EQ(saved["games"][0]["gameId"], "12_Game");
+    EXPECT_EQ(saved["games"][0]["completedLevels"], nlohmann::json::array({0, 2}));
+    EXPECT_EQ(saved["games"][1]["completedLevels"], nlohmann::json::array({3, 4}));
+    EXPECT_EQ(saved["games"][2]["gameId"], "11_Game");
+    EXPECT_EQ(saved["games"][3]["gameId"], "01_ConnectDots");
+    EXPECT_EQ(saved["games"][4]["gameId"], "05_Game") << "new games follow the loaded ones";
+}
+
+TEST_F(ProgressStore, SavesOnlyWhenSomethingChanged)
+{
+    KidProgressStore store;
+    store.Load();
+    store.MarkLevelCompleted("04_Game", 2);
+    EXPECT_EQ(store.SaveCount(), 1);
+    const std::string text = ReadFile();
+    EXPECT_EQ(Pref(), text) << "both copies hold the same text";
+    EXPECT_NE(text.find("\n  \"muted\": false"), std::string::npos) << "pretty-printed, one member per line";
+    EXPECT_LT(text.find("\"language\""), text.find("\"muted\""));
+    EXPECT_LT(text.find("\"muted\""), text.find("\"games\""));
+
+    // Already done, negative, or without a game: nothing is written.
+    std::filesystem::remove(dir / KidProgressStore::FileName);
+    store.MarkLevelCompleted("04_Game", 2);
+    store.MarkLevelCompleted("04_Game", -1);
+    store.MarkLevelCompleted("", 3);
+    EXPECT_EQ(store.SaveCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / KidProgressStore::FileName));
+    EXPECT_EQ(store.GetTotalCompletedLevels(), 1);
+
+    // A preference survives a restart of the preference store (it was flushed to disk).
+    PlayerPrefs::Reload();
+    EXPECT_EQ(Pref(), text);
+
+    store.SetIsMuted(true);
+    store.SetLanguage(KidLanguage::English);
+    EXPECT_EQ(store.SaveCount(), 3);
+    KidProgressStore reloaded;
+    reloaded.Load();
+    EXPECT_TRUE(reloaded.IsMuted());
+    EXPECT_EQ(reloaded.Language(), KidLanguage::English);
+    EXPECT_TRUE(reloaded.IsLevelCompleted("04_Game", 2));
+}
+
+TEST_F(ProgressStore, ResetKeepsLanguageAndMute)
+{
+    WriteFile(kFileRecord);
+    KidProgressStore store;
+    store.Load();
+    store.ResetAllProgress();
+    EXPECT_EQ(store.GetTotalCompletedLevels(), 0);
+    const auto saved = nlohmann::json::parse(ReadFile());
+    EXPECT_EQ(saved["games"], nlohmann::json::array());
+    EXPECT_EQ(saved["language"], 1);
+    EXPECT_EQ(saved["muted"], true);
+}
+
+TEST_F(ProgressStore, ABrokenFileIsReplacedAtTheNextSave)
+{
+    SetPref(kPrefRecord);
+    WriteFile("{ broken");
+    KidProgressStore store;
+    store.Load();
+    store.MarkLevelCompleted("15_Game", 1);
+    KidProgressStore again;
+    again.Load();
+    EXPECT_EQ(again.LoadedFrom(), KidProgressStore::Source::File);
+    EXPECT_EQ(again.GetCompletedCount("15_Game"), 3);
+}
+} // namespace KidGameTavlo::Tests

@@ -1,0 +1,249 @@
+// The shell: start-up, the singleton rule, launching games, level changes, language and mute.
+#include "Core/KidAudioService.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidPlaceholderGame.h"
+#include "Core/KidProgressStore.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/UI/Canvas.h"
+#include "ShellTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace KidGameTavlo::Tests
+{
+using Core::KidGameApp;
+using Core::KidLanguage;
+
+namespace
+{
+int CountShells(const Engine::World& world)
+{
+    int n = 0;
+    for (const auto& root : world.Roots())
+        if (root->IsAlive())
+            n += static_cast<int>(root->GetComponentsInChildren<KidGameApp>(true).size());
+    return n;
+}
+template <class T> int CountInWorld(const Engine::World& world)
+{
+    int n = 0;
+    for (const auto& root : world.Roots())
+        if (root->IsAlive())
+            n += static_cast<int>(root->GetComponentsInChildren<T>(true).size());
+    return n;
+}
+} // namespace
+
+TEST_F(ShellTest, StartUpBuildsTheRootCanvasAndSpeaksTheWelcome)
+{
+    KidGameApp* app = Boot();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Games().size(), 15u);
+    EXPECT_NE(app->Assets(), nullptr);
+    EXPECT_NE(app->Progress(), nullptr);
+    ASSERT_NE(app->Audio(), nullptr);
+    EXPECT_EQ(app->Language(), KidLanguage::Vietnamese);
+    EXPECT_EQ(world->Screen().targetFrameRate, 60);
+    EXPECT_FALSE(world->Screen().autorotatePortrait);
+
+    Engine::Node* canvasNode = world->Find("KidGameApp/KidGameCanvas");
+    ASSERT_NE(canvasNode, nullptr);
+    auto* canvas = canvasNode->GetComponent<Engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->SortingOrder(), 10);
+    auto* scaler = canvasNode->GetComponent<Engine::CanvasScaler>();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_EQ(scaler->referenceResolution, (Engine::Vec2{1920, 1080}));
+    EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, 0.5f);
+    ASSERT_GE(canvasNode->ChildCount(), 3);
+    EXPECT_EQ(canvasNode->Child(0)->Name(), "MainMenuView");
+    EXPECT_TRUE(canvasNode->Child(0)->ActiveSelf());
+    EXPECT_EQ(canvasNode->Child(1)->Name(), "LevelSelectView");
+    EXPECT_FALSE(canvasNode->Child(1)->ActiveSelf());
+    EXPECT_EQ(canvasNode->Child(2)->Name(), "RainbowTransition");
+
+    // The welcome is a recorded Vietnamese clip over the menu music.
+    EXPECT_EQ(CountPlays("welcome"), 1);
+    EXPECT_EQ(CountPlays("Picnic"), 1);
+    EXPECT_TRUE(speech->calls.empty());
+}
+
+TEST_F(ShellTest, EnglishWelcomeWithoutRecordingIsSpoken)
+{
+    Core::KidGameApp::SetLaunchSwitches({KidLanguage::English, false});
+    KidGameApp* app = Boot();
+    EXPECT_EQ(app->Language(), KidLanguage::English);
+    ASSERT_EQ(speech->calls.size(), 1u);
+    EXPECT_EQ(speech->calls[0].text, "Welcome to Kid Game Tavlo! Pick a fun game to play!");
+    EXPECT_EQ(speech->calls[0].language, "en-us");
+    // The switch is stored: the next run starts in English without it.
+    Core::KidProgressStore store;
+    store.Load();
+    EXPECT_EQ(store.Language(), KidLanguage::English);
+}
+
+TEST_F(ShellTest, MuteSwitchAtLaunchSilencesTheWelcome)
+{
+    Core::KidGameApp::SetLaunchSwitches({std::nullopt, true});
+    KidGameApp* app = Boot();
+    EXPECT_TRUE(app->Audio()->IsMuted());
+    EXPECT_TRUE(app->Progress()->IsMuted());
+    EXPECT_TRUE(speech->calls.empty());
+    EXPECT_EQ(CountPlays("welcome"), 0);
+}
+
+TEST_F(ShellTest, ASecondShellRemovesItself)
+{
+    Engine::SceneRegistry::Shared().Register("TwoShells", [](Engine::World& w) {
+        w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
+        w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
+    });
+    world->LoadScene("TwoShells");
+    Step(2);
+    EXPECT_EQ(CountShells(*world), 1);
+    EXPECT_EQ(CountInWorld<Core::KidAudioService>(*world), 1);
+    EXPECT_EQ(CountInWorld<Engine::Canvas>(*world) >= 1, true);
+    int canvases = 0;
+    for (const auto& root : world->Roots())
+        if (root->IsAlive() && root->FindQuiet("KidGameCanvas"))
+            ++canvases;
+    EXPECT_EQ(canvases, 1);
+    EXPECT_EQ(CountPlays("welcome"), 1) << "only the first shell speaks";
+    ASSERT_NE(KidGameApp::Instance(), nullptr);
+    EXPECT_TRUE(KidGameApp::Instance()->IsAlive());
+}
+
+TEST_F(ShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
+{
+    KidGameApp* app = Boot();
+    struct Case
+    {
+        int requested;
+        int expected;
+    } cases[] = {{99, 6}, {-4, 0}, {3, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.requested);
+        app->LaunchGame("05_Game", c.requested);
+        Step();
+        ASSERT_NE(app->ActiveGameDescriptor(), nullptr);
+        EXPECT_EQ(app->ActiveGameDescriptor()->Id, "05_Game");
+        EXPECT_EQ(app->ActiveLevelIndex(), c.expected);
+        auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->CurrentLevelIndex(), c.expected);
+        Engine::Node* chrome = world->Find("KidGameApp/KidGameCanvas/Chrome_05_Game");
+        ASSERT_NE(chrome, nullptr);
+        EXPECT_TRUE(game->GetNode()->IsChildOf(chrome));
+        EXPECT_EQ(game->GetNode()->Name(), "Game_05_ToySlide3D");
+        EXPECT_FALSE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
+    }
+    // Relaunching builds a new chrome and game: exactly one of each.
+    Engine::Node* canvas = world->Find("KidGameApp/KidGameCanvas");
+    int chromes = 0;
+    for (int i = 0; i < canvas->ChildCount(); ++i)
+        chromes += canvas->Child(i)->Name().rfind("Chrome_", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(chromes, 1);
+    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 1);
+    EXPECT_EQ(CountPlays("Meadow"), 1) << "game music, started once";
+
+    app->LaunchGame("nope", 0); // unknown id: nothing changes
+    app->LaunchGame(static_cast<const Core::KidGameDescriptor*>(nullptr), 0);
+    EXPECT_EQ(app->ActiveGameDescriptor()->Id, "05_Game");
+
+    app->ReturnToMenuFromActiveGame();
+    Step();
+    EXPECT_EQ(app->ActiveMiniGame(), nullptr);
+    EXPECT_EQ(app->ActiveGameDescriptor(), nullptr);
+    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
+    EXPECT_EQ(canvas->FindQuiet("Chrome_05_Game"), nullptr);
+    EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
+    EXPECT_EQ(CountPlays("Picnic"), 2) << "the menu loop starts again from its beginning";
+}
+
+TEST_F(ShellTest, XylophoneGetsQuietMusic)
+{
+    KidGameApp* app = Boot();
+    app->LaunchGame("14_Game", 0);
+    EXPECT_FLOAT_EQ(app->Audio()->MusicLevel(), 0.035f);
+    app->LaunchGame("13_Game", 0);
+    EXPECT_FLOAT_EQ(app->Audio()->MusicLevel(), 0.12f);
+}
+
+TEST_F(ShellTest, LevelDotsWrapAndNextLevelWrapsAfterTheWipe)
+{
+    KidGameApp* app = Boot();
+    app->LaunchGame("03_Hedgehog", 4);
+    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    ASSERT_NE(game, nullptr);
+    app->LoadLevelInActiveGame(-1);
+    EXPECT_EQ(game->CurrentLevelIndex(), 4);
+    app->LoadLevelInActiveGame(5);
+    EXPECT_EQ(game->CurrentLevelIndex(), 0);
+    app->LoadLevelInActiveGame(4);
+
+    app->LoadNextLevelInActiveGame();
+    StepSeconds(1.0); // the whole wipe, with the load at its midpoint
+    EXPECT_EQ(app->ActiveLevelIndex(), 0);
+    EXPECT_EQ(game->CurrentLevelIndex(), 0);
+}
+
+TEST_F(ShellTest, LevelsButtonUnmountsTheGameAndShowsTheGrid)
+{
+    KidGameApp* app = Boot();
+    const Core::KidGameDescriptor* hedgehog = app->FindGame("03_Hedgehog");
+    app->LaunchGame(hedgehog, 1);
+    app->ShowLevelSelect(hedgehog);
+    Step();
+    EXPECT_EQ(app->ActiveMiniGame(), nullptr);
+    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
+    EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/LevelSelectView")->ActiveSelf());
+    EXPECT_FALSE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
+    EXPECT_EQ(CountPlays("Picnic"), 2) << "menu music again";
+    EXPECT_FLOAT_EQ(app->Audio()->MusicLevel(), 0.2f);
+}
+
+TEST_F(ShellTest, LanguageToggleStoresSavesAndTellsTheGame)
+{
+    KidGameApp* app = Boot();
+    app->LaunchGame("08_Game", 2);
+    const int saves = app->Progress()->SaveCount();
+    app->ToggleLanguage();
+    EXPECT_EQ(app->Language(), KidLanguage::English);
+    EXPECT_EQ(app->Progress()->SaveCount(), saves + 1);
+    Core::KidProgressStore stored;
+    stored.Load();
+    EXPECT_EQ(stored.Language(), KidLanguage::English);
+    app->ToggleLanguage();
+    EXPECT_EQ(app->Language(), KidLanguage::Vietnamese);
+}
+
+TEST_F(ShellTest, MuteToggleTapsOnlyWhenSoundComesBack)
+{
+    KidGameApp* app = Boot();
+    Engine::AudioSystem::Current().ClearPlayLog();
+    app->ToggleMute();
+    EXPECT_TRUE(app->Audio()->IsMuted());
+    EXPECT_TRUE(app->Progress()->IsMuted());
+    EXPECT_EQ(CountPlays("KG_Tap"), 0);
+    app->ToggleMute();
+    EXPECT_FALSE(app->Audio()->IsMuted());
+    EXPECT_FALSE(app->Progress()->IsMuted());
+    EXPECT_EQ(CountPlays("KG_Tap"), 1);
+}
+
+TEST_F(ShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
+{
+    KidGameApp* app = Boot();
+    app->LaunchGame("10_Game", 4);
+    ASSERT_TRUE(app->ActiveMiniGame()->AutoCompleteCurrentLevelForTest());
+    // The celebration (or, without one, the stand-in itself) records the level, then the
+    // next level follows behind the wipe, wrapping to the first.
+    StepSeconds(20);
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("10_Game", 4));
+    EXPECT_EQ(app->ActiveLevelIndex(), 0);
+    Core::KidProgressStore stored;
+    stored.Load();
+    EXPECT_TRUE(stored.IsLevelCompleted("10_Game", 4));
+}
+} // namespace KidGameTavlo::Tests
