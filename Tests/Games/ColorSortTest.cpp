@@ -1,0 +1,326 @@
+// Colour Baskets through the real shell: the fixed shelf order and home slots, basket
+// places, the drop radius by real drags, wrong drops going home, pictures whose basket
+// depends on the level, relabelling, the empty shelf, hints, and a play-through of all five
+// levels by real drags that ends with a restart on the same data.
+#include "Games/04_ColorSort/ColorSortGame.h"
+#include "Tests/Games/GameTestFixture.h"
+
+#include "Core/KidDraggableItem.h"
+#include "Engine/UI/RectTransform.h"
+
+namespace KidGameTavlo::Tests
+{
+using Core::KidDraggableItem;
+using Games::ColorSort::ColorBasketSortGame;
+
+class ColorSortTest : public GameTestBase
+{
+protected:
+    ColorBasketSortGame* LaunchLevel(int level)
+    {
+        auto* game = Launch<ColorBasketSortGame>("04_Game", level);
+        EXPECT_NE(game, nullptr);
+        return game;
+    }
+
+    static std::string PictureOf(KidDraggableItem* item)
+    {
+        // "Item_<picture>_<k>"
+        const std::string& name = item->GetNode()->Name();
+        return name.substr(5, name.rfind('_') - 5);
+    }
+
+    Engine::Node* BasketNode(ColorBasketSortGame* game, const std::string& colorId) const
+    {
+        for (const auto& b : game->Baskets())
+            if (b.colorId == colorId)
+                return b.rt->GetNode();
+        return nullptr;
+    }
+
+    // A real drag from the item to the basket's centre moved by offset screen pixels.
+    void DragTo(KidDraggableItem* item, Engine::Node* basket, Engine::Vec2 offset = {})
+    {
+        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(basket);
+        runtime->Drag(item->GetNode(), Engine::Vec2{to.x + offset.x, to.y + offset.y}, 10);
+    }
+
+    bool PlaceAllByDrags(ColorBasketSortGame* game)
+    {
+        const auto items = game->Items();
+        for (const auto& ref : items)
+        {
+            KidDraggableItem* item = ref.Get();
+            if (!item || item->Locked)
+                continue;
+            Engine::Node* basket = BasketNode(game, item->ItemKey());
+            if (!basket)
+                return false;
+            DragTo(item, basket);
+            if (!item->Locked)
+                return false;
+        }
+        return game->Remaining() == 0;
+    }
+};
+
+TEST_F(ColorSortTest, TheShelfOrderIsFixedPerLevelWithEvenlySpacedHomes)
+{
+    struct Case
+    {
+        int level;
+        std::vector<std::string> pictures;
+        std::vector<float> homeX; // empty: only the spacing is checked
+    };
+    const std::vector<Case> cases = {
+        {0, {"cs_firetruck", "cs_lemon", "cs_duck", "cs_tomato"}, {-390, -130, 130, 390}},
+        {1, {"cs_dolphin", "cs_umbrella", "cs_frog", "cs_broccoli"}, {-390, -130, 130, 390}},
+        {2, {"cs_tomato", "cs_heart_toy", "cs_duck", "cs_blue_gem", "cs_dolphin", "cs_cheese"},
+         {-575, -345, -115, 115, 345, 575}},
+        {3, {"cs_leaf", "cs_donut_pink", "cs_piggy", "cs_octopus", "cs_eggplant", "cs_frog"},
+         {-575, -345, -115, 115, 345, 575}},
+        {4, {"cs_heart_toy", "cs_purple_gift", "cs_octopus", "cs_firetruck", "cs_piggy", "cs_pink_bow"},
+         {-575, -345, -115, 115, 345, 575}},
+    };
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        game->LoadLevel(c.level);
+        runtime->Step();
+        ASSERT_EQ(game->Items().size(), c.pictures.size());
+        EXPECT_EQ(game->Remaining(), static_cast<int>(c.pictures.size()));
+        for (size_t k = 0; k < c.pictures.size(); ++k)
+        {
+            KidDraggableItem* item = game->Items()[k].Get();
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->GetNode()->Name(), "Item_" + c.pictures[k] + "_" + std::to_string(k));
+            EXPECT_EQ(item->PayloadInt(), static_cast<int>(k));
+            EXPECT_FLOAT_EQ(item->HomeAnchoredPos().x, c.homeX[k]);
+            EXPECT_FLOAT_EQ(item->GetNode()->GetRect()->AnchoredPosition().x, c.homeX[k]);
+            EXPECT_EQ(item->GetNode()->Parent(), game->ItemsRow()->GetNode());
+        }
+        // The same order every time.
+        const auto again = ColorBasketSortGame::ShelfOrder(c.level);
+        for (size_t k = 0; k < c.pictures.size(); ++k)
+            EXPECT_EQ(again[k].second, c.pictures[k]);
+    }
+}
+
+TEST_F(ColorSortTest, BasketsStandCentredAndNamedInTheCurrentLanguage)
+{
+    struct Case
+    {
+        int level;
+        std::vector<std::string> colors;
+        std::vector<float> x;
+        std::vector<std::string> viNames;
+    };
+    const std::vector<Case> cases = {
+        {0, {"red", "yellow"}, {-230, 230}, {"Đỏ", "Vàng"}},
+        {1, {"blue", "green"}, {-230, 230}, {"Xanh dương", "Xanh lá"}},
+        {3, {"purple", "pink", "green"}, {-440, 0, 440}, {"Tím", "Hồng", "Xanh lá"}},
+    };
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        game->LoadLevel(c.level);
+        ASSERT_EQ(game->Baskets().size(), c.colors.size());
+        for (size_t i = 0; i < c.colors.size(); ++i)
+        {
+            const auto& basket = game->Baskets()[i];
+            EXPECT_EQ(basket.colorId, c.colors[i]);
+            EXPECT_EQ(basket.rt->GetNode()->Name(), "Basket_" + c.colors[i]);
+            EXPECT_FLOAT_EQ(basket.rt->AnchoredPosition().x, c.x[i]);
+            EXPECT_EQ(basket.label->GetText(), c.viNames[i]);
+        }
+    }
+}
+
+TEST_F(ColorSortTest, ADropAt230IsAcceptedAndAt231GoesHome)
+{
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    KidDraggableItem* lemon = game->Items()[1].Get(); // yellow
+    ASSERT_EQ(PictureOf(lemon), "cs_lemon");
+    Engine::Node* yellow = BasketNode(game, "yellow");
+
+    const int wrongBefore = CountPlays("KG_Wrong");
+    DragTo(lemon, yellow, {231, 0});
+    EXPECT_FALSE(lemon->Locked);
+    EXPECT_TRUE(lemon->GetNode()->ActiveSelf());
+    EXPECT_EQ(lemon->GetNode()->Parent(), game->ItemsRow()->GetNode());
+    EXPECT_FLOAT_EQ(lemon->GetNode()->GetRect()->AnchoredPosition().x, -130);
+    EXPECT_FLOAT_EQ(lemon->GetNode()->LocalScale().x, 1);
+    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 1);
+    EXPECT_EQ(game->Remaining(), 4);
+
+    DragTo(lemon, yellow, {0, -230});
+    EXPECT_TRUE(lemon->Locked);
+    EXPECT_FALSE(lemon->GetNode()->ActiveSelf()); // vanished, not moved into the basket
+    EXPECT_EQ(game->Remaining(), 3);
+    EXPECT_EQ(CountPlays("KG_Ok_1"), 1);
+    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 1);
+}
+
+TEST_F(ColorSortTest, ADropOnAnotherColourOrOnNothingGoesHome)
+{
+    ColorBasketSortGame* game = LaunchLevel(2);
+    ASSERT_NE(game, nullptr);
+    KidDraggableItem* tomato = game->Items()[0].Get(); // red
+    ASSERT_EQ(tomato->ItemKey(), "red");
+    const int wrongBefore = CountPlays("KG_Wrong");
+    DragTo(tomato, BasketNode(game, "blue"));
+    DragTo(tomato, game->ItemsRow()->GetNode(), {0, 0});
+    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 2);
+    EXPECT_FALSE(tomato->Locked);
+    EXPECT_EQ(tomato->GetNode()->Parent(), game->ItemsRow()->GetNode());
+    EXPECT_FLOAT_EQ(tomato->GetNode()->GetRect()->AnchoredPosition().x, -575);
+    EXPECT_EQ(game->Remaining(), 6);
+    // A pick-up plays its sound each time.
+    EXPECT_GE(CountPlays("Pickup"), 2);
+}
+
+TEST_F(ColorSortTest, APictureBelongsToTheBasketItsLevelGivesIt)
+{
+    struct Case
+    {
+        int level;
+        std::string picture, colour;
+    };
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (const Case& c : {Case{0, "cs_duck", "yellow"}, Case{2, "cs_duck", "yellow"}, Case{1, "cs_frog", "green"},
+                          Case{3, "cs_frog", "green"}, Case{0, "cs_tomato", "red"}, Case{4, "cs_piggy", "pink"}})
+    {
+        SCOPED_TRACE(c.picture + " in level " + std::to_string(c.level));
+        game->LoadLevel(c.level);
+        runtime->Step();
+        KidDraggableItem* found = nullptr;
+        for (const auto& ref : game->Items())
+            if (PictureOf(ref.Get()) == c.picture)
+                found = ref.Get();
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->ItemKey(), c.colour);
+        DragTo(found, BasketNode(game, c.colour));
+        EXPECT_TRUE(found->Locked);
+    }
+}
+
+TEST_F(ColorSortTest, SwitchingLanguageRelabelsBasketsAndLeavesTheShelf)
+{
+    ColorBasketSortGame* game = LaunchLevel(3);
+    ASSERT_NE(game, nullptr);
+    DragTo(game->Items()[0].Get(), BasketNode(game, "green")); // cs_leaf placed
+    const auto before = game->Items();
+    app->ToggleLanguage();
+    runtime->Step();
+    ASSERT_EQ(game->Baskets().size(), 3u);
+    EXPECT_EQ(game->Baskets()[0].label->GetText(), "Purple");
+    EXPECT_EQ(game->Baskets()[1].label->GetText(), "Pink");
+    EXPECT_EQ(game->Baskets()[2].label->GetText(), "Green");
+    EXPECT_EQ(game->Items(), before);
+    EXPECT_TRUE(game->Items()[0]->Locked);
+    EXPECT_EQ(game->Remaining(), 5);
+    app->ToggleLanguage();
+    EXPECT_EQ(game->Baskets()[1].label->GetText(), "Hồng");
+}
+
+TEST_F(ColorSortTest, TheEmptyShelfCompletesOnceWithRisingChimes)
+{
+    ColorBasketSortGame* game = LaunchLevel(2);
+    ASSERT_NE(game, nullptr);
+    const int finishBefore = CountPlays("Finish") + CountPlays("Parade");
+    ASSERT_TRUE(PlaceAllByDrags(game));
+    for (const char* clip : {"KG_Ok_1", "KG_Ok_2", "KG_Ok_3", "KG_Ok_4"})
+        EXPECT_EQ(CountPlays(clip), 1) << clip;
+    EXPECT_EQ(CountPlays("KG_Ok_5"), 2); // steps 5 and 6 share the top chime
+    EXPECT_EQ(CountPlays("KG_Ok_0"), 0);
+    EXPECT_TRUE(Chrome()->IsCelebrationVisible());
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", 2));
+    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+
+    // Nothing left to hint or to finish.
+    Chrome()->HideHint();
+    game->TriggerHint();
+    EXPECT_FALSE(Chrome()->IsHintVisible());
+    EXPECT_TRUE(game->AutoCompleteCurrentLevelForTest());
+    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+}
+
+TEST_F(ColorSortTest, TheHintLeadsTheFirstLoosePictureAndAPickUpHidesIt)
+{
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    game->TriggerHint();
+    EXPECT_TRUE(Chrome()->IsHintVisible());
+    KidDraggableItem* first = game->Items()[0].Get();
+    const int pickups = CountPlays("Pickup");
+    runtime->Press(first->GetNode());
+    runtime->Move(Engine::Vec2{500, 500});
+    EXPECT_FALSE(Chrome()->IsHintVisible());
+    EXPECT_EQ(CountPlays("Pickup"), pickups + 1);
+    runtime->Release(Engine::Vec2{500, 500});
+    EXPECT_EQ(first->GetNode()->Parent(), game->ItemsRow()->GetNode());
+}
+
+TEST_F(ColorSortTest, ReloadingClearsPlacedPicturesFromTheDragLayer)
+{
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    DragTo(game->Items()[0].Get(), BasketNode(game, "red"));
+    ASSERT_EQ(game->Remaining(), 3);
+    Engine::Node* dragLayer = Chrome()->DragLayer()->GetNode();
+    EXPECT_EQ(dragLayer->ChildCount(), 1); // the placed, hidden picture
+    game->ReplayLevel();
+    runtime->Step();
+    EXPECT_EQ(dragLayer->ChildCount(), 0);
+    EXPECT_EQ(game->Remaining(), 4);
+    EXPECT_EQ(game->ItemsRow()->GetNode()->ChildCount(), 4);
+}
+
+TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
+{
+    Engine::Node* card = Named("GameCard_04_Game");
+    ASSERT_NE(card, nullptr);
+    Engine::Vec2 cardPoint;
+    ASSERT_TRUE(IsTopmostAt(card, cardPoint));
+    runtime->Tap(cardPoint);
+    runtime->StepSeconds(0.5);
+    ASSERT_TRUE(runtime->Tap(Named("LevelCard_1")));
+    ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
+    auto* game = dynamic_cast<ColorBasketSortGame*>(app->ActiveMiniGame());
+    ASSERT_NE(game, nullptr);
+    runtime->StepSeconds(1);
+
+    for (int level = 0; level < 5; ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(game->LevelIndex(), level);
+        ASSERT_TRUE(PlaceAllByDrags(game));
+        EXPECT_TRUE(Chrome()->IsCelebrationVisible());
+        bool sawWipe = false;
+        const int next = (level + 1) % 5;
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
+                return game->LevelIndex() == next;
+            },
+            20));
+        EXPECT_TRUE(sawWipe);
+        EXPECT_EQ(app->ActiveMiniGame(), game);
+        EXPECT_EQ(game->Remaining(), static_cast<int>(game->Items().size()));
+        EXPECT_EQ(Chrome()->CurrentLevel(), next);
+        EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", level));
+        runtime->StepSeconds(1);
+    }
+
+    BootShell();
+    for (int level = 0; level < 5; ++level)
+        EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", level)) << level;
+    EXPECT_EQ(app->Progress()->GetCompletedCount("04_Game"), 5);
+}
+} // namespace KidGameTavlo::Tests
