@@ -1,0 +1,120 @@
+// Shared set-up of the menu, level grid, chrome, celebration, wipe and draggable tests: the
+// real shell booted in the headless runtime (1920 x 1080, manual clock at 60 fps, null
+// renderer and audio device), a fresh data folder, a recording speech engine, a seeded
+// random generator and the small resource folder of the shell tests. There are no sprites:
+// every picture is a plain rectangle, which hits the same.
+#pragma once
+
+#include "Core/KidAudioService.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidGameDescriptor.h"
+#include "Core/KidProgressStore.h"
+#include "Core/KidScenes.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Speech/SpeechEngine.h"
+#include "Engine/Testing/Runtime.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+#include "Games/GameCatalog.h"
+#include "ShellTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace KidGameTavlo::Tests
+{
+class ScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dataDir = MakeTempDir("h6data");
+        Engine::DataFolder::SetPath(dataDir.string());
+        Engine::PlayerPrefs::Reload();
+        resourceDir = MakeTestResources();
+        Engine::Resources::SetRoot(resourceDir.string());
+        Engine::AudioSystem::SetCurrent(nullptr);
+        speech = std::make_shared<Engine::FakeSpeechEngine>();
+        Engine::SpeechEngine::SetCurrent(speech);
+        Core::KidGameApp::SetLaunchSwitches({});
+        Engine::Random::InitState(1234);
+        Games::RegisterGameCatalog();
+        Core::RegisterScenes();
+        rt = std::make_unique<Engine::Testing::Runtime>(ScreenWidth(), ScreenHeight());
+    }
+
+    void TearDown() override
+    {
+        rt.reset();
+        Engine::SpeechEngine::SetCurrent(nullptr);
+        Engine::AudioSystem::SetCurrent(nullptr);
+        Engine::PlayerPrefs::Reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        std::filesystem::remove_all(resourceDir, ec);
+    }
+
+    virtual int ScreenWidth() const { return 1920; }
+    virtual int ScreenHeight() const { return 1080; }
+
+    Core::KidGameApp* Boot()
+    {
+        rt->Boot(Core::MainSceneName);
+        app = Core::KidGameApp::Instance();
+        return app;
+    }
+
+    Engine::Node* Canvas() const { return app ? app->RootCanvasNode() : nullptr; }
+    // A node by path below the root canvas; nullptr (and a log line) when missing.
+    Engine::Node* UnderCanvas(const std::string& path) const { return Canvas() ? Canvas()->Find(path) : nullptr; }
+
+    // A chrome built by hand for a made-up game of levelCount levels, with counting callbacks.
+    Core::KidGameChrome* BuildChrome(int levelCount)
+    {
+        descriptor = std::make_unique<Core::KidGameDescriptor>();
+        descriptor->Id = "99_Test";
+        descriptor->Order = 99;
+        descriptor->Title = {"Trò thử", "Test Game"};
+        descriptor->LevelCount = levelCount;
+        descriptor->ThemeColor = {0.4f, 0.6f, 0.9f, 1};
+        descriptor->GetLevelTitle = [](int i) {
+            return Core::KidBilingual{"Màn thử " + std::to_string(i + 1), "Try " + std::to_string(i + 1)};
+        };
+        Engine::RectTransform* node = Core::KidUiFactory::CreateRect("Chrome_99_Test", Canvas());
+        auto* chrome = node->GetNode()->AddComponent<Core::KidGameChrome>();
+        chrome->Build(
+            app, descriptor.get(), app->RootCanvas(), [this] { ++homeCalls; }, [this] { ++levelsCalls; },
+            [this] { ++hintCalls; }, [this] { ++replayCalls; }, [this] { ++nextLevelCalls; },
+            [this](int i) { selectedLevel = i; });
+        rt->Step();
+        return chrome;
+    }
+
+    static const std::vector<Engine::PlayRecord>& PlayLog() { return Engine::AudioSystem::Current().PlayLog(); }
+    static int CountPlays(const std::string& clip)
+    {
+        int n = 0;
+        for (const auto& r : PlayLog())
+            n += r.clip == clip ? 1 : 0;
+        return n;
+    }
+
+    std::filesystem::path dataDir, resourceDir;
+    std::shared_ptr<Engine::FakeSpeechEngine> speech;
+    std::unique_ptr<Engine::Testing::Runtime> rt;
+    Core::KidGameApp* app = nullptr;
+    std::unique_ptr<Core::KidGameDescriptor> descriptor;
+    int homeCalls = 0, levelsCalls = 0, hintCalls = 0, replayCalls = 0, nextLevelCalls = 0;
+    int selectedLevel = -1;
+};
+} // namespace KidGameTavlo::Tests
