@@ -23,6 +23,11 @@
 #define TAVLO_HAS_RAINBOW 1
 #endif
 
+#if __has_include("Engine/Platform/LaunchOptions.h")
+#include "Engine/Platform/LaunchOptions.h"
+#define TAVLO_HAS_LAUNCH_OPTIONS 1
+#endif
+
 #include <algorithm>
 
 namespace KidGameTavlo::Core
@@ -42,6 +47,27 @@ KidGameApp::LaunchSwitches& Switches()
     return switches;
 }
 KidGameApp* g_instance = nullptr;
+
+// The switches given in code (tests, tools) and on the command line (--lang, --mute); the
+// ones given in code take precedence.
+KidGameApp::LaunchSwitches EffectiveSwitches()
+{
+    KidGameApp::LaunchSwitches switches = Switches();
+#ifdef TAVLO_HAS_LAUNCH_OPTIONS
+    const Engine::LaunchOptions& options = Engine::LaunchOptions::Current();
+    if (!switches.language && !options.language.empty())
+    {
+        if (options.language == "vi")
+            switches.language = KidLanguage::Vietnamese;
+        else if (options.language == "en")
+            switches.language = KidLanguage::English;
+        else
+            Engine::LogWarning(kTag, "unknown --lang '" + options.language + "' (vi or en); the saved language stays");
+    }
+    switches.mute = switches.mute || options.mute;
+#endif
+    return switches;
+}
 
 const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
                             "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
@@ -97,7 +123,7 @@ void KidGameApp::Awake()
     // 5. Progress, then the command-line switches written into it.
     _progress = std::make_shared<KidProgressStore>();
     _progress->Load();
-    const LaunchSwitches& switches = Switches();
+    const LaunchSwitches switches = EffectiveSwitches();
     if (switches.language && *switches.language != _progress->Language())
         _progress->SetLanguage(*switches.language);
     if (switches.mute && !_progress->IsMuted())
