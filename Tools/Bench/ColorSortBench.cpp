@@ -1,0 +1,134 @@
+// Colour Baskets' busiest moments, headless (null renderer and audio device), per frame:
+//   BM_ColorSort_DragWithHint  a picture following the finger over a six-picture,
+//                              three-basket level while the drag hint sweeps: one pointer
+//                              move and the whole shell's frame (update, routines, layout)
+//   BM_ColorSort_DropFrame     the frame of a drop that lands in the right basket
+//   BM_ColorSort_LoadLevel     the frame that rebuilds a level (replay)
+#include "Core/KidDraggableItem.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidScenes.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Testing/Runtime.h"
+#include "Games/04_ColorSort/ColorSortGame.h"
+#include "Games/GameCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+using namespace KidGameTavlo;
+using Games::ColorSort::ColorBasketSortGame;
+
+struct ColorSortBenchWorld
+{
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine::Testing::Runtime> rt;
+    ColorBasketSortGame* game = nullptr;
+
+    ColorSortBenchWorld()
+    {
+        // Never touch the player's own progress.
+        dataDir = std::filesystem::temp_directory_path() / ("tavlo_bench_colorsort_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataDir);
+        Engine::DataFolder::SetPath(dataDir.string());
+        Engine::PlayerPrefs::Reload();
+        Games::RegisterGameCatalog();
+        Core::RegisterScenes();
+        rt = std::make_unique<Engine::Testing::Runtime>();
+        rt->Boot(Core::MainSceneName);
+        Core::KidGameApp* app = Core::KidGameApp::Instance();
+        app->LaunchGame("04_Game", 4);
+        rt->StepSeconds(0.5);
+        game = dynamic_cast<ColorBasketSortGame*>(app->ActiveMiniGame());
+    }
+    ~ColorSortBenchWorld()
+    {
+        rt.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    Engine::Node* BasketFor(const std::string& colorId) const
+    {
+        for (const auto& b : game->Baskets())
+            if (b.colorId == colorId)
+                return b.rt->GetNode();
+        return nullptr;
+    }
+};
+
+void BM_ColorSort_DragWithHint(benchmark::State& state)
+{
+    ColorSortBenchWorld w;
+    if (!w.game)
+    {
+        state.SkipWithError("Colour Baskets did not launch");
+        return;
+    }
+    Core::KidDraggableItem* item = w.game->Items().back().Get();
+    w.rt->Press(item->GetNode());
+    w.rt->Move(Engine::Vec2{900, 600});
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (frame % 120 == 0)
+        {
+            state.PauseTiming();
+            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
+            state.ResumeTiming();
+        }
+        const float a = static_cast<float>(++frame) * 0.05f;
+        w.rt->Move(Engine::Vec2{960 + 400 * std::cos(a), 540 + 200 * std::sin(a)});
+    }
+    w.rt->Release(Engine::Vec2{960, 540});
+}
+BENCHMARK(BM_ColorSort_DragWithHint)->Unit(benchmark::kMicrosecond);
+
+void BM_ColorSort_DropFrame(benchmark::State& state)
+{
+    ColorSortBenchWorld w;
+    if (!w.game)
+    {
+        state.SkipWithError("Colour Baskets did not launch");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (w.game->Remaining() <= 1) // never finish: the celebration is not this game's cost
+            w.game->ReplayLevel();
+        Core::KidDraggableItem* item = nullptr;
+        for (const auto& ref : w.game->Items())
+            if (ref && !ref->Locked)
+                item = ref.Get();
+        Engine::Node* basket = w.BasketFor(item->ItemKey());
+        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(basket);
+        w.rt->Press(item->GetNode());
+        w.rt->Move(Engine::Vec2{to.x, to.y + 40});
+        state.ResumeTiming();
+        w.rt->Release(to);
+    }
+}
+BENCHMARK(BM_ColorSort_DropFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ColorSort_LoadLevel(benchmark::State& state)
+{
+    ColorSortBenchWorld w;
+    if (!w.game)
+    {
+        state.SkipWithError("Colour Baskets did not launch");
+        return;
+    }
+    for (auto _ : state)
+    {
+        w.game->ReplayLevel();
+        w.rt->Step();
+    }
+}
+BENCHMARK(BM_ColorSort_LoadLevel)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,141 @@
+// The shell's start-up and the progress store's save:
+//   BM_Shell_StartupHeadless/cold   boot of "Main" to its first frame (services, registry,
+//                                   root canvas, menu) with the resource, font and clip caches
+//                                   emptied first, as at a real launch; null renderer and audio
+//   BM_Shell_StartupHeadless/warm   the same with the caches kept (what a relaunch costs)
+//   BM_Shell_StartupOffscreenGl     boot to the first frame drawn by the GL renderer (EGL
+//                                   surfaceless, llvmpipe without a GPU), shaders compiled and
+//                                   textures uploaded inside the measurement
+//   BM_Progress_Save                one save of a store holding all 89 levels: JSON text,
+//                                   preference file and progress file, both written crash-safely
+#include "Core/KidGameApp.h"
+#include "Core/KidProgressStore.h"
+#include "Core/KidScenes.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Platform/GlRenderer.h"
+#include "Engine/Platform/OffscreenGl.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Testing/Runtime.h"
+#include "Engine/Text/FontLibrary.h"
+#include "Games/GameCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+using namespace KidGameTavlo;
+
+// Never touch the player's own progress.
+struct ScratchDataFolder
+{
+    std::filesystem::path dir;
+    explicit ScratchDataFolder(const char* tag)
+    {
+        dir = std::filesystem::temp_directory_path() / (std::string("tavlo_bench_") + tag + "_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        Engine::DataFolder::SetPath(dir.string());
+        Engine::PlayerPrefs::Reload();
+    }
+    ~ScratchDataFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void DropCaches()
+{
+    Engine::Resources::ClearCache();
+    Engine::FontLibrary::ClearCache();
+    Core::KidUiFactory::ResetFontCache();
+}
+
+void BM_Shell_StartupHeadless(benchmark::State& state)
+{
+    const bool cold = state.range(0) != 0;
+    ScratchDataFolder data("shell");
+    Games::RegisterGameCatalog();
+    Core::RegisterScenes();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (cold)
+            DropCaches();
+        state.ResumeTiming();
+        auto rt = std::make_unique<Engine::Testing::Runtime>();
+        rt->Boot(Core::MainSceneName);
+        if (!Core::KidGameApp::Instance())
+        {
+            state.SkipWithError("the shell did not start");
+            break;
+        }
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Shell_StartupHeadless)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_Shell_StartupOffscreenGl(benchmark::State& state)
+{
+    ScratchDataFolder data("shell_gl");
+    Games::RegisterGameCatalog();
+    Core::RegisterScenes();
+    Engine::OffscreenGl gl;
+    if (!gl.Create(1920, 1080))
+    {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        DropCaches();
+        state.ResumeTiming();
+        auto rt = std::make_unique<Engine::Testing::Runtime>();
+        auto renderer = std::make_unique<Engine::GlRenderer>();
+        if (!renderer->Init(gl.Dialect()))
+        {
+            state.SkipWithError("GL renderer did not initialise");
+            break;
+        }
+        renderer->SetFramebuffer(gl.Framebuffer());
+        rt->SetRenderer(std::move(renderer));
+        rt->Boot(Core::MainSceneName);
+        std::vector<uint8_t> pixels;
+        int w = 0, h = 0;
+        rt->Renderer().ReadPixels(pixels, w, h); // waits for the frame to finish
+        benchmark::DoNotOptimize(pixels.data());
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Shell_StartupOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Progress_Save(benchmark::State& state)
+{
+    ScratchDataFolder data("progress");
+    Core::KidProgressStore store;
+    store.Load();
+    const auto catalog = Games::BuildGameCatalog();
+    for (const auto& game : catalog)
+        for (int level = 0; level < game.LevelCount; ++level)
+            store.MarkLevelCompleted(game.Id, level);
+    bool muted = false;
+    for (auto _ : state)
+    {
+        muted = !muted;
+        store.SetIsMuted(muted); // stores and saves
+    }
+    state.counters["levels"] = store.GetTotalCompletedLevels();
+    state.counters["bytes"] = static_cast<double>(Core::KidProgressStore::ToJson(store.Payload()).size());
+}
+BENCHMARK(BM_Progress_Save)->Unit(benchmark::kMicrosecond);
+} // namespace
