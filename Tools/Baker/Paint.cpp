@@ -1,0 +1,159 @@
+// 2D vector painting (see Paint.h). The distance functions follow the usual closed forms;
+// the ellipse uses the gradient-normalised approximation, exact enough for one-pixel
+// antialiasing.
+#include "Paint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KidGameTavlo::Baker
+{
+namespace Sdf
+{
+float Circle(V2 p, V2 c, float r) { return (p - c).Length() - r; }
+
+float Ellipse(V2 p, V2 c, V2 radii)
+{
+    V2 q = p - c;
+    float k0 = std::sqrt((q.x * q.x) / (radii.x * radii.x) + (q.y * q.y) / (radii.y * radii.y));
+    float k1 = std::sqrt((q.x * q.x) / (radii.x * radii.x * radii.x * radii.x) +
+                         (q.y * q.y) / (radii.y * radii.y * radii.y * radii.y));
+    if (k1 < 1e-6f)
+        return -std::min(radii.x, radii.y);
+    return k0 * (k0 - 1) / k1;
+}
+
+float RoundBox(V2 p, V2 c, V2 half, float radius)
+{
+    V2 q{std::fabs(p.x - c.x) - half.x + radius, std::fabs(p.y - c.y) - half.y + radius};
+    V2 m{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+    return m.Length() + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Capsule(V2 p, V2 a, V2 b, float r)
+{
+    V2 pa = p - a, ba = b - a;
+    float t = std::clamp(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-9f), 0.0f, 1.0f);
+    return (pa - ba * t).Length() - r;
+}
+
+float Polygon(V2 p, const std::vector<V2>& v)
+{
+    size_t n = v.size();
+    float d = Dot(p - v[0], p - v[0]);
+    float s = 1;
+    for (size_t i = 0, j = n - 1; i < n; j = i, ++i)
+    {
+        V2 e = v[j] - v[i], w = p - v[i];
+        V2 b = w - e * std::clamp(Dot(w, e) / std::max(Dot(e, e), 1e-9f), 0.0f, 1.0f);
+        d = std::min(d, Dot(b, b));
+        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+            s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+float Ring(V2 p, V2 c, float r, float thickness) { return std::fabs((p - c).Length() - r) - thickness * 0.5f; }
+
+std::vector<V2> StarPoints(V2 c, float outer, float inner, int points, float degrees)
+{
+    std::vector<V2> pts;
+    for (int i = 0; i < points * 2; ++i)
+    {
+        float ang = (degrees + i * 180.0f / points) * 3.14159265f / 180.0f;
+        float r = (i % 2) ? inner : outer;
+        pts.push_back({c.x + r * std::sin(ang), c.y - r * std::cos(ang)});
+    }
+    return pts;
+}
+
+std::vector<V2> Bezier(V2 a, V2 ctrl, V2 b, int steps)
+{
+    std::vector<V2> pts;
+    for (int i = 0; i <= steps; ++i)
+    {
+        float t = static_cast<float>(i) / steps, u = 1 - t;
+        pts.push_back(a * (u * u) + ctrl * (2 * u * t) + b * (t * t));
+    }
+    return pts;
+}
+
+float Polyline(V2 p, const std::vector<V2>& pts, float r)
+{
+    float d = 1e9f;
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        d = std::min(d, Capsule(p, pts[i], pts[i + 1], r));
+    return d;
+}
+
+float SmoothUnion(float a, float b, float k)
+{
+    float hh = std::clamp(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
+    return b + (a - b) * hh - k * hh * (1 - hh);
+}
+} // namespace Sdf
+
+PaintFn Solid(Color c)
+{
+    return [c](V2) { return c; };
+}
+
+PaintFn Linear(V2 a, V2 b, Color ca, Color cb)
+{
+    V2 ab = b - a;
+    float len2 = std::max(Dot(ab, ab), 1e-6f);
+    return [=](V2 p) { return Color::Lerp(ca, cb, Clamp01(Dot(p - a, ab) / len2)); };
+}
+
+PaintFn Radial(V2 c, float r, Color inner, Color outer)
+{
+    return [=](V2 p) { return Color::Lerp(inner, outer, Clamp01((p - c).Length() / r)); };
+}
+
+void Fill(Image& img, const Shape& shape, const PaintFn& paint, float opacity)
+{
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+        {
+            V2 p{x + 0.5f, y + 0.5f};
+            float cov = Clamp01(0.5f - shape(p));
+            if (cov <= 0)
+                continue;
+            img.Blend(x, y, paint(p), cov * opacity);
+        }
+}
+
+void Fill(Image& img, const Shape& shape, Color c) { Fill(img, shape, Solid(c)); }
+
+void Stroke(Image& img, const Shape& shape, float width, Color c)
+{
+    Fill(img, [&](V2 p) { return std::fabs(shape(p)) - width * 0.5f; }, Solid(c));
+}
+
+void Glow(Image& img, V2 c, V2 radii, Color color, const Shape& clip)
+{
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+        {
+            V2 p{x + 0.5f, y + 0.5f};
+            float dx = (p.x - c.x) / radii.x, dy = (p.y - c.y) / radii.y;
+            float g = std::exp(-2.0f * (dx * dx + dy * dy));
+            if (g < 1e-3f)
+                continue;
+            if (clip)
+                g *= Clamp01(0.5f - clip(p));
+            img.Blend(x, y, color, g);
+        }
+}
+
+void VerticalGradient(Image& img, Color top, Color bottom)
+{
+    for (int y = 0; y < img.h; ++y)
+    {
+        Color c = Color::Lerp(top, bottom, (y + 0.5f) / img.h);
+        for (int x = 0; x < img.w; ++x)
+            img.Blend(x, y, c, 1);
+    }
+}
+} // namespace KidGameTavlo::Baker

@@ -1,0 +1,47 @@
+// Builds every sprite of the manifest (Content/sprites.json) into a picture.
+//
+// Each entry names a key and exactly one source, then optional derivation steps:
+//
+//   "emoji": "1f994"            a picture of the emoji package, by file name (code points)
+//   "from": "balloon_red"       the finished picture of another key
+//   "draw": "soap_bubble"       a picture the baker draws (ProceduralArt.h)
+//   "compose": { ... }          a canvas with layers (menu cards, backgrounds, placed props)
+//
+//   steps, applied in this order when present:
+//   "crop" [x0,y0,x1,y1]  "rotate" deg  "recolor" rule|[rules]  "tintable" [lo,hi]
+//   "silhouette" "#rrggbb[aa]"  "fit" {"box":[x0,y0,x1,y1],"canvas":N}  "outline" {...}
+//   "trim" px  "size" N  "border" [l,b,r,t]  "pivot" [x,y]
+//
+// All positions are fractions of the picture, y from the top. A key without a source, an
+// unknown key in "from", a missing emoji file or a cycle stops the bake with a message that
+// names the key.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Image.h"
+
+namespace KidGameTavlo::Baker
+{
+class Font;
+
+struct BakedSprite
+{
+    std::string key;
+    Image image;
+    std::array<int, 4> border{0, 0, 0, 0}; // left, bottom, right, top
+    V2 pivot{0.5f, 0.5f};
+};
+
+struct SpriteSources
+{
+    std::string manifestPath;
+    std::string emojiDir;
+    const Font* labelFont = nullptr; // for numbers on composed cards
+};
+
+// The sprites in manifest (authoring) order.
+std::vector<BakedSprite> BakeSprites(const SpriteSources& sources);
+} // namespace KidGameTavlo::Baker

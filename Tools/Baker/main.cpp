@@ -1,0 +1,246 @@
+// tavlo_baker: bakes Content/ into the resource folder the game loads by name.
+//
+//   Sprites/atlas_<n>.png, Sprites/sprites.json   every sprite of Content/sprites.json
+//   KidAssetLibrary.json                          sprite and voice keys, in authoring order
+//   TavloSounds/<Name>.wav                        rendered from Content/Sounds/*.json
+//   ColoringPages/<Name>.bytes                    from Content/ColoringPages/*.png
+//   Fonts/*.ttf                                   the bundled fonts
+//   Voice/..., anything under Content/Raw/        copied as they are
+//
+// and the report folder: contact_sheet.png, sounds.txt, pages.txt. It writes nothing else,
+// is deterministic, and on any fault prints "tavlo_baker: error: ..." naming the key or file
+// and exits with status 1, which stops the build.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "AtlasPacker.h"
+#include "ColoringPages.h"
+#include "ContactSheet.h"
+#include "SoundBaker.h"
+#include "SpriteBaker.h"
+#include "TextRender.h"
+
+using namespace KidGameTavlo::Baker;
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Options
+{
+    std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth, stamp;
+};
+
+Options ParseArgs(int argc, char** argv)
+{
+    Options o;
+    std::map<std::string, std::string*> flags = {
+        {"--content", &o.content},       {"--emoji", &o.emoji},         {"--out", &o.out},
+        {"--report", &o.report},         {"--work", &o.work},           {"--font-regular", &o.fontRegular},
+        {"--font-bold", &o.fontBold},    {"--font-fallback", &o.fontFallback}, {"--soundfont", &o.soundfont},
+        {"--fluidsynth", &o.fluidsynth}, {"--stamp", &o.stamp},
+    };
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string a = argv[i];
+        auto it = flags.find(a);
+        if (it == flags.end() || i + 1 >= argc)
+            throw BakeError("unknown or incomplete argument \"" + a + "\"");
+        *it->second = argv[++i];
+    }
+    for (const char* required : {"--content", "--emoji", "--out", "--report", "--work"})
+        if (flags[required]->empty())
+            throw BakeError(std::string("missing ") + required);
+    return o;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::trunc);
+    out << text;
+    if (!out)
+        throw BakeError("cannot write " + path);
+}
+
+void CopyFile(const std::string& from, const std::string& to)
+{
+    if (from.empty() || !fs::exists(from))
+        throw BakeError("missing " + (from.empty() ? std::string("font") : from) +
+                        " (install fonts-noto-core and fonts-dejavu-core)");
+    fs::create_directories(fs::path(to).parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+// KidAssetLibrary.json: the sprite table in manifest order (each key names its own
+// sprite) and the voice table of Content/voices.json. A voice clip is a resource path such
+// as "Voice/vi/welcome" whose file (.ogg or .wav) lives at the same path under Content/.
+void WriteLibrary(const Options& o, const std::vector<BakedSprite>& sprites)
+{
+    nlohmann::json lib;
+    lib["sprites"] = nlohmann::json::array();
+    for (const BakedSprite& s : sprites)
+        lib["sprites"].push_back({{"key", s.key}, {"sprite", s.key}});
+    lib["voices"] = nlohmann::json::array();
+    std::string voicesPath = o.content + "/voices.json";
+    std::ifstream in(voicesPath);
+    if (!in)
+        throw BakeError("cannot open " + voicesPath);
+    nlohmann::json doc;
+    try
+    {
+        doc = nlohmann::json::parse(in);
+        for (const auto& v : doc.at("voices"))
+        {
+            nlohmann::json e;
+            e["key"] = v.at("key").get<std::string>();
+            for (const char* lang : {"clipVi", "clipEn"})
+            {
+                e[lang] = nullptr;
+                if (!v.contains(lang) || v[lang].is_null())
+                    continue;
+                std::string clip = v[lang].get<std::string>();
+                bool found = false;
+                for (const char* ext : {".ogg", ".wav"})
+                    if (fs::exists(o.content + "/" + clip + ext))
+                    {
+                        CopyFile(o.content + "/" + clip + ext, o.out + "/" + clip + ext);
+                        found = true;
+                        break;
+                    }
+                if (!found)
+                    throw BakeError("voice \"" + e["key"].get<std::string>() + "\": no file " + clip +
+                                    ".ogg or .wav under Content/");
+                e[lang] = clip;
+            }
+            lib["voices"].push_back(e);
+        }
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        throw BakeError(voicesPath + ": " + e.what());
+    }
+    WriteText(o.out + "/KidAssetLibrary.json", lib.dump(1) + "\n");
+}
+
+std::vector<std::string> ScoreFiles(const std::string& dir)
+{
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() == ".json")
+            files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string PageListing(const std::vector<PageResult>& pages)
+{
+    std::ostringstream o;
+    o << "# Colouring pages: 384 x 320 maps; per region its area in pixels and the radius of the\n"
+      << "# largest disc inside it (a fingertip needs " << kMinRegionRadius << ").\n";
+    for (const PageResult& p : pages)
+    {
+        o << p.name << ": " << p.regions << " regions\n";
+        for (size_t i = 0; i < p.areas.size(); ++i)
+            o << "  region " << (i + 1) << ": " << p.areas[i] << " px, room " << p.roomRadius[i] << " px\n";
+    }
+    return o.str();
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        Options o = ParseArgs(argc, argv);
+        fs::create_directories(o.out);
+        fs::create_directories(o.report);
+        if (!o.stamp.empty())
+            fs::remove(o.stamp);
+
+        // Sounds render in child processes while the sprites are drawn.
+        std::vector<SoundResult> sounds;
+        std::string soundError;
+        double soundSeconds = 0;
+        std::thread soundThread([&] {
+            auto ts = std::chrono::steady_clock::now();
+            try
+            {
+                sounds = BakeSounds(ScoreFiles(o.content + "/Sounds"), {o.fluidsynth, o.soundfont, o.work + "/sounds"}, o.out);
+            }
+            catch (const std::exception& e)
+            {
+                soundError = e.what();
+            }
+            soundSeconds = Seconds(ts);
+        });
+
+        std::string spriteError;
+        double spriteSeconds = 0;
+        AtlasStats stats;
+        size_t spriteCount = 0;
+        try
+        {
+            auto ts = std::chrono::steady_clock::now();
+            Font regular(o.fontRegular.empty() ? "(Noto Sans Regular)" : o.fontRegular);
+            Font bold(o.fontBold.empty() ? "(Noto Sans Bold)" : o.fontBold);
+            std::vector<BakedSprite> sprites = BakeSprites({o.content + "/sprites.json", o.emoji, &bold});
+            spriteCount = sprites.size();
+            stats = WriteAtlases(sprites, o.out + "/Sprites");
+            WriteLibrary(o, sprites);
+            WriteContactSheet(sprites, regular, o.report + "/contact_sheet.png");
+            spriteSeconds = Seconds(ts);
+        }
+        catch (const std::exception& e)
+        {
+            spriteError = e.what();
+        }
+        soundThread.join();
+        if (!spriteError.empty())
+            throw BakeError(spriteError);
+        if (!soundError.empty())
+            throw BakeError(soundError);
+        WriteText(o.report + "/sounds.txt", FormatSoundListing(sounds));
+
+        std::vector<PageResult> pages = BakeColoringPages(o.content + "/ColoringPages", o.out + "/ColoringPages");
+        WriteText(o.report + "/pages.txt", PageListing(pages));
+
+        CopyFile(o.fontRegular, o.out + "/Fonts/NotoSans-Regular.ttf");
+        CopyFile(o.fontBold, o.out + "/Fonts/NotoSans-Bold.ttf");
+        CopyFile(o.fontFallback, o.out + "/Fonts/DejaVuSans.ttf");
+
+        // Raw resources that other parts of the game author (copied as they are).
+        fs::path raw = fs::path(o.content) / "Raw";
+        if (fs::exists(raw))
+            for (const auto& e : fs::recursive_directory_iterator(raw))
+                if (e.is_regular_file())
+                    CopyFile(e.path().string(), (fs::path(o.out) / fs::relative(e.path(), raw)).string());
+
+        std::printf("tavlo_baker: %zu sprites in %d atlases (%.0f%% filled, %.1f s), %zu sounds (%.1f s), %zu pages; "
+                    "%.1f s in all\n",
+                    spriteCount, stats.atlasCount,
+                    stats.atlasPixels ? 100.0 * stats.usedPixels / stats.atlasPixels : 0.0, spriteSeconds, sounds.size(),
+                    soundSeconds, pages.size(), Seconds(t0));
+        if (!o.stamp.empty())
+            WriteText(o.stamp, "baked\n");
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "tavlo_baker: error: %s\n", e.what());
+        return 1;
+    }
+}
