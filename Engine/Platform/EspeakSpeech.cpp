@@ -25,7 +25,6 @@ namespace
 {
 constexpr const char* kTag = "Speech";
 constexpr float kPeak = 0.9f;
-std::atomic<bool> g_engineExists{false};
 
 bool IsDir(const std::string& path)
 {
@@ -65,8 +64,6 @@ struct EspeakSpeech::Shared
     int rate = 22050;
     std::atomic<uint64_t> generation{0};
     std::atomic<int> completed{0};
-    std::thread worker;
-    bool owner = false; // this engine holds espeak-ng
 
     // Main thread only: what the last prompt is playing on, to cut it.
     Ref<AudioSource> lastSource;
@@ -93,12 +90,11 @@ int SynthCallback(short* wav, int count, espeak_EVENT*)
     return 0;
 }
 
-void WorkerMain(std::shared_ptr<EspeakSpeech::Shared> s)
+void WorkerMain(EspeakSpeech::Shared* s)
 {
-    t_current = s.get();
+    t_current = s;
     bool ok = false, hasVi = false, hasEn = false;
     int rate = 22050;
-    if (s->owner)
     {
         const std::string parent = EspeakSpeech::FindDataParent();
         if (parent.empty())
@@ -195,8 +191,6 @@ void WorkerMain(std::shared_ptr<EspeakSpeech::Shared> s)
                 s->lastClip = clip;
             });
     }
-    if (s->owner && ok)
-        espeak_Terminate();
     t_current = nullptr;
 }
 } // namespace
@@ -222,28 +216,22 @@ std::string EspeakSpeech::FindDataParent()
     return {};
 }
 
-EspeakSpeech::EspeakSpeech() : _shared(std::make_shared<Shared>())
+EspeakSpeech::EspeakSpeech()
 {
-    bool expected = false;
-    _shared->owner = g_engineExists.compare_exchange_strong(expected, true);
-    if (!_shared->owner)
-        LogWarning(kTag, "a second espeak-ng engine was made; it stays silent");
-    _shared->worker = std::thread(WorkerMain, _shared);
+    // espeak-ng is process-global and does not survive a terminate and re-initialise
+    // (espeak_Terminate can hang on its own threads), so one back end with one worker is
+    // made on first use and lives as long as the process; every engine object shares it.
+    static std::once_flag once;
+    static std::shared_ptr<Shared> backend;
+    std::call_once(once, [] {
+        backend = std::shared_ptr<Shared>(new Shared(), [](Shared*) {}); // never freed: the
+        // worker may still wait on its condition variable while statics are destroyed
+        std::thread(WorkerMain, backend.get()).detach();
+    });
+    _shared = backend;
 }
 
-EspeakSpeech::~EspeakSpeech()
-{
-    {
-        std::lock_guard<std::mutex> lock(_shared->mutex);
-        _shared->quit = true;
-        _shared->generation.fetch_add(1); // aborts a running synthesis
-    }
-    _shared->wake.notify_all();
-    if (_shared->worker.joinable())
-        _shared->worker.join();
-    if (_shared->owner)
-        g_engineExists.store(false);
-}
+EspeakSpeech::~EspeakSpeech() { Stop(); }
 
 bool EspeakSpeech::Ready()
 {

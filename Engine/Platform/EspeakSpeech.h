@@ -9,8 +9,9 @@
 // the previous prompt stops sounding.
 //
 // Speak returns false when espeak-ng could not start (no data folder), when the language
-// has no voice, for empty text and without a source. Only one engine may exist at a time
-// (espeak-ng is process-global); a second one reports not ready.
+// has no voice, for empty text and without a source. espeak-ng is process-global: every
+// EspeakSpeech shares one back end and its worker, made on first use and kept for the
+// life of the process (espeak-ng cannot be shut down and started again safely).
 #pragma once
 
 #include "Engine/Speech/SpeechEngine.h"
