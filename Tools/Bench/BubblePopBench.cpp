@@ -1,4 +1,4 @@
-// Bubble Pop's busiest moments, headless (null renderer and audio device), per frame:
+// Bubble Pop's busiest moments, headless (CPU batching renderer, null audio device), per frame:
 //   BM_BubblePop_SixBubblesWithHint  six bubbles rising and swaying, the tap hint bobbing, and
 //                                    the whole shell's frame (update, routines, layout)
 //   BM_BubblePop_PopFrame            a frame in which a target bubble is tapped and popped
@@ -7,6 +7,7 @@
 #include "Core/KidScenes.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
@@ -20,6 +21,15 @@
 namespace
 {
 using namespace KidGameTavlo;
+
+// The CPU half of drawing (meshes, batching) without a GPU, so a frame costs what it costs
+// on the device's main thread short of the GL calls.
+class BatchingRenderer final : public Engine::IRenderer
+{
+public:
+    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
+    Engine::UiBatcher batcher;
+};
 using Games::BubblePop::BubblePopGame;
 
 struct BubblePopBenchWorld
@@ -38,6 +48,7 @@ struct BubblePopBenchWorld
         Games::RegisterGameCatalog();
         Core::RegisterScenes();
         rt = std::make_unique<Engine::Testing::Runtime>();
+        rt->SetRenderer(std::make_unique<BatchingRenderer>());
         rt->Boot(Core::MainSceneName);
         Core::KidGameApp* app = Core::KidGameApp::Instance();
         app->LaunchGame("15_Game", level);

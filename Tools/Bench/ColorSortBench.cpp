@@ -1,4 +1,4 @@
-// Colour Baskets' busiest moments, headless (null renderer and audio device), per frame:
+// Colour Baskets' busiest moments, headless (CPU batching renderer, null audio device), per frame:
 //   BM_ColorSort_DragWithHint  a picture following the finger over a six-picture,
 //                              three-basket level while the drag hint sweeps: one pointer
 //                              move and the whole shell's frame (update, routines, layout)
@@ -9,6 +9,7 @@
 #include "Core/KidScenes.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/GameCatalog.h"
@@ -23,6 +24,15 @@
 namespace
 {
 using namespace KidGameTavlo;
+
+// The CPU half of drawing (meshes, batching) without a GPU, so a frame costs what it costs
+// on the device's main thread short of the GL calls.
+class BatchingRenderer final : public Engine::IRenderer
+{
+public:
+    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
+    Engine::UiBatcher batcher;
+};
 using Games::ColorSort::ColorBasketSortGame;
 
 struct ColorSortBenchWorld
@@ -41,6 +51,7 @@ struct ColorSortBenchWorld
         Games::RegisterGameCatalog();
         Core::RegisterScenes();
         rt = std::make_unique<Engine::Testing::Runtime>();
+        rt->SetRenderer(std::make_unique<BatchingRenderer>());
         rt->Boot(Core::MainSceneName);
         Core::KidGameApp* app = Core::KidGameApp::Instance();
         app->LaunchGame("04_Game", 4);
