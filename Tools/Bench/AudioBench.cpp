@@ -1,0 +1,105 @@
+// Audio and speech costs.
+// - Mix16Voices: one 512-frame buffer of 16 playing voices (looping, resampled mono and
+//   stereo clips) at 44.1 kHz stereo; "core_pct" is the share of one core the audio thread
+//   spends mixing in real time. Target: under 2 %.
+// - SpeakTenWords: what the main thread pays for one spoken ten-word sentence: the Speak
+//   call plus the frame update that starts the synthesised clip (synthesis itself runs on
+//   the speech worker). Target: far below a 16 ms frame.
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioMixer.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Platform/EspeakSpeech.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace KidGameTavlo::Engine;
+
+namespace
+{
+std::shared_ptr<AudioClip> Tone(float hz, float seconds, int rate, int channels)
+{
+    const int frames = static_cast<int>(seconds * static_cast<float>(rate));
+    std::vector<float> data(static_cast<size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            data[static_cast<size_t>(i * channels + c)] =
+                0.1f * std::sin(2.0f * 3.14159265f * hz * static_cast<float>(i) / static_cast<float>(rate));
+    return AudioClip::Create("tone", std::move(data), channels, rate);
+}
+
+void Mix16Voices(benchmark::State& state)
+{
+    constexpr int kFrames = 512;
+    AudioMixer mixer(44100, 2);
+    std::vector<std::shared_ptr<AudioClip>> clips = {Tone(440, 2, 44100, 1), Tone(523, 1.5f, 22050, 1),
+                                                     Tone(659, 3, 48000, 2), Tone(784, 0.7f, 44100, 2)};
+    for (int v = 0; v < 16; ++v)
+    {
+        AudioMixer::Command c;
+        c.type = AudioMixer::Command::Type::Play;
+        c.voice = v;
+        c.source = static_cast<uint32_t>(1 + v % 3);
+        c.clip = clips[static_cast<size_t>(v % 4)].get();
+        c.scale = 0.5f;
+        c.loop = true;
+        mixer.Submit(c);
+    }
+    std::vector<float> out(kFrames * 2);
+    for (auto _ : state)
+    {
+        mixer.Render(out.data(), kFrames);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (mixer.SoundingVoices() != 16)
+        state.SkipWithError("voices stopped");
+    const double bufferSeconds = static_cast<double>(kFrames) / 44100.0;
+    // Inverted rate: elapsed time / audio time mixed, as a percentage of one core.
+    state.counters["core_pct"] = benchmark::Counter(static_cast<double>(state.iterations()) * bufferSeconds / 100.0,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Mix16Voices);
+
+void SpeakTenWords(benchmark::State& state)
+{
+    AudioSystem::SetCurrent(nullptr);
+    World world;
+    auto* voice = world.CreateNode("Voice")->AddComponent<AudioSource>();
+    EspeakSpeech engine;
+    if (!engine.Ready())
+    {
+        state.SkipWithError("espeak-ng is not available");
+        return;
+    }
+    const char* sentence = "Con hãy kéo mỗi quả bóng vào đúng chiếc giỏ cùng màu";
+    size_t played = AudioSystem::Current().PlayLog().size();
+    for (auto _ : state)
+    {
+        const int before = engine.Completed();
+        if (!engine.Speak(sentence, "vi", voice))
+        {
+            state.SkipWithError("Speak refused");
+            break;
+        }
+        state.PauseTiming(); // the worker synthesises meanwhile
+        while (engine.Completed() == before)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.ResumeTiming();
+        AudioSystem::Current().Update(); // the frame that starts the clip
+        state.PauseTiming();
+        if (AudioSystem::Current().PlayLog().size() != ++played)
+            state.SkipWithError("the prompt did not start");
+        voice->Stop();
+        state.ResumeTiming();
+    }
+    AudioSystem::SetCurrent(nullptr);
+}
+BENCHMARK(SpeakTenWords)->Unit(benchmark::kMicrosecond)->Iterations(50);
+} // namespace
