@@ -1,0 +1,116 @@
+#include "Engine/Platform/CommandLine.h"
+
+#include <charconv>
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+template <class T> bool ParseNumber(const std::string& s, T& out)
+{
+    if (s.empty())
+        return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && end == s.data() + s.size();
+}
+} // namespace
+
+const char* UsageLine()
+{
+    return "usage: tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en] [--mute] "
+           "[--seed N] [--tour DIR] [--frames N] [--help] [--version]";
+}
+
+const char* HelpText()
+{
+    return "Tavlo: a hub of fifteen small games for children of two to five.\n"
+           "\n"
+           "  --fullscreen      fill the screen\n"
+           "  --size WxH        window size (default 1280x720)\n"
+           "  --data-dir DIR    where progress and settings are saved\n"
+           "  --resources DIR   the baked resource folder\n"
+           "  --lang vi|en      start in Vietnamese or English\n"
+           "  --mute            start with the sound off\n"
+           "  --seed N          seed the random generator\n"
+           "  --tour DIR        render every screen to DIR/<name>.png offscreen and exit\n"
+           "  --frames N        quit after N frames\n"
+           "  --help            this text\n"
+           "  --version         the version\n"
+           "\n"
+           "Quit with the window's close button or Ctrl+Q.\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine cl;
+    auto fail = [&](std::string message) {
+        if (cl.error.empty())
+            cl.error = std::move(message);
+    };
+    for (size_t i = 0; i < args.size() && cl.error.empty(); ++i)
+    {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+            {
+                fail(a + " needs a value");
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--fullscreen")
+            cl.fullscreen = true;
+        else if (a == "--mute")
+            cl.launch.mute = true;
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--version")
+            cl.version = true;
+        else if (a == "--size")
+        {
+            if (!value(v))
+                break;
+            size_t x = v.find_first_of("xX");
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+                w < 160 || h < 90 || w > 16384 || h > 16384)
+                fail("--size wants WxH, for example 1920x1080 (at least 160x90)");
+            cl.width = w;
+            cl.height = h;
+        }
+        else if (a == "--data-dir")
+            value(cl.launch.dataDir);
+        else if (a == "--resources")
+            value(cl.launch.resourcesDir);
+        else if (a == "--tour")
+            value(cl.tourDir);
+        else if (a == "--lang")
+        {
+            if (!value(v))
+                break;
+            if (v != "vi" && v != "en")
+                fail("--lang wants vi or en");
+            cl.launch.language = v;
+        }
+        else if (a == "--seed")
+        {
+            uint64_t seed = 0;
+            if (value(v) && !ParseNumber(v, seed))
+                fail("--seed wants a whole number");
+            cl.launch.seed = seed;
+        }
+        else if (a == "--frames")
+        {
+            int n = 0;
+            if (value(v) && (!ParseNumber(v, n) || n < 1))
+                fail("--frames wants a whole number of at least 1");
+            cl.frames = n;
+        }
+        else
+            fail("unknown argument " + a);
+    }
+    return cl;
+}
+} // namespace KidGameTavlo::Engine

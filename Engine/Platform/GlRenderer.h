@@ -1,0 +1,62 @@
+// The GL back end of the 2D renderer, on the OpenGL ES 3.0 feature set. It runs in any
+// current context of that class: a GLES 3 context (window or EGL surfaceless) or desktop
+// GL 3.3 core. The shaders are written once; only the #version line differs.
+//
+// A frame: UiBatcher builds vertices and batches; every texture the frame samples is
+// uploaded when its Version() changed (so a CPU-written texture goes up at most once per
+// frame), premultiplied on the way; one streamed vertex/index buffer; one draw call per
+// batch with its scissor. Blending is premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so
+// filtered edges of sprites and glyphs stay clean on coloured panels.
+#pragma once
+
+#include "Engine/Math/Math.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/UiBatcher.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+enum class GlDialect
+{
+    Gles3,  // "#version 300 es"
+    Core33  // "#version 330 core"
+};
+
+class GlRenderer final : public IRenderer
+{
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    // Compiles the shaders and makes the buffers in the current context; false (with one
+    // log line) when the context cannot run them.
+    bool Init(GlDialect dialect);
+
+    void RenderFrame(World& world) override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    int LastDrawCalls() const override { return _drawCalls; }
+
+    // The framebuffer to draw into (0: the window's).
+    void SetFramebuffer(uint32_t fbo) { _fbo = fbo; }
+    Color clearColor{0, 0, 0, 1};
+    UiBatcher& Batcher() { return _batcher; }
+    // Texture uploads of the last frame.
+    int LastUploads() const { return _uploads; }
+
+private:
+    void Upload(const Texture& texture);
+    UiBatcher _batcher;
+    uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0, _white = 0;
+    int _uProjection = -1, _uTexture = -1;
+    uint32_t _fbo = 0;
+    int _drawCalls = 0, _uploads = 0;
+    int _width = 0, _height = 0;
+    bool _ready = false;
+    std::vector<uint8_t> _scratch;
+};
+
+// The GL renderer string of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").
+std::string CurrentGlRendererName();
+} // namespace KidGameTavlo::Engine

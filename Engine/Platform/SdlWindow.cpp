@@ -1,0 +1,176 @@
+#include "Engine/Platform/SdlWindow.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/World.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace KidGameTavlo::Engine
+{
+SdlWindow::SdlWindow() = default;
+
+SdlWindow::~SdlWindow()
+{
+    if (_context)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_videoInit)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Fail(std::string message)
+{
+    _error = std::move(message);
+    if (_context)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    _context = nullptr;
+    if (_window)
+        SDL_DestroyWindow(_window);
+    _window = nullptr;
+    return false;
+}
+
+bool SdlWindow::Open(const WindowOptions& options)
+{
+    // Touches must not arrive a second time as mouse events, nor the mouse as touches.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Fail(std::string("no display: SDL cannot start video (") + SDL_GetError() + ")");
+    _videoInit = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked))
+        return Fail(std::string("no display: only SDL's invisible \"") + driver + "\" video driver is available");
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
+
+    struct Attempt
+    {
+        int profile, major, minor;
+        GlDialect dialect;
+        const char* name;
+    };
+    const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlDialect::Gles3, "OpenGL ES 3.0"},
+                                {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlDialect::Core33, "OpenGL 3.3 core"}};
+    std::string failures;
+    for (const Attempt& a : attempts)
+    {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!_window)
+            return Fail(std::string("cannot open a window: ") + SDL_GetError());
+        _context = SDL_GL_CreateContext(_window);
+        if (_context)
+        {
+            _dialect = a.dialect;
+            break;
+        }
+        failures += std::string(failures.empty() ? "" : "; ") + a.name + ": " + SDL_GetError();
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
+    }
+    if (!_context)
+        return Fail("no OpenGL ES 3.0 or OpenGL 3.3 context (" + failures + ")");
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        LogInfo("Platform", "vsync is not available; pacing frames with a timer");
+    LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + CurrentGlRendererName());
+    return true;
+}
+
+void SdlWindow::DrawableSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (_window)
+        SDL_GL_GetDrawableSize(_window, &width, &height);
+}
+
+void SdlWindow::UpdateSize(World& world)
+{
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    SDL_GL_GetDrawableSize(_window, &dw, &dh);
+    _pointers.SetWindowSize(ww, wh, dw, dh);
+    if (dw > 0 && dh > 0 && (world.Screen().width != dw || world.Screen().height != dh))
+        world.SetScreenSize(dw, dh);
+}
+
+bool SdlWindow::PumpEvents(World& world)
+{
+    if (!_window)
+        return false;
+    UpdateSize(world);
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+    {
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL))
+                _quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                UpdateSize(world);
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                _quit = true;
+            break;
+        default:
+            break;
+        }
+        for (const PointerInput& p : _pointers.Map(e))
+            world.Events().Inject(p);
+    }
+    return !_quit;
+}
+
+void SdlWindow::Present()
+{
+    if (_window)
+        SDL_GL_SwapWindow(_window);
+}
+
+void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames, const std::function<void(int)>& afterPresent)
+{
+    Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
+    {
+        if (!PumpEvents(world))
+            break;
+        world.Step();
+        renderer.RenderFrame(world);
+        Present();
+        if (afterPresent)
+            afterPresent(frame);
+        // When the swap does not wait for vsync, wait out the rest of the frame ourselves.
+        int fps = world.Screen().targetFrameRate > 0 ? world.Screen().targetFrameRate : 60;
+        double budget = 1.0 / fps;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(frequency);
+        if (spent < budget - 0.002)
+            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        last = SDL_GetPerformanceCounter();
+    }
+}
+} // namespace KidGameTavlo::Engine
