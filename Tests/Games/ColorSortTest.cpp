@@ -280,6 +280,17 @@ TEST_F(ColorSortTest, ReloadingClearsPlacedPicturesFromTheDragLayer)
     EXPECT_EQ(dragLayer->ChildCount(), 0);
     EXPECT_EQ(game->Remaining(), 4);
     EXPECT_EQ(game->ItemsRow()->GetNode()->ChildCount(), 4);
+
+    // A replay while a picture is held (another finger on the replay button) takes the held
+    // picture away too, instead of leaving it stranded on the drag layer.
+    runtime->Press(game->Items()[2]->GetNode());
+    runtime->Move(Engine::Vec2{700, 420});
+    ASSERT_EQ(dragLayer->ChildCount(), 1);
+    game->ReplayLevel();
+    runtime->Move(Engine::Vec2{720, 400});
+    runtime->Release(Engine::Vec2{720, 400});
+    EXPECT_EQ(dragLayer->ChildCount(), 0);
+    EXPECT_EQ(game->Remaining(), 4);
 }
 
 TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
