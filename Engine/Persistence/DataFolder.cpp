@@ -115,8 +115,8 @@ bool DataFolder::WriteAllText(std::string_view name, std::string_view text)
     std::string file(name);
     if (size_t slash = file.find_last_of('/'); slash != std::string::npos)
     {
-        dir += "/" + file.substr(0, slash);
-        file = file.substr(slash + 1);
+        dir.append(1, '/').append(file, 0, slash);
+        file.erase(0, slash + 1);
     }
     return AtomicWriteFile(FileSystem(), dir, file, text);
 }

@@ -78,6 +78,12 @@ namespace
 {
 thread_local EspeakSpeech::Shared* t_current = nullptr;
 
+// Log sinks belong to the main thread: the worker's lines are written there.
+void WorkerLog(std::string message)
+{
+    AudioSystem::PostToMainThread([m = std::move(message)] { LogWarning(kTag, m); });
+}
+
 int SynthCallback(short* wav, int count, espeak_EVENT*)
 {
     EspeakSpeech::Shared* s = t_current;
@@ -98,12 +104,12 @@ void WorkerMain(EspeakSpeech::Shared* s)
     {
         const std::string parent = EspeakSpeech::FindDataParent();
         if (parent.empty())
-            LogWarning(kTag, "espeak-ng data folder not found; speech is off");
+            WorkerLog("espeak-ng data folder not found; speech is off");
         else
         {
             rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, parent.c_str(), espeakINITIALIZE_DONT_EXIT);
             if (rate <= 0)
-                LogWarning(kTag, "espeak-ng failed to initialise from \"" + parent + "\"; speech is off");
+                WorkerLog("espeak-ng failed to initialise from \"" + parent + "\"; speech is off");
             else
             {
                 espeak_SetSynthCallback(SynthCallback);
@@ -111,9 +117,9 @@ void WorkerMain(EspeakSpeech::Shared* s)
                 hasEn = espeak_SetVoiceByName("en-us") == EE_OK;
                 ok = hasVi || hasEn;
                 if (!hasVi)
-                    LogWarning(kTag, "espeak-ng has no \"vi\" voice");
+                    WorkerLog("espeak-ng has no \"vi\" voice");
                 if (!hasEn)
-                    LogWarning(kTag, "espeak-ng has no \"en-us\" voice");
+                    WorkerLog("espeak-ng has no \"en-us\" voice");
             }
         }
     }
@@ -145,7 +151,7 @@ void WorkerMain(EspeakSpeech::Shared* s)
         {
             if (espeak_SetVoiceByName(request.voice.c_str()) != EE_OK)
             {
-                LogWarning(kTag, "cannot select voice \"" + request.voice + "\"");
+                WorkerLog("cannot select voice \"" + request.voice + "\"");
                 continue;
             }
             currentVoice = request.voice;
@@ -156,7 +162,7 @@ void WorkerMain(EspeakSpeech::Shared* s)
                                         espeakCHARS_UTF8, nullptr, nullptr);
         if (err != EE_OK)
         {
-            LogWarning(kTag, "espeak-ng could not synthesise a prompt (error " + std::to_string(err) + ")");
+            WorkerLog("espeak-ng could not synthesise a prompt (error " + std::to_string(err) + ")");
             continue;
         }
         if (request.generation != s->generation.load() || s->pcm.empty())
