@@ -84,7 +84,12 @@ void KidPlaceholderGame::LoadLevel(int levelIndex)
             audio->SpeakPrompt(_descriptor->VoiceKey, _descriptor->Prompt, _app->Language());
 }
 
-void KidPlaceholderGame::TriggerHint() {}
+// The hand points at the big button.
+void KidPlaceholderGame::TriggerHint()
+{
+    if (Engine::Node* button = _winButton.Get(); button && !_completed)
+        ShellScreens::ChromeShowTapHint(Chrome(), button->Position(), 2.8f);
+}
 
 void KidPlaceholderGame::SetLanguage(KidLanguage)
 {

@@ -172,4 +172,16 @@ bool ChromeShowLevelCompleted([[maybe_unused]] KidGameChrome* chrome)
 #endif
     return false;
 }
+bool ChromeShowTapHint([[maybe_unused]] KidGameChrome* chrome, [[maybe_unused]] Engine::Vec3 targetWorld,
+                       [[maybe_unused]] float duration)
+{
+#ifdef TAVLO_HAS_CHROME
+    if (chrome)
+    {
+        chrome->ShowTapHint(targetWorld, duration);
+        return true;
+    }
+#endif
+    return false;
+}
 } // namespace KidGameTavlo::Core::ShellScreens

@@ -8,6 +8,7 @@
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidLanguage.h"
 #include "Core/KidUiFactory.h"
+#include "Engine/Math/Math.h"
 
 #include <functional>
 #include <string>
@@ -59,5 +60,7 @@ Engine::Node* ChromePlayStage(KidGameChrome* chrome);
 bool ChromeSetLevelHeader(KidGameChrome* chrome, int levelIndex, const KidBilingual& prompt,
                           const std::string& voiceKey, bool speakNow = true);
 bool ChromeShowLevelCompleted(KidGameChrome* chrome);
+// The bobbing hand on a world point; false without a chrome.
+bool ChromeShowTapHint(KidGameChrome* chrome, Engine::Vec3 targetWorld, float duration);
 } // namespace ShellScreens
 } // namespace KidGameTavlo::Core

@@ -5,6 +5,7 @@
 #include "Core/KidProgressStore.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/Graphic.h"
 #include "ShellTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -208,8 +209,14 @@ TEST_F(ShellTest, LanguageToggleStoresSavesAndTellsTheGame)
     KidGameApp* app = Boot();
     app->LaunchGame("08_Game", 2);
     const int saves = app->Progress()->SaveCount();
+    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    ASSERT_NE(game, nullptr);
+    Engine::Node* title = game->GetNode()->FindQuiet("Card/LevelTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Cho gấu trúc ăn 3 đốt tre");
     app->ToggleLanguage();
     EXPECT_EQ(app->Language(), KidLanguage::English);
+    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Feed Panda 3 Bamboos") << "the game was told last";
     EXPECT_EQ(app->Progress()->SaveCount(), saves + 1);
     Core::KidProgressStore stored;
     stored.Load();
