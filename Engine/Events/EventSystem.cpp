@@ -75,7 +75,7 @@ bool EventSystem::HitsGraphic(const Graphic* graphic, Vec2 screen)
     if (!rect || !RectUtility::RectangleContainsScreenPoint(rect, screen))
         return false;
     for (Node* n = graphic->GetNode()->Parent(); n; n = n->Parent())
-        if (auto* mask = n->GetComponent<RectMask>())
+        if (auto* mask = n->MayHave(Node::kHasRectMask) ? n->GetComponent<RectMask>() : nullptr)
             if (mask->IsActiveAndEnabled() && !mask->WorldClipRect().Contains(screen))
                 return false;
     return true;

@@ -3,6 +3,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/World.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Controls.h"
+#include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
@@ -276,6 +279,12 @@ void Node::Attach(std::unique_ptr<Component> component)
     if (raw->RequiresRect() && !_rect)
         AddComponent<RectTransform>();
     raw->_node = this;
+    if (dynamic_cast<Canvas*>(raw))
+        _uiFlags |= kHasCanvas;
+    if (dynamic_cast<Graphic*>(raw))
+        _uiFlags |= kHasGraphic;
+    if (dynamic_cast<RectMask*>(raw))
+        _uiFlags |= kHasRectMask;
     auto* rect = dynamic_cast<RectTransform*>(raw);
     if (rect && _rect)
         LogWarning(kTag, "second RectTransform on " + Quoted(_name) + " ignored");
@@ -370,8 +379,20 @@ const Mat4& Node::LocalToWorld() const
         Mat4 local = Mat4::TRS(LocalPosition(), _localRotation, _localScale);
         _localToWorld = _parent ? _parent->LocalToWorld() * local : local;
         _worldDirty = false;
+        _inverseValid = false;
     }
     return _localToWorld;
+}
+
+const Mat4& Node::WorldToLocal() const
+{
+    const Mat4& m = LocalToWorld();
+    if (!_inverseValid)
+    {
+        _worldToLocal = m.Inverse();
+        _inverseValid = true;
+    }
+    return _worldToLocal;
 }
 
 void Node::LookAt(Vec3 worldTarget, Vec3 up)

@@ -117,7 +117,8 @@ public:
     void SetRotation(Quat q);
     Vec3 LossyScale() const;
     const Mat4& LocalToWorld() const;
-    Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    // The inverse of LocalToWorld, cached alongside it.
+    const Mat4& WorldToLocal() const;
     Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint(local); }
     Vec3 InverseTransformPoint(Vec3 world) const { return WorldToLocal().MultiplyPoint(world); }
     Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
@@ -131,6 +132,16 @@ public:
 
     // Marks the cached world matrix of this subtree stale (called by setters and layout).
     void InvalidateTransform() const;
+
+    // Hints for the UI passes: set when a component of the kind was ever attached (check the
+    // component itself; it may have been destroyed since).
+    enum UiFlag : uint8_t
+    {
+        kHasCanvas = 1,
+        kHasGraphic = 2,
+        kHasRectMask = 4
+    };
+    bool MayHave(UiFlag flag) const { return (_uiFlags & flag) != 0; }
 
 private:
     friend class World;
@@ -171,6 +182,9 @@ private:
     Quat _localRotation{};
     Vec3 _localScale{1, 1, 1};
     mutable Mat4 _localToWorld{};
+    mutable Mat4 _worldToLocal{};
     mutable bool _worldDirty = true;
+    mutable bool _inverseValid = false;
+    uint8_t _uiFlags = 0;
 };
 } // namespace KidGameTavlo::Engine

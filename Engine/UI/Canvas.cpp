@@ -92,7 +92,7 @@ void Collect(Node* node, int group, std::vector<CanvasDrawGroup>& groups, bool i
 {
     if (!node->IsAlive() || !node->ActiveInHierarchy())
         return;
-    if (Canvas* canvas = node->GetComponent<Canvas>())
+    if (Canvas* canvas = node->MayHave(Node::kHasCanvas) ? node->GetComponent<Canvas>() : nullptr)
     {
         if (!canvas->Enabled())
             return; // a disabled canvas draws nothing below it
@@ -103,7 +103,7 @@ void Collect(Node* node, int group, std::vector<CanvasDrawGroup>& groups, bool i
         }
         insideCanvas = true;
     }
-    if (insideCanvas)
+    if (insideCanvas && node->MayHave(Node::kHasGraphic))
         for (auto& c : node->Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()))
                 if (g->IsAlive() && g->Enabled())

@@ -11,11 +11,13 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vec2 screen, 
         return false;
     // Overlay canvases look along +z: intersect the ray through the screen point with the
     // rectangle's plane.
-    const Node* node = rect->GetNode();
-    Vec3 origin = node->Position();
-    Vec3 normal = node->Rotation() * Vec3::Forward();
+    const Mat4& m = rect->GetNode()->LocalToWorld();
+    Vec3 origin{m(0, 3), m(1, 3), m(2, 3)};
+    // The plane's normal is the local z axis pushed through the matrix (scale does not
+    // change the intersection, so it need not be normalised).
+    Vec3 normal = Vec3::Cross(m.MultiplyVector({1, 0, 0}), m.MultiplyVector({0, 1, 0}));
     float denom = normal.z; // dot(normal, (0, 0, 1))
-    if (std::fabs(denom) < 1e-6f)
+    if (std::fabs(denom) <= 1e-6f * normal.Length())
         return false;
     Vec3 start{screen.x, screen.y, 0};
     float t = Vec3::Dot(normal, origin - start) / denom;
