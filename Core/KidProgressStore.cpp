@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 
 #include <nlohmann/json.hpp>
@@ -176,10 +177,16 @@ void KidProgressStore::Save()
     ++_saveCount;
 
     Engine::PlayerPrefs::SetString(PrefsKey, json);
-    if (!Engine::PlayerPrefs::Save())
+    const bool prefSaved = Engine::PlayerPrefs::Save();
+    if (!prefSaved)
         Engine::LogWarning(kTag, "could not write the preference copy");
-    if (!Engine::DataFolder::WriteAllText(FileName, json))
-        Engine::LogWarning(kTag, "could not write the progress file; the preference copy holds the data");
+    if (Engine::DataFolder::WriteAllText(FileName, json))
+        return;
+    // The file is read first at the next start: an older file left in place would hide the
+    // newer preference copy. With the preference saved, the stale file goes.
+    if (prefSaved && Engine::DataFolder::Exists(FileName))
+        Engine::DataFolder::FileSystem().Remove(GetJsonPath());
+    Engine::LogWarning(kTag, "could not write the progress file; the preference copy holds the data");
 }
 
 void KidProgressStore::SetLanguage(KidLanguage lang)

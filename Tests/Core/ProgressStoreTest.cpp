@@ -1,6 +1,7 @@
 // The progress store: where it loads from, what it saves and when.
 #include "Core/KidProgressStore.h"
 #include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 #include "ShellTestFixture.h"
 
@@ -203,5 +204,50 @@ TEST_F(ProgressStore, ABrokenFileIsReplacedAtTheNextSave)
     again.Load();
     EXPECT_EQ(again.LoadedFrom(), KidProgressStore::Source::File);
     EXPECT_EQ(again.GetCompletedCount("15_Game"), 3);
+}
+// The real file system, except that renaming onto one file name fails (a full disk, an I/O
+// error at the last step of a crash-safe write).
+class FailRenameOnto final : public Engine::IFileSystem
+{
+public:
+    explicit FailRenameOnto(std::string name) : _name(std::move(name)) {}
+    std::optional<std::string> ReadFile(const std::string& p) override { return _real.ReadFile(p); }
+    bool Exists(const std::string& p) override { return _real.Exists(p); }
+    bool CreateDirectories(const std::string& p) override { return _real.CreateDirectories(p); }
+    int OpenForWrite(const std::string& p) override { return _real.OpenForWrite(p); }
+    bool Write(int h, const void* d, size_t n) override { return _real.Write(h, d, n); }
+    bool Sync(int h) override { return _real.Sync(h); }
+    bool Close(int h) override { return _real.Close(h); }
+    bool Rename(const std::string& from, const std::string& to) override
+    {
+        if (to.size() >= _name.size() && to.compare(to.size() - _name.size(), _name.size(), _name) == 0)
+            return false;
+        return _real.Rename(from, to);
+    }
+    bool Remove(const std::string& p) override { return _real.Remove(p); }
+    bool SyncDirectory(const std::string& p) override { return _real.SyncDirectory(p); }
+    std::vector<std::string> List(const std::string& d) override { return _real.List(d); }
+
+private:
+    Engine::PosixFileSystem _real;
+    std::string _name;
+};
+
+TEST_F(ProgressStore, AFailedFileWriteNeverHidesTheNewerPreferenceCopy)
+{
+    KidProgressStore store;
+    store.Load();
+    store.MarkLevelCompleted("06_Game", 0); // both copies hold level 0
+
+    auto previous = DataFolder::SetFileSystem(std::make_shared<FailRenameOnto>(KidProgressStore::FileName));
+    store.MarkLevelCompleted("06_Game", 1); // only the preference copy gets level 1
+    DataFolder::SetFileSystem(previous);
+
+    EXPECT_EQ(store.GetCompletedCount("06_Game"), 2) << "the running store keeps going";
+    PlayerPrefs::Reload();
+    KidProgressStore next;
+    next.Load();
+    EXPECT_TRUE(next.IsLevelCompleted("06_Game", 1)) << "the level won during the failed write survives";
+    EXPECT_EQ(next.LoadedFrom(), KidProgressStore::Source::Preference);
 }
 } // namespace KidGameTavlo::Tests
