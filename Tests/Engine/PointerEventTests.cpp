@@ -188,6 +188,21 @@ TEST(PointerEvents, GestureTruthTable)
              rt.Release({1400, 900}, 1);
          },
          "A:Down C:Down A:Up A:Click C:Up"},
+        {"two fingers drag two items at once",
+         [](Scene& s) {
+             s.Box("A", {400, 540}, {200, 200})->AddComponent<DragHandler>();
+             s.Box("C", {1400, 540}, {200, 200})->AddComponent<DragHandler>();
+         },
+         [](Runtime& rt) {
+             rt.Press({400, 540}, 0);
+             rt.Press({1400, 540}, 1);
+             rt.Move({430, 540}, 0);
+             rt.Move({1400, 580}, 1);
+             rt.Release({1400, 580}, 1);
+             rt.Move({460, 540}, 0);
+             rt.Release({460, 540}, 0);
+         },
+         "A:InitDrag C:InitDrag A:BeginDrag A:Drag C:BeginDrag C:Drag C:EndDrag A:Drag A:EndDrag"},
         {"threshold switched off",
          [](Scene& s) { s.Box("A", {400, 540}, {200, 200})->AddComponent<DragHandler>()->noThreshold = true; },
          [](Runtime& rt) {
