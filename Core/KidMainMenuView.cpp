@@ -89,6 +89,10 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     title->GetRect()->SetAnchors({0, 0}, {0.52f, 1});
     title->GetRect()->SetOffsetMin({132, 0});
     title->GetRect()->SetOffsetMax({0, 0});
+    // The Vietnamese title is a little wider than its rectangle: it runs on to the right over
+    // the empty header (the stars pill starts far beyond it) instead of breaking onto a line
+    // of its own.
+    title->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     _appTitleText = title;
 
     Image* pill = KidUiFactory::CreatePanel("StarsPill", h, rounded, {1, 0.94f, 0.66f, 1}, false,
