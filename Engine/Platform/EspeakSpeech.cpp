@@ -62,6 +62,7 @@ struct EspeakSpeech::Shared
     bool ok = false;
     bool hasVi = false, hasEn = false;
     int rate = 22050;
+    std::string dataParent; // found on the main thread before the worker starts
     std::atomic<uint64_t> generation{0};
     std::atomic<int> completed{0};
 
@@ -102,7 +103,7 @@ void WorkerMain(EspeakSpeech::Shared* s)
     bool ok = false, hasVi = false, hasEn = false;
     int rate = 22050;
     {
-        const std::string parent = EspeakSpeech::FindDataParent();
+        const std::string& parent = s->dataParent;
         if (parent.empty())
             WorkerLog("espeak-ng data folder not found; speech is off");
         else
@@ -145,8 +146,13 @@ void WorkerMain(EspeakSpeech::Shared* s)
             request = std::move(*s->pending);
             s->pending.reset();
         }
-        if (!ok || request.generation != s->generation.load())
+        if (request.generation != s->generation.load())
             continue;
+        if (!ok || (request.voice == "vi" && !hasVi) || (request.voice == "en-us" && !hasEn))
+        {
+            WorkerLog("a prompt queued before espeak-ng started was dropped: no \"" + request.voice + "\" voice");
+            continue;
+        }
         if (request.voice != currentVoice)
         {
             if (espeak_SetVoiceByName(request.voice.c_str()) != EE_OK)
@@ -227,13 +233,14 @@ EspeakSpeech::EspeakSpeech()
     // espeak-ng is process-global and does not survive a terminate and re-initialise
     // (espeak_Terminate can hang on its own threads), so one back end with one worker is
     // made on first use and lives as long as the process; every engine object shares it.
-    static std::once_flag once;
-    static std::shared_ptr<Shared> backend;
-    std::call_once(once, [] {
-        backend = std::shared_ptr<Shared>(new Shared(), [](Shared*) {}); // never freed: the
-        // worker may still wait on its condition variable while statics are destroyed
-        std::thread(WorkerMain, backend.get()).detach();
-    });
+    // Never freed: the worker may still wait on its condition variable while statics are
+    // destroyed at exit.
+    static Shared* backend = [] {
+        auto* shared = new Shared();
+        shared->dataParent = FindDataParent();
+        std::thread(WorkerMain, shared).detach();
+        return shared;
+    }();
     _shared = backend;
 }
 
@@ -266,14 +273,32 @@ int EspeakSpeech::Completed() const { return _shared->completed.load(); }
 
 bool EspeakSpeech::Speak(std::string_view text, std::string_view language, AudioSource* voice)
 {
-    if (!voice || text.empty() || !HasLanguage(language))
+    if (!voice || text.empty())
         return false;
+    const std::string voiceName = VoiceName(language);
+    if (voiceName.empty())
+        return false;
+    {
+        // espeak-ng takes some 20 ms to start. A prompt in that window waits a few ms at
+        // most, then is queued for the worker: the data folder is there, so the voices
+        // almost surely are (the worker drops it, with a log line, if not).
+        std::unique_lock<std::mutex> lock(_shared->mutex);
+        _shared->initDone.wait_for(lock, std::chrono::milliseconds(4), [&] { return _shared->initialised; });
+        if (_shared->initialised)
+        {
+            const bool has = (voiceName == "vi" && _shared->hasVi) || (voiceName == "en-us" && _shared->hasEn);
+            if (!_shared->ok || !has)
+                return false;
+        }
+        else if (_shared->dataParent.empty())
+            return false;
+    }
     Stop(); // a new prompt cuts the previous one
     {
         std::lock_guard<std::mutex> lock(_shared->mutex);
         Shared::Request request;
         request.text = std::string(text);
-        request.voice = VoiceName(language);
+        request.voice = voiceName;
         request.source = Ref<AudioSource>(voice);
         request.generation = _shared->generation.load();
         _shared->pending = std::move(request);

@@ -9,7 +9,8 @@
 // the previous prompt stops sounding.
 //
 // Speak returns false when espeak-ng could not start (no data folder), when the language
-// has no voice, for empty text and without a source. espeak-ng is process-global: every
+// has no voice, for empty text and without a source. Speak never blocks for long: during
+// espeak-ng's start-up (~20 ms) it waits at most 4 ms, then queues the prompt. espeak-ng is process-global: every
 // EspeakSpeech shares one back end and its worker, made on first use and kept for the
 // life of the process (espeak-ng cannot be shut down and started again safely).
 #pragma once
@@ -46,6 +47,6 @@ public:
     struct Shared;
 
 private:
-    std::shared_ptr<Shared> _shared;
+    Shared* _shared = nullptr; // the process-wide back end
 };
 } // namespace KidGameTavlo::Engine
