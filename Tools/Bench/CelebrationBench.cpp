@@ -1,0 +1,153 @@
+// The level-complete celebration, headless (CPU batching renderer, null audio device), per
+// frame of the whole shell (update, routines, layout, batching):
+//   BM_Celebration_TenBalloons      ten balloons bobbing and 34 confetti pieces falling
+//   BM_Celebration_ThreeBursts      three pop bursts (96 stars, 6 rings) at once, with the
+//                                   seven balloons left and the confetti
+//   BM_Celebration_CardPhase        the dimmed card with the confetti still falling
+#include "Core/KidGameApp.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidScenes.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Render/UiBatcher.h"
+#include "Engine/Testing/Runtime.h"
+#include "Games/GameCatalog.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+using namespace KidGameTavlo;
+
+class CelebrationBatchingRenderer final : public Engine::IRenderer
+{
+public:
+    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
+    Engine::UiBatcher batcher;
+};
+
+struct CelebrationBenchWorld
+{
+    std::filesystem::path dataDir;
+    std::unique_ptr<Engine::Testing::Runtime> rt;
+    Core::KidGameChrome* chrome = nullptr;
+
+    CelebrationBenchWorld()
+    {
+        // Never touch the player's own progress.
+        dataDir = std::filesystem::temp_directory_path() / ("tavlo_bench_celebration_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dataDir);
+        Engine::DataFolder::SetPath(dataDir.string());
+        Engine::PlayerPrefs::Reload();
+        Engine::Random::InitState(7);
+        Games::RegisterGameCatalog();
+        Core::RegisterScenes();
+        rt = std::make_unique<Engine::Testing::Runtime>();
+        rt->SetRenderer(std::make_unique<CelebrationBatchingRenderer>());
+        rt->Boot(Core::MainSceneName);
+        Core::KidGameApp* app = Core::KidGameApp::Instance();
+        app->LaunchGame("15_Game", 0);
+        rt->StepSeconds(0.5);
+        chrome = app->ActiveChrome();
+    }
+    ~CelebrationBenchWorld()
+    {
+        rt.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    // A fresh celebration with all ten balloons up.
+    void Restart()
+    {
+        chrome->ShowLevelCompleted();
+        rt->StepSeconds(1.4);
+    }
+};
+
+void BM_Celebration_TenBalloons(benchmark::State& state)
+{
+    CelebrationBenchWorld w;
+    if (!w.chrome)
+    {
+        state.SkipWithError("no chrome");
+        return;
+    }
+    w.Restart();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (++frame % 480 == 0) // well before the 11 s idle ending
+        {
+            state.PauseTiming();
+            w.Restart();
+            state.ResumeTiming();
+        }
+        w.rt->Step();
+    }
+    state.counters["balloons"] = w.chrome->ActiveBalloonCount();
+    state.counters["confetti"] = w.chrome->ConfettiCountNow();
+}
+BENCHMARK(BM_Celebration_TenBalloons)->Unit(benchmark::kMicrosecond);
+
+void BM_Celebration_ThreeBursts(benchmark::State& state)
+{
+    CelebrationBenchWorld w;
+    if (!w.chrome)
+    {
+        state.SkipWithError("no chrome");
+        return;
+    }
+    auto startBursts = [&] {
+        w.Restart();
+        for (int i = 0; i < 3; ++i)
+            w.chrome->PopNextBalloonForTest();
+    };
+    startBursts();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (++frame % 40 == 0) // the bursts last 0.78 s (47 frames)
+        {
+            state.PauseTiming();
+            startBursts();
+            state.ResumeTiming();
+        }
+        w.rt->Step();
+    }
+}
+BENCHMARK(BM_Celebration_ThreeBursts)->Unit(benchmark::kMicrosecond);
+
+void BM_Celebration_CardPhase(benchmark::State& state)
+{
+    CelebrationBenchWorld w;
+    if (!w.chrome)
+    {
+        state.SkipWithError("no chrome");
+        return;
+    }
+    auto toCard = [&] {
+        w.chrome->ShowLevelCompleted();
+        w.rt->Step();
+        w.chrome->SkipBalloonPhase();
+        w.rt->StepSeconds(0.3);
+    };
+    toCard();
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (++frame % 50 == 0) // the card stays 1.2 s after growing
+        {
+            state.PauseTiming();
+            toCard();
+            state.ResumeTiming();
+        }
+        w.rt->Step();
+    }
+}
+BENCHMARK(BM_Celebration_CardPhase)->Unit(benchmark::kMicrosecond);
+} // namespace
