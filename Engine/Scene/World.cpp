@@ -284,6 +284,11 @@ void World::DestroyAllRoots()
 
 void World::Step()
 {
+    if (_inFrame)
+    {
+        LogError(kTag, "World::Step called from inside a frame; ignored");
+        return;
+    }
     World* before = CurrentWorld();
     CurrentWorld() = this;
     _inFrame = true;
