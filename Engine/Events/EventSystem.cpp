@@ -74,7 +74,8 @@ bool EventSystem::HitsGraphic(const Graphic* graphic, Vec2 screen)
     const RectTransform* rect = graphic->GetRect();
     if (!rect || !RectUtility::RectangleContainsScreenPoint(rect, screen))
         return false;
-    for (Node* n = graphic->GetNode()->Parent(); n; n = n->Parent())
+    // Masks on the graphic's own node count too, as they do for drawing.
+    for (Node* n = graphic->GetNode(); n; n = n->Parent())
         if (auto* mask = n->MayHave(Node::kHasRectMask) ? n->GetComponent<RectMask>() : nullptr)
             if (mask->IsActiveAndEnabled() && !mask->WorldClipRect().Contains(screen))
                 return false;

@@ -2,8 +2,8 @@
 //
 // Hit test: active canvases from the highest sorting order down; within a canvas, graphics
 // in reverse draw order; a graphic is hit when it takes pointer hits (alpha 0 counts), the
-// point is inside its rectangle (rotation and scale applied) and inside every RectMask above
-// it. The first hit is the target.
+// point is inside its rectangle (rotation and scale applied) and inside every RectMask on its
+// node or above it (the clip the renderer draws it with). The first hit is the target.
 //
 // Gesture of one pointer (several run at once, one per id):
 //   press    PointerDown to the nearest IPointerDownHandler at or above the target; if none,

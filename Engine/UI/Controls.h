@@ -34,8 +34,8 @@ private:
     bool _pressed = false;
 };
 
-// Clips the drawing and the pointer hits of every descendant to this node's rectangle grown
-// by padding (left, bottom, right, top; negative values shrink it).
+// Clips the drawing and the pointer hits of this node's graphics and every descendant to
+// this node's rectangle grown by padding (left, bottom, right, top; negative values shrink it).
 class RectMask final : public Component
 {
 public:

@@ -292,6 +292,13 @@ TEST(PointerEvents, HitTestMasksAlphaSwitchesAndOrder)
     rectMask->SetEnabled(false);
     check({{{1400, 540}, "Inside"}});
     rectMask->SetEnabled(true);
+    // A mask clips its own node's graphic too, as drawing does.
+    mask->GetComponent<Image>()->SetRaycastTarget(true);
+    inside->SetActive(false);
+    rectMask->padding = {-50, -50, -50, -50};
+    check({{{960, 540}, "Mask"}, {{1040, 540}, ""}});
+    inside->SetActive(true);
+    mask->GetComponent<Image>()->SetRaycastTarget(false);
     rectMask->padding = {};
 
     // Later siblings are on top; switches and activation take a graphic out.
