@@ -83,6 +83,33 @@ TEST_F(ShellTest, EnglishWelcomeWithoutRecordingIsSpoken)
     EXPECT_EQ(store.Language(), KidLanguage::English);
 }
 
+TEST_F(ShellTest, CommandLineSwitchesOverTheSavedSettings)
+{
+    struct Case
+    {
+        const char* lang;
+        bool mute;
+        KidLanguage expected;
+        bool expectMuted;
+    } cases[] = {
+        {"en", false, KidLanguage::English, false},
+        {"vi", true, KidLanguage::Vietnamese, true},
+        {"fr", false, KidLanguage::Vietnamese, true}, // unknown: the saved language (and mute) stay
+        {"", false, KidLanguage::Vietnamese, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lang);
+        Engine::LaunchOptions::Current().language = c.lang;
+        Engine::LaunchOptions::Current().mute = c.mute;
+        world = std::make_unique<Engine::World>(clock);
+        KidGameApp* app = Boot();
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(app->Language(), c.expected);
+        EXPECT_EQ(app->Audio()->IsMuted(), c.expectMuted);
+    }
+}
+
 TEST_F(ShellTest, MuteSwitchAtLaunchSilencesTheWelcome)
 {
     Core::KidGameApp::SetLaunchSwitches({std::nullopt, true});

@@ -9,6 +9,7 @@
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Platform/LaunchOptions.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Speech/SpeechEngine.h"
@@ -104,6 +105,7 @@ protected:
         speech = std::make_shared<Engine::FakeSpeechEngine>();
         Engine::SpeechEngine::SetCurrent(speech);
         Core::KidGameApp::SetLaunchSwitches({});
+        Engine::LaunchOptions::Current() = {};
         Games::RegisterGameCatalog();
         Core::RegisterScenes();
         clock = std::make_shared<Engine::ManualClock>();
@@ -114,6 +116,8 @@ protected:
     void TearDown() override
     {
         world.reset();
+        Engine::LaunchOptions::Current() = {};
+        Core::KidGameApp::SetLaunchSwitches({});
         Engine::SpeechEngine::SetCurrent(nullptr);
         Engine::AudioSystem::SetCurrent(nullptr);
         Engine::PlayerPrefs::Reload();
