@@ -79,6 +79,35 @@ TEST_F(BubblePopTest, EveryThirdBubbleIsADecoyAndThePartyLevelHasNone)
     EXPECT_EQ(BubblePopGame::GetStaticLevelThumb(4), "bubble");
 }
 
+TEST_F(BubblePopTest, TheBadgeAndEveryBubbleShowTheirPictures)
+{
+    UsePictures();
+    if (!HasPictures())
+        GTEST_SKIP() << "no baked pictures in this build";
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (int level = 0; level < BubblePopGame::StaticLevelCount(); ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game->LoadLevel(level);
+        runtime->StepSeconds(1.2);
+        const std::string& target = BubblePopGame::Levels()[static_cast<size_t>(level)].targetKey;
+        // The party level's badge shows the plain bubble.
+        const Engine::Sprite* badge = SpriteOf(target.empty() ? "bubble" : target);
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(game->TargetIcon()->GetSprite(), badge);
+        for (const auto& b : game->Bubbles())
+        {
+            const auto* shell = b->rt->GetNode()->GetComponent<Engine::Image>();
+            const auto* art = b->rt->GetNode()->Find("InnerArt")->GetComponent<Engine::Image>();
+            EXPECT_EQ(shell->GetSprite(), SpriteOf("bubble"));
+            ASSERT_NE(SpriteOf(b->itemKey), nullptr) << b->itemKey;
+            EXPECT_EQ(art->GetSprite(), SpriteOf(b->itemKey));
+            EXPECT_NEAR(art->GetRect()->Size().x, 0.56f * b->rt->Size().x, 1e-3f);
+        }
+    }
+}
+
 TEST_F(BubblePopTest, AtMostSixBubblesAndTheNextComesWhenOneIsGone)
 {
     BubblePopGame* game = LaunchLevel(0);

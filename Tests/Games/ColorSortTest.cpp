@@ -140,6 +140,40 @@ TEST_F(ColorSortTest, BasketsStandCentredAndNamedInTheCurrentLanguage)
     }
 }
 
+TEST_F(ColorSortTest, ShelfPicturesAndBasketsShowTheirPicturesAndColours)
+{
+    UsePictures();
+    if (!HasPictures())
+        GTEST_SKIP() << "no baked pictures in this build";
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (int level = 0; level < ColorBasketSortGame::StaticLevelCount(); ++level)
+    {
+        SCOPED_TRACE("level " + std::to_string(level));
+        game->LoadLevel(level);
+        for (const auto& ref : game->Items())
+        {
+            const std::string picture = PictureOf(ref.Get());
+            ASSERT_NE(SpriteOf(picture), nullptr) << picture;
+            EXPECT_EQ(ref->GetNode()->Find("Art")->GetComponent<Engine::Image>()->GetSprite(), SpriteOf(picture));
+        }
+        const auto& spec = ColorBasketSortGame::Levels()[static_cast<size_t>(level)];
+        for (size_t i = 0; i < spec.baskets.size(); ++i)
+        {
+            const Engine::Color c = spec.baskets[i].color;
+            Engine::Node* basket = game->Baskets()[i].rt->GetNode();
+            const auto* art = basket->Find("BasketArt")->GetComponent<Engine::Image>();
+            EXPECT_EQ(art->GetSprite(), SpriteOf("basket"));
+            EXPECT_EQ(art->GetColor(), c);
+            const Engine::Color fill = basket->GetComponent<Engine::Image>()->GetColor();
+            EXPECT_NEAR(fill.r, c.r + (1 - c.r) * 0.72f, 1e-5f);
+            EXPECT_NEAR(fill.g, c.g + (1 - c.g) * 0.72f, 1e-5f);
+            EXPECT_NEAR(fill.b, c.b + (1 - c.b) * 0.72f, 1e-5f);
+            EXPECT_EQ(fill.a, 1.0f);
+        }
+    }
+}
+
 TEST_F(ColorSortTest, ADropAt230IsAcceptedAndAt231GoesHome)
 {
     ColorBasketSortGame* game = LaunchLevel(0);

@@ -1,13 +1,17 @@
 // Shared set-up of the game tests: the real shell booted in the headless runtime (1920 x 1080,
 // manual clock, null renderer and audio device), a fresh data folder, a recording speech
 // engine, a seeded random generator, and a small resource folder with the recorded effects
-// the games trigger (pops, pick-up, hint, finish, parade, music) as short WAV files. Sprites
-// are left out on purpose: a missing picture draws as a plain rectangle and hits the same.
+// the games trigger (pops, pick-up, hint, finish, parade, music) as short WAV files and no
+// voice clips (so every prompt reaches the speech engine). Pictures are left out (a missing
+// picture draws as a plain rectangle and hits the same) unless a test asks for them with
+// UsePictures(): then they come from the build's baked atlases when those exist (linked in,
+// every sprite key mapped to its sprite); HasPictures() says whether they are there.
 //
 // Helpers find nodes by name anywhere in the scene, aim at a node's screen point, check that
 // a point would hit a given graphic, and read the log of played clips.
 #pragma once
 
+#include "Core/KidAssetLibrary.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidProgressStore.h"
@@ -25,6 +29,7 @@
 #include "Games/GameCatalog.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -77,7 +82,7 @@ inline std::filesystem::path MakeTempDir(const std::string& tag)
     return dir;
 }
 
-inline std::filesystem::path MakeResources()
+inline std::filesystem::path MakeResources(bool pictures)
 {
     auto root = MakeTempDir("res");
     for (const char* name : {"Picnic", "Meadow", "Parade"})
@@ -86,7 +91,25 @@ inline std::filesystem::path MakeResources()
         WriteSineWav(root / "TavloSounds" / (std::string(name) + ".wav"), 0.1f, 600);
     for (int i = 0; i < 5; ++i)
         WriteSineWav(root / ("TavloSounds/Pop" + std::to_string(i) + ".wav"), 0.05f, 800.0f + 50.0f * i);
-    std::ofstream(root / "KidAssetLibrary.json") << R"({"sprites": [], "voices": []})";
+    nlohmann::json library = {{"sprites", nlohmann::json::array()}, {"voices", nlohmann::json::array()}};
+    std::filesystem::path baked;
+#ifdef TAVLO_TEST_RESOURCES
+    baked = TAVLO_TEST_RESOURCES;
+#endif
+    std::ifstream bakedSprites;
+    if (pictures && !baked.empty())
+        bakedSprites.open(baked / "Sprites" / "sprites.json");
+    if (bakedSprites)
+    {
+        const nlohmann::json manifest = nlohmann::json::parse(bakedSprites, nullptr, false);
+        if (manifest.is_object() && manifest.contains("sprites") && manifest["sprites"].is_object())
+        {
+            std::filesystem::create_directory_symlink(baked / "Sprites", root / "Sprites");
+            for (auto it = manifest["sprites"].begin(); it != manifest["sprites"].end(); ++it)
+                library["sprites"].push_back({{"key", it.key()}, {"sprite", it.key()}});
+        }
+    }
+    std::ofstream(root / "KidAssetLibrary.json") << library.dump();
     return root;
 }
 
@@ -110,7 +133,7 @@ protected:
     void SetUp() override
     {
         dataDir = GameTest::MakeTempDir("data");
-        resourceDir = GameTest::MakeResources();
+        resourceDir = GameTest::MakeResources(false);
         Engine::Resources::SetRoot(resourceDir.string());
         speech = std::make_shared<Engine::FakeSpeechEngine>();
         Engine::SpeechEngine::SetCurrent(speech);
@@ -129,6 +152,16 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
         std::filesystem::remove_all(resourceDir, ec);
+    }
+
+    // Restarts the program on a resource folder with the baked pictures (when built).
+    void UsePictures()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(resourceDir, ec);
+        resourceDir = GameTest::MakeResources(true);
+        Engine::Resources::SetRoot(resourceDir.string());
+        BootShell();
     }
 
     // (Re)starts the whole program on the data folder: a new world, the stores read from disk.
@@ -154,6 +187,14 @@ protected:
     }
 
     Core::KidGameChrome* Chrome() const { return app ? app->ActiveChrome() : nullptr; }
+
+    // The baked pictures are available (see the file comment).
+    bool HasPictures() const { return app && app->Assets() && app->Assets()->GetSprite("bubble") != nullptr; }
+    // The sprite the asset library gives key (nullptr when unknown).
+    const Engine::Sprite* SpriteOf(const std::string& key) const
+    {
+        return app && app->Assets() ? app->Assets()->GetSprite(key).get() : nullptr;
+    }
 
     Engine::Node* Named(const std::string& name) const
     {
