@@ -16,7 +16,9 @@
 // WaitSeconds{s} resumes in the first routine step whose real time is at least the start
 // time + s (with a tolerance of 1e-6 s, so 0.5 s at 60 fps resumes exactly 30 frames later).
 // A routine body must not capture references to locals that end before it does; capture
-// Ref<T> handles for objects it touches, since they may be destroyed meanwhile.
+// Ref<T> handles for objects it touches, since they may be destroyed meanwhile. A lambda
+// that is a coroutine must not capture at all (its captures die with the lambda object,
+// before the routine resumes): pass what it needs as parameters, which the frame copies.
 #pragma once
 
 #include "Engine/Core/Coroutine.h"
