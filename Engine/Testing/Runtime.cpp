@@ -119,6 +119,18 @@ bool Runtime::Press(const Node* node, int pointerId)
     return true;
 }
 
+bool Runtime::Move(const Node* node, int pointerId)
+{
+    Vec2 p;
+    if (!ScreenPointOf(node, p))
+    {
+        LogWarning(kTag, "Move: no node");
+        return false;
+    }
+    Move(p, pointerId);
+    return true;
+}
+
 bool Runtime::Release(const Node* node, int pointerId)
 {
     Vec2 p;

@@ -62,6 +62,7 @@ public:
     void Tap(Vec2 screen, int pointerId = 0);
     void Drag(Vec2 from, Vec2 to, int steps = 8, int pointerId = 0);
     bool Press(const Node* node, int pointerId = 0);
+    bool Move(const Node* node, int pointerId = 0);
     bool Release(const Node* node, int pointerId = 0);
     bool Tap(const Node* node, int pointerId = 0);
     bool Drag(const Node* from, const Node* to, int steps = 8, int pointerId = 0);
