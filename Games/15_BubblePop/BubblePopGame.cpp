@@ -231,7 +231,9 @@ void BubblePopGame::Update()
     if (_completed)
         return;
     const float dt = Time::UnscaledDeltaTime();
-    const float t = static_cast<float>(Time::RealtimeSinceStartup());
+    // The sway phase is taken in double: a float clock loses the sway's smoothness after a
+    // day of running.
+    const double t = Time::RealtimeSinceStartup();
 
     // A run-out timer waits below zero until the count drops to 5, so at most 6 live at once.
     _spawnTimer -= dt;
@@ -254,7 +256,7 @@ void BubblePopGame::Update()
         }
         Vec2 p = rt->AnchoredPosition();
         p.y += dt * bubble.speed;
-        p.x = bubble.baseX + 28 * std::sin(1.8f * t + bubble.wobblePhase);
+        p.x = bubble.baseX + 28 * static_cast<float>(std::sin(1.8 * t + bubble.wobblePhase));
         rt->SetAnchoredPosition(p);
         if (p.y > topLimit)
         {
