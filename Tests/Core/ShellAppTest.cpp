@@ -102,7 +102,7 @@ TEST_F(ShellTest, CommandLineSwitchesOverTheSavedSettings)
         SCOPED_TRACE(c.lang);
         Engine::LaunchOptions::Current().language = c.lang;
         Engine::LaunchOptions::Current().mute = c.mute;
-        world = std::make_unique<Engine::World>(clock);
+        Restart();
         KidGameApp* app = Boot();
         ASSERT_NE(app, nullptr);
         EXPECT_EQ(app->Language(), c.expected);
@@ -126,8 +126,8 @@ TEST_F(ShellTest, ASecondShellRemovesItself)
         w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
         w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
     });
-    world->LoadScene("TwoShells");
-    Step(2);
+    Boot("TwoShells");
+    Step();
     EXPECT_EQ(CountShells(*world), 1);
     EXPECT_EQ(CountInWorld<Core::KidAudioService>(*world), 1);
     EXPECT_EQ(CountInWorld<Engine::Canvas>(*world) >= 1, true);

@@ -1,4 +1,5 @@
-// Shared set-up of the shell and service tests: a world on a manual clock at 1920 x 1080, a
+// Shared set-up of the shell and service tests: the headless runtime (a world on a manual
+// clock at 1920 x 1080, null renderer), a
 // fresh data folder, a small resource folder written by the test (music loops, effects and a
 // voice clip as WAV files, and an asset library manifest), a recording speech engine and a
 // fresh null-device audio system. Frames step at 60 per second.
@@ -12,6 +13,7 @@
 #include "Engine/Platform/LaunchOptions.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Testing/Runtime.h"
 #include "Engine/Speech/SpeechEngine.h"
 #include "Games/GameCatalog.h"
 
@@ -108,14 +110,13 @@ protected:
         Engine::LaunchOptions::Current() = {};
         Games::RegisterGameCatalog();
         Core::RegisterScenes();
-        clock = std::make_shared<Engine::ManualClock>();
-        world = std::make_unique<Engine::World>(clock);
-        world->SetScreenSize(1920, 1080);
+        Restart();
     }
 
     void TearDown() override
     {
-        world.reset();
+        rt.reset();
+        world = nullptr;
         Engine::LaunchOptions::Current() = {};
         Core::KidGameApp::SetLaunchSwitches({});
         Engine::SpeechEngine::SetCurrent(nullptr);
@@ -126,23 +127,23 @@ protected:
         std::filesystem::remove_all(resourceDir, ec);
     }
 
-    // Boots the start-up scene and runs its first frame.
-    Core::KidGameApp* Boot()
+    // A fresh runtime (and world), as at a new launch.
+    void Restart()
     {
-        world->LoadScene(Core::MainSceneName);
-        Step();
+        rt.reset();
+        rt = std::make_unique<Engine::Testing::Runtime>(1920, 1080);
+        world = &rt->GetWorld();
+    }
+
+    // Boots the start-up scene and runs its first frame.
+    Core::KidGameApp* Boot(const char* scene = Core::MainSceneName)
+    {
+        rt->Boot(scene);
         return Core::KidGameApp::Instance();
     }
 
-    void Step(int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            clock->Advance(1.0 / 60.0);
-            world->Step();
-        }
-    }
-    void StepSeconds(double seconds) { Step(static_cast<int>(std::lround(seconds * 60.0))); }
+    void Step(int frames = 1) { rt->Step(frames); }
+    void StepSeconds(double seconds) { rt->StepSeconds(seconds); }
 
     static const std::vector<Engine::PlayRecord>& PlayLog() { return Engine::AudioSystem::Current().PlayLog(); }
     static int CountPlays(const std::string& clip)
@@ -156,7 +157,7 @@ protected:
     std::filesystem::path dataDir;
     std::filesystem::path resourceDir;
     std::shared_ptr<Engine::FakeSpeechEngine> speech;
-    std::shared_ptr<Engine::ManualClock> clock;
-    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<Engine::Testing::Runtime> rt;
+    Engine::World* world = nullptr;
 };
 } // namespace KidGameTavlo::Tests
