@@ -280,4 +280,19 @@ TEST_F(ShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
     stored.Load();
     EXPECT_TRUE(stored.IsLevelCompleted("10_Game", 4));
 }
+TEST_F(ShellTest, TappingTheStandInButtonWinsTheLevel)
+{
+    KidGameApp* app = Boot();
+    app->LaunchGame("12_Game", 2);
+    StepSeconds(0.5);
+    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    ASSERT_NE(game, nullptr);
+    Engine::Node* button = game->GetNode()->FindQuiet("Card/WinButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(rt->Tap(button));
+    EXPECT_TRUE(game->IsLevelComplete());
+    StepSeconds(20);
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("12_Game", 2));
+    EXPECT_EQ(app->ActiveLevelIndex(), 3);
+}
 } // namespace KidGameTavlo::Tests
