@@ -10,6 +10,8 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <cmath>
+
 namespace KidGameTavlo::Core
 {
 using namespace Engine;
@@ -47,6 +49,35 @@ Vec2 KidLevelSelectView::CardPosition(int i, int n)
     const float x = stepX * c + w / 2 - (w * m + g.gap.x * (m - 1)) / 2;
     const float top = (h * g.rows + g.gap.y * (g.rows - 1)) / 2 - h / 2;
     return {x, top - stepY * r};
+}
+
+Vec2 KidLevelSelectView::BlockSize(int n)
+{
+    if (n <= 0)
+        return {0, 0};
+    const GridMetrics g = MetricsFor(n);
+    const int cols = std::min(n, g.columns);
+    return {g.cardSize.x * cols + g.gap.x * (cols - 1), g.cardSize.y * g.rows + g.gap.y * (g.rows - 1)};
+}
+
+float KidLevelSelectView::FitScale(int n, Vec2 area)
+{
+    const Vec2 block = BlockSize(n);
+    float s = 1;
+    if (block.x > 0 && area.x > 0)
+        s = std::min(s, area.x / block.x);
+    if (block.y > 0 && area.y > 0)
+        s = std::min(s, area.y / block.y);
+    return s;
+}
+
+void KidLevelSelectView::LateUpdate()
+{
+    if (!_gridRt || !_game)
+        return;
+    const float s = FitScale(_game->LevelCount, _gridRt->Size());
+    if (std::fabs(_gridRt->GetNode()->LocalScale().x - s) > 1e-4f)
+        _gridRt->GetNode()->SetLocalScale({s, s, 1});
 }
 
 void KidLevelSelectView::PlayTap()
@@ -129,6 +160,8 @@ void KidLevelSelectView::Refresh()
     if (n <= 0)
         return;
     const GridMetrics g = MetricsFor(n);
+    const float fit = FitScale(n, _gridRt->Size());
+    grid->SetLocalScale({fit, fit, 1});
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
     auto sprite = [assets](const std::string& key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");

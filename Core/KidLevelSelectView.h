@@ -5,6 +5,9 @@
 //
 // Layout: up to 9 levels are "roomy" (3 columns, 4 from 7 levels on), 10 or more are "dense"
 // (5 columns). Each row is centred on its own and the block of rows is centred vertically.
+// A block larger than the grid's rectangle (four roomy columns are 2132 units wide, three
+// roomy rows 1171 high; narrow screens shrink the rectangle further) is scaled down as a
+// whole until it fits, so no card is ever cut off the screen.
 #pragma once
 
 #include "Core/KidGameApp.h"
@@ -52,6 +55,13 @@ public:
     void ShowForGame(const KidGameDescriptor* game);
     // Re-applies the header and rebuilds every card; nothing without a game or while hidden.
     void Refresh();
+
+    // The size of the block of cards (without the overhanging badges).
+    static Engine::Vec2 BlockSize(int levelCount);
+    // The uniform scale that fits the block into an area of this size (at most 1).
+    static float FitScale(int levelCount, Engine::Vec2 area);
+    // Keeps the grid fitted to the current screen.
+    void LateUpdate() override;
 
     const KidGameDescriptor* Game() const { return _game; }
     Engine::RectTransform* Grid() const { return _gridRt.Get(); }

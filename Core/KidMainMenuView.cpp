@@ -54,6 +54,20 @@ Vec2 KidMainMenuView::CardPosition(int j, int k)
     return {x, y};
 }
 
+void KidMainMenuView::LateUpdate()
+{
+    if (!_cardsViewport || !_cardsGrid)
+        return;
+    const Vec2 area = _cardsViewport->Size();
+    float s = 1;
+    if (area.x > 0)
+        s = std::min(s, area.x / PageBlockSize.x);
+    if (area.y > 0)
+        s = std::min(s, area.y / PageBlockSize.y);
+    if (std::fabs(_cardsGrid->GetNode()->LocalScale().x - s) > 1e-4f)
+        _cardsGrid->GetNode()->SetLocalScale({s, s, 1});
+}
+
 void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
                             std::function<void(const KidGameDescriptor*)> onSelectGame)
 {

@@ -64,6 +64,10 @@ public:
     Engine::RectTransform* CardsGrid() const { return _cardsGrid.Get(); }
     // Card centre of card j (0-based on its page) when the page holds k cards.
     static Engine::Vec2 CardPosition(int j, int k);
+    // Two rows of four cards: 1520 x 736 units. On screens narrower than 16:10 the viewport
+    // is narrower than that, and the grid is scaled down as a whole so no card is cut off.
+    static constexpr Engine::Vec2 PageBlockSize{4 * 362 + 3 * 24, 2 * 356 + 24};
+    void LateUpdate() override;
 
     void OnBeginDrag(Engine::PointerEventData& e) override;
     void OnDrag(Engine::PointerEventData& e) override;

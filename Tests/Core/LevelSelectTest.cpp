@@ -101,3 +101,72 @@ TEST_F(LevelSelectTest, APickedLevelLaunchesAtTheWipesMidpoint)
     EXPECT_FALSE(app->RainbowTransition()->IsPlaying());
 }
 } // namespace KidGameTavlo::Tests
+
+namespace KidGameTavlo::Tests
+{
+namespace
+{
+// Whether every corner of the node's rectangle lies inside the clip rectangle (screen pixels).
+bool Inside(const Engine::Node* node, Engine::Rect clip)
+{
+    for (const Engine::Vec3& c : node->GetRect()->GetWorldCorners())
+        if (c.x < clip.x - 0.5f || c.y < clip.y - 0.5f || c.x > clip.x + clip.width + 0.5f ||
+            c.y > clip.y + clip.height + 0.5f)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(LevelSelectTest, EveryGridFitsOnTheScreenWithoutCuttingACard)
+{
+    Boot();
+    const Engine::Rect screen{0, 0, 1920, 1080};
+    for (const auto& game : app->Games())
+    {
+        app->ShowLevelSelect(game.get());
+        rt->Step();
+        for (int i = 1; i <= game->LevelCount; ++i)
+            EXPECT_TRUE(Inside(Card(i), screen)) << game->Id << " card " << i << " of " << game->LevelCount;
+    }
+    // A fitted grid still takes taps on its cards.
+    const Core::KidGameDescriptor* seven = app->FindGame("05_Game");
+    ASSERT_NE(seven, nullptr);
+    ASSERT_EQ(seven->LevelCount, 7);
+    app->ShowLevelSelect(seven);
+    rt->Step();
+    EXPECT_LT(View()->Grid()->GetNode()->LocalScale().x, 1);
+    ASSERT_TRUE(rt->Tap(Card(4)));
+    rt->StepSeconds(0.4);
+    EXPECT_EQ(app->ActiveLevelIndex(), 3);
+}
+
+// A 4:3 tablet: the canvas is narrower than the menu's two rows of four cards.
+class TabletMenuTest : public ScreensTest
+{
+protected:
+    int ScreenWidth() const override { return 1440; }
+    int ScreenHeight() const override { return 1080; }
+};
+
+TEST_F(TabletMenuTest, MenuCardsAndLevelCardsStayInsideTheirAreas)
+{
+    Boot();
+    rt->Step();
+    Core::KidMainMenuView* menu = app->MenuView();
+    Engine::Node* viewport = UnderCanvas("MainMenuView/CardsViewport");
+    const auto corners = viewport->GetRect()->GetWorldCorners();
+    const Engine::Rect clip{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    for (int page = 0; page < menu->TotalPages(); ++page)
+    {
+        menu->ShowPage(page, false, 0);
+        rt->Step();
+        for (int i = 0; i < menu->CardsGrid()->GetNode()->ChildCount(); ++i)
+            EXPECT_TRUE(Inside(menu->CardsGrid()->GetNode()->Child(i), clip)) << "page " << page << " card " << i;
+    }
+    app->ShowLevelSelect(app->Games()[0].get());
+    rt->Step();
+    for (int i = 1; i <= app->Games()[0]->LevelCount; ++i)
+        EXPECT_TRUE(Inside(UnderCanvas("LevelSelectView/LevelsGrid/LevelCard_" + std::to_string(i)), {0, 0, 1440, 1080}))
+            << i;
+}
+} // namespace KidGameTavlo::Tests
