@@ -197,7 +197,9 @@ Score LoadScore(const std::string& path)
         if (s.tempo <= 0 || s.bars <= 0 || s.beatsPerBar <= 0 || s.playbackScale <= 0)
             throw BakeError(path + ": tempo, bars, beatsPerBar and playbackScale must be positive");
         std::map<std::string, std::string> patterns;
-        for (auto& [k, v] : doc.value("patterns", Json::object()).items())
+        // Keep the object alive for the loop: items() only views it.
+        const Json patternDoc = doc.value("patterns", Json::object());
+        for (auto& [k, v] : patternDoc.items())
             patterns[k] = v.get<std::string>();
         for (const Json& t : doc.at("tracks"))
         {
