@@ -6,12 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #if defined(__GNUC__)
@@ -169,15 +172,10 @@ void LoadSpriteTable()
     }
 }
 
-std::shared_ptr<Texture> Atlas(int index)
+// One atlas decoded from its PNG; nullptr (and *why set) when it cannot be. Thread-safe:
+// it touches no shared state.
+std::shared_ptr<Texture> DecodeAtlas(const std::string& path, const std::string& name, std::string* why)
 {
-    State& s = S();
-    if (index < 0 || index >= static_cast<int>(s.atlases.size()))
-        return nullptr;
-    const size_t i = static_cast<size_t>(index);
-    if (s.atlases[i] || s.atlasFailed[i])
-        return s.atlases[i];
-    const std::string path = Full("Sprites/" + s.atlasFiles[i]);
     auto bytes = ReadBytes(path);
     int w = 0, h = 0, n = 0;
     stbi_uc* pixels = nullptr;
@@ -185,15 +183,72 @@ std::shared_ptr<Texture> Atlas(int index)
         pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
     if (!pixels)
     {
-        s.atlasFailed[i] = true;
-        LogError(kTag, "cannot load atlas \"" + path + "\"" + (bytes ? " (not a PNG)" : " (missing)"));
+        *why = bytes ? "not a PNG" : "missing";
         return nullptr;
     }
-    auto texture = std::make_shared<Texture>(w, h, s.atlasFiles[i]);
+    auto texture = std::make_shared<Texture>(w, h, name);
     std::memcpy(texture->Pixels().data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
-    s.atlases[i] = texture;
     return texture;
+}
+
+// Decodes every atlas not loaded yet. The menus use sprites from all atlases at once, and
+// PNG decoding dominates start-up, so the atlases decode side by side on short-lived
+// threads (one after another where threads are not available).
+void DecodeAllAtlases()
+{
+    State& s = S();
+    const size_t count = s.atlases.size();
+    std::vector<std::string> paths(count), why(count);
+    std::vector<std::shared_ptr<Texture>> results(count);
+    std::vector<size_t> todo;
+    for (size_t i = 0; i < count; ++i)
+        if (!s.atlases[i] && !s.atlasFailed[i])
+        {
+            paths[i] = Full("Sprites/" + s.atlasFiles[i]);
+            todo.push_back(i);
+        }
+#if defined(__EMSCRIPTEN__)
+    for (size_t i : todo)
+        results[i] = DecodeAtlas(paths[i], s.atlasFiles[i], &why[i]);
+#else
+    const size_t workers = std::max<size_t>(1, std::min<size_t>(todo.size(), std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < todo.size();)
+        {
+            const size_t i = todo[k];
+            results[i] = DecodeAtlas(paths[i], s.atlasFiles[i], &why[i]);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+#endif
+    for (size_t i : todo)
+    {
+        if (results[i])
+            s.atlases[i] = std::move(results[i]);
+        else
+        {
+            s.atlasFailed[i] = true;
+            LogError(kTag, "cannot load atlas \"" + paths[i] + "\" (" + why[i] + ")");
+        }
+    }
+}
+
+std::shared_ptr<Texture> Atlas(int index)
+{
+    State& s = S();
+    if (index < 0 || index >= static_cast<int>(s.atlases.size()))
+        return nullptr;
+    const size_t i = static_cast<size_t>(index);
+    if (!s.atlases[i] && !s.atlasFailed[i])
+        DecodeAllAtlases();
+    return s.atlases[i];
 }
 } // namespace
 
