@@ -31,8 +31,7 @@ public:
     {
         auto copy = _listeners; // a listener may destroy the owner or change the list
         for (auto& entry : copy)
-            if (entry.fn)
-                entry.fn(args...);
+            if (entry.fn) entry.fn(args...);
     }
 
 private:

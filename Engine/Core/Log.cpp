@@ -15,7 +15,8 @@ LogSink& CurrentSink()
 
 void WriteToStderr(LogLevel level, std::string_view tag, std::string_view message)
 {
-    const char* prefix = level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
+    const char* prefix =
+        level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
     std::string line;
     line.reserve(tag.size() + message.size() + 16);
     line.append("[").append(tag).append("] ").append(prefix).append(message).append("\n");

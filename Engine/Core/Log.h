@@ -18,9 +18,18 @@ enum class LogLevel
 using LogSink = std::function<void(LogLevel level, std::string_view tag, std::string_view message)>;
 
 void Log(LogLevel level, std::string_view tag, std::string_view message);
-inline void LogInfo(std::string_view tag, std::string_view message) { Log(LogLevel::Info, tag, message); }
-inline void LogWarning(std::string_view tag, std::string_view message) { Log(LogLevel::Warning, tag, message); }
-inline void LogError(std::string_view tag, std::string_view message) { Log(LogLevel::Error, tag, message); }
+inline void LogInfo(std::string_view tag, std::string_view message)
+{
+    Log(LogLevel::Info, tag, message);
+}
+inline void LogWarning(std::string_view tag, std::string_view message)
+{
+    Log(LogLevel::Warning, tag, message);
+}
+inline void LogError(std::string_view tag, std::string_view message)
+{
+    Log(LogLevel::Error, tag, message);
+}
 
 // Replaces the sink; returns the previous one so a scope can restore it. An empty sink
 // restores the default (stderr).

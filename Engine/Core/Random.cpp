@@ -12,7 +12,10 @@ uint64_t SplitMix64(uint64_t& x)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void RandomGenerator::Seed(uint64_t seed)
@@ -20,8 +23,7 @@ void RandomGenerator::Seed(uint64_t seed)
     uint64_t x = seed;
     _state[0] = SplitMix64(x);
     _state[1] = SplitMix64(x);
-    if (_state[0] == 0 && _state[1] == 0)
-        _state[1] = 1;
+    if (_state[0] == 0 && _state[1] == 0) _state[1] = 1;
 }
 
 uint32_t RandomGenerator::NextU32()
@@ -43,16 +45,14 @@ float RandomGenerator::Value()
 
 float RandomGenerator::Range(float min, float max)
 {
-    if (min > max)
-        std::swap(min, max);
+    if (min > max) std::swap(min, max);
     float v = min + (max - min) * Value();
     return std::clamp(v, min, max);
 }
 
 int RandomGenerator::Range(int min, int maxExclusive)
 {
-    if (maxExclusive <= min)
-        return min;
+    if (maxExclusive <= min) return min;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
     uint64_t pick = (static_cast<uint64_t>(NextU32()) * span) >> 32;
     return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(pick));
@@ -63,8 +63,7 @@ Vec2 RandomGenerator::InsideUnitCircle()
     for (;;)
     {
         Vec2 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
-        if (p.SqrLength() <= 1.0f)
-            return p;
+        if (p.SqrLength() <= 1.0f) return p;
     }
 }
 

@@ -13,11 +13,9 @@ namespace
 {
 template <class I> bool HasHandler(const Node* node)
 {
-    if (!node || !node->IsAlive())
-        return false;
+    if (!node || !node->IsAlive()) return false;
     for (auto& c : node->Components())
-        if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get()))
-            return true;
+        if (c->IsActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
     return false;
 }
 
@@ -25,37 +23,35 @@ template <class I> bool HasHandler(const Node* node)
 template <class I> Node* FindHandlerNode(Node* start)
 {
     for (Node* n = start; n; n = n->Parent())
-        if (HasHandler<I>(n))
-            return n;
+        if (HasHandler<I>(n)) return n;
     return nullptr;
 }
 
 // Calls every active, enabled handler of I on the node. Handlers may destroy anything.
 template <class I, class F> void Execute(Node* node, F&& call)
 {
-    if (!node || !node->IsAlive())
-        return;
+    if (!node || !node->IsAlive()) return;
     std::vector<Ref<Component>> handlers;
     for (auto& c : node->Components())
-        if (dynamic_cast<I*>(c.get()))
-            handlers.emplace_back(c.get());
+        if (dynamic_cast<I*>(c.get())) handlers.emplace_back(c.get());
     for (auto& ref : handlers)
     {
         Component* c = ref.Get();
-        if (c && c->IsActiveAndEnabled())
-            call(dynamic_cast<I*>(c));
+        if (c && c->IsActiveAndEnabled()) call(dynamic_cast<I*>(c));
     }
 }
 } // namespace
 
 EventSystem::EventSystem(World& world) : _world(world) {}
 
-void EventSystem::Inject(const PointerInput& input) { _queue.push_back(input); }
+void EventSystem::Inject(const PointerInput& input)
+{
+    _queue.push_back(input);
+}
 
 void EventSystem::DispatchQueued()
 {
-    if (_dispatching)
-        return;
+    if (_dispatching) return;
     _dispatching = true;
     // Handlers may inject more input: it is dispatched in this same pass, in order.
     for (size_t i = 0; i < _queue.size(); ++i)
@@ -69,16 +65,13 @@ void EventSystem::DispatchQueued()
 
 bool EventSystem::HitsGraphic(const Graphic* graphic, Vec2 screen)
 {
-    if (!graphic || !graphic->RaycastTarget() || !graphic->IsActiveAndEnabled())
-        return false;
+    if (!graphic || !graphic->RaycastTarget() || !graphic->IsActiveAndEnabled()) return false;
     const RectTransform* rect = graphic->GetRect();
-    if (!rect || !RectUtility::RectangleContainsScreenPoint(rect, screen))
-        return false;
+    if (!rect || !RectUtility::RectangleContainsScreenPoint(rect, screen)) return false;
     // Masks on the graphic's own node count too, as they do for drawing.
     for (Node* n = graphic->GetNode(); n; n = n->Parent())
         if (auto* mask = n->MayHave(Node::kHasRectMask) ? n->GetComponent<RectMask>() : nullptr)
-            if (mask->IsActiveAndEnabled() && !mask->WorldClipRect().Contains(screen))
-                return false;
+            if (mask->IsActiveAndEnabled() && !mask->WorldClipRect().Contains(screen)) return false;
     return true;
 }
 
@@ -88,8 +81,7 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) const
     auto groups = CollectCanvasDrawGroups(_world);
     for (auto g = groups.rbegin(); g != groups.rend(); ++g)
         for (auto it = g->graphics.rbegin(); it != g->graphics.rend(); ++it)
-            if (HitsGraphic(*it, screen))
-                hits.push_back(*it);
+            if (HitsGraphic(*it, screen)) hits.push_back(*it);
     return hits;
 }
 
@@ -98,16 +90,14 @@ Graphic* EventSystem::RaycastFirst(Vec2 screen) const
     auto groups = CollectCanvasDrawGroups(_world);
     for (auto g = groups.rbegin(); g != groups.rend(); ++g)
         for (auto it = g->graphics.rbegin(); it != g->graphics.rend(); ++it)
-            if (HitsGraphic(*it, screen))
-                return *it;
+            if (HitsGraphic(*it, screen)) return *it;
     return nullptr;
 }
 
 void EventSystem::Finish(int pointerId, Vec2 screen, bool cancel)
 {
     auto it = _pointers.find(pointerId);
-    if (it == _pointers.end())
-        return;
+    if (it == _pointers.end()) return;
     PointerEventData& e = it->second;
     e.delta = screen - e.position;
     e.position = screen;
@@ -152,8 +142,7 @@ void EventSystem::Dispatch(const PointerInput& input)
     {
     case PointerPhase::Down:
     {
-        if (active)
-            Finish(id, pos, true);
+        if (active) Finish(id, pos, true);
         PointerEventData& e = _pointers[id];
         e = PointerEventData{};
         e.pointerId = id;
@@ -171,30 +160,28 @@ void EventSystem::Dispatch(const PointerInput& input)
         e.pointerClick = click;
         e.pointerPress = down ? down : click;
         e.pointerDrag = FindHandlerNode<IDragHandler>(target);
-        if (down)
-            Execute<IPointerDownHandler>(down, [&](IPointerDownHandler* h) { h->OnPointerDown(e); });
+        if (down) Execute<IPointerDownHandler>(down, [&](IPointerDownHandler* h) { h->OnPointerDown(e); });
         if (Node* drag = e.pointerDrag.Get())
-            Execute<IInitializePotentialDragHandler>(
-                drag, [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(e); });
+            Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler* h)
+                                                     { h->OnInitializePotentialDrag(e); });
         break;
     }
     case PointerPhase::Move:
     {
         auto it = _pointers.find(id);
-        if (it == _pointers.end())
-            return; // hover without a press: nothing listens to it
+        if (it == _pointers.end()) return; // hover without a press: nothing listens to it
         PointerEventData& e = it->second;
         e.delta = pos - e.position;
         e.position = pos;
         Graphic* hit = RaycastFirst(pos);
         e.hitGraphic = hit;
         e.pointerEnter = hit ? hit->GetNode() : nullptr;
-        if (e.delta.x == 0 && e.delta.y == 0)
-            return;
+        if (e.delta.x == 0 && e.delta.y == 0) return;
         Node* drag = e.pointerDrag.Get();
         if (drag && !e.dragging)
         {
-            bool past = !e.useDragThreshold || (pos - e.pressPosition).SqrLength() >= dragThreshold * dragThreshold;
+            bool past =
+                !e.useDragThreshold || (pos - e.pressPosition).SqrLength() >= dragThreshold * dragThreshold;
             if (past)
             {
                 Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler* h) { h->OnBeginDrag(e); });

@@ -21,12 +21,12 @@ struct PointerEventData
     bool useDragThreshold = true;
     bool dragging = false;
     bool eligibleForClick = false;
-    Ref<Node> pointerPress;    // the node that got PointerDown / will get Click
-    Ref<Node> pointerDrag;     // the drag candidate / the dragged node
-    Ref<Node> pointerEnter;    // the hit target under the pointer now
-    Ref<Node> pressTarget;     // the raw hit target at press
-    Ref<Node> pointerClick;    // the click handler at press (Click needs the same one at release)
-    Ref<Graphic> hitGraphic;   // the graphic under the pointer now
+    Ref<Node> pointerPress;  // the node that got PointerDown / will get Click
+    Ref<Node> pointerDrag;   // the drag candidate / the dragged node
+    Ref<Node> pointerEnter;  // the hit target under the pointer now
+    Ref<Node> pressTarget;   // the raw hit target at press
+    Ref<Node> pointerClick;  // the click handler at press (Click needs the same one at release)
+    Ref<Graphic> hitGraphic; // the graphic under the pointer now
     double clickTime = 0;
     int clickCount = 0;
     // Set by a handler to tell later handlers in the same dispatch it was handled.

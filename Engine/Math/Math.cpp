@@ -63,18 +63,15 @@ Quat MatrixToQuat(const float m[3][3])
 Quat Normalize(Quat q)
 {
     float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (l < 1e-9f)
-        return Quat::Identity();
+    if (l < 1e-9f) return Quat::Identity();
     return {q.x / l, q.y / l, q.z / l, q.w / l};
 }
 
 float WrapDegrees(float d)
 {
     d = std::fmod(d, 360.0f);
-    if (d < 0)
-        d += 360.0f;
-    if (d >= 360.0f - 1e-4f)
-        d = 0;
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f - 1e-4f) d = 0;
     return d;
 }
 } // namespace
@@ -90,8 +87,7 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg)
 Quat Quat::AngleAxis(float deg, Vec3 axis)
 {
     Vec3 a = axis.Normalized();
-    if (a.SqrLength() == 0)
-        return Identity();
+    if (a.SqrLength() == 0) return Identity();
     float h = deg * kDeg2Rad * 0.5f;
     float s = std::sin(h);
     return {a.x * s, a.y * s, a.z * s, std::cos(h)};
@@ -100,8 +96,7 @@ Quat Quat::AngleAxis(float deg, Vec3 axis)
 Quat Quat::LookRotation(Vec3 forward, Vec3 up)
 {
     Vec3 z = forward.Normalized();
-    if (z.SqrLength() == 0)
-        return Identity();
+    if (z.SqrLength() == 0) return Identity();
     Vec3 x = Vec3::Cross(up, z).Normalized();
     if (x.SqrLength() == 0)
     {
@@ -258,8 +253,7 @@ Vec4 Mat4::operator*(Vec4 v) const
 Vec3 Mat4::MultiplyPoint(Vec3 p) const
 {
     Vec4 r = (*this) * Vec4{p.x, p.y, p.z, 1};
-    if (r.w != 0 && r.w != 1)
-        return {r.x / r.w, r.y / r.w, r.z / r.w};
+    if (r.w != 0 && r.w != 1) return {r.x / r.w, r.y / r.w, r.z / r.w};
     return {r.x, r.y, r.z};
 }
 

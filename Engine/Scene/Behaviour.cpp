@@ -22,8 +22,7 @@ Routine::Handle Innermost(Routine::Handle h)
 bool Ready(Routine::Handle h, double now, int frame)
 {
     auto& p = h.promise();
-    if (frame <= p.waitFrame)
-        return false;
+    if (frame <= p.waitFrame) return false;
     switch (p.waitKind)
     {
     case Routine::WaitKind::Seconds:
@@ -45,8 +44,7 @@ Behaviour::~Behaviour()
 
 void Behaviour::DestroyChain(Routine::Handle top)
 {
-    if (!top)
-        return;
+    if (!top) return;
     std::vector<Routine::Handle> chain;
     for (Routine::Handle h = top; h; h = h.promise().child)
         chain.push_back(h);
@@ -57,12 +55,12 @@ void Behaviour::DestroyChain(Routine::Handle top)
 RoutineHandle Behaviour::StartRoutine(Routine routine)
 {
     Routine::Handle h = routine.Release();
-    if (!h)
-        return {};
+    if (!h) return {};
     if (!IsActiveAndEnabled())
     {
         LogWarning("Routine", "StartRoutine on an inactive behaviour" +
-                                  (GetNode() ? " on \"" + GetNode()->Path() + "\"" : std::string()) + " ignored");
+                                  (GetNode() ? " on \"" + GetNode()->Path() + "\"" : std::string()) +
+                                  " ignored");
         h.destroy();
         return {};
     }
@@ -70,8 +68,7 @@ RoutineHandle Behaviour::StartRoutine(Routine routine)
     _routines.push_back({id, h});
     size_t index = _routines.size() - 1;
     ++_executing;
-    if (Drive(index))
-        _routines[index].stopped = true;
+    if (Drive(index)) _routines[index].stopped = true;
     --_executing;
     Sweep();
     return {id};
@@ -86,13 +83,11 @@ bool Behaviour::Drive(size_t index)
     h.resume();
     for (;;)
     {
-        if (_routines[index].stopped)
-            return false;
+        if (_routines[index].stopped) return false;
         auto& p = h.promise();
         if (p.finished)
         {
-            if (h == top)
-                return true;
+            if (h == top) return true;
             Routine::Handle parent = p.parent;
             parent.promise().child = nullptr;
             h.destroy();
@@ -113,19 +108,14 @@ bool Behaviour::Drive(size_t index)
 
 void Behaviour::StepRoutines(double now, int frame)
 {
-    if (_routines.empty())
-        return;
+    if (_routines.empty()) return;
     ++_executing;
     for (size_t i = 0; i < _routines.size(); ++i)
     {
-        if (!IsAlive() || !GetNode() || !GetNode()->ActiveInHierarchy())
-            break;
-        if (_routines[i].stopped)
-            continue;
-        if (!Ready(Innermost(_routines[i].top), now, frame))
-            continue;
-        if (Drive(i))
-            _routines[i].stopped = true;
+        if (!IsAlive() || !GetNode() || !GetNode()->ActiveInHierarchy()) break;
+        if (_routines[i].stopped) continue;
+        if (!Ready(Innermost(_routines[i].top), now, frame)) continue;
+        if (Drive(i)) _routines[i].stopped = true;
     }
     --_executing;
     Sweep();
@@ -133,8 +123,7 @@ void Behaviour::StepRoutines(double now, int frame)
 
 void Behaviour::Sweep()
 {
-    if (_executing > 0)
-        return;
+    if (_executing > 0) return;
     for (auto& r : _routines)
         if (r.stopped)
         {
@@ -146,11 +135,9 @@ void Behaviour::Sweep()
 
 void Behaviour::StopRoutine(RoutineHandle handle)
 {
-    if (!handle)
-        return;
+    if (!handle) return;
     for (auto& r : _routines)
-        if (r.id == handle.id)
-            r.stopped = true;
+        if (r.id == handle.id) r.stopped = true;
     Sweep();
 }
 

@@ -15,5 +15,8 @@ double SteadyNow()
 
 SteadyClock::SteadyClock() : _origin(SteadyNow()) {}
 
-double SteadyClock::Now() const { return SteadyNow() - _origin; }
+double SteadyClock::Now() const
+{
+    return SteadyNow() - _origin;
+}
 } // namespace KidGameTavlo::Engine

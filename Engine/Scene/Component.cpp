@@ -5,15 +5,16 @@
 
 namespace KidGameTavlo::Engine
 {
-RectTransform* Component::GetRect() const { return (_node && IsAlive()) ? _node->GetRect() : nullptr; }
+RectTransform* Component::GetRect() const
+{
+    return (_node && IsAlive()) ? _node->GetRect() : nullptr;
+}
 
 void Component::SetEnabled(bool enabled)
 {
-    if (_enabled == enabled || !IsAlive() || _destroyed)
-        return;
+    if (_enabled == enabled || !IsAlive() || _destroyed) return;
     _enabled = enabled;
-    if (!_node || !_node->ActiveInHierarchy())
-        return;
+    if (!_node || !_node->ActiveInHierarchy()) return;
     if (enabled && !_enabledCalled)
     {
         _enabledCalled = true;

@@ -16,7 +16,10 @@ namespace
 {
 constexpr const char* kTag = "Scene";
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s)
+{
+    return "\"" + std::string(s) + "\"";
+}
 } // namespace
 
 Node* Node::Create(std::string name, Node* parent)
@@ -38,8 +41,7 @@ Node::~Node() = default;
 
 void Node::SetActive(bool active)
 {
-    if (!IsAlive() || _destroying || _activeSelf == active)
-        return;
+    if (!IsAlive() || _destroying || _activeSelf == active) return;
     _activeSelf = active;
     UpdateActive();
 }
@@ -66,15 +68,13 @@ void Node::DeactivateComponent(Component* c)
         c->_enabledCalled = false;
         c->OnDisable();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(c))
-        b->StopAllRoutines();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllRoutines();
 }
 
 void Node::UpdateActive()
 {
     bool should = _activeSelf && !_destroying && IsAlive() && (_parent ? _parent->_activeInHierarchy : true);
-    if (should == _activeInHierarchy)
-        return;
+    if (should == _activeInHierarchy) return;
     _activeInHierarchy = should;
     // Callbacks may add, remove or destroy anything: work on copies and re-check each step.
     std::vector<Component*> components;
@@ -83,14 +83,12 @@ void Node::UpdateActive()
         components.push_back(c.get());
     for (Component* c : components)
     {
-        if (!c->IsAlive() || c->_node != this)
-            continue;
+        if (!c->IsAlive() || c->_node != this) continue;
         if (should)
             ActivateComponent(c);
         else
             DeactivateComponent(c);
-        if (_activeInHierarchy != should)
-            return; // a callback flipped it again; that call handled the rest
+        if (_activeInHierarchy != should) return; // a callback flipped it again; that call handled the rest
     }
     std::vector<Node*> children;
     children.reserve(_children.size());
@@ -98,11 +96,9 @@ void Node::UpdateActive()
         children.push_back(ch.get());
     for (Node* ch : children)
     {
-        if (ch->_parent != this)
-            continue;
+        if (ch->_parent != this) continue;
         ch->UpdateActive();
-        if (_activeInHierarchy != should)
-            return;
+        if (_activeInHierarchy != should) return;
     }
 }
 
@@ -128,8 +124,7 @@ std::unique_ptr<Node> Node::TakeFromContainer()
 
 void Node::SetParent(Node* parent, bool keepWorldPosition)
 {
-    if (!IsAlive() || _destroying)
-        return;
+    if (!IsAlive() || _destroying) return;
     if (parent && (!parent->IsAlive() || parent->_destroying))
     {
         LogWarning(kTag, "SetParent of " + Quoted(_name) + " to a destroyed node ignored");
@@ -145,8 +140,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition)
         LogWarning(kTag, "SetParent of " + Quoted(_name) + " to a node of another world ignored");
         return;
     }
-    if (parent == _parent)
-        return;
+    if (parent == _parent) return;
 
     Vec3 worldPos{};
     Quat worldRot{};
@@ -160,8 +154,7 @@ void Node::SetParent(Node* parent, bool keepWorldPosition)
     std::unique_ptr<Node> self = TakeFromContainer();
     _parent = parent;
     Container().push_back(std::move(self));
-    if (_rect)
-        _rect->MarkDirty();
+    if (_rect) _rect->MarkDirty();
     _worldDirty = false; // force the invalidation to walk the subtree
     InvalidateTransform();
     if (keepWorldPosition)
@@ -190,41 +183,41 @@ Node* Node::Child(int index) const
 
 int Node::SiblingIndex() const
 {
-    if (!_world)
-        return 0;
+    if (!_world) return 0;
     auto& list = Container();
     for (size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this)
-            return static_cast<int>(i);
+        if (list[i].get() == this) return static_cast<int>(i);
     return 0;
 }
 
 void Node::SetSiblingIndex(int index)
 {
-    if (!IsAlive() || _destroying)
-        return;
+    if (!IsAlive() || _destroying) return;
     auto& list = Container();
     int count = static_cast<int>(list.size());
     index = Mathf::Clamp(index, 0, count - 1);
     int current = SiblingIndex();
-    if (current == index)
-        return;
+    if (current == index) return;
     std::unique_ptr<Node> self = std::move(list[static_cast<size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
 }
 
-void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Node::SetAsLastSibling()
+{
+    SetSiblingIndex(1 << 30);
+}
 
-void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Node::SetAsFirstSibling()
+{
+    SetSiblingIndex(0);
+}
 
 bool Node::IsChildOf(const Node* ancestor) const
 {
-    if (!ancestor)
-        return false;
+    if (!ancestor) return false;
     for (const Node* n = this; n; n = n->_parent)
-        if (n == ancestor)
-            return true;
+        if (n == ancestor) return true;
     return false;
 }
 
@@ -238,8 +231,7 @@ Node* Node::FindImpl(std::string_view path, bool log) const
         size_t slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        if (part.empty())
-            continue;
+        if (part.empty()) continue;
         any = true;
         const Node* next = nullptr;
         for (auto& ch : current->_children)
@@ -252,16 +244,21 @@ Node* Node::FindImpl(std::string_view path, bool log) const
     }
     if (!current || !any)
     {
-        if (log)
-            LogWarning(kTag, "Find(" + Quoted(path) + ") under " + Quoted(_name) + ": no such node");
+        if (log) LogWarning(kTag, "Find(" + Quoted(path) + ") under " + Quoted(_name) + ": no such node");
         return nullptr;
     }
     return const_cast<Node*>(current);
 }
 
-Node* Node::Find(std::string_view path) const { return FindImpl(path, true); }
+Node* Node::Find(std::string_view path) const
+{
+    return FindImpl(path, true);
+}
 
-Node* Node::FindQuiet(std::string_view path) const { return FindImpl(path, false); }
+Node* Node::FindQuiet(std::string_view path) const
+{
+    return FindImpl(path, false);
+}
 
 std::string Node::Path() const
 {
@@ -276,18 +273,13 @@ std::string Node::Path() const
 void Node::Attach(std::unique_ptr<Component> component)
 {
     Component* raw = component.get();
-    if (raw->RequiresRect() && !_rect)
-        AddComponent<RectTransform>();
+    if (raw->RequiresRect() && !_rect) AddComponent<RectTransform>();
     raw->_node = this;
-    if (dynamic_cast<Canvas*>(raw))
-        _uiFlags |= kHasCanvas;
-    if (dynamic_cast<Graphic*>(raw))
-        _uiFlags |= kHasGraphic;
-    if (dynamic_cast<RectMask*>(raw))
-        _uiFlags |= kHasRectMask;
+    if (dynamic_cast<Canvas*>(raw)) _uiFlags |= kHasCanvas;
+    if (dynamic_cast<Graphic*>(raw)) _uiFlags |= kHasGraphic;
+    if (dynamic_cast<RectMask*>(raw)) _uiFlags |= kHasRectMask;
     auto* rect = dynamic_cast<RectTransform*>(raw);
-    if (rect && _rect)
-        LogWarning(kTag, "second RectTransform on " + Quoted(_name) + " ignored");
+    if (rect && _rect) LogWarning(kTag, "second RectTransform on " + Quoted(_name) + " ignored");
     _components.push_back(std::move(component));
     if (_destroying || !IsAlive())
     {
@@ -301,10 +293,8 @@ void Node::Attach(std::unique_ptr<Component> component)
         _worldDirty = false;
         InvalidateTransform();
     }
-    if (_world)
-        _world->RegisterComponent(raw);
-    if (_activeInHierarchy)
-        ActivateComponent(raw);
+    if (_world) _world->RegisterComponent(raw);
+    if (_activeInHierarchy) ActivateComponent(raw);
 }
 
 // --- Transform ---
@@ -324,8 +314,7 @@ void Node::SetLocalPosition(Vec3 p)
     if (_rect && (_rect->ParentRect() || !_rect->_hasRootSize))
     {
         Vec2 delta = p.xy() - _rect->LayoutLocalPosition();
-        if (delta.x != 0 || delta.y != 0)
-            _rect->SetAnchoredPosition(_rect->AnchoredPosition() + delta);
+        if (delta.x != 0 || delta.y != 0) _rect->SetAnchoredPosition(_rect->AnchoredPosition() + delta);
         if (_localPosition.z != p.z)
         {
             _localPosition.z = p.z;
@@ -333,24 +322,21 @@ void Node::SetLocalPosition(Vec3 p)
         }
         return;
     }
-    if (_localPosition == p)
-        return;
+    if (_localPosition == p) return;
     _localPosition = p;
     InvalidateTransform();
 }
 
 void Node::SetLocalRotation(Quat q)
 {
-    if (_localRotation == q)
-        return;
+    if (_localRotation == q) return;
     _localRotation = q;
     InvalidateTransform();
 }
 
 void Node::SetLocalScale(Vec3 s)
 {
-    if (_localScale == s)
-        return;
+    if (_localScale == s) return;
     _localScale = s;
     InvalidateTransform();
 }
@@ -361,11 +347,20 @@ Vec3 Node::Position() const
     return {m(0, 3), m(1, 3), m(2, 3)};
 }
 
-void Node::SetPosition(Vec3 p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
+void Node::SetPosition(Vec3 p)
+{
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
+}
 
-Quat Node::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+Quat Node::Rotation() const
+{
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
-void Node::SetRotation(Quat q) { SetLocalRotation(_parent ? _parent->Rotation().Inverse() * q : q); }
+void Node::SetRotation(Quat q)
+{
+    SetLocalRotation(_parent ? _parent->Rotation().Inverse() * q : q);
+}
 
 Vec3 Node::LossyScale() const
 {
@@ -398,8 +393,7 @@ const Mat4& Node::WorldToLocal() const
 void Node::LookAt(Vec3 worldTarget, Vec3 up)
 {
     Vec3 dir = worldTarget - Position();
-    if (dir.SqrLength() < 1e-12f)
-        return;
+    if (dir.SqrLength() < 1e-12f) return;
     SetRotation(Quat::LookRotation(dir, up));
 }
 
@@ -407,8 +401,7 @@ void Node::InvalidateTransform() const
 {
     // A stale node's subtree is stale too (a matrix is only computed after its parent's), so
     // the walk stops at the first node already marked.
-    if (_worldDirty)
-        return;
+    if (_worldDirty) return;
     _worldDirty = true;
     for (auto& ch : _children)
         ch->InvalidateTransform();

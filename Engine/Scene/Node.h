@@ -73,22 +73,19 @@ public:
     {
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get()))
-                    return t;
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T> T* GetOrAddComponent()
     {
-        if (T* t = GetComponent<T>())
-            return t;
+        if (T* t = GetComponent<T>()) return t;
         return AddComponent<T>();
     }
     // Nearest on this node or an ancestor.
     template <class T> T* GetComponentInParent() const
     {
         for (const Node* n = this; n; n = n->_parent)
-            if (T* t = n->GetComponent<T>())
-                return t;
+            if (T* t = n->GetComponent<T>()) return t;
         return nullptr;
     }
     // This node and all descendants, depth-first in draw order.
@@ -158,15 +155,12 @@ private:
     Node* FindImpl(std::string_view path, bool log) const;
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
     {
-        if (!includeInactive && !_activeInHierarchy)
-            return;
+        if (!includeInactive && !_activeInHierarchy) return;
         for (auto& c : _components)
             if (c->IsAlive())
-                if (auto* t = dynamic_cast<T*>(c.get()))
-                    out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         for (auto& child : _children)
-            if (child->IsAlive())
-                child->CollectInChildren<T>(out, includeInactive);
+            if (child->IsAlive()) child->CollectInChildren<T>(out, includeInactive);
     }
 
     std::string _name;

@@ -57,7 +57,11 @@ public:
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     operator T*() const { return Get(); }
-    void Reset() { _anchor.reset(); _ptr = nullptr; }
+    void Reset()
+    {
+        _anchor.reset();
+        _ptr = nullptr;
+    }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }
 

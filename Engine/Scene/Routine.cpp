@@ -6,7 +6,10 @@ namespace KidGameTavlo::Engine
 {
 namespace
 {
-int CurrentFrame() { return Time::FrameCount(); }
+int CurrentFrame()
+{
+    return Time::FrameCount();
+}
 } // namespace
 
 coro::suspend_always Routine::promise_type::await_transform(NextFrame)

@@ -64,10 +64,10 @@ public:
     {
         WaitKind waitKind = WaitKind::None;
         double waitUntilTime = 0;
-        int waitFrame = 0;      // the frame the wait began in: a wait never ends in that frame
+        int waitFrame = 0; // the frame the wait began in: a wait never ends in that frame
         std::function<bool()> until;
-        Handle child;           // nested routine being awaited
-        Handle parent;          // the routine that awaits this one
+        Handle child;  // nested routine being awaited
+        Handle parent; // the routine that awaits this one
         bool finished = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

@@ -37,8 +37,7 @@ void MarkDestroying(Node* node, std::vector<Node*>& out)
 
 void PrecomputeMatrices(const Node* node)
 {
-    if (!node->ActiveInHierarchy())
-        return;
+    if (!node->ActiveInHierarchy()) return;
     node->LocalToWorld();
     for (auto& ch : node->Children())
         PrecomputeMatrices(ch.get());
@@ -63,7 +62,10 @@ void SceneRegistry::Register(const std::string& name, Builder builder)
     _builders[name] = std::move(builder);
 }
 
-bool SceneRegistry::CanLoad(const std::string& name) const { return _builders.count(name) != 0; }
+bool SceneRegistry::CanLoad(const std::string& name) const
+{
+    return _builders.count(name) != 0;
+}
 
 const SceneRegistry::Builder* SceneRegistry::Find(const std::string& name) const
 {
@@ -99,9 +101,15 @@ World::~World()
         CurrentWorld() = live.empty() ? nullptr : live.back();
 }
 
-World* World::Current() { return CurrentWorld(); }
+World* World::Current()
+{
+    return CurrentWorld();
+}
 
-void World::MakeCurrent() { CurrentWorld() = this; }
+void World::MakeCurrent()
+{
+    CurrentWorld() = this;
+}
 
 Node* World::CreateNode(std::string name, Node* parent)
 {
@@ -109,7 +117,8 @@ Node* World::CreateNode(std::string name, Node* parent)
     Node* node = owned.get();
     if (parent && parent->_world != this)
     {
-        LogWarning(kTag, "CreateNode: parent of \"" + node->_name + "\" belongs to another world; made a root");
+        LogWarning(kTag,
+                   "CreateNode: parent of \"" + node->_name + "\" belongs to another world; made a root");
         parent = nullptr;
     }
     node->_parent = parent;
@@ -134,8 +143,7 @@ Node* World::CreateNode(std::string name, Node* parent)
 Node* World::Find(std::string_view path) const
 {
     Node* found = FindQuiet(path);
-    if (!found)
-        LogWarning(kTag, "Find(\"" + std::string(path) + "\"): no such node");
+    if (!found) LogWarning(kTag, "Find(\"" + std::string(path) + "\"): no such node");
     return found;
 }
 
@@ -154,26 +162,22 @@ Node* World::FindQuiet(std::string_view path) const
             break;
         }
     Node* found = nullptr;
-    if (root)
-        found = slash == std::string_view::npos ? root : root->FindQuiet(rest.substr(slash + 1));
+    if (root) found = slash == std::string_view::npos ? root : root->FindQuiet(rest.substr(slash + 1));
     return found;
 }
 
 void World::RegisterComponent(Component* component)
 {
     auto* behaviour = dynamic_cast<Behaviour*>(component);
-    if (behaviour || component->WantsUpdate())
-        _updatables.push_back({Ref<Component>(component), behaviour});
-    if (!dynamic_cast<RectTransform*>(component))
-        _pendingStart.emplace_back(component);
+    if (behaviour || component->WantsUpdate()) _updatables.push_back({Ref<Component>(component), behaviour});
+    if (!dynamic_cast<RectTransform*>(component)) _pendingStart.emplace_back(component);
     if (dynamic_cast<Canvas*>(component) || dynamic_cast<AspectRatioFitter*>(component))
         _layoutComponents.emplace_back(component);
 }
 
 void World::Destroy(Node* node)
 {
-    if (!node || !node->IsAlive() || node->_destroying)
-        return;
+    if (!node || !node->IsAlive() || node->_destroying) return;
     World* world = node->_world;
     std::vector<Node*> subtree;
     MarkDestroying(node, subtree);
@@ -181,8 +185,7 @@ void World::Destroy(Node* node)
         n->_destroying = true;
     // Detach at once: it leaves the tree (no drawing, events or updates from here on).
     std::unique_ptr<Node> owned = node->TakeFromContainer();
-    if (owned)
-        world->_graveyard.push_back(std::move(owned));
+    if (owned) world->_graveyard.push_back(std::move(owned));
     // OnDisable (and routines stopped) for what was active, then OnDestroy for what woke.
     node->UpdateActive();
     for (Node* n : subtree)
@@ -192,13 +195,10 @@ void World::Destroy(Node* node)
             components.push_back(c.get());
         for (Component* c : components)
         {
-            if (auto* b = dynamic_cast<Behaviour*>(c))
-                b->StopAllRoutines();
-            if (c->_destroyed)
-                continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) b->StopAllRoutines();
+            if (c->_destroyed) continue;
             c->_destroyed = true;
-            if (c->_awoken)
-                c->OnDestroy();
+            if (c->_awoken) c->OnDestroy();
         }
     }
     // Every node of the subtree (including nodes added by the callbacks) now reads as gone.
@@ -220,13 +220,10 @@ void World::Destroy(Node* node)
 
 void World::Destroy(Component* component)
 {
-    if (!component || !component->IsAlive() || component->_destroyed)
-        return;
+    if (!component || !component->IsAlive() || component->_destroyed) return;
     Node* node = component->_node;
-    if (!node)
-        return;
-    if (node->_destroying)
-        return; // it goes with its node
+    if (!node) return;
+    if (node->_destroying) return; // it goes with its node
     if (component == node->_rect)
     {
         LogWarning(kTag, "Destroy: the RectTransform of \"" + node->_name + "\" goes with its node");
@@ -238,10 +235,8 @@ void World::Destroy(Component* component)
         component->_enabledCalled = false;
         component->OnDisable();
     }
-    if (auto* b = dynamic_cast<Behaviour*>(component))
-        b->StopAllRoutines();
-    if (component->_awoken)
-        component->OnDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(component)) b->StopAllRoutines();
+    if (component->_awoken) component->OnDestroy();
     component->MarkDead();
     auto& list = node->_components;
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -306,8 +301,7 @@ void World::Step()
         for (auto& ref : pending)
         {
             Component* c = ref.Get();
-            if (!c || c->_started)
-                continue;
+            if (!c || c->_started) continue;
             if (c->IsActiveAndEnabled())
             {
                 c->_started = true;
@@ -322,8 +316,7 @@ void World::Step()
     for (size_t i = 0; i < count; ++i)
     {
         Component* c = _updatables[i].ref.Get();
-        if (c && c->_started && c->WantsUpdate() && c->IsActiveAndEnabled())
-            c->Update();
+        if (c && c->_started && c->WantsUpdate() && c->IsActiveAndEnabled()) c->Update();
     }
     count = _updatables.size();
     for (size_t i = 0; i < count; ++i)
@@ -336,8 +329,7 @@ void World::Step()
     for (size_t i = 0; i < count; ++i)
     {
         Component* c = _updatables[i].ref.Get();
-        if (c && c->_started && c->WantsUpdate() && c->IsActiveAndEnabled())
-            c->LateUpdate();
+        if (c && c->_started && c->WantsUpdate() && c->IsActiveAndEnabled()) c->LateUpdate();
     }
     std::erase_if(_updatables, [](const Updatable& u) { return !u.ref; });
 
@@ -345,9 +337,9 @@ void World::Step()
     ApplyPendingScene();
     _inFrame = false;
     UpdateLayout();
-    if (onFrameEnd)
-        onFrameEnd(*this);
-    if (before && before != this && std::find(LiveWorlds().begin(), LiveWorlds().end(), before) != LiveWorlds().end())
+    if (onFrameEnd) onFrameEnd(*this);
+    if (before && before != this &&
+        std::find(LiveWorlds().begin(), LiveWorlds().end(), before) != LiveWorlds().end())
         CurrentWorld() = before;
 }
 
@@ -356,12 +348,10 @@ void World::UpdateLayout()
     size_t count = _layoutComponents.size();
     for (size_t i = 0; i < count; ++i)
         if (auto* canvas = dynamic_cast<Canvas*>(_layoutComponents[i].Get()))
-            if (canvas->IsRootCanvas())
-                canvas->ApplyScreen(_screen.width, _screen.height);
+            if (canvas->IsRootCanvas()) canvas->ApplyScreen(_screen.width, _screen.height);
     for (size_t i = 0; i < count; ++i)
         if (auto* fitter = dynamic_cast<AspectRatioFitter*>(_layoutComponents[i].Get()))
-            if (fitter->IsActiveAndEnabled())
-                fitter->Apply();
+            if (fitter->IsActiveAndEnabled()) fitter->Apply();
     std::erase_if(_layoutComponents, [](const Ref<Component>& c) { return !c; });
     for (auto& root : _roots)
         PrecomputeMatrices(root.get());
@@ -371,16 +361,15 @@ void World::SetScreenSize(int width, int height)
 {
     if (width < 1 || height < 1)
     {
-        LogWarning("Screen", "SetScreenSize(" + std::to_string(width) + ", " + std::to_string(height) +
-                                 ") ignored");
+        LogWarning("Screen",
+                   "SetScreenSize(" + std::to_string(width) + ", " + std::to_string(height) + ") ignored");
         return;
     }
     _screen.width = width;
     _screen.height = height;
     for (auto& ref : _layoutComponents)
         if (auto* canvas = dynamic_cast<Canvas*>(ref.Get()))
-            if (canvas->IsRootCanvas())
-                canvas->ApplyScreen(width, height);
+            if (canvas->IsRootCanvas()) canvas->ApplyScreen(width, height);
 }
 
 bool World::LoadScene(const std::string& name)
@@ -400,8 +389,7 @@ bool World::LoadScene(const std::string& name)
 void World::BuildScene(const std::string& name)
 {
     const SceneRegistry::Builder* found = SceneRegistry::Shared().Find(name);
-    if (!found)
-        return;
+    if (!found) return;
     SceneRegistry::Builder builder = *found;
     World* before = CurrentWorld();
     CurrentWorld() = this;
@@ -413,8 +401,7 @@ void World::BuildScene(const std::string& name)
 
 void World::ApplyPendingScene()
 {
-    if (_pendingScene.empty())
-        return;
+    if (_pendingScene.empty()) return;
     std::string name = std::move(_pendingScene);
     _pendingScene.clear();
     BuildScene(name);

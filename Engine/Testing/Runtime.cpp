@@ -30,13 +30,15 @@ void Runtime::SetRenderer(std::unique_ptr<IRenderer> renderer)
 bool Runtime::Boot(const std::string& sceneName)
 {
     _world->MakeCurrent();
-    if (!_world->LoadScene(sceneName))
-        return false;
+    if (!_world->LoadScene(sceneName)) return false;
     Step(1);
     return true;
 }
 
-void Runtime::SetScreenSize(int width, int height) { _world->SetScreenSize(width, height); }
+void Runtime::SetScreenSize(int width, int height)
+{
+    _world->SetScreenSize(width, height);
+}
 
 void Runtime::Step(int frames)
 {
@@ -50,8 +52,7 @@ void Runtime::Step(int frames)
 
 void Runtime::StepSeconds(double seconds)
 {
-    if (seconds <= 0)
-        return;
+    if (seconds <= 0) return;
     Step(static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-6)));
 }
 
@@ -90,8 +91,7 @@ void Runtime::Drag(Vec2 from, Vec2 to, int steps, int pointerId)
 
 bool Runtime::ScreenPointOf(const Node* node, Vec2& screen)
 {
-    if (!node || !node->IsAlive())
-        return false;
+    if (!node || !node->IsAlive()) return false;
     if (const RectTransform* rt = node->GetRect())
         screen = node->TransformPoint({rt->GetLocalRect().Center(), 0}).xy();
     else
@@ -102,8 +102,7 @@ bool Runtime::ScreenPointOf(const Node* node, Vec2& screen)
 Vec2 Runtime::ScreenPointOf(const Node* node)
 {
     Vec2 p{};
-    if (!ScreenPointOf(node, p))
-        LogWarning(kTag, "ScreenPointOf: no node");
+    if (!ScreenPointOf(node, p)) LogWarning(kTag, "ScreenPointOf: no node");
     return p;
 }
 
@@ -185,7 +184,10 @@ bool Runtime::Drag(const Node* from, Vec2 to, int steps, int pointerId)
     return true;
 }
 
-Node* Runtime::Find(std::string_view path) const { return _world->Find(path); }
+Node* Runtime::Find(std::string_view path) const
+{
+    return _world->Find(path);
+}
 
 bool Runtime::IsActive(std::string_view path) const
 {

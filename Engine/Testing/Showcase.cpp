@@ -49,7 +49,10 @@ std::shared_ptr<Sprite> MakeSprite(int size, float radius, float border, const c
     return s;
 }
 
-RectTransform* Rt(Node* n) { return n->GetOrAddComponent<RectTransform>(); }
+RectTransform* Rt(Node* n)
+{
+    return n->GetOrAddComponent<RectTransform>();
+}
 
 Node* Place(const char* name, Node* parent, Vec2 anchor, Vec2 pos, Vec2 size)
 {
@@ -151,7 +154,8 @@ std::shared_ptr<const Sprite> ShowcaseRoundedRect()
 
 std::shared_ptr<const Sprite> ShowcaseDisc()
 {
-    static std::shared_ptr<const Sprite> s = [] {
+    static std::shared_ptr<const Sprite> s = []
+    {
         auto d = MakeSprite(64, 32, 0, "showcase_disc");
         d->borderLeft = d->borderBottom = d->borderRight = d->borderTop = 0;
         return d;
@@ -173,7 +177,8 @@ void BuildShowcase(World& world)
         Rt(bg)->SetSizeDelta({0, 0});
         bg->AddComponent<Image>()->SetColor({0.98f, 0.95f, 0.88f, 1});
     }
-    Label("Title", root, "Tavlo engine showcase — Xin chào các bé!", 64, TextAnchor::UpperCenter, ink, {0, 1}, {1, 1});
+    Label("Title", root, "Tavlo engine showcase — Xin chào các bé!", 64, TextAnchor::UpperCenter, ink, {0, 1},
+          {1, 1});
     {
         Node* title = root->FindQuiet("Title");
         Rt(title)->SetPivot({0.5f, 1});
@@ -186,12 +191,15 @@ void BuildShowcase(World& world)
     }
 
     // Column 1: nine-slice panels in three sizes, with shadow and outline.
-    Image* big = Panel("PanelBig", root, {60, -150}, {520, 380}, {0.55f, 0.78f, 0.98f, 1}, true, {1, 1, 1, 1});
-    Label("PanelBigText", big->GetNode(), "Bảng chín mảnh\nNine-slice panel", 40, TextAnchor::MiddleCenter, ink);
+    Image* big =
+        Panel("PanelBig", root, {60, -150}, {520, 380}, {0.55f, 0.78f, 0.98f, 1}, true, {1, 1, 1, 1});
+    Label("PanelBigText", big->GetNode(), "Bảng chín mảnh\nNine-slice panel", 40, TextAnchor::MiddleCenter,
+          ink);
     Panel("PanelWide", root, {60, -570}, {520, 110}, {0.99f, 0.73f, 0.45f, 1}, true, {0.85f, 0.4f, 0.2f, 1});
     Panel("PanelSmall", root, {60, -730}, {90, 90}, {0.6f, 0.9f, 0.55f, 1}, true, {0, 0, 0, 0});
     Panel("PanelTiny", root, {180, -750}, {50, 50}, {0.95f, 0.5f, 0.7f, 1}, false, {0.6f, 0.2f, 0.4f, 1});
-    Label("Wide", root->FindQuiet("PanelWide"), "Bé giỏi quá! ★ Well done!", 38, TextAnchor::MiddleCenter, ink);
+    Label("Wide", root->FindQuiet("PanelWide"), "Bé giỏi quá! ★ Well done!", 38, TextAnchor::MiddleCenter,
+          ink);
 
     // A rotated line: a plain rectangle turned 20 degrees.
     {
@@ -204,17 +212,18 @@ void BuildShowcase(World& world)
     {
         Node* grid = Place("Alignments", root, {0, 1}, {660, -150}, {600, 600});
         Rt(grid)->SetPivot({0, 1});
-        static const std::array<const char*, 9> words = {"Trên trái", "Upper", "Trên phải", "Giữa trái", "Middle",
-                                                         "Giữa phải", "Dưới trái", "Lower", "Dưới phải"};
+        static const std::array<const char*, 9> words = {"Trên trái", "Upper",  "Trên phải",
+                                                         "Giữa trái", "Middle", "Giữa phải",
+                                                         "Dưới trái", "Lower",  "Dưới phải"};
         for (int i = 0; i < 9; ++i)
         {
             int col = i % 3, row = i / 3;
             std::string name = "Cell" + std::to_string(i);
-            Node* cell = Place(name.c_str(), grid, {0, 1}, {static_cast<float>(col) * 200, -static_cast<float>(row) * 200},
-                               {190, 190});
+            Node* cell = Place(name.c_str(), grid, {0, 1},
+                               {static_cast<float>(col) * 200, -static_cast<float>(row) * 200}, {190, 190});
             Rt(cell)->SetPivot({0, 1});
             cell->AddComponent<Image>()->SetColor(row == 1 && col == 1 ? Color{1, 0.92f, 0.6f, 1}
-                                                                         : Color{1, 1, 1, 0.8f});
+                                                                       : Color{1, 1, 1, 0.8f});
             Label("Text", cell, words[static_cast<size_t>(i)], 22 + row * 8, static_cast<TextAnchor>(i), ink);
         }
     }
@@ -228,24 +237,26 @@ void BuildShowcase(World& world)
         for (int i = 0; i < 5; ++i)
         {
             std::string name = "Ball" + std::to_string(i);
-            Node* b = Place(name.c_str(), mask, {0, 0.5f}, {static_cast<float>(i) * 130 + 20, static_cast<float>(i % 2) * 90 - 45},
-                            {160, 160});
+            Node* b =
+                Place(name.c_str(), mask, {0, 0.5f},
+                      {static_cast<float>(i) * 130 + 20, static_cast<float>(i % 2) * 90 - 45}, {160, 160});
             auto* img = b->AddComponent<Image>();
             img->SetSprite(ShowcaseDisc());
             img->SetColor(Color::Lerp({1, 0.45f, 0.45f, 1}, {0.45f, 0.8f, 1, 1}, static_cast<float>(i) / 4));
         }
         Label("MaskedText", mask,
-              "Nội dung bị cắt theo khung — masked content stays inside its frame, even when it is too long.", 34,
-              TextAnchor::LowerLeft, {1, 1, 1, 1});
+              "Nội dung bị cắt theo khung — masked content stays inside its frame, even when it is too long.",
+              34, TextAnchor::LowerLeft, {1, 1, 1, 1});
     }
     {
         Node* wrap = Place("Wrapped", root, {0, 1}, {1320, -400}, {540, 110});
         Rt(wrap)->SetPivot({0, 1});
         wrap->AddComponent<Image>()->SetColor({1, 1, 1, 0.9f});
-        Text* t = Label("Text", wrap,
-                        "Tiếng Việt: Ngày xưa có một chú nhím nhỏ đi hái táo trong vườn. English wraps too, and lines "
-                        "that do not fit are cut.",
-                        26, TextAnchor::UpperLeft, ink);
+        Text* t = Label(
+            "Text", wrap,
+            "Tiếng Việt: Ngày xưa có một chú nhím nhỏ đi hái táo trong vườn. English wraps too, and lines "
+            "that do not fit are cut.",
+            26, TextAnchor::UpperLeft, ink);
         t->SetLineSpacing(1.1f);
     }
     {
@@ -284,21 +295,25 @@ void BuildShowcase(World& world)
         Node* sizes = Place("Sizes", root, {0, 0}, {60, 40}, {1200, 160});
         Rt(sizes)->SetPivot({0, 0});
         Label("Text", sizes,
-              "Cỡ 18, ba dòng — size 18, three lines\nDòng hai: Chó, Mèo, Vịt, Gà\nLine three: the end", 18, TextAnchor::LowerLeft, ink);
+              "Cỡ 18, ba dòng — size 18, three lines\nDòng hai: Chó, Mèo, Vịt, Gà\nLine three: the end", 18,
+              TextAnchor::LowerLeft, ink);
         Node* s14 = Place("S14", root, {0, 0}, {60, 210}, {900, 30});
         Rt(s14)->SetPivot({0, 0});
         Label("Text", s14, "Cỡ 14: Thỏ, Gấu, Cá vàng, Ếch xanh, Ốc sên", 14, TextAnchor::LowerLeft, ink);
         Node* s28 = Place("S28", root, {0, 0}, {1000, 40}, {860, 60});
         Rt(s28)->SetPivot({0, 0});
-        Label("Text", s28, "Cỡ 28 đậm: Đồ chơi ĐẸP quá!", 28, TextAnchor::LowerRight, ink)->SetStyle(FontStyle::Bold);
+        Label("Text", s28, "Cỡ 28 đậm: Đồ chơi ĐẸP quá!", 28, TextAnchor::LowerRight, ink)
+            ->SetStyle(FontStyle::Bold);
     }
 
     // A second canvas, sorted above: a translucent card overlapping the first canvas.
     Node* top = Node::Create("ShowcaseOverlay");
     top->AddComponent<Canvas>()->SetSortingOrder(5);
     top->AddComponent<CanvasScaler>();
-    Image* card = Panel("Card", top, {560, -800}, {400, 150}, {1, 1, 1, 0.85f}, true, {0.45f, 0.3f, 0.75f, 1});
-    Label("CardText", card->GetNode(), "Lớp trên — overlay canvas", 30, TextAnchor::MiddleCenter, {0.45f, 0.3f, 0.75f, 1});
+    Image* card =
+        Panel("Card", top, {560, -800}, {400, 150}, {1, 1, 1, 0.85f}, true, {0.45f, 0.3f, 0.75f, 1});
+    Label("CardText", card->GetNode(), "Lớp trên — overlay canvas", 30, TextAnchor::MiddleCenter,
+          {0.45f, 0.3f, 0.75f, 1});
 }
 
 void RegisterShowcaseScene()

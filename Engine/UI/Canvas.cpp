@@ -15,8 +15,7 @@ Canvas* Canvas::RootCanvas() const
     Canvas* root = const_cast<Canvas*>(this);
     Node* node = GetNode();
     for (Node* n = node ? node->Parent() : nullptr; n; n = n->Parent())
-        if (Canvas* c = n->GetComponent<Canvas>())
-            root = c;
+        if (Canvas* c = n->GetComponent<Canvas>()) root = c;
     return root;
 }
 
@@ -24,19 +23,16 @@ bool Canvas::IsRootCanvas() const
 {
     Node* node = GetNode();
     for (Node* n = node ? node->Parent() : nullptr; n; n = n->Parent())
-        if (n->GetComponent<Canvas>())
-            return false;
+        if (n->GetComponent<Canvas>()) return false;
     return true;
 }
 
 int Canvas::EffectiveSortingOrder() const
 {
-    if (_overrideSorting || IsRootCanvas())
-        return _sortingOrder;
+    if (_overrideSorting || IsRootCanvas()) return _sortingOrder;
     Node* node = GetNode();
     for (Node* n = node ? node->Parent() : nullptr; n; n = n->Parent())
-        if (Canvas* c = n->GetComponent<Canvas>())
-            return c->EffectiveSortingOrder();
+        if (Canvas* c = n->GetComponent<Canvas>()) return c->EffectiveSortingOrder();
     return _sortingOrder;
 }
 
@@ -44,8 +40,7 @@ void Canvas::ApplyScreen(int screenWidth, int screenHeight)
 {
     Node* node = GetNode();
     RectTransform* rect = GetRect();
-    if (!node || !rect || !IsAlive() || !IsRootCanvas())
-        return;
+    if (!node || !rect || !IsAlive() || !IsRootCanvas()) return;
     screenWidth = std::max(1, screenWidth);
     screenHeight = std::max(1, screenHeight);
     if (auto* scaler = node->GetComponent<CanvasScaler>())
@@ -62,8 +57,7 @@ void Canvas::ApplyScreen(int screenWidth, int screenHeight)
 void Canvas::Awake()
 {
     if (Node* node = GetNode())
-        if (World* world = node->GetWorld())
-            ApplyScreen(world->Screen().width, world->Screen().height);
+        if (World* world = node->GetWorld()) ApplyScreen(world->Screen().width, world->Screen().height);
 }
 
 float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const
@@ -79,8 +73,7 @@ float CanvasScaler::ScaleFor(int screenWidth, int screenHeight) const
 void CanvasScaler::Awake()
 {
     Node* node = GetNode();
-    if (!node)
-        return;
+    if (!node) return;
     if (auto* canvas = node->GetComponent<Canvas>())
         if (World* world = node->GetWorld())
             canvas->ApplyScreen(world->Screen().width, world->Screen().height);
@@ -90,12 +83,10 @@ namespace
 {
 void Collect(Node* node, int group, std::vector<CanvasDrawGroup>& groups, bool insideCanvas)
 {
-    if (!node->IsAlive() || !node->ActiveInHierarchy())
-        return;
+    if (!node->IsAlive() || !node->ActiveInHierarchy()) return;
     if (Canvas* canvas = node->MayHave(Node::kHasCanvas) ? node->GetComponent<Canvas>() : nullptr)
     {
-        if (!canvas->Enabled())
-            return; // a disabled canvas draws nothing below it
+        if (!canvas->Enabled()) return; // a disabled canvas draws nothing below it
         if (!insideCanvas || canvas->OverrideSorting())
         {
             groups.push_back({canvas, canvas->EffectiveSortingOrder(), {}});
@@ -106,8 +97,7 @@ void Collect(Node* node, int group, std::vector<CanvasDrawGroup>& groups, bool i
     if (insideCanvas && node->MayHave(Node::kHasGraphic))
         for (auto& c : node->Components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()))
-                if (g->IsAlive() && g->Enabled())
-                    groups[static_cast<size_t>(group)].graphics.push_back(g);
+                if (g->IsAlive() && g->Enabled()) groups[static_cast<size_t>(group)].graphics.push_back(g);
     for (auto& child : node->Children())
         Collect(child.get(), group, groups, insideCanvas);
 }
@@ -119,7 +109,8 @@ std::vector<CanvasDrawGroup> CollectCanvasDrawGroups(const World& world)
     for (auto& root : world.Roots())
         Collect(root.get(), -1, groups, false);
     std::stable_sort(groups.begin(), groups.end(),
-                     [](const CanvasDrawGroup& a, const CanvasDrawGroup& b) { return a.sortingOrder < b.sortingOrder; });
+                     [](const CanvasDrawGroup& a, const CanvasDrawGroup& b)
+                     { return a.sortingOrder < b.sortingOrder; });
     return groups;
 }
 } // namespace KidGameTavlo::Engine

@@ -12,40 +12,34 @@ namespace KidGameTavlo::Engine
 
 void Button::Awake()
 {
-    if (!targetGraphic && GetNode())
-        targetGraphic = GetNode()->GetComponent<Graphic>();
+    if (!targetGraphic && GetNode()) targetGraphic = GetNode()->GetComponent<Graphic>();
 }
 
 void Button::ApplyTint(bool pressed)
 {
     _pressed = pressed;
-    if (Graphic* g = targetGraphic.Get())
-        g->SetTint(pressed ? pressedColor : Color::White());
+    if (Graphic* g = targetGraphic.Get()) g->SetTint(pressed ? pressedColor : Color::White());
 }
 
 void Button::OnPointerDown(PointerEventData&)
 {
-    if (interactable)
-        ApplyTint(true);
+    if (interactable) ApplyTint(true);
 }
 
 void Button::OnPointerUp(PointerEventData&)
 {
-    if (_pressed)
-        ApplyTint(false);
+    if (_pressed) ApplyTint(false);
 }
 
 void Button::OnPointerClick(PointerEventData&)
 {
-    if (!interactable || !IsActiveAndEnabled())
-        return;
+    if (!interactable || !IsActiveAndEnabled()) return;
     onClick.Invoke(); // a listener may destroy this button: nothing of it is used afterwards
 }
 
 void Button::OnDisable()
 {
-    if (_pressed)
-        ApplyTint(false);
+    if (_pressed) ApplyTint(false);
 }
 
 // --- RectMask ---
@@ -54,8 +48,7 @@ Rect RectMask::WorldClipRect() const
 {
     RectTransform* rt = GetRect();
     Node* node = GetNode();
-    if (!rt || !node)
-        return {};
+    if (!rt || !node) return {};
     Rect r = rt->GetLocalRect();
     Vec2 mn{r.x - padding.x, r.y - padding.y};
     Vec2 mx{r.x + r.width + padding.z, r.y + r.height + padding.w};
@@ -68,8 +61,7 @@ Rect RectMask::WorldClipRect() const
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
         hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
     }
-    if (hi.x < lo.x || hi.y < lo.y)
-        return {lo.x, lo.y, 0, 0};
+    if (hi.x < lo.x || hi.y < lo.y) return {lo.x, lo.y, 0, 0};
     return Rect::MinMax(lo, hi);
 }
 
@@ -78,10 +70,8 @@ Rect RectMask::WorldClipRect() const
 void AspectRatioFitter::Apply()
 {
     RectTransform* rt = GetRect();
-    if (!rt || aspectMode == Mode::None)
-        return;
-    if (!(aspectRatio > 0.0001f))
-        return; // a zero or negative ratio has no shape to keep
+    if (!rt || aspectMode == Mode::None) return;
+    if (!(aspectRatio > 0.0001f)) return; // a zero or negative ratio has no shape to keep
     switch (aspectMode)
     {
     case Mode::WidthControlsHeight:
@@ -94,8 +84,7 @@ void AspectRatioFitter::Apply()
     case Mode::EnvelopeParent:
     {
         RectTransform* parent = rt->ParentRect();
-        if (!parent)
-            return;
+        if (!parent) return;
         Vec2 p = parent->GetLocalRect().Size();
         rt->SetAnchors({0, 0}, {1, 1});
         rt->SetAnchoredPosition({0, 0});

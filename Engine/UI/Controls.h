@@ -13,7 +13,9 @@ class Graphic;
 // Invokes onClick on a click (press and release over it). While pressed, its target graphic
 // is tinted pressedColor (a short darker tint); the tint clears on release or when the
 // press turns into a drag elsewhere.
-class Button final : public Component, public IPointerDownHandler, public IPointerUpHandler,
+class Button final : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
                      public IPointerClickHandler
 {
 public:

@@ -10,8 +10,7 @@ namespace
 void DirtyGraphic(const Component* c)
 {
     if (Node* node = c->GetNode())
-        if (auto* g = node->GetComponent<Graphic>())
-            g->SetVerticesDirty();
+        if (auto* g = node->GetComponent<Graphic>()) g->SetVerticesDirty();
 }
 } // namespace
 
@@ -34,8 +33,7 @@ void MeshEffect::AddShadowCopy(VertexHelper& vh, int start, int end, Vec2 offset
     start = std::max(0, start);
     end = std::min(end, vh.VertexCount());
     int n = end - start;
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     std::vector<UIVertex> vertices;
     vertices.reserve(vh.vertices.size() + static_cast<size_t>(n));
     for (int i = start; i < end; ++i)
@@ -44,15 +42,15 @@ void MeshEffect::AddShadowCopy(VertexHelper& vh, int start, int end, Vec2 offset
         v.position.x += offset.x;
         v.position.y += offset.y;
         Color c = effectColor;
-        if (useGraphicAlpha)
-            c.a *= v.color.a;
+        if (useGraphicAlpha) c.a *= v.color.a;
         v.color = c;
         vertices.push_back(v);
     }
     vertices.insert(vertices.end(), vh.vertices.begin(), vh.vertices.end());
     std::vector<uint32_t> indices;
     indices.reserve(vh.indices.size() * 2);
-    auto inRange = [&](uint32_t i) { return i >= static_cast<uint32_t>(start) && i < static_cast<uint32_t>(end); };
+    auto inRange = [&](uint32_t i)
+    { return i >= static_cast<uint32_t>(start) && i < static_cast<uint32_t>(end); };
     for (size_t t = 0; t + 2 < vh.indices.size(); t += 3)
     {
         uint32_t a = vh.indices[t], b = vh.indices[t + 1], c = vh.indices[t + 2];
@@ -69,7 +67,10 @@ void MeshEffect::AddShadowCopy(VertexHelper& vh, int start, int end, Vec2 offset
     vh.indices = std::move(indices);
 }
 
-void Shadow::ModifyMesh(VertexHelper& vh) const { AddShadowCopy(vh, 0, vh.VertexCount(), effectDistance); }
+void Shadow::ModifyMesh(VertexHelper& vh) const
+{
+    AddShadowCopy(vh, 0, vh.VertexCount(), effectDistance);
+}
 
 void Outline::ModifyMesh(VertexHelper& vh) const
 {

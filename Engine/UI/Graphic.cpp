@@ -10,16 +10,14 @@ namespace KidGameTavlo::Engine
 {
 void Graphic::SetColor(Color c)
 {
-    if (_color == c)
-        return;
+    if (_color == c) return;
     _color = c;
     SetVerticesDirty();
 }
 
 void Graphic::SetTint(Color c)
 {
-    if (_tint == c)
-        return;
+    if (_tint == c) return;
     _tint = c;
     SetVerticesDirty();
 }
@@ -38,12 +36,10 @@ void Graphic::BuildMesh(VertexHelper& vh) const
     vh.Clear();
     OnPopulateMesh(vh);
     Node* node = GetNode();
-    if (!node)
-        return;
+    if (!node) return;
     for (auto& c : node->Components())
         if (auto* effect = dynamic_cast<const MeshEffect*>(c.get()))
-            if (effect->IsAlive() && effect->Enabled())
-                effect->ModifyMesh(vh);
+            if (effect->IsAlive() && effect->Enabled()) effect->ModifyMesh(vh);
 }
 
 Canvas* Graphic::GetCanvas() const
@@ -56,24 +52,21 @@ Canvas* Graphic::GetCanvas() const
 
 void Image::SetSprite(std::shared_ptr<const Sprite> sprite)
 {
-    if (_sprite == sprite)
-        return;
+    if (_sprite == sprite) return;
     _sprite = std::move(sprite);
     SetVerticesDirty();
 }
 
 void Image::SetType(Type t)
 {
-    if (_type == t)
-        return;
+    if (_type == t) return;
     _type = t;
     SetVerticesDirty();
 }
 
 void Image::SetPreserveAspect(bool v)
 {
-    if (_preserveAspect == v)
-        return;
+    if (_preserveAspect == v) return;
     _preserveAspect = v;
     SetVerticesDirty();
 }
@@ -81,16 +74,14 @@ void Image::SetPreserveAspect(bool v)
 void Image::SetPixelsPerUnitMultiplier(float v)
 {
     v = v > 0.01f ? v : 0.01f;
-    if (_pixelsPerUnit == v)
-        return;
+    if (_pixelsPerUnit == v) return;
     _pixelsPerUnit = v;
     SetVerticesDirty();
 }
 
 void Image::SetFillCenter(bool v)
 {
-    if (_fillCenter == v)
-        return;
+    if (_fillCenter == v) return;
     _fillCenter = v;
     SetVerticesDirty();
 }
@@ -99,16 +90,14 @@ void Image::SetFillCenter(bool v)
 
 void RawImage::SetTexture(std::shared_ptr<Texture> t)
 {
-    if (_texture == t)
-        return;
+    if (_texture == t) return;
     _texture = std::move(t);
     SetVerticesDirty();
 }
 
 void RawImage::SetUvRect(Rect r)
 {
-    if (_uvRect == r)
-        return;
+    if (_uvRect == r) return;
     _uvRect = r;
     SetVerticesDirty();
 }
@@ -117,16 +106,14 @@ void RawImage::SetUvRect(Rect r)
 
 void Text::SetText(std::string text)
 {
-    if (_text == text)
-        return;
+    if (_text == text) return;
     _text = std::move(text);
     SetVerticesDirty();
 }
 
 void Text::SetFont(std::shared_ptr<Font> font)
 {
-    if (_font == font)
-        return;
+    if (_font == font) return;
     _font = std::move(font);
     SetVerticesDirty();
 }
@@ -134,48 +121,42 @@ void Text::SetFont(std::shared_ptr<Font> font)
 void Text::SetFontSize(int size)
 {
     size = size < 1 ? 1 : size;
-    if (_fontSize == size)
-        return;
+    if (_fontSize == size) return;
     _fontSize = size;
     SetVerticesDirty();
 }
 
 void Text::SetStyle(FontStyle style)
 {
-    if (_style == style)
-        return;
+    if (_style == style) return;
     _style = style;
     SetVerticesDirty();
 }
 
 void Text::SetAlignment(TextAnchor a)
 {
-    if (_alignment == a)
-        return;
+    if (_alignment == a) return;
     _alignment = a;
     SetVerticesDirty();
 }
 
 void Text::SetHorizontalOverflow(HorizontalWrapMode m)
 {
-    if (_hWrap == m)
-        return;
+    if (_hWrap == m) return;
     _hWrap = m;
     SetVerticesDirty();
 }
 
 void Text::SetVerticalOverflow(VerticalWrapMode m)
 {
-    if (_vWrap == m)
-        return;
+    if (_vWrap == m) return;
     _vWrap = m;
     SetVerticesDirty();
 }
 
 void Text::SetLineSpacing(float s)
 {
-    if (_lineSpacing == s)
-        return;
+    if (_lineSpacing == s) return;
     _lineSpacing = s;
     SetVerticesDirty();
 }

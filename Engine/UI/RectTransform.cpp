@@ -14,24 +14,19 @@ RectTransform* RectTransform::ParentRect() const
 void RectTransform::MarkDirty()
 {
     Node* node = GetNode();
-    if (node)
-        node->InvalidateTransform();
+    if (node) node->InvalidateTransform();
     // A stale rectangle's descendants are stale too (a rectangle is only computed after its
     // parent's), so the walk stops at the first one already marked.
-    if (_layoutDirty)
-        return;
+    if (_layoutDirty) return;
     _layoutDirty = true;
-    if (!node)
-        return;
+    if (!node) return;
     for (auto& child : node->Children())
-        if (RectTransform* r = child->GetRect())
-            r->MarkDirty();
+        if (RectTransform* r = child->GetRect()) r->MarkDirty();
 }
 
 void RectTransform::Compute() const
 {
-    if (!_layoutDirty)
-        return;
+    if (!_layoutDirty) return;
     if (RectTransform* parent = ParentRect())
     {
         Rect p = parent->GetLocalRect();
@@ -69,13 +64,12 @@ Vec2 RectTransform::LayoutLocalPosition() const
     return _cachedPosition;
 }
 
-#define TAVLO_RECT_SETTER(Name, field)                                                                            \
-    void RectTransform::Name(Vec2 v)                                                                              \
-    {                                                                                                             \
-        if (field == v)                                                                                           \
-            return;                                                                                               \
-        field = v;                                                                                                \
-        MarkDirty();                                                                                              \
+#define TAVLO_RECT_SETTER(Name, field)                                                                       \
+    void RectTransform::Name(Vec2 v)                                                                         \
+    {                                                                                                        \
+        if (field == v) return;                                                                              \
+        field = v;                                                                                           \
+        MarkDirty();                                                                                         \
     }
 TAVLO_RECT_SETTER(SetAnchorMin, _anchorMin)
 TAVLO_RECT_SETTER(SetAnchorMax, _anchorMax)
@@ -86,22 +80,26 @@ TAVLO_RECT_SETTER(SetAnchoredPosition, _anchoredPosition)
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max)
 {
-    if (_anchorMin == min && _anchorMax == max)
-        return;
+    if (_anchorMin == min && _anchorMax == max) return;
     _anchorMin = min;
     _anchorMax = max;
     MarkDirty();
 }
 
-Vec2 RectTransform::OffsetMin() const { return _anchoredPosition - Vec2::Scale(_sizeDelta, _pivot); }
+Vec2 RectTransform::OffsetMin() const
+{
+    return _anchoredPosition - Vec2::Scale(_sizeDelta, _pivot);
+}
 
-Vec2 RectTransform::OffsetMax() const { return _anchoredPosition + Vec2::Scale(_sizeDelta, Vec2::One() - _pivot); }
+Vec2 RectTransform::OffsetMax() const
+{
+    return _anchoredPosition + Vec2::Scale(_sizeDelta, Vec2::One() - _pivot);
+}
 
 void RectTransform::SetOffsetMin(Vec2 v)
 {
     Vec2 offset = v - OffsetMin();
-    if (offset.x == 0 && offset.y == 0)
-        return;
+    if (offset.x == 0 && offset.y == 0) return;
     _sizeDelta -= offset;
     _anchoredPosition += Vec2::Scale(offset, Vec2::One() - _pivot);
     MarkDirty();
@@ -110,8 +108,7 @@ void RectTransform::SetOffsetMin(Vec2 v)
 void RectTransform::SetOffsetMax(Vec2 v)
 {
     Vec2 offset = v - OffsetMax();
-    if (offset.x == 0 && offset.y == 0)
-        return;
+    if (offset.x == 0 && offset.y == 0) return;
     _sizeDelta += offset;
     _anchoredPosition += Vec2::Scale(offset, _pivot);
     MarkDirty();
@@ -119,11 +116,9 @@ void RectTransform::SetOffsetMax(Vec2 v)
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size)
 {
-    if (axis != 0 && axis != 1)
-        return;
+    if (axis != 0 && axis != 1) return;
     Vec2 parentSize{};
-    if (RectTransform* parent = ParentRect())
-        parentSize = parent->GetLocalRect().Size();
+    if (RectTransform* parent = ParentRect()) parentSize = parent->GetLocalRect().Size();
     Vec2 sd = _sizeDelta;
     if (axis == 0)
         sd.x = size - parentSize.x * (_anchorMax.x - _anchorMin.x);
@@ -149,8 +144,7 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const
 
 void RectTransform::SetRootSize(Vec2 size)
 {
-    if (_hasRootSize && _rootSize == size)
-        return;
+    if (_hasRootSize && _rootSize == size) return;
     _hasRootSize = true;
     _rootSize = size;
     MarkDirty();

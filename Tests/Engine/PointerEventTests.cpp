@@ -39,15 +39,17 @@ std::string Events()
     return s;
 }
 
-class PressHandler : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler
+class PressHandler : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler
 {
 public:
     std::function<void(PressHandler&)> onDown;
     void OnPointerDown(PointerEventData&) override
     {
         Record(this, "Down");
-        if (onDown)
-            onDown(*this);
+        if (onDown) onDown(*this);
     }
     void OnPointerUp(PointerEventData&) override { Record(this, "Up"); }
     void OnPointerClick(PointerEventData&) override { Record(this, "Click"); }
@@ -65,8 +67,7 @@ public:
     void OnInitializePotentialDrag(PointerEventData& e) override
     {
         Record(this, "InitDrag");
-        if (noThreshold)
-            e.useDragThreshold = false;
+        if (noThreshold) e.useDragThreshold = false;
     }
     void OnBeginDrag(PointerEventData&) override
     {
@@ -77,14 +78,12 @@ public:
     void OnDrag(PointerEventData& e) override
     {
         Record(this, "Drag");
-        if (follow)
-            GetNode()->SetPosition(GetNode()->Position() + Vec3(e.delta, 0));
+        if (follow) GetNode()->SetPosition(GetNode()->Position() + Vec3(e.delta, 0));
     }
     void OnEndDrag(PointerEventData&) override
     {
         Record(this, "EndDrag");
-        if (follow)
-            GetNode()->GetComponent<Graphic>()->SetRaycastTarget(true);
+        if (follow) GetNode()->GetComponent<Graphic>()->SetRaycastTarget(true);
     }
 };
 
@@ -128,59 +127,74 @@ TEST(PointerEvents, GestureTruthTable)
         const char* expected;
     };
     auto pressBox = [](Scene& s) { s.Box("A", {400, 540}, {200, 200})->AddComponent<PressHandler>(); };
-    auto pressDragBox = [](Scene& s) {
+    auto pressDragBox = [](Scene& s)
+    {
         Node* a = s.Box("A", {400, 540}, {200, 200});
         a->AddComponent<PressHandler>();
         a->AddComponent<DragHandler>();
     };
     const Case cases[] = {
-        {"tap", pressBox, [](Runtime& rt) { rt.Tap(Vec2{400, 540}); }, "A:Down A:Up A:Click"},
-        {"tap with an 8 px wobble on a draggable",
-         pressDragBox,
+        {"tap", pressBox,
          [](Runtime& rt) {
+             rt.Tap(Vec2{400, 540});
+         },
+         "A:Down A:Up A:Click"},
+        {"tap with an 8 px wobble on a draggable", pressDragBox,
+         [](Runtime& rt)
+         {
              rt.Press({400, 540});
              rt.Move({406, 545});
              rt.Move({400, 532});
              rt.Release({400, 532});
          },
          "A:Down A:InitDrag A:Up A:Click"},
-        {"drag past the threshold, press and drag on one node, released outside",
-         pressDragBox, [](Runtime& rt) { rt.Drag({400, 540}, {700, 540}, 6); },
+        {"drag past the threshold, press and drag on one node, released outside", pressDragBox,
+         [](Runtime& rt) {
+             rt.Drag({400, 540}, {700, 540}, 6);
+         },
          "A:Down A:InitDrag A:BeginDrag A:Drag A:Up A:EndDrag"},
         {"exactly the threshold starts a drag", pressDragBox,
-         [](Runtime& rt) {
+         [](Runtime& rt)
+         {
              rt.Press({400, 540});
              rt.Move({410, 540});
              rt.Release({410, 540});
          },
          "A:Down A:InitDrag A:BeginDrag A:Drag A:Up A:Click A:EndDrag"},
         {"drag past the threshold, press and drag on different nodes",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              Node* p = s.Box("P", {400, 540}, {800, 800});
              p->AddComponent<DragHandler>();
              s.Box("B", {400, 540}, {100, 100}, p)->AddComponent<PressHandler>();
          },
-         [](Runtime& rt) { rt.Drag({400, 540}, {400, 700}, 4); },
+         [](Runtime& rt) {
+             rt.Drag({400, 540}, {400, 700}, 4);
+         },
          "B:Down P:InitDrag P:BeginDrag B:Up P:Drag P:EndDrag"},
         {"release outside", pressBox,
-         [](Runtime& rt) {
+         [](Runtime& rt)
+         {
              rt.Press({400, 540});
              rt.Move({1000, 540});
              rt.Release({1000, 540});
          },
          "A:Down A:Up"},
         {"press outside, release over", pressBox,
-         [](Runtime& rt) {
+         [](Runtime& rt)
+         {
              rt.Press({1000, 100});
              rt.Release({400, 540});
          },
          ""},
         {"two fingers at once",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Box("A", {400, 540}, {200, 200})->AddComponent<PressHandler>();
              s.Box("C", {1400, 540}, {200, 200})->AddComponent<PressHandler>();
          },
-         [](Runtime& rt) {
+         [](Runtime& rt)
+         {
              rt.Press({400, 540}, 0);
              rt.Press({1400, 540}, 1);
              rt.Move({1400, 900}, 1);
@@ -189,11 +203,13 @@ TEST(PointerEvents, GestureTruthTable)
          },
          "A:Down C:Down A:Up A:Click C:Up"},
         {"two fingers drag two items at once",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Box("A", {400, 540}, {200, 200})->AddComponent<DragHandler>();
              s.Box("C", {1400, 540}, {200, 200})->AddComponent<DragHandler>();
          },
-         [](Runtime& rt) {
+         [](Runtime& rt)
+         {
              rt.Press({400, 540}, 0);
              rt.Press({1400, 540}, 1);
              rt.Move({430, 540}, 0);
@@ -204,31 +220,39 @@ TEST(PointerEvents, GestureTruthTable)
          },
          "A:InitDrag C:InitDrag A:BeginDrag A:Drag C:BeginDrag C:Drag C:EndDrag A:Drag A:EndDrag"},
         {"threshold switched off",
-         [](Scene& s) { s.Box("A", {400, 540}, {200, 200})->AddComponent<DragHandler>()->noThreshold = true; },
-         [](Runtime& rt) {
+         [](Scene& s) {
+             s.Box("A", {400, 540}, {200, 200})->AddComponent<DragHandler>()->noThreshold = true;
+         },
+         [](Runtime& rt)
+         {
              rt.Press({400, 540});
              rt.Move({401, 540});
              rt.Release({401, 540});
          },
          "A:InitDrag A:BeginDrag A:Drag A:EndDrag"},
         {"drop on a target",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              Node* a = s.Box("A", {400, 540}, {200, 200});
              a->AddComponent<PressHandler>();
              a->AddComponent<DragHandler>();
              s.Box("T", {1400, 540}, {300, 300})->AddComponent<DropHandler>();
          },
-         [](Runtime& rt) { rt.Drag({400, 540}, {1400, 540}, 5); },
+         [](Runtime& rt) {
+             rt.Drag({400, 540}, {1400, 540}, 5);
+         },
          "A:Down A:InitDrag A:BeginDrag A:Drag A:Up T:Drop A:EndDrag"},
         {"order PointerUp, Click, Drop, EndDrag",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              Node* p = s.Box("P", {400, 540}, {800, 800});
              p->AddComponent<DropHandler>();
              Node* a = s.Box("A", {400, 540}, {200, 200}, p);
              a->AddComponent<PressHandler>();
              a->AddComponent<DragHandler>();
          },
-         [](Runtime& rt) {
+         [](Runtime& rt)
+         {
              rt.Press({400, 540});
              rt.Move({450, 540});
              rt.Move({420, 540});
@@ -236,20 +260,27 @@ TEST(PointerEvents, GestureTruthTable)
          },
          "A:Down A:InitDrag A:BeginDrag A:Drag A:Up A:Click P:Drop A:EndDrag"},
         {"no drop without a drag",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              Node* p = s.Box("P", {400, 540}, {800, 800});
              p->AddComponent<DropHandler>();
              s.Box("A", {400, 540}, {200, 200}, p)->AddComponent<PressHandler>();
          },
-         [](Runtime& rt) { rt.Tap(Vec2{400, 540}); }, "A:Down A:Up A:Click"},
+         [](Runtime& rt) {
+             rt.Tap(Vec2{400, 540});
+         },
+         "A:Down A:Up A:Click"},
         {"dragged item follows the finger and drops on the target below it",
-         [](Scene& s) {
+         [](Scene& s)
+         {
              s.Box("T", {1400, 540}, {300, 300})->AddComponent<DropHandler>();
              Node* grip = s.Box("Grip", {400, 540}, {200, 200});
              auto* d = grip->AddComponent<DragHandler>();
              d->follow = true;
          },
-         [](Runtime& rt) { rt.Drag({400, 540}, {1400, 540}, 10); },
+         [](Runtime& rt) {
+             rt.Drag({400, 540}, {1400, 540}, 10);
+         },
          "Grip:InitDrag Grip:BeginDrag Grip:Drag T:Drop Grip:EndDrag"},
     };
     for (const Case& c : cases)
@@ -278,7 +309,8 @@ TEST(PointerEvents, HitTestMasksAlphaSwitchesAndOrder)
         Vec2 point;
         const char* expected; // node name or "" for none
     };
-    auto check = [&](std::initializer_list<Probe> probes) {
+    auto check = [&](std::initializer_list<Probe> probes)
+    {
         for (const Probe& p : probes)
         {
             SCOPED_TRACE(testing::Message() << p.point.x << "," << p.point.y);

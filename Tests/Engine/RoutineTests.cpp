@@ -23,8 +23,7 @@ public:
     std::function<void(Host&)> onUpdate;
     void Update() override
     {
-        if (onUpdate)
-            onUpdate(*this);
+        if (onUpdate) onUpdate(*this);
     }
 };
 
@@ -85,7 +84,8 @@ TEST_F(RoutineTest, WaitSecondsResumesOnTheRightFrameAt60Fps)
         float seconds;
         int framesLater;
     };
-    const Case cases[] = {{0.5f, 30}, {1.0f, 60}, {0.25f, 15}, {1.0f / 60.0f, 1}, {0.0f, 1}, {0.51f, 31}, {2.0f, 120}};
+    const Case cases[] = {{0.5f, 30}, {1.0f, 60},  {0.25f, 15}, {1.0f / 60.0f, 1},
+                          {0.0f, 1},  {0.51f, 31}, {2.0f, 120}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.seconds);
@@ -106,9 +106,9 @@ TEST_F(RoutineTest, StartedInUpdateNextFrameIsTheFollowingFrame)
 {
     Host* host = MakeHost();
     int counter = 0;
-    host->onUpdate = [&](Host& h) {
-        if (h.RunningRoutineCount() == 0)
-            h.StartRoutine(CountFrames(&counter));
+    host->onUpdate = [&](Host& h)
+    {
+        if (h.RunningRoutineCount() == 0) h.StartRoutine(CountFrames(&counter));
     };
     rt.Step();
     EXPECT_EQ(counter, 1); // ran to its first wait at once
@@ -130,7 +130,7 @@ TEST_F(RoutineTest, StopMidWait)
     EXPECT_FALSE(host->IsRoutineRunning(h));
     rt.Step(40);
     EXPECT_EQ(resumed, -1);
-    host->StopRoutine(h);              // again: no-op
+    host->StopRoutine(h);               // again: no-op
     host->StopRoutine(RoutineHandle{}); // none: no-op
 }
 
@@ -219,7 +219,8 @@ TEST_F(RoutineTest, WaitUntilChecksEveryFrame)
     Host* host = MakeHost();
     bool flag = false;
     int done = 0;
-    auto routine = [](bool* f, int* d) -> Routine {
+    auto routine = [](bool* f, int* d) -> Routine
+    {
         co_await WaitUntil{[f] { return *f; }};
         ++*d;
     };

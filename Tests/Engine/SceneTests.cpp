@@ -29,23 +29,20 @@ public:
     void Awake() override
     {
         g_calls.push_back(tag + ".Awake");
-        if (onAwake)
-            onAwake(*this);
+        if (onAwake) onAwake(*this);
     }
     void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }
     void Start() override { g_calls.push_back(tag + ".Start"); }
     void Update() override
     {
         g_calls.push_back(tag + ".Update");
-        if (onUpdate)
-            onUpdate(*this);
+        if (onUpdate) onUpdate(*this);
     }
     void LateUpdate() override { g_calls.push_back(tag + ".LateUpdate"); }
     void OnDisable() override
     {
         g_calls.push_back(tag + ".OnDisable");
-        if (onDisable)
-            onDisable(*this);
+        if (onDisable) onDisable(*this);
     }
     void OnDestroy() override { g_calls.push_back(tag + ".OnDestroy"); }
 };
@@ -163,7 +160,8 @@ TEST_F(SceneTest, DestroyFromInsideCallbacksIsSafe)
         {"parent in a child's Update", [](Node*, Node* parent, Node*) { World::Destroy(parent); }},
         {"a later sibling", [](Node*, Node*, Node* sibling) { World::Destroy(sibling); }},
         {"own component then node",
-         [](Node* self, Node*, Node*) {
+         [](Node* self, Node*, Node*)
+         {
              World::Destroy(self->GetComponent<Probe>());
              World::Destroy(self);
          }},
@@ -178,16 +176,15 @@ TEST_F(SceneTest, DestroyFromInsideCallbacksIsSafe)
         auto* s = sibling->AddComponent<Probe>("sib");
         Ref<Node> refParent = parent;
         bool done = false;
-        p->onUpdate = [&, self, parent, sibling](Probe&) {
-            if (!done)
-                c.action(self, parent, sibling);
+        p->onUpdate = [&, self, parent, sibling](Probe&)
+        {
+            if (!done) c.action(self, parent, sibling);
             done = true;
         };
         s->onUpdate = [](Probe& me) { me.GetNode()->SetName("touched"); };
         rt.Step();
         rt.Step();
-        if (refParent)
-            World::Destroy(parent);
+        if (refParent) World::Destroy(parent);
         rt.Step();
         EXPECT_EQ(world.Roots().size(), 0u);
         g_calls.clear();
@@ -270,7 +267,8 @@ TEST_F(SceneTest, SiblingOrder)
     Node* root = Node::Create("Root");
     for (const char* name : {"A", "B", "C", "D"})
         Node::Create(name, root);
-    auto order = [&] {
+    auto order = [&]
+    {
         std::string s;
         for (auto& c : root->Children())
             s += c->Name();
@@ -340,7 +338,8 @@ TEST_F(SceneTest, SetParentRejectsCyclesAndDestroyedParents)
 
 TEST_F(SceneTest, ScenesLoadByNameAndReplaceTheRoots)
 {
-    SceneRegistry::Shared().Register("TestSceneA", [](World&) { Node::Create("RootA")->AddComponent<Probe>("A"); });
+    SceneRegistry::Shared().Register("TestSceneA",
+                                     [](World&) { Node::Create("RootA")->AddComponent<Probe>("A"); });
     SceneRegistry::Shared().Register("TestSceneB", [](World&) { Node::Create("RootB"); });
     EXPECT_TRUE(SceneRegistry::Shared().CanLoad("TestSceneA"));
     EXPECT_FALSE(SceneRegistry::Shared().CanLoad("Nope"));
@@ -353,9 +352,9 @@ TEST_F(SceneTest, ScenesLoadByNameAndReplaceTheRoots)
     // Asked for during a frame: replaced at the end of that frame.
     auto* probe = rt.Find("RootA")->GetComponent<Probe>();
     bool asked = false;
-    probe->onUpdate = [&](Probe&) {
-        if (!asked)
-            asked = world.LoadScene("TestSceneB");
+    probe->onUpdate = [&](Probe&)
+    {
+        if (!asked) asked = world.LoadScene("TestSceneB");
         EXPECT_NE(world.FindQuiet("RootA"), nullptr);
     };
     rt.Step();

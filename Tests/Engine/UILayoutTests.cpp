@@ -56,10 +56,38 @@ TEST_F(LayoutTest, RectanglesAgainstHandComputedValues)
     };
     const Case cases[] = {
         {"defaults", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {100, 100}, {0, 0}, {910, 490}, {1010, 590}},
-        {"stretch, sizeDelta -40/-60 shifted", {0, 0}, {1, 1}, {.5f, .5f}, {-40, -60}, {-10, -10}, {10, 20}, {1890, 1040}},
-        {"top-left corner, pivot top-left", {0, 1}, {0, 1}, {0, 1}, {200, 100}, {50, -30}, {50, 950}, {250, 1050}},
-        {"bottom-right corner, pivot bottom-right", {1, 0}, {1, 0}, {1, 0}, {300, 150}, {-20, 40}, {1600, 40}, {1900, 190}},
-        {"off-centre pivot", {.5f, .5f}, {.5f, .5f}, {.25f, .75f}, {400, 200}, {100, 0}, {960, 390}, {1360, 590}},
+        {"stretch, sizeDelta -40/-60 shifted",
+         {0, 0},
+         {1, 1},
+         {.5f, .5f},
+         {-40, -60},
+         {-10, -10},
+         {10, 20},
+         {1890, 1040}},
+        {"top-left corner, pivot top-left",
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {200, 100},
+         {50, -30},
+         {50, 950},
+         {250, 1050}},
+        {"bottom-right corner, pivot bottom-right",
+         {1, 0},
+         {1, 0},
+         {1, 0},
+         {300, 150},
+         {-20, 40},
+         {1600, 40},
+         {1900, 190}},
+        {"off-centre pivot",
+         {.5f, .5f},
+         {.5f, .5f},
+         {.25f, .75f},
+         {400, 200},
+         {100, 0},
+         {960, 390},
+         {1360, 590}},
         {"horizontal stretch", {0, .5f}, {1, .5f}, {.5f, .5f}, {-100, 80}, {0, 10}, {50, 510}, {1870, 590}},
         {"right half, pivot left", {.5f, 0}, {1, 1}, {0, .5f}, {0, 0}, {0, 0}, {960, 0}, {1920, 1080}},
     };
@@ -92,7 +120,8 @@ TEST_F(LayoutTest, StretchWithInsetsAndEachOffsetSetterKeepsTheOtherCorner)
     {
         Vec2 anchorMin, anchorMax, pivot;
     };
-    const Case cases[] = {{{.5f, .5f}, {.5f, .5f}, {.5f, .5f}}, {{0, 0}, {1, 1}, {0, 1}}, {{.2f, .1f}, {.6f, .9f}, {.3f, .8f}}};
+    const Case cases[] = {
+        {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}}, {{0, 0}, {1, 1}, {0, 1}}, {{.2f, .1f}, {.6f, .9f}, {.3f, .8f}}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.pivot.x << "," << c.pivot.y);
@@ -127,9 +156,12 @@ TEST_F(LayoutTest, CanvasScaleAndSizeAtCommonScreens)
         Vec2 canvasSize;
     };
     const Case cases[] = {
-        {1920, 1080, 1.0f, {1920, 1080}},      {1280, 720, 2.0f / 3.0f, {1920, 1080}},
-        {960, 540, 0.5f, {1920, 1080}},        {3840, 2160, 2.0f, {1920, 1080}},
-        {2400, 1080, 1.118034f, {2146.64f, 965.98f}}, {1080, 1920, 1.0f, {1080, 1920}},
+        {1920, 1080, 1.0f, {1920, 1080}},
+        {1280, 720, 2.0f / 3.0f, {1920, 1080}},
+        {960, 540, 0.5f, {1920, 1080}},
+        {3840, 2160, 2.0f, {1920, 1080}},
+        {2400, 1080, 1.118034f, {2146.64f, 965.98f}},
+        {1080, 1920, 1.0f, {1080, 1920}},
     };
     RectTransform* full = MakeRect("Full");
     full->SetAnchors({0, 0}, {1, 1});
@@ -236,7 +268,7 @@ TEST_F(LayoutTest, ConversionsThroughRotationAndScale)
     EXPECT_NEAR(fromScreen.x, 10, 1e-3);
     EXPECT_NEAR(fromScreen.y, 50, 1e-3);
     EXPECT_TRUE(RectUtility::RectangleContainsScreenPoint(r, {1060, 730})); // local (95, 0)
-    EXPECT_TRUE(RectUtility::RectangleContainsScreenPoint(r, {1160, 540}));  // local (0, -50): edges count
+    EXPECT_TRUE(RectUtility::RectangleContainsScreenPoint(r, {1160, 540})); // local (0, -50): edges count
     EXPECT_FALSE(RectUtility::RectangleContainsScreenPoint(r, {1170, 540}));
     EXPECT_EQ(RectUtility::WorldToScreenPoint({12, 34, 5}), Vec2(12, 34));
     // Edge-on plane: no point.
@@ -306,7 +338,7 @@ TEST_F(LayoutTest, ShadowAndOutlineCopiesGoFirst)
     ASSERT_EQ(vh.VertexCount(), 20);
     EXPECT_EQ(vh.indices.size(), 30u);
     EXPECT_EQ(vh.vertices[16].color, Color(1, 0, 0, 0.5f)); // the original is last
-    EXPECT_EQ(vh.vertices[0].color.a, 0.5f);                 // effect colour's own alpha
+    EXPECT_EQ(vh.vertices[0].color.a, 0.5f);                // effect colour's own alpha
     int right = 0, up = 0;
     for (int i = 0; i < 16; i += 4)
     {

@@ -50,8 +50,7 @@ struct UiTree
             r->SetAnchors({(p % 8) / 8.0f, (p / 8) / 5.0f}, {(p % 8 + 1) / 8.0f, (p / 8 + 1) / 5.0f});
             r->SetSizeDelta({-8, -8});
             panel->AddComponent<Image>();
-            if (p % 2 == 0)
-                panel->AddComponent<RectMask>();
+            if (p % 2 == 0) panel->AddComponent<RectMask>();
             ++nodes;
             for (int c = 0; c < 49; ++c)
             {
@@ -64,10 +63,8 @@ struct UiTree
                     child->AddComponent<Text>()->SetText("A");
                 else
                     child->AddComponent<Image>();
-                if (c == 0)
-                    child->AddComponent<Button>();
-                if (animated && c % 10 == 0)
-                    child->AddComponent<Bob>()->phase = static_cast<float>(c);
+                if (c == 0) child->AddComponent<Button>();
+                if (animated && c % 10 == 0) child->AddComponent<Bob>()->phase = static_cast<float>(c);
                 ++nodes;
             }
         }
@@ -98,8 +95,14 @@ void RunFrames(benchmark::State& state, bool animated)
     state.counters["hits"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
 }
 
-void BM_UiTree2000_StaticFrame(benchmark::State& state) { RunFrames(state, false); }
-void BM_UiTree2000_AnimatedFrame(benchmark::State& state) { RunFrames(state, true); }
+void BM_UiTree2000_StaticFrame(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+void BM_UiTree2000_AnimatedFrame(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
 
 // The worst case: the canvas itself changes (a resize), so every rectangle is laid out again.
 void BM_UiTree2000_FullRelayout(benchmark::State& state)
