@@ -53,17 +53,18 @@ void Mix16Voices(benchmark::State& state)
         mixer.Submit(c);
     }
     std::vector<float> out(kFrames * 2);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
     {
         mixer.Render(out.data(), kFrames);
         benchmark::DoNotOptimize(out.data());
     }
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (mixer.SoundingVoices() != 16)
         state.SkipWithError("voices stopped");
-    const double bufferSeconds = static_cast<double>(kFrames) / 44100.0;
-    // Inverted rate: elapsed time / audio time mixed, as a percentage of one core.
-    state.counters["core_pct"] = benchmark::Counter(static_cast<double>(state.iterations()) * bufferSeconds / 100.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time spent mixing per second of audio mixed, as a percentage of one core.
+    const double mixed = static_cast<double>(state.iterations()) * kFrames / 44100.0;
+    state.counters["core_pct"] = mixed > 0 ? 100.0 * spent / mixed : 0.0;
 }
 BENCHMARK(Mix16Voices);
 
