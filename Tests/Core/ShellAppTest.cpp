@@ -211,7 +211,9 @@ TEST_F(ShellTest, LevelDotsWrapAndNextLevelWrapsAfterTheWipe)
     app->LoadLevelInActiveGame(4);
 
     app->LoadNextLevelInActiveGame();
-    StepSeconds(1.0); // the whole wipe, with the load at its midpoint
+    Step(3);
+    EXPECT_EQ(game->CurrentLevelIndex(), 4) << "the screen is not covered yet";
+    StepSeconds(1.0); // the rest of the wipe, with the load at its midpoint
     EXPECT_EQ(app->ActiveLevelIndex(), 0);
     EXPECT_EQ(game->CurrentLevelIndex(), 0);
 }
