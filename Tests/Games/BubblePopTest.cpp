@@ -311,15 +311,20 @@ TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
         ASSERT_TRUE(WinByTaps(game));
         EXPECT_TRUE(Chrome()->IsCelebrationVisible());
         // Nobody touches anything: balloons wait 11 s, then the card, then the wipe.
-        bool sawWipe = false;
+        const double wonAt = runtime->Now();
+        bool sawCard = false, sawWipe = false;
         const int next = (level + 1) % 5;
         ASSERT_TRUE(StepUntil(
             [&] {
+                sawCard = sawCard || Chrome()->IsCardPhaseVisible();
                 sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
                 return game->LevelIndex() == next;
             },
             20));
+        EXPECT_TRUE(sawCard);
         EXPECT_TRUE(sawWipe);
+        EXPECT_GE(runtime->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
+        EXPECT_FALSE(Chrome()->IsCelebrationVisible());
         EXPECT_EQ(app->ActiveMiniGame(), game); // the same game, the next level
         EXPECT_FALSE(game->IsCompleted());
         EXPECT_EQ(game->PoppedCount(), 0);

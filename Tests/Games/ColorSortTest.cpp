@@ -347,15 +347,20 @@ TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
         ASSERT_EQ(game->LevelIndex(), level);
         ASSERT_TRUE(PlaceAllByDrags(game));
         EXPECT_TRUE(Chrome()->IsCelebrationVisible());
-        bool sawWipe = false;
+        const double wonAt = runtime->Now();
+        bool sawCard = false, sawWipe = false;
         const int next = (level + 1) % 5;
         ASSERT_TRUE(StepUntil(
             [&] {
+                sawCard = sawCard || Chrome()->IsCardPhaseVisible();
                 sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
                 return game->LevelIndex() == next;
             },
             20));
+        EXPECT_TRUE(sawCard);
         EXPECT_TRUE(sawWipe);
+        EXPECT_GE(runtime->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
+        EXPECT_FALSE(Chrome()->IsCelebrationVisible());
         EXPECT_EQ(app->ActiveMiniGame(), game);
         EXPECT_EQ(game->Remaining(), static_cast<int>(game->Items().size()));
         EXPECT_EQ(Chrome()->CurrentLevel(), next);
