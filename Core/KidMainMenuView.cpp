@@ -144,7 +144,9 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     RectTransform* viewport =
         KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root), {126, 96}, {-126, -158});
     RectMask* mask = viewport->GetNode()->AddComponent<RectMask>();
-    mask->padding = {-18, -18, -18, -18};
+    // Our masks grow their rectangle by a positive padding: the cards' shadows and outlines
+    // may reach 18 units past the viewport before they are clipped.
+    mask->padding = {18, 18, 18, 18};
     Image* catcher = viewport->GetNode()->AddComponent<Image>();
     catcher->SetColor({1, 1, 1, 0});
     catcher->SetRaycastTarget(true);

@@ -52,10 +52,11 @@ void WithScratchData(Runtime& rt, KidLanguage lang, const std::function<void(Run
     std::filesystem::remove_all(scratch, ec);
 }
 
-void AddShot(const std::string& name, KidLanguage lang, std::function<void(Runtime&, KidGameApp&)> steps)
+void AddShot(const std::string& name, KidLanguage lang, std::function<void(Runtime&, KidGameApp&)> steps,
+             int width = 1920, int height = 1080)
 {
     Engine::TourRegistry::Shared().Add(
-        {name, [lang, steps = std::move(steps)](Runtime& rt) { WithScratchData(rt, lang, steps); }});
+        {name, [lang, steps = std::move(steps)](Runtime& rt) { WithScratchData(rt, lang, steps); }, width, height});
 }
 
 // A few won levels spread over the registry, so cards and the header show real counts.
@@ -158,6 +159,28 @@ void RegisterMenuTourShots()
             }
         });
     }
+    // A seven-level grid (four roomy columns, fitted to the screen) and a 4:3 tablet.
+    AddShot("levels_grid_seven_vi", KidLanguage::Vietnamese, [](Runtime& rt, KidGameApp& app) {
+        WinSomeLevels(app);
+        app.ShowLevelSelect(app.FindGame("05_Game"));
+        rt.StepSeconds(0.3);
+    });
+    AddShot(
+        "menu_tablet_vi", KidLanguage::Vietnamese,
+        [](Runtime& rt, KidGameApp& app) {
+            WinSomeLevels(app);
+            app.ShowMainMenu(false);
+            rt.StepSeconds(0.3);
+        },
+        1440, 1080);
+    AddShot(
+        "levels_grid_tablet_en", KidLanguage::English,
+        [](Runtime& rt, KidGameApp& app) {
+            WinSomeLevels(app);
+            app.ShowLevelSelect(Game(app, 0));
+            rt.StepSeconds(0.3);
+        },
+        1440, 1080);
     // The wipe at its midpoint, over the level grid.
     AddShot("wipe_midpoint", KidLanguage::Vietnamese, [](Runtime& rt, KidGameApp& app) {
         app.ShowLevelSelect(Game(app, 0));

@@ -4,6 +4,7 @@
 #include "Core/KidLevelSelectView.h"
 #include "Core/KidMainMenuView.h"
 #include "Core/KidRainbowTransition.h"
+#include "Engine/UI/Controls.h"
 #include "Engine/UI/Effects.h"
 
 namespace KidGameTavlo::Tests
@@ -155,7 +156,9 @@ TEST_F(TabletMenuTest, MenuCardsAndLevelCardsStayInsideTheirAreas)
     Core::KidMainMenuView* menu = app->MenuView();
     Engine::Node* viewport = UnderCanvas("MainMenuView/CardsViewport");
     const auto corners = viewport->GetRect()->GetWorldCorners();
-    const Engine::Rect clip{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    const Engine::Rect clip = viewport->GetComponent<Engine::RectMask>()->WorldClipRect();
+    // The mask reaches 18 units (15.6 px at this size) past the viewport on every side.
+    EXPECT_NEAR(clip.x, corners[0].x - 18 * app->RootCanvas()->ScaleFactor(), 0.5f);
     for (int page = 0; page < menu->TotalPages(); ++page)
     {
         menu->ShowPage(page, false, 0);
