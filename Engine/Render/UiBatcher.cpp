@@ -3,6 +3,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Text/FontLibrary.h"
 #include "Engine/Text/TrueTypeFont.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Controls.h"
@@ -61,8 +62,12 @@ uint64_t EffectsHash(const Node& node)
 uint64_t AtlasGenerationOf(const Graphic& g)
 {
     if (auto* text = dynamic_cast<const Text*>(&g))
-        if (auto* ttf = dynamic_cast<const TrueTypeFont*>(text->GetFont().get()))
+    {
+        // A text without a font draws with the built-in one (as its mesh does).
+        const Font* font = text->GetFont() ? text->GetFont().get() : FontLibrary::BuiltinFont().get();
+        if (auto* ttf = dynamic_cast<const TrueTypeFont*>(font))
             return ttf->AtlasGeneration();
+    }
     return 0;
 }
 
