@@ -78,6 +78,9 @@ void KidGameApp::SetLaunchSwitches(LaunchSwitches switches) { Switches() = switc
 const KidGameApp::LaunchSwitches& KidGameApp::GetLaunchSwitches() { return Switches(); }
 KidGameApp* KidGameApp::Instance() { return g_instance; }
 
+KidGameApp::KidGameApp() = default;
+KidGameApp::KidGameApp(std::shared_ptr<KidAssetLibrary> assetLibrary) : assetLibraryOverride(std::move(assetLibrary)) {}
+
 KidGameApp::~KidGameApp()
 {
     if (g_instance == this)

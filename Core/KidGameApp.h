@@ -68,9 +68,13 @@ public:
     // The live shell, or nullptr.
     static KidGameApp* Instance();
 
-    // An asset library assigned before the node comes alive (tests); else the default one.
+    // An asset library to use instead of the default one. The shell starts up as soon as it is
+    // added to an active node, so pass it on construction:
+    //   node->AddComponent<KidGameApp>(library);
     std::shared_ptr<KidAssetLibrary> assetLibraryOverride;
 
+    KidGameApp();
+    explicit KidGameApp(std::shared_ptr<KidAssetLibrary> assetLibrary);
     ~KidGameApp() override;
     void Awake() override;
     void OnDestroy() override;

@@ -1,4 +1,5 @@
 // The shell: start-up, the singleton rule, launching games, level changes, language and mute.
+#include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidPlaceholderGame.h"
@@ -118,6 +119,21 @@ TEST_F(ShellTest, MuteSwitchAtLaunchSilencesTheWelcome)
     EXPECT_TRUE(app->Progress()->IsMuted());
     EXPECT_TRUE(speech->calls.empty());
     EXPECT_EQ(CountPlays("welcome"), 0);
+}
+
+TEST_F(ShellTest, AnAssetLibraryGivenToTheShellReplacesTheDefault)
+{
+    auto library = std::make_shared<Core::KidAssetLibrary>();
+    Engine::SceneRegistry::Shared().Register("OwnLibrary", [library](Engine::World& w) {
+        w.CreateNode("KidGameApp")->AddComponent<KidGameApp>(library);
+    });
+    KidGameApp* app = Boot("OwnLibrary");
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->Assets(), library.get());
+    // Its voice table is empty, so the welcome goes to speech.
+    EXPECT_EQ(CountPlays("welcome"), 0);
+    ASSERT_EQ(speech->calls.size(), 1u);
+    EXPECT_EQ(speech->calls[0].language, "vi");
 }
 
 TEST_F(ShellTest, ASecondShellRemovesItself)
