@@ -255,13 +255,16 @@ std::vector<uint8_t> ToRgba8(const Image& img)
     {
         const float* p = &img.px[i * 4];
         float a = Clamp01(p[3]);
-        uint8_t a8 = static_cast<uint8_t>(std::lround(a * 255));
+        uint8_t a8 = static_cast<uint8_t>(a * 255 + 0.5f);
         out[i * 4 + 3] = a8;
-        for (int c = 0; c < 3; ++c)
+        if (!a8)
         {
-            float v = a > 0 ? Clamp01(p[c] / a) : 0;
-            out[i * 4 + c] = a8 ? static_cast<uint8_t>(std::lround(v * 255)) : 0;
+            out[i * 4] = out[i * 4 + 1] = out[i * 4 + 2] = 0;
+            continue;
         }
+        float inv = 1.0f / a;
+        for (int c = 0; c < 3; ++c)
+            out[i * 4 + c] = static_cast<uint8_t>(Clamp01(p[c] * inv) * 255 + 0.5f);
     }
     return out;
 }
@@ -417,9 +420,14 @@ Image FitInto(const Image& src, int w, int h, std::array<float, 4> box)
 
 Image Rotate(const Image& src, float degrees)
 {
-    Image out(src.w, src.h);
+    // The canvas grows to hold the turned picture, so no corner is cut off.
+    float rad = degrees * 3.14159265f / 180.0f;
+    float cs = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    int w = static_cast<int>(std::ceil(src.w * cs + src.h * sn));
+    int h = static_cast<int>(std::ceil(src.w * sn + src.h * cs));
+    Image out(w, h);
     Placement p;
-    p.centre = {src.w * 0.5f, src.h * 0.5f};
+    p.centre = {w * 0.5f, h * 0.5f};
     p.height = static_cast<float>(src.h);
     p.degrees = degrees;
     DrawImage(out, src, p);
@@ -510,6 +518,13 @@ Image Recolor(const Image& src, const RecolorRule& rule)
         float a = p[3];
         if (a <= 0)
             continue;
+        if (rule.hasBox)
+        {
+            float fx = (static_cast<float>((i / 4) % out.w) + 0.5f) / out.w;
+            float fy = (static_cast<float>((i / 4) / out.w) + 0.5f) / out.h;
+            if (fx < rule.box[0] || fx > rule.box[2] || fy < rule.box[1] || fy > rule.box[3])
+                continue;
+        }
         float r = Clamp01(p[0] / a), g = Clamp01(p[1] / a), b = Clamp01(p[2] / a);
         float hh, s, v;
         RgbToHsv(r, g, b, hh, s, v);
@@ -577,9 +592,16 @@ Image GaussianBlur(const Image& src, float sigma)
 
 Image WithShadow(const Image& src, Color shadow, float blur, V2 offset)
 {
-    Image sh = GaussianBlur(Silhouette(src, shadow), blur);
     Image out(src.w, src.h);
-    Over(out, sh, static_cast<int>(std::lround(offset.x)), static_cast<int>(std::lround(offset.y)));
+    Box b = AlphaBounds(src);
+    if (!b.Empty())
+    {
+        // Blur only the picture's own area (plus the blur's reach).
+        int m = static_cast<int>(std::ceil(blur * 3)) + 1;
+        Image part = Crop(src, b.x0 - m, b.y0 - m, b.x1 - b.x0 + 2 * m, b.y1 - b.y0 + 2 * m);
+        Image sh = GaussianBlur(Silhouette(part, shadow), blur);
+        Over(out, sh, b.x0 - m + static_cast<int>(std::lround(offset.x)), b.y0 - m + static_cast<int>(std::lround(offset.y)));
+    }
     Over(out, src);
     return out;
 }

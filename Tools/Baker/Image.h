@@ -94,6 +94,7 @@ void DrawImage(Image& dst, const Image& src, const Placement& p);
 // A new w x h canvas with the visible part of src fitted (aspect kept) into the box given
 // in canvas fractions (x0, y0, x1, y1), y from the top.
 Image FitInto(const Image& src, int w, int h, std::array<float, 4> box);
+// Turns the picture about its centre on a canvas large enough for the result.
 Image Rotate(const Image& src, float degrees);
 void Over(Image& dst, const Image& src, int dx = 0, int dy = 0);
 
@@ -107,6 +108,9 @@ struct RecolorRule
     // saturation and value in 0..1). The edges of the ranges are soft.
     float hueFrom = 0, hueTo = 360;
     float minSat = 0.18f, maxSat = 1, minVal = 0, maxVal = 1;
+    // Optional area of the picture (fractions x0, y0, x1, y1, y from the top).
+    bool hasBox = false;
+    std::array<float, 4> box{0, 0, 1, 1};
 };
 Image Recolor(const Image& src, const RecolorRule& rule);
 // Grey version bright enough that a multiplying tint shows its own colour: luminance is

@@ -113,14 +113,26 @@ PaintFn Radial(V2 c, float r, Color inner, Color outer)
 
 void Fill(Image& img, const Shape& shape, const PaintFn& paint, float opacity)
 {
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x)
+    // Work in 8 x 8 tiles: a distance at the tile's centre larger than the tile's reach
+    // (with margin for distance functions that are only bounds) means the whole tile is
+    // outside, so most of a large canvas is skipped after one evaluation.
+    constexpr int tile = 8;
+    const float reach = tile * 0.7072f * 1.5f + 2.0f;
+    for (int ty = 0; ty < img.h; ty += tile)
+        for (int tx = 0; tx < img.w; tx += tile)
         {
-            V2 p{x + 0.5f, y + 0.5f};
-            float cov = Clamp01(0.5f - shape(p));
-            if (cov <= 0)
+            V2 c{tx + tile * 0.5f, ty + tile * 0.5f};
+            if (shape(c) > reach)
                 continue;
-            img.Blend(x, y, paint(p), cov * opacity);
+            for (int y = ty; y < std::min(ty + tile, img.h); ++y)
+                for (int x = tx; x < std::min(tx + tile, img.w); ++x)
+                {
+                    V2 p{x + 0.5f, y + 0.5f};
+                    float cov = Clamp01(0.5f - shape(p));
+                    if (cov <= 0)
+                        continue;
+                    img.Blend(x, y, paint(p), cov * opacity);
+                }
         }
 }
 
@@ -133,8 +145,11 @@ void Stroke(Image& img, const Shape& shape, float width, Color c)
 
 void Glow(Image& img, V2 c, V2 radii, Color color, const Shape& clip)
 {
-    for (int y = 0; y < img.h; ++y)
-        for (int x = 0; x < img.w; ++x)
+    // exp(-2 r^2) is below 1e-3 beyond r = 1.86.
+    int x0 = std::max(0, static_cast<int>(c.x - 1.9f * radii.x)), x1 = std::min(img.w, static_cast<int>(c.x + 1.9f * radii.x) + 1);
+    int y0 = std::max(0, static_cast<int>(c.y - 1.9f * radii.y)), y1 = std::min(img.h, static_cast<int>(c.y + 1.9f * radii.y) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
         {
             V2 p{x + 0.5f, y + 0.5f};
             float dx = (p.x - c.x) / radii.x, dy = (p.y - c.y) / radii.y;

@@ -25,13 +25,6 @@ Color ParamColor(const Json& params, const char* name, Color fallback)
     return fallback;
 }
 
-float ParamFloat(const Json& params, const char* name, float fallback)
-{
-    if (params.is_object() && params.contains(name))
-        return params.at(name).get<float>();
-    return fallback;
-}
-
 // Deterministic pseudo-random numbers for scattered decorations.
 struct Lcg
 {
@@ -101,7 +94,14 @@ Image GlossyOrb(int size, Color base, bool pearly)
         };
     Camera3 cam;
     cam.viewSize = 2.08f;
-    return RenderScene(size, [](V3 p) { return Hit3{Sdf3::Sphere(p, 1.0f), 0}; }, {m}, cam);
+    Image img = RenderScene(size, [](V3 p) { return Hit3{Sdf3::Sphere(p, 1.0f), 0}; }, {m}, cam);
+    // Lift the shading towards white: the game tints the dots green, yellow or white, and a
+    // dark orb would muddy those colours.
+    const float lift = pearly ? 0.25f : 0.38f;
+    for (size_t i = 0; i < img.px.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            img.px[i + c] += (img.px[i + 3] - img.px[i + c]) * lift;
+    return img;
 }
 
 Image DotGloss(int size)
@@ -337,27 +337,84 @@ Image PartyHat(int size)
 
 Image BowTie(int size)
 {
-    Material3 silk{{0.92f, 0.2f, 0.28f, 1}, 0.5f, 36, 0.2f, {}};
-    silk.pattern = [](V3 p, Color b) {
-        // White polka dots.
-        float gx = p.x * 6.5f, gy = p.y * 6.5f;
-        float fx = gx - std::round(gx), fy = gy - std::round(gy);
-        return fx * fx + fy * fy < 0.07f ? Color{1, 0.96f, 0.96f, 1} : b;
+    // Two rounded wings pinched by a knot, red with white polka dots, drawn a little below
+    // the middle of the picture so that it sits under a bear's chin.
+    Image img(size, size);
+    float s = size / 256.0f;
+    V2 c{128 * s, 150 * s};
+    auto wing = [&](V2 p) {
+        V2 q{std::fabs(p.x - c.x), p.y - c.y};
+        return Sdf::Polygon(q, {{10 * s, -16 * s}, {92 * s, -56 * s}, {110 * s, -42 * s}, {110 * s, 42 * s},
+                                {92 * s, 56 * s}, {10 * s, 16 * s}}) -
+               10 * s;
     };
-    Material3 knot{{0.8f, 0.12f, 0.2f, 1}, 0.5f, 36, 0.2f, {}};
-    Camera3 cam{0, 8, 2.2f, {0, 0, 0}};
-    return RenderScene(
-        size,
-        [](V3 p) {
-            // Each wing is a flattened cone lying along x, pinched at the knot.
-            V3 q{std::fabs(p.x), p.y, p.z * 2.6f};
-            V3 wing = Sdf3::RotateZ(q - V3{0.45f, 0, 0}, 90);
-            float w = (Sdf3::CappedCone(wing, 0.4f, 0.46f, 0.12f) - 0.05f) / 2.6f;
-            Hit3 h{w, 0};
-            h = Closer(h, {Sdf3::Box(p, {0.16f, 0.2f, 0.14f}, 0.08f), 1});
-            return h;
-        },
-        {silk, knot}, cam);
+    Color light = Color::Hex("#ff5a66"), dark = Color::Hex("#c8182c");
+    Fill(img, wing, Linear({0, c.y - 66 * s}, {0, c.y + 66 * s}, light, dark));
+    for (int j = -3; j <= 3; ++j)
+        for (int i = -6; i <= 6; ++i)
+        {
+            V2 d{c.x + i * 19 * s + (j % 2 ? 9.5f * s : 0), c.y + j * 19 * s};
+            Fill(img, [&](V2 p) { return Sdf::Intersect(Sdf::Circle(p, d, 5.5f * s), wing(p) + 3 * s); },
+                 Color{1, 0.97f, 0.95f, 0.95f});
+        }
+    // Folds running out of the knot, and a soft shine on the upper half.
+    for (float side : {-1.0f, 1.0f})
+        for (float dy : {-22.0f, 22.0f})
+        {
+            V2 a{c.x + side * 24 * s, c.y + dy * 0.3f * s}, b{c.x + side * 70 * s, c.y + dy * s};
+            Fill(img, [&](V2 p) { return Sdf::Intersect(Sdf::Capsule(p, a, b, 3 * s), wing(p)); }, Color{0.55f, 0.02f, 0.1f, 0.35f});
+        }
+    Glow(img, {c.x - 58 * s, c.y - 26 * s}, {30 * s, 14 * s}, {1, 1, 1, 0.45f}, wing);
+    Glow(img, {c.x + 58 * s, c.y - 26 * s}, {30 * s, 14 * s}, {1, 1, 1, 0.45f}, wing);
+    auto knot = [&](V2 p) { return Sdf::RoundBox(p, c, {19 * s, 27 * s}, 10 * s); };
+    Fill(img, knot, Linear({0, c.y - 27 * s}, {0, c.y + 27 * s}, Color::Hex("#ff4a58"), Color::Hex("#a8101f")));
+    Glow(img, {c.x - 5 * s, c.y - 12 * s}, {9 * s, 8 * s}, {1, 1, 1, 0.55f}, knot);
+    return WithShadow(img, {0.3f, 0.05f, 0.1f, 0.35f}, 3 * s, {0, 4 * s});
+}
+
+Image PineCone(int size)
+{
+    // An egg-shaped core covered in rows of overlapping scales; only the scales nearest to
+    // the sample point are evaluated, which keeps the distance function cheap.
+    Material3 wood{{0.55f, 0.34f, 0.18f, 1}, 0.3f, 18, 0.2f, {}};
+    wood.pattern = [](V3 p, Color b) {
+        float r = std::sqrt(p.x * p.x / 0.2f + p.y * p.y / 0.6f + p.z * p.z / 0.2f);
+        return Color::Lerp(b, Color{0.82f, 0.58f, 0.34f, 1}, Clamp01((r - 1.0f) * 3.0f));
+    };
+    Material3 stem{{0.42f, 0.26f, 0.14f, 1}, 0.2f, 16, 0.15f, {}};
+    constexpr int rows = 8, cols = 9;
+    constexpr float rx = 0.44f, ry = 0.78f;
+    auto scene = [=](V3 p) {
+        float d = Sdf3::Ellipsoid(p, {rx * 0.9f, ry * 0.95f, rx * 0.9f});
+        float ang = std::atan2(p.z, p.x);
+        float fr = (p.y + 0.66f) / (1.32f / (rows - 1));
+        for (int ri = static_cast<int>(std::floor(fr)); ri <= static_cast<int>(std::floor(fr)) + 1; ++ri)
+        {
+            if (ri < 0 || ri >= rows)
+                continue;
+            float y = -0.66f + ri * 1.32f / (rows - 1);
+            float ring = rx * std::sqrt(std::max(0.05f, 1 - (y / ry) * (y / ry)));
+            float off = (ri % 2) * kPi / cols;
+            float step = 2 * kPi / cols;
+            int cj = static_cast<int>(std::round((ang - off) / step));
+            for (int j = cj - 1; j <= cj + 1; ++j)
+            {
+                float a = off + j * step;
+                V3 n{std::cos(a), 0, std::sin(a)};
+                V3 t{-std::sin(a), 0, std::cos(a)};
+                V3 ctr = n * ring + V3{0, y - 0.04f, 0};
+                V3 q = p - ctr;
+                V3 local{Dot(q, t), q.y + Dot(q, n) * 0.45f, Dot(q, n)};
+                float scale = 0.62f + 0.38f * ring / rx;
+                d = std::min(d, Sdf3::Ellipsoid(local, {0.15f * scale, 0.09f * scale, 0.09f * scale}));
+            }
+        }
+        Hit3 h{d, 0};
+        h = Closer(h, {Sdf3::Capsule(p, {0, 0.7f, 0}, {0.04f, 0.92f, 0}, 0.05f), 1});
+        return h;
+    };
+    Camera3 cam{0, 12, 2.1f, {0, 0.02f, 0}};
+    return RenderScene(size, scene, {wood, stem}, cam);
 }
 
 Image Submarine(int size)
@@ -637,6 +694,8 @@ Art DrawProcedural(const std::string& name, const Json& params, int w, int h)
         return {BowTie(size(256))};
     if (name == "submarine")
         return {Submarine(size(256))};
+    if (name == "pine_cone")
+        return {PineCone(size(256))};
     if (name == "bamboo")
         return {Bamboo(size(256))};
     if (name == "space_helmet")
@@ -652,7 +711,6 @@ Art DrawProcedural(const std::string& name, const Json& params, int w, int h)
         return {Xylophone(size(400), h > 0 ? h : 240)};
     if (name == "wagon")
         return {Wagon(size(200), h > 0 ? h : 120, ParamColor(params, "color", {0.4f, 0.7f, 1, 1}))};
-    (void)ParamFloat;
     throw BakeError("unknown procedural picture \"" + name + "\"");
 }
 } // namespace KidGameTavlo::Baker

@@ -107,59 +107,103 @@ float Occlusion(const Scene3& scene, V3 p, V3 n)
 
 Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& mats, const Camera3& cam)
 {
-    constexpr int ss = 2;
-    const int n = size * ss;
-    Image big(n, n);
     // Camera basis: the view direction looks along +z of the rotated frame.
     auto toWorld = [&](V3 v) { return Sdf3::RotateY(Sdf3::RotateX(v, cam.pitchDeg), cam.yawDeg); };
-    V3 fwd = toWorld({0, 0, 1}), right = toWorld({1, 0, 0}), up = toWorld({0, 1, 0});
+    const V3 fwd = toWorld({0, 0, 1}), right = toWorld({1, 0, 0}), up = toWorld({0, 1, 0});
     const V3 keyLight = V3{-0.55f, 0.75f, -0.45f}.Normalized();
     const V3 fillLight = V3{0.7f, 0.2f, -0.4f}.Normalized();
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
+
+    struct Sample
+    {
+        float r = 0, g = 0, b = 0, a = 0;
+        int mat = -1; // -1: the ray missed
+    };
+    // One ray through the picture point (fx, fy) in pixels.
+    auto trace = [&](float fx, float fy) {
+        Sample out;
+        float u = (fx / size - 0.5f) * cam.viewSize;
+        float v = (0.5f - fy / size) * cam.viewSize;
+        V3 ro = cam.target + right * u + up * v - fwd * 6.0f;
+        // Only march inside the bounding sphere around the target.
+        V3 oc = ro - cam.target;
+        float bq = Dot(oc, fwd), cq = Dot(oc, oc) - cam.boundRadius * cam.boundRadius;
+        float disc = bq * bq - cq;
+        if (disc <= 0)
+            return out;
+        float t = std::max(0.0f, -bq - std::sqrt(disc));
+        const float tEnd = -bq + std::sqrt(disc);
+        Hit3 hit;
+        bool found = false;
+        for (int i = 0; i < 128 && t < tEnd; ++i)
         {
-            float u = ((x + 0.5f) / n - 0.5f) * cam.viewSize;
-            float v = (0.5f - (y + 0.5f) / n) * cam.viewSize;
-            V3 ro = cam.target + right * u + up * v - fwd * 6.0f;
-            float t = 0;
-            Hit3 hit;
-            bool found = false;
-            for (int i = 0; i < 160 && t < 12; ++i)
+            hit = scene(ro + fwd * t);
+            if (hit.d < 1e-4f)
             {
-                hit = scene(ro + fwd * t);
-                if (hit.d < 1e-4f)
-                {
-                    found = true;
-                    break;
-                }
-                t += hit.d * 0.9f;
+                found = true;
+                break;
             }
-            if (!found)
-                continue;
-            V3 p = ro + fwd * t;
-            V3 nrm = Normal(scene, p);
-            const Material3& m = mats[std::clamp(hit.mat, 0, static_cast<int>(mats.size()) - 1)];
-            Color base = m.pattern ? m.pattern(p, m.base) : m.base;
-            V3 view = -fwd;
-            float diff = std::max(0.0f, Dot(nrm, keyLight));
-            float fill = std::max(0.0f, Dot(nrm, fillLight));
-            float sky = 0.5f + 0.5f * nrm.y;
-            float ao = Occlusion(scene, p, nrm);
-            V3 halfV = (keyLight + view).Normalized();
-            float spec = std::pow(std::max(0.0f, Dot(nrm, halfV)), m.shininess) * m.specular;
-            float rim = std::pow(1 - std::max(0.0f, Dot(nrm, view)), 3.0f) * m.rim;
-            // Warm key, cool fill, bright sky and a darker ground bounce.
-            float amb = (0.42f + 0.22f * sky) * ao;
-            float r = base.r * (amb + 0.62f * diff + 0.12f * fill) + spec + rim;
-            float g = base.g * (amb + 0.6f * diff + 0.13f * fill) + spec + rim;
-            float b = base.b * (amb + 0.56f * diff + 0.16f * fill) + spec + rim * 1.05f;
-            float* o = big.At(x, y);
-            float a = base.a;
-            o[0] = Clamp01(r) * a;
-            o[1] = Clamp01(g) * a;
-            o[2] = Clamp01(b) * a;
-            o[3] = a;
+            t += hit.d * 0.9f;
         }
-    return Resize(big, size, size);
+        if (!found)
+            return out;
+        V3 p = ro + fwd * t;
+        V3 nrm = Normal(scene, p);
+        const Material3& m = mats[std::clamp(hit.mat, 0, static_cast<int>(mats.size()) - 1)];
+        Color base = m.pattern ? m.pattern(p, m.base) : m.base;
+        V3 view = -fwd;
+        float diff = std::max(0.0f, Dot(nrm, keyLight));
+        float fill = std::max(0.0f, Dot(nrm, fillLight));
+        float sky = 0.5f + 0.5f * nrm.y;
+        float ao = Occlusion(scene, p, nrm);
+        V3 halfV = (keyLight + view).Normalized();
+        float spec = std::pow(std::max(0.0f, Dot(nrm, halfV)), m.shininess) * m.specular;
+        float rim = std::pow(1 - std::max(0.0f, Dot(nrm, view)), 3.0f) * m.rim;
+        // Warm key, cool fill, bright sky and a darker ground bounce.
+        float amb = (0.42f + 0.22f * sky) * ao;
+        float a = base.a;
+        out.r = Clamp01(base.r * (amb + 0.62f * diff + 0.12f * fill) + spec + rim) * a;
+        out.g = Clamp01(base.g * (amb + 0.6f * diff + 0.13f * fill) + spec + rim) * a;
+        out.b = Clamp01(base.b * (amb + 0.56f * diff + 0.16f * fill) + spec + rim * 1.05f) * a;
+        out.a = a;
+        out.mat = hit.mat;
+        return out;
+    };
+
+    // One ray per pixel, then four more (a rotated grid) wherever the picture has an edge:
+    // the silhouette, a change of material or a sharp change of colour.
+    std::vector<Sample> first(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            first[static_cast<size_t>(y) * size + x] = trace(x + 0.5f, y + 0.5f);
+    Image img(size, size);
+    static const float offs[4][2] = {{0.125f, 0.375f}, {0.625f, 0.125f}, {0.875f, 0.625f}, {0.375f, 0.875f}};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const Sample& s = first[static_cast<size_t>(y) * size + x];
+            bool edge = false;
+            for (int dy = -1; dy <= 1 && !edge; ++dy)
+                for (int dx = -1; dx <= 1 && !edge; ++dx)
+                {
+                    int xx = std::clamp(x + dx, 0, size - 1), yy = std::clamp(y + dy, 0, size - 1);
+                    const Sample& n = first[static_cast<size_t>(yy) * size + xx];
+                    edge = n.mat != s.mat || std::fabs(n.r - s.r) + std::fabs(n.g - s.g) + std::fabs(n.b - s.b) > 0.25f;
+                }
+            float* o = img.At(x, y);
+            if (!edge)
+            {
+                o[0] = s.r, o[1] = s.g, o[2] = s.b, o[3] = s.a;
+                continue;
+            }
+            float acc[4] = {0, 0, 0, 0};
+            for (const auto& off : offs)
+            {
+                Sample ss = trace(x + off[0], y + off[1]);
+                acc[0] += ss.r, acc[1] += ss.g, acc[2] += ss.b, acc[3] += ss.a;
+            }
+            for (int c = 0; c < 4; ++c)
+                o[c] = acc[c] * 0.25f;
+        }
+    return img;
 }
 } // namespace KidGameTavlo::Baker

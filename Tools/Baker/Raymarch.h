@@ -56,6 +56,7 @@ struct Camera3
     float pitchDeg = 0;  // tilts the camera down onto the scene
     float viewSize = 2;  // world units across the picture
     V3 target{0, 0, 0};
+    float boundRadius = 1.7f; // the scene lies inside this sphere around the target
 };
 
 Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& mats, const Camera3& cam);

@@ -45,8 +45,18 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath)
     posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&fa, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // FluidSynth's OpenMP workers spin while they wait; with one thread each the renders
+    // leave the CPU to the rest of the bake.
+    std::vector<std::string> envStore = {"OMP_NUM_THREADS=1", "OMP_WAIT_POLICY=PASSIVE"};
+    std::vector<char*> envp;
+    for (auto& e : envStore)
+        envp.push_back(e.data());
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0 && std::strncmp(*e, "OMP_WAIT_POLICY=", 16) != 0)
+            envp.push_back(*e);
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0)
         throw BakeError("cannot start " + args[0] + ": " + std::strerror(rc));

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <fstream>
 #include <functional>
@@ -78,6 +81,11 @@ RecolorRule ParseRule(const Json& j)
         r.minVal = j["valRange"][0].get<float>();
         r.maxVal = j["valRange"][1].get<float>();
     }
+    if (j.contains("box"))
+    {
+        r.hasBox = true;
+        r.box = Box4(j["box"], "a recolour \"box\"");
+    }
     return r;
 }
 
@@ -135,6 +143,9 @@ public:
     std::vector<BakedSprite> Run()
     {
         unsigned workers = std::max(2u, std::min(8u, std::thread::hardware_concurrency()));
+        // TAVLO_BAKE_THREADS=1 (with TAVLO_BAKE_TIMES=1) gives clean per-sprite timings.
+        if (const char* t = std::getenv("TAVLO_BAKE_THREADS"))
+            workers = static_cast<unsigned>(std::max(1, std::atoi(t)));
         std::atomic<size_t> next{0};
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < workers; ++t)
@@ -212,9 +223,14 @@ private:
             lock.unlock();
             BakedSprite built;
             std::string error;
+            auto started = std::chrono::steady_clock::now();
             try
             {
                 built = Build(_entries[i]);
+                if (std::getenv("TAVLO_BAKE_TIMES"))
+                    std::fprintf(stderr, "%8.1f ms  %s\n",
+                                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+                                 KeyOf(i).c_str());
             }
             catch (const std::exception& e)
             {
@@ -331,8 +347,35 @@ private:
             int x1 = static_cast<int>(std::lround(b[2] * img.w)), y1 = static_cast<int>(std::lround(b[3] * img.h));
             img = Crop(img, x0, y0, x1 - x0, y1 - y0);
         }
+        if (e.contains("erase"))
+            for (const Json& r : e["erase"])
+            {
+                auto b = Box4(r, "an \"erase\" rectangle");
+                for (int y = static_cast<int>(b[1] * img.h); y < static_cast<int>(b[3] * img.h); ++y)
+                    for (int x = static_cast<int>(b[0] * img.w); x < static_cast<int>(b[2] * img.w); ++x)
+                        if (x >= 0 && y >= 0 && x < img.w && y < img.h)
+                            std::fill(img.At(x, y), img.At(x, y) + 4, 0.0f);
+            }
+        if (e.contains("dropGrey"))
+        {
+            // Removes greyish strokes (motion lines and the like) around a colourful picture.
+            float limit = e["dropGrey"].get<float>();
+            for (size_t i = 0; i < img.px.size(); i += 4)
+            {
+                float a = img.px[i + 3];
+                if (a <= 0)
+                    continue;
+                float hh, sat, v;
+                RgbToHsv(img.px[i] / a, img.px[i + 1] / a, img.px[i + 2] / a, hh, sat, v);
+                float keep = Smoothstep(limit * 0.7f, limit, sat);
+                for (int k = 0; k < 4; ++k)
+                    img.px[i + k] *= keep;
+            }
+        }
         if (e.contains("rotate"))
             img = Rotate(img, e["rotate"].get<float>());
+        if (e.contains("tintable"))
+            img = Tintable(img, e["tintable"][0].get<float>(), e["tintable"][1].get<float>());
         if (e.contains("recolor"))
         {
             const Json& r = e["recolor"];
@@ -342,8 +385,6 @@ private:
             else
                 img = Recolor(img, ParseRule(r));
         }
-        if (e.contains("tintable"))
-            img = Tintable(img, e["tintable"][0].get<float>(), e["tintable"][1].get<float>());
         if (e.contains("silhouette"))
             img = Silhouette(img, Color::Hex(e["silhouette"].get<std::string>()));
         if (e.contains("fit"))
@@ -508,9 +549,7 @@ private:
                 Image solo(w, h);
                 DrawImage(solo, pic, p);
                 float blur = std::max(1.5f, h * 0.012f);
-                Image sh = GaussianBlur(Silhouette(solo, {0.16f, 0.12f, 0.22f, 0.3f}), blur);
-                Over(canvas, sh, 0, static_cast<int>(std::lround(h * 0.015f)));
-                Over(canvas, solo);
+                Over(canvas, WithShadow(solo, {0.16f, 0.12f, 0.22f, 0.3f}, blur, {0, h * 0.015f}));
             }
             else
                 DrawImage(canvas, pic, p);

@@ -8,7 +8,7 @@
 //   "compose": { ... }          a canvas with layers (menu cards, backgrounds, placed props)
 //
 //   steps, applied in this order when present:
-//   "crop" [x0,y0,x1,y1]  "rotate" deg  "recolor" rule|[rules]  "tintable" [lo,hi]
+//   "crop" [x0,y0,x1,y1]  "erase" [[x0,y0,x1,y1]...]  "dropGrey" sat  "rotate" deg  "tintable" [lo,hi]  "recolor" rule|[rules]
 //   "silhouette" "#rrggbb[aa]"  "fit" {"box":[x0,y0,x1,y1],"canvas":N}  "outline" {...}
 //   "trim" px  "size" N  "border" [l,b,r,t]  "pivot" [x,y]
 //

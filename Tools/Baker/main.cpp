@@ -12,6 +12,7 @@
 // and exits with status 1, which stops the build.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -197,11 +198,43 @@ int main(int argc, char** argv)
             auto ts = std::chrono::steady_clock::now();
             Font regular(o.fontRegular.empty() ? "(Noto Sans Regular)" : o.fontRegular);
             Font bold(o.fontBold.empty() ? "(Noto Sans Bold)" : o.fontBold);
+            const bool times = std::getenv("TAVLO_BAKE_TIMES") != nullptr;
+            auto stage = [&](const char* what, auto since) {
+                if (times)
+                    std::fprintf(stderr, "%8.1f ms  [stage] %s\n", Seconds(since) * 1000, what);
+            };
             std::vector<BakedSprite> sprites = BakeSprites({o.content + "/sprites.json", o.emoji, &bold});
             spriteCount = sprites.size();
-            stats = WriteAtlases(sprites, o.out + "/Sprites");
-            WriteLibrary(o, sprites);
-            WriteContactSheet(sprites, regular, o.report + "/contact_sheet.png");
+            stage("sprites", ts);
+            // The contact sheet is drawn while the atlases are encoded.
+            std::string sheetError;
+            std::thread sheet([&] {
+                auto tc = std::chrono::steady_clock::now();
+                try
+                {
+                    WriteContactSheet(sprites, regular, o.report + "/contact_sheet.png");
+                }
+                catch (const std::exception& e)
+                {
+                    sheetError = e.what();
+                }
+                stage("contact sheet", tc);
+            });
+            auto ta = std::chrono::steady_clock::now();
+            try
+            {
+                stats = WriteAtlases(sprites, o.out + "/Sprites");
+                WriteLibrary(o, sprites);
+            }
+            catch (...)
+            {
+                sheet.join();
+                throw;
+            }
+            stage("atlases", ta);
+            sheet.join();
+            if (!sheetError.empty())
+                throw BakeError(sheetError);
             spriteSeconds = Seconds(ts);
         }
         catch (const std::exception& e)
