@@ -104,7 +104,6 @@ void KidGameApp::Awake()
         return;
     }
     g_instance = this;
-    _isInstance = true;
 
     // 2-3. 60 frames per second, landscape either way round.
     if (Engine::World* world = GetNode()->GetWorld())

@@ -158,6 +158,5 @@ private:
     Engine::Ref<Engine::Component> _levelSelectView;
     Engine::Ref<Engine::Component> _rainbowTransition;
     int _activeLevelIndex = 0;
-    bool _isInstance = false;
 };
 } // namespace KidGameTavlo::Core
