@@ -1,5 +1,10 @@
 // The game catalog: the fifteen registry entries and every game's static level queries.
 #include "Core/KidGameDescriptor.h"
+#include "Core/IKidMiniGame.h"
+#include "Engine/Scene/Component.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/RectTransform.h"
 #include "Games/GameCatalog.h"
 
 #include <gtest/gtest.h>
@@ -94,5 +99,31 @@ TEST(Descriptor, LevelTitlesAndThumbnailsClampTheirIndex)
     EXPECT_EQ(catalog[0].GetLevelThumbKey(14), "cd_15_star_full");
     EXPECT_EQ(catalog[13].GetLevelThumbKey(2), "card_14");
     EXPECT_EQ(catalog[10].GetLevelThumbKey(1), "pat_bell_gold");
+}
+TEST(Descriptor, EachFactoryMakesAnUnmountedGameOnItsOwnNode)
+{
+    Engine::World world(std::make_shared<Engine::ManualClock>());
+    const char* nodeNames[] = {"Game_01_ConnectDots", "Game_02_ShapeMatch", "Game_03_Hedgehog", "Game_04_ColorSort",
+                               "Game_05_ToySlide3D", "Game_06_FishingBasket3D", "Game_07_EasyColoring",
+                               "Game_08_CountAndFeed", "Game_09_SizeOrder", "Game_10_OddOneOut",
+                               "Game_11_PatternTrain", "Game_12_ShadowPairs", "Game_13_DressUpBear",
+                               "Game_14_Xylophone", "Game_15_BubblePop"};
+    const auto catalog = Games::BuildGameCatalog();
+    for (size_t i = 0; i < catalog.size(); ++i)
+    {
+        SCOPED_TRACE(catalog[i].Id);
+        Core::IKidMiniGame* a = catalog[i].CreateGame();
+        Core::IKidMiniGame* b = catalog[i].CreateGame();
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a, b) << "a new instance every time";
+        auto* component = dynamic_cast<Engine::Component*>(a);
+        ASSERT_NE(component, nullptr);
+        Engine::Node* node = component->GetNode();
+        EXPECT_EQ(node->Name(), nodeNames[i]);
+        EXPECT_EQ(node->Parent(), nullptr) << "top level until mounted";
+        EXPECT_NE(node->GetRect(), nullptr);
+        Engine::World::Destroy(node);
+        Engine::World::Destroy(dynamic_cast<Engine::Component*>(b)->GetNode());
+    }
 }
 } // namespace KidGameTavlo::Tests
