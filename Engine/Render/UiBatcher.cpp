@@ -199,6 +199,15 @@ void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rec
     if (node != groupRoot)
         if (auto* c = node->GetComponent<Canvas>(); c && c->Enabled() && c->OverrideSorting())
             return; // drawn in its own slot
+    // A mask clips what is below it, not its own graphic (whose shadow would be cut off).
+    if (!clipped || (clip.width > 0 && clip.height > 0))
+        for (const auto& c : components)
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->Enabled())
+            {
+                CachedMesh& mesh = MeshFor(g, scale);
+                if (!mesh.invisible && !mesh.indices.empty())
+                    _drawList.push_back({g, &mesh, clipped, clip, scale});
+            }
     if (auto* mask = node->GetComponent<RectMask>(); mask && mask->Enabled())
     {
         clip = Intersect(clip, mask->WorldClipRect());
@@ -206,13 +215,6 @@ void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rec
     }
     if (clipped && (clip.width <= 0 || clip.height <= 0))
         return;
-    for (const auto& c : components)
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->Enabled())
-        {
-            CachedMesh& mesh = MeshFor(g, scale);
-            if (!mesh.invisible && !mesh.indices.empty())
-                _drawList.push_back({g, &mesh, clipped, clip, scale});
-        }
     for (const auto& child : node->Children())
         CollectNode(child.get(), groupRoot, clipped, clip, scale);
 }

@@ -12,9 +12,10 @@
 //      text: the glyph atlas generation) changed.
 //   3. Vertices go through the node's LocalToWorld into screen pixels (origin bottom-left).
 //      Colours become premultiplied RGBA8; uvs flip to rows-from-the-top textures.
-//   4. Clipping: each RectMask on the way down intersects the clip rectangle (its
-//      WorldClipRect, axis-aligned; a rotated mask clips to its bounding box). The clip
-//      becomes a scissor rectangle; an empty clip skips the graphic.
+//   4. Clipping: each RectMask intersects the clip rectangle of everything below it (its
+//      WorldClipRect, axis-aligned; a rotated mask clips to its bounding box); the mask's
+//      own graphic is not clipped. The clip becomes a scissor rectangle; an empty clip
+//      skips the graphic.
 //   5. Consecutive graphics with the same texture and the same clip share one batch.
 #pragma once
 

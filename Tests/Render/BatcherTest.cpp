@@ -142,14 +142,18 @@ TEST_F(Fixture, RectMaskBecomesAScissorAndEmptyMasksSkip)
     MakeImage(empty->GetNode(), "Hidden", {0, 0}, {50, 50}, atlas);
     MakeImage(c, "After", {0, 0}, {8, 8}, atlas);
     Build();
-    ASSERT_EQ(batcher.Batches().size(), 3u);
-    // The frame clips itself and its content to its rectangle; nothing under the empty
-    // mask draws; the last image is unclipped again.
-    EXPECT_TRUE(batcher.Batches()[0].clipped);
-    EXPECT_EQ(batcher.Batches()[0].scissor, (ScissorRect{100, 200, 300, 150}));
+    ASSERT_EQ(batcher.Batches().size(), 4u);
+    // The frame itself (and the empty mask's own graphic) draw unclipped; the frame's
+    // content is cut to the frame; nothing under the empty mask draws; the last image is
+    // unclipped again (and joins the batch before it).
+    EXPECT_FALSE(batcher.Batches()[0].clipped);
     EXPECT_EQ(batcher.Batches()[1].texture, atlas.get());
     EXPECT_TRUE(batcher.Batches()[1].clipped);
+    EXPECT_EQ(batcher.Batches()[1].scissor, (ScissorRect{100, 200, 300, 150}));
+    EXPECT_EQ(batcher.Batches()[2].texture, nullptr);
     EXPECT_FALSE(batcher.Batches()[2].clipped);
+    EXPECT_EQ(batcher.Batches()[3].texture, atlas.get());
+    EXPECT_FALSE(batcher.Batches()[3].clipped);
 }
 
 TEST_F(Fixture, MeshesRebuildOnlyWhenSomethingChanged)
