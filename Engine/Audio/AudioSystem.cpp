@@ -177,8 +177,21 @@ void AudioSystem::SetSourceParams(uint32_t sourceId, float volume, bool mute)
     c.source = sourceId;
     c.volume = volume;
     c.mute = mute;
-    if (!_mixer->Submit(c))
-        LogWarning(kTag, "command queue full; a volume change was dropped");
+    Submit(c, "a volume change");
+}
+
+bool AudioSystem::Submit(const AudioMixer::Command& command, std::string_view what)
+{
+    if (_mixer->Submit(command))
+    {
+        _queueFullLogged = false;
+        return true;
+    }
+    // The device stopped pulling (suspended?): say so once, not every frame.
+    if (!_queueFullLogged)
+        LogWarning(kTag, "command queue full (is the device stalled?); " + std::string(what) + " was dropped");
+    _queueFullLogged = true;
+    return false;
 }
 
 int AudioSystem::FindFreeSlot()
@@ -196,6 +209,9 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     DrainEvents();
     if (!clip)
         return;
+    // The log keeps the latest plays only, so a long session does not grow it forever.
+    if (_playLog.size() >= kPlayLogLimit)
+        _playLog.erase(_playLog.begin(), _playLog.begin() + kPlayLogLimit / 2);
     _playLog.push_back(record);
     if (!oneShot)
         for (size_t i = 0; i < _slots.size(); ++i)
@@ -203,11 +219,11 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
             VoiceSlot& slot = _slots[i];
             if (slot.sounding && slot.main && slot.source == sourceId)
             {
-                slot.sounding = false;
                 AudioMixer::Command stop;
                 stop.type = AudioMixer::Command::Type::StopVoice;
                 stop.voice = static_cast<int>(i);
-                _mixer->Submit(stop);
+                if (Submit(stop, "a stop"))
+                    slot.sounding = false;
             }
         }
     const int voice = FindFreeSlot();
@@ -224,11 +240,8 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     c.clip = clip.get();
     c.scale = volumeScale < 0 ? 0 : volumeScale;
     c.loop = loop && !oneShot;
-    if (!_mixer->Submit(c))
-    {
-        LogWarning(kTag, "command queue full; \"" + clip->Name() + "\" not played");
+    if (!Submit(c, clip->Name()))
         return;
-    }
     VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
     slot.clip = clip;
     slot.source = sourceId;
@@ -241,19 +254,18 @@ void AudioSystem::StopSource(uint32_t sourceId)
     PumpNullDevice();
     DrainEvents();
     bool any = false;
-    for (VoiceSlot& slot : _slots)
-        if (slot.sounding && slot.source == sourceId)
-        {
-            slot.sounding = false;
-            any = true;
-        }
+    for (const VoiceSlot& slot : _slots)
+        any = any || (slot.sounding && slot.source == sourceId);
     if (!any)
         return;
     AudioMixer::Command c;
     c.type = AudioMixer::Command::Type::StopSource;
     c.source = sourceId;
-    if (!_mixer->Submit(c))
-        LogWarning(kTag, "command queue full; a stop was dropped");
+    if (!Submit(c, "a stop"))
+        return; // the voices still sound, and IsPlaying says so
+    for (VoiceSlot& slot : _slots)
+        if (slot.sounding && slot.source == sourceId)
+            slot.sounding = false;
 }
 
 bool AudioSystem::IsSourcePlaying(uint32_t sourceId)

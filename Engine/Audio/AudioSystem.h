@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -111,6 +112,9 @@ public:
     static void PostToMainThread(std::function<void()> fn);
 
     // --- For tests and diagnostics ---
+    // The latest plays, oldest first (at most kPlayLogLimit; the older half is dropped when
+    // it fills).
+    static constexpr size_t kPlayLogLimit = 8192;
     const std::vector<PlayRecord>& PlayLog() const { return _playLog; }
     void ClearPlayLog() { _playLog.clear(); }
     // Voices the main thread still holds (playing or not yet reported finished).
@@ -131,6 +135,7 @@ private:
     void DrainEvents();
     void PumpNullDevice();
     int FindFreeSlot();
+    bool Submit(const AudioMixer::Command& command, std::string_view what);
 
     std::unique_ptr<AudioMixer> _mixer;
     std::unique_ptr<IAudioDevice> _device;
@@ -142,6 +147,7 @@ private:
     uint64_t _serial = 0;
     double _pumpedTo = -1;
     const void* _pumpedWorld = nullptr;
+    bool _queueFullLogged = false;
     std::vector<std::function<void()>> _running;
 };
 } // namespace KidGameTavlo::Engine

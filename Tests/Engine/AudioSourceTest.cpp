@@ -3,6 +3,7 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -163,4 +164,42 @@ TEST(AudioSystem, PostedTasksRunOnUpdate)
     AudioSystem::Current().Update();
     AudioSystem::Current().Update();
     EXPECT_EQ(runs, 1);
+}
+
+namespace
+{
+// A device whose thread never pulls, as when the sound server suspends the stream.
+class StalledDevice final : public IAudioDevice
+{
+public:
+    bool Start(AudioMixer&) override { return true; }
+    void Shutdown() override {}
+    int SampleRate() const override { return 48000; }
+    int Channels() const override { return 2; }
+    std::string Name() const override { return "stalled"; }
+};
+} // namespace
+
+TEST(AudioSystem, StalledDeviceDropsCommandsWithOneLogLineAndKeepsStateTrue)
+{
+    AudioSystem::SetCurrent(std::make_unique<AudioSystem>(std::make_unique<StalledDevice>()));
+    World world;
+    auto* source = world.CreateNode("Music")->AddComponent<AudioSource>();
+    source->clip = AudioClip::Create("Loop", std::vector<float>(100, 0.1f), 1, 44100);
+    source->loop = true;
+    source->Play();
+    std::vector<std::string> lines;
+    auto previous = SetLogSink([&](LogLevel, std::string_view tag, std::string_view msg) {
+        lines.push_back(std::string(tag) + ": " + std::string(msg));
+    });
+    for (int frame = 0; frame < 1100; ++frame)
+    {
+        source->volume = (frame % 2) ? 0.2f : 0.05f; // ducking, every frame
+        world.Step();
+    }
+    source->Stop(); // cannot reach the mixer: the voice still sounds, and says so
+    SetLogSink(previous);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(source->IsPlaying());
+    AudioSystem::SetCurrent(nullptr);
 }
