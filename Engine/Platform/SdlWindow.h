@@ -26,7 +26,7 @@ class World;
 
 struct WindowOptions
 {
-    std::string title = "Tavlo";
+    std::string title = "Kid Game Tavlo";
     int width = 1280; // window size in screen coordinates (16:9 landscape by default)
     int height = 720;
     bool fullscreen = false;

@@ -101,6 +101,7 @@ struct UiBatcher::CachedMesh
     std::vector<uint32_t> indices;
     const Texture* texture = nullptr;
     bool invisible = false; // every vertex fully transparent
+    bool isText = false;    // glyph quads: snapped to whole pixels when drawn upright
     uint64_t lastUsed = 0;
 };
 
@@ -255,6 +256,7 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
         if (_scratch.indices[i] < n && _scratch.indices[i + 1] < n && _scratch.indices[i + 2] < n)
             m.indices.insert(m.indices.end(), _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i),
                              _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    m.isText = dynamic_cast<const Text*>(g) != nullptr;
     m.invisible = std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
     return m;
 }
@@ -264,11 +266,22 @@ void UiBatcher::Emit(const DrawItem& item)
     const CachedMesh& mesh = *item.mesh;
     const Mat4& M = item.graphic->GetNode()->LocalToWorld();
     uint32_t base = static_cast<uint32_t>(_vertices.size());
+    // Glyph quads sit whole pixels apart; moving an upright text by the fraction of its first
+    // corner puts every glyph bitmap exactly on screen pixels, so text stays sharp.
+    float snapX = 0, snapY = 0;
+    if (mesh.isText && !mesh.vertices.empty() && M.m[1] == 0 && M.m[4] == 0)
+    {
+        const Vec3& p = mesh.vertices.back().position;
+        float x = M.m[0] * p.x + M.m[8] * p.z + M.m[12];
+        float y = M.m[5] * p.y + M.m[9] * p.z + M.m[13];
+        snapX = std::round(x) - x;
+        snapY = std::round(y) - y;
+    }
     for (const UIVertex& v : mesh.vertices)
     {
         const Vec3& p = v.position;
-        float x = M.m[0] * p.x + M.m[4] * p.y + M.m[8] * p.z + M.m[12];
-        float y = M.m[1] * p.x + M.m[5] * p.y + M.m[9] * p.z + M.m[13];
+        float x = M.m[0] * p.x + M.m[4] * p.y + M.m[8] * p.z + M.m[12] + snapX;
+        float y = M.m[1] * p.x + M.m[5] * p.y + M.m[9] * p.z + M.m[13] + snapY;
         _vertices.push_back({x, y, v.uv.x, 1.0f - v.uv.y, PackPremultiplied(v.color)});
     }
     uint32_t first = static_cast<uint32_t>(_indices.size());
