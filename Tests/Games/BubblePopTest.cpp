@@ -283,6 +283,54 @@ TEST_F(BubblePopTest, BubblesLeavingTheTopOrDestroyedElsewhereAreDropped)
     EXPECT_EQ(std::find(game->Bubbles().begin(), game->Bubbles().end(), top), game->Bubbles().end());
 }
 
+TEST_F(BubblePopTest, TwoFingersOnTheLastTwoTargetsWinOnce)
+{
+    BubblePopGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (int popped = 0; popped < 4; ++popped)
+        ASSERT_TRUE(StepUntil([&] { return TapBubble(game, true); }, 10));
+    // Two visible targets, pressed and released in the same frames by two fingers.
+    std::vector<Engine::Vec2> points;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            points.clear();
+            for (const auto& b : game->Bubbles())
+            {
+                Engine::Vec2 p;
+                if (b->isTarget && IsTopmostAt(b->rt->GetNode(), p))
+                    points.push_back(p);
+            }
+            return points.size() >= 2;
+        },
+        10));
+    const int finishBefore = CountPlays("Finish") + CountPlays("Parade");
+    auto& events = runtime->GetWorld().Events();
+    events.InjectDown(0, points[0]);
+    events.InjectDown(1, points[1]);
+    runtime->Step();
+    events.InjectUp(0, points[0]);
+    events.InjectUp(1, points[1]);
+    runtime->Step();
+    EXPECT_TRUE(game->IsCompleted());
+    EXPECT_EQ(game->PoppedCount(), 5);
+    EXPECT_EQ(game->CounterText()->GetText(), "5 / 5");
+    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+}
+
+TEST_F(BubblePopTest, LeavingMidLevelTakesEveryBubbleAlong)
+{
+    BubblePopGame* game = LaunchLevel(3);
+    ASSERT_NE(game, nullptr);
+    runtime->StepSeconds(1.5);
+    ASSERT_TRUE(runtime->Tap(Named("HomeBtn")));
+    runtime->Step(2);
+    EXPECT_EQ(app->ActiveMiniGame(), nullptr);
+    EXPECT_EQ(Named("Game_15_BubblePop"), nullptr);
+    EXPECT_EQ(Named("Bubble_cs_duck"), nullptr);
+    runtime->StepSeconds(2); // nothing of the game runs any more
+    EXPECT_EQ(Named("Bubble_cs_duck"), nullptr);
+}
+
 TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
 {
     // From the menu: the card of game 15 (second page), then level 1 in the grid.

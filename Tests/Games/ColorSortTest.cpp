@@ -327,6 +327,58 @@ TEST_F(ColorSortTest, ReloadingClearsPlacedPicturesFromTheDragLayer)
     EXPECT_EQ(game->Remaining(), 4);
 }
 
+TEST_F(ColorSortTest, TwoFingersPlacingTheLastTwoPicturesWinOnce)
+{
+    ColorBasketSortGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    DragTo(game->Items()[0].Get(), BasketNode(game, "red"));    // cs_firetruck
+    DragTo(game->Items()[1].Get(), BasketNode(game, "yellow")); // cs_lemon
+    KidDraggableItem* duck = game->Items()[2].Get();
+    KidDraggableItem* tomato = game->Items()[3].Get();
+    const Engine::Vec2 yellow = Engine::Testing::Runtime::ScreenPointOf(BasketNode(game, "yellow"));
+    const Engine::Vec2 red = Engine::Testing::Runtime::ScreenPointOf(BasketNode(game, "red"));
+    const int finishBefore = CountPlays("Finish") + CountPlays("Parade");
+    auto& events = runtime->GetWorld().Events();
+    events.InjectDown(0, Engine::Testing::Runtime::ScreenPointOf(duck->GetNode()));
+    events.InjectDown(1, Engine::Testing::Runtime::ScreenPointOf(tomato->GetNode()));
+    runtime->Step();
+    for (int i = 1; i <= 10; ++i)
+    {
+        const float t = static_cast<float>(i) / 10;
+        const Engine::Vec2 a = Engine::Testing::Runtime::ScreenPointOf(game->ItemsRow()->GetNode());
+        events.InjectMove(0, {a.x + (yellow.x - a.x) * t, a.y + (yellow.y - a.y) * t});
+        events.InjectMove(1, {a.x + (red.x - a.x) * t, a.y + (red.y - a.y) * t});
+        runtime->Step();
+    }
+    EXPECT_TRUE(duck->IsDragging());
+    EXPECT_TRUE(tomato->IsDragging());
+    events.InjectUp(0, yellow);
+    events.InjectUp(1, red);
+    runtime->Step();
+    EXPECT_TRUE(duck->Locked);
+    EXPECT_TRUE(tomato->Locked);
+    EXPECT_EQ(game->Remaining(), 0);
+    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+    EXPECT_TRUE(Chrome()->IsCelebrationVisible());
+}
+
+TEST_F(ColorSortTest, LeavingWhileAPictureIsHeldIsSafe)
+{
+    ColorBasketSortGame* game = LaunchLevel(4);
+    ASSERT_NE(game, nullptr);
+    runtime->Press(game->Items()[3]->GetNode());
+    runtime->Move(Engine::Vec2{800, 400});
+    ASSERT_TRUE(game->Items()[3]->IsDragging());
+    ASSERT_TRUE(runtime->Tap(Named("HomeBtn"), 1)); // a second finger on the menu button
+    runtime->Move(Engine::Vec2{820, 380});
+    runtime->Release(Engine::Vec2{820, 380});
+    runtime->Step(2);
+    EXPECT_EQ(app->ActiveMiniGame(), nullptr);
+    EXPECT_EQ(app->ActiveChrome(), nullptr);
+    EXPECT_EQ(Named("Game_04_ColorSort"), nullptr);
+    EXPECT_EQ(Named("Item_cs_firetruck_3"), nullptr);
+}
+
 TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
 {
     Engine::Node* card = Named("GameCard_04_Game");
