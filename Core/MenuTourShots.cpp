@@ -194,7 +194,7 @@ void RegisterMenuTourShots()
         rt.Step();
         if (KidRainbowTransition* wipe = app.RainbowTransition())
             wipe->PlayWipe({});
-        rt.StepSeconds(0.17);
+        rt.StepSeconds(0.08); // the discs still growing out of the centre
     });
 }
 } // namespace KidGameTavlo::Core
