@@ -3,8 +3,7 @@
 #include "Engine/Core/Log.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <limits>
 
 #if defined(__GNUC__)
@@ -211,13 +210,18 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, const uint8_t*
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
     {
         LogError(kTag, "cannot open \"" + path + "\"");
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    std::fclose(f);
     return FromBytes(BaseName(path), bytes.data(), bytes.size());
 }
 } // namespace KidGameTavlo::Engine
