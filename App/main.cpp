@@ -32,6 +32,10 @@
 #include "Core/ShellTourShots.h"
 #define TAVLO_HAS_SHELL_SHOTS 1
 #endif
+#if __has_include("Core/MenuTourShots.h")
+#include "Core/MenuTourShots.h"
+#define TAVLO_HAS_MENU_SHOTS 1
+#endif
 #if __has_include("Games/GameTourShots.h")
 #include "Games/GameTourShots.h"
 #define TAVLO_HAS_GAME_SHOTS 1
@@ -84,6 +88,9 @@ void RegisterScenesAndShots(bool tour)
 #endif
 #ifdef TAVLO_HAS_SHELL_SHOTS
     Core::RegisterShellTourShots();
+#endif
+#ifdef TAVLO_HAS_MENU_SHOTS
+    Core::RegisterMenuTourShots();
 #endif
 #ifdef TAVLO_HAS_GAME_SHOTS
     Games::RegisterGameTourShots();

@@ -1,5 +1,6 @@
 #include "Engine/Text/TextLayout.h"
 
+#include "Engine/Core/Log.h"
 #include "Engine/Text/TrueTypeFont.h"
 #include "Engine/Text/Utf8.h"
 
@@ -111,8 +112,17 @@ void LayoutText(std::string_view utf8, const TextLayoutSettings& s, TextLayoutRe
     int px = TextPixelSize(s.fontSize, scale);
     std::vector<char32_t> cps = DecodeUtf8(utf8);
     for (auto& c : cps)
+    {
         if (c == U'\r')
             c = U' ';
+        // Without a shaper, combining marks land beside their letter: texts must be NFC.
+        static bool warned = false;
+        if (c >= 0x300 && c <= 0x36F && !warned)
+        {
+            warned = true;
+            LogWarning("Text", "text with combining marks (not NFC), marks may sit wrong: \"" + std::string(utf8) + "\"");
+        }
+    }
     std::vector<Line> lines;
     if (!cps.empty())
         BreakLines(font, cps, s, px, lines);
