@@ -173,6 +173,11 @@ void World::RegisterComponent(Component* component)
     if (!dynamic_cast<RectTransform*>(component)) _pendingStart.emplace_back(component);
     if (dynamic_cast<Canvas*>(component) || dynamic_cast<AspectRatioFitter*>(component))
         _layoutComponents.emplace_back(component);
+    // A canvas (or its scaler) lays its rectangle out against the screen at once, even on an
+    // inactive node, so that reads before the first frame are already right.
+    if (dynamic_cast<Canvas*>(component) || dynamic_cast<CanvasScaler*>(component))
+        if (auto* canvas = component->GetNode()->GetComponent<Canvas>())
+            canvas->ApplyScreen(_screen.width, _screen.height);
 }
 
 void World::Destroy(Node* node)

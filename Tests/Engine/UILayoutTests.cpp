@@ -384,3 +384,17 @@ TEST_F(LayoutTest, RectMaskClipRectGrowsByPadding)
     mask->padding = {-10, -10, -10, -10};
     EXPECT_EQ(mask->WorldClipRect(), Rect(870, 500, 180, 80));
 }
+
+TEST_F(LayoutTest, CanvasOnAnInactiveNodeIsLaidOutBeforeItWakes)
+{
+    rt.SetScreenSize(960, 540);
+    Node* hidden = Node::Create("Hidden");
+    hidden->SetActive(false);
+    hidden->AddComponent<Canvas>();
+    hidden->AddComponent<CanvasScaler>();
+    RectTransform* child = Node::Create("Child", hidden)->AddComponent<RectTransform>();
+    child->SetAnchors({0, 0}, {1, 1});
+    child->SetSizeDelta({0, 0});
+    EXPECT_NEAR(hidden->GetRect()->Size().x, 1920, 1e-3);
+    ExpectCorners(child, {0, 0}, {960, 540});
+}
