@@ -163,13 +163,23 @@ void GlRenderer::Upload(const Texture& texture)
     // Premultiply on the way up: the texture keeps straight alpha for its writers.
     const auto& px = t.Pixels();
     _scratch.resize(px.size());
-    for (size_t i = 0; i < px.size(); i += 4)
+    // Most pixels of sprite atlases are fully opaque or fully clear: copy those as they are.
+    const uint8_t* src = px.data();
+    uint8_t* dst = _scratch.data();
+    for (size_t i = 0, n = px.size(); i < n; i += 4)
     {
-        unsigned a = px[i + 3];
-        _scratch[i] = static_cast<uint8_t>((px[i] * a + 127) / 255);
-        _scratch[i + 1] = static_cast<uint8_t>((px[i + 1] * a + 127) / 255);
-        _scratch[i + 2] = static_cast<uint8_t>((px[i + 2] * a + 127) / 255);
-        _scratch[i + 3] = static_cast<uint8_t>(a);
+        unsigned a = src[i + 3];
+        if (a == 255)
+            std::memcpy(dst + i, src + i, 4);
+        else if (a == 0)
+            std::memset(dst + i, 0, 4);
+        else
+        {
+            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
     }
     glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
