@@ -385,3 +385,31 @@ TEST_F(SceneTest, NodeCreateWithoutWorldLogsAndReturnsNull)
     }
     EXPECT_EQ(World::Current(), &world);
 }
+
+TEST_F(SceneTest, TransformsComposeThroughRotatedParents)
+{
+    Node* parent = Node::Create("Parent");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalEulerAngles({0, 90, 0}); // +z turns to +x
+    parent->SetLocalScale({2, 2, 2});
+    Node* child = Node::Create("Child", parent);
+    child->SetLocalPosition({0, 0, 1});
+    Vec3 p = child->Position();
+    EXPECT_NEAR(p.x, 12, 1e-4);
+    EXPECT_NEAR(p.y, 0, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    Vec3 local = parent->InverseTransformPoint(p);
+    EXPECT_NEAR(local.z, 1, 1e-4);
+    // Moving the parent moves the child at once (cached matrices are invalidated).
+    parent->SetLocalPosition({0, 5, 0});
+    EXPECT_NEAR(child->Position().y, 5, 1e-4);
+    EXPECT_NEAR(child->Position().x, 2, 1e-4);
+
+    Node* eye = Node::Create("Eye");
+    eye->SetPosition({0, 0, -10});
+    eye->LookAt({10, 0, -10});
+    EXPECT_NEAR(eye->Forward().x, 1, 1e-5);
+    EXPECT_NEAR(eye->Up().y, 1, 1e-5);
+    child->SetRotation(Quat::Euler(0, 0, 30));
+    EXPECT_NEAR(child->Rotation().EulerAngles().z, 30, 1e-3);
+}
