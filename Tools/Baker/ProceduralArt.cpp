@@ -66,7 +66,7 @@ Art RoundedRect(int size)
     const int border = 32;
     Art art{Image(size, size), {border, border, border, border}};
     float half = size * 0.5f;
-    Fill(art.image, [&](V2 p) { return Sdf::RoundBox(p, {half, half}, {half - 0.5f, half - 0.5f}, radius); },
+    Fill(art.image, [&](V2 p) { return Sdf::RoundBox(p, {half, half}, {half, half}, radius); },
          Color{1, 1, 1, 1});
     return art;
 }
