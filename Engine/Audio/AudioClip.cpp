@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 
+#include <array>
 #include <cstring>
 #include <cstdio>
 #include <limits>
@@ -40,6 +41,54 @@ uint32_t Read32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The Ogg page CRC: CRC-32, polynomial 0x04C11DB7, not reflected, initial value 0.
+uint32_t OggCrc(const uint8_t* data, size_t size)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k)
+                r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : (r << 1);
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+        crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
+    return crc;
+}
+
+// The length of the run of whole, intact Ogg pages at the start of data (0 when the first
+// page is already damaged). stb_vorbis trusts header fields it should not, so it only ever
+// sees pages whose checksums hold; a file cut short keeps the pages it has.
+size_t IntactOggPrefix(const uint8_t* data, size_t size)
+{
+    size_t pos = 0;
+    std::vector<uint8_t> page;
+    while (pos + 27 <= size && std::memcmp(data + pos, "OggS", 4) == 0 && data[pos + 4] == 0)
+    {
+        const size_t segments = data[pos + 26];
+        if (pos + 27 + segments > size)
+            break;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i)
+            body += data[pos + 27 + i];
+        const size_t length = 27 + segments + body;
+        if (pos + length > size)
+            break;
+        page.assign(data + pos, data + pos + length);
+        const uint32_t stored = Read32(&page[22]);
+        std::memset(&page[22], 0, 4);
+        if (OggCrc(page.data(), page.size()) != stored)
+            break;
+        pos += length;
+    }
+    return pos;
 }
 
 std::string BaseName(const std::string& path)
@@ -169,8 +218,30 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, const uint8_t* d
         LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (empty)");
         return nullptr;
     }
+    // stb_vorbis works inside a buffer we give it, so a corrupt header that asks for a
+    // gigantic table fails cleanly instead of exhausting memory. The buffer grows until the
+    // file fits (typical clips need a few hundred KB).
+    const size_t intact = IntactOggPrefix(data, size);
+    if (intact == 0)
+    {
+        LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (damaged first page)");
+        return nullptr;
+    }
+    if (intact < size)
+        LogWarning(kTag, "clip \"" + name + "\": Ogg stream damaged after byte " + std::to_string(intact) +
+                             "; playing what precedes it");
+    size = intact;
+    std::unique_ptr<char[]> arena;
+    stb_vorbis* vorbis = nullptr;
     int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, nullptr);
+    for (size_t bytes = 256 * 1024; bytes <= 64u * 1024 * 1024 && !vorbis; bytes *= 2)
+    {
+        arena.reset(new char[bytes]);
+        stb_vorbis_alloc alloc{arena.get(), static_cast<int>(bytes)};
+        vorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
+        if (!vorbis && error != VORBIS_outofmem)
+            break;
+    }
     if (!vorbis)
     {
         LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (stb_vorbis error " + std::to_string(error) + ")");
@@ -186,7 +257,7 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, const uint8_t* d
     }
     std::vector<float> samples;
     unsigned int total = stb_vorbis_stream_length_in_samples(vorbis);
-    if (total > 0 && total < (1u << 28))
+    if (total > 0 && total < (1u << 24)) // a corrupt length must not reserve gigabytes
         samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels));
     float buffer[4096];
     for (;;)

@@ -213,9 +213,23 @@ TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
     EXPECT_EQ(clip->Samples(), 4410);
     EXPECT_NEAR(clip->Length(), 0.1f, 1e-6f);
 
-    LogCapture log;
-    std::vector<uint8_t> broken(stereo.begin(), stereo.begin() + 200);
-    broken[60] ^= 0xFF;
-    EXPECT_FALSE(AudioClip::FromOgg("broken", broken.data(), broken.size()));
-    EXPECT_EQ(log.lines.size(), 1u);
+    // Damage is caught by the pages' checksums before the decoder sees it: a damaged first
+    // page gives nothing, damage further on keeps the intact pages before it.
+    {
+        LogCapture log;
+        std::vector<uint8_t> broken = stereo;
+        broken[30] ^= 0xFF;
+        EXPECT_FALSE(AudioClip::FromOgg("broken", broken.data(), broken.size()));
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    {
+        LogCapture log;
+        std::vector<uint8_t> cut(mono.begin(), mono.end() - 100); // inside the last page
+        auto partial = AudioClip::FromOgg("cut", cut.data(), cut.size());
+        ASSERT_TRUE(partial);
+        EXPECT_LT(partial->Samples(), 5512);
+        EXPECT_EQ(partial->Frequency(), 22050);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("damaged"), std::string::npos);
+    }
 }
