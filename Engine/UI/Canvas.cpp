@@ -86,13 +86,18 @@ void Collect(Node* node, int group, std::vector<CanvasDrawGroup>& groups, bool i
     if (!node->IsAlive() || !node->ActiveInHierarchy()) return;
     if (Canvas* canvas = node->MayHave(Node::kHasCanvas) ? node->GetComponent<Canvas>() : nullptr)
     {
-        if (!canvas->Enabled()) return; // a disabled canvas draws nothing below it
-        if (!insideCanvas || canvas->OverrideSorting())
+        // A disabled root canvas draws nothing; a disabled nested one is as if absent (its
+        // graphics draw with the canvas above it), as the renderer does.
+        if (!canvas->Enabled() && !insideCanvas) return;
+        if (canvas->Enabled())
         {
-            groups.push_back({canvas, canvas->EffectiveSortingOrder(), {}});
-            group = static_cast<int>(groups.size()) - 1;
+            if (!insideCanvas || canvas->OverrideSorting())
+            {
+                groups.push_back({canvas, canvas->EffectiveSortingOrder(), {}});
+                group = static_cast<int>(groups.size()) - 1;
+            }
+            insideCanvas = true;
         }
-        insideCanvas = true;
     }
     if (insideCanvas && node->MayHave(Node::kHasGraphic))
         for (auto& c : node->Components())

@@ -64,6 +64,7 @@ struct CanvasDrawGroup
     std::vector<Graphic*> graphics;
 };
 // The active, enabled graphics of every active canvas of the world, groups in draw order
-// (lowest sorting order first; equal orders in tree order), graphics depth-first.
+// (lowest sorting order first; equal orders in tree order), graphics depth-first. A disabled
+// root canvas draws nothing; a disabled nested canvas draws with the canvas above it.
 std::vector<CanvasDrawGroup> CollectCanvasDrawGroups(const World& world);
 } // namespace KidGameTavlo::Engine

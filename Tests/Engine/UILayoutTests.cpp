@@ -307,6 +307,12 @@ TEST_F(LayoutTest, DrawGroupsBySortingOrderThenTreeOrder)
     EXPECT_EQ(groups[1].canvas, canvas);
     EXPECT_EQ(groups[1].graphics.size(), 1u); // the hidden one is left out
     EXPECT_EQ(groups[2].canvas, nestedCanvas);
+    nestedCanvas->SetEnabled(false); // now draws with Low
+    groups = CollectCanvasDrawGroups(rt.GetWorld());
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].graphics.size(), 3u);
+    low->GetComponent<Canvas>()->SetEnabled(false); // a disabled root draws nothing
+    EXPECT_EQ(CollectCanvasDrawGroups(rt.GetWorld()).size(), 1u);
 }
 
 TEST_F(LayoutTest, ShadowAndOutlineCopiesGoFirst)
