@@ -151,7 +151,16 @@ public:
         for (unsigned t = 0; t < workers; ++t)
             pool.emplace_back([&] {
                 for (size_t i = next++; i < _entries.size(); i = next++)
-                    Get(i);
+                {
+                    try
+                    {
+                        Get(i);
+                    }
+                    catch (const std::exception&)
+                    {
+                        // The first fault is kept in _firstError and reported by Run.
+                    }
+                }
             });
         for (auto& t : pool)
             t.join();
