@@ -131,6 +131,31 @@ bool HasExtension(std::string_view path)
 
 std::string Full(std::string_view relative) { return Resources::Root() + "/" + std::string(relative); }
 
+// A pixel coordinate or index from the table: integral and within [-1, 65536], else -1 (which
+// every later check rejects), so no conversion or sum can overflow.
+int PixelInt(const nlohmann::json& v)
+{
+    if (v.is_number_unsigned())
+    {
+        const auto n = v.get<uint64_t>();
+        return n <= 65536 ? static_cast<int>(n) : -1;
+    }
+    if (v.is_number_integer())
+    {
+        const auto n = v.get<int64_t>();
+        return n >= -1 && n <= 65536 ? static_cast<int>(n) : -1;
+    }
+    return -1;
+}
+
+float Clamped(const nlohmann::json& v, double lo, double hi, float fallback)
+{
+    if (!v.is_number())
+        return fallback;
+    const double d = v.get<double>();
+    return static_cast<float>(d < lo ? lo : (d > hi ? hi : d));
+}
+
 void LoadSpriteTable()
 {
     State& s = S();
@@ -165,20 +190,20 @@ void LoadSpriteTable()
             continue;
         }
         SpriteEntry e;
-        e.atlas = j["atlas"].get<int>();
-        e.x = rect[0].is_number() ? rect[0].get<int>() : 0;
-        e.y = rect[1].is_number() ? rect[1].get<int>() : 0;
-        e.w = rect[2].is_number() ? rect[2].get<int>() : 0;
-        e.h = rect[3].is_number() ? rect[3].get<int>() : 0;
+        e.atlas = PixelInt(j["atlas"]);
+        e.x = PixelInt(rect[0]);
+        e.y = PixelInt(rect[1]);
+        e.w = PixelInt(rect[2]);
+        e.h = PixelInt(rect[3]);
         if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2 && j["pivot"][0].is_number() &&
             j["pivot"][1].is_number())
         {
-            e.pivotX = j["pivot"][0].get<float>();
-            e.pivotY = j["pivot"][1].get<float>();
+            e.pivotX = Clamped(j["pivot"][0], -16, 16, 0.5f);
+            e.pivotY = Clamped(j["pivot"][1], -16, 16, 0.5f);
         }
         if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4)
             for (int k = 0; k < 4; ++k)
-                e.border[k] = j["border"][static_cast<size_t>(k)].is_number() ? j["border"][static_cast<size_t>(k)].get<float>() : 0.0f;
+                e.border[k] = Clamped(j["border"][static_cast<size_t>(k)], 0, 65536, 0.0f);
         s.entries[it.key()] = e;
     }
 }

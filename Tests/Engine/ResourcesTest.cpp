@@ -82,7 +82,9 @@ protected:
             "ui_rounded_rect":{"atlas":0,"rect":[2,2,28,28],"pivot":[0.5,0.5],"border":[8,8,8,8]},
             "ball":{"atlas":0,"rect":[34,2,20,10],"pivot":[0.25,1],"border":[0,0,0,0]},
             "ghost":{"atlas":1,"rect":[0,0,4,4]},
-            "outside":{"atlas":0,"rect":[60,0,20,20]}}})");
+            "outside":{"atlas":0,"rect":[60,0,20,20]},
+            "huge":{"atlas":0,"rect":[1e30,-5,99999999999,2],"pivot":[1e300,0],"border":["x",0,0,0]},
+            "overflow":{"atlas":0,"rect":[2147483647,0,2147483647,4]}}})");
         Write(root + "/TavloSounds/Pickup.wav", Wav(2205));
         Write(root + "/TavloSounds/Broken.wav", "RIFF junk");
         Write(root + "/ColoringPages/Cat.bytes", std::string("\x00\x01\x02\xff", 4));
@@ -144,6 +146,8 @@ TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
     LogCapture log;
     EXPECT_FALSE(Resources::LoadSprite("ghost"));   // its atlas file is missing
     EXPECT_FALSE(Resources::LoadSprite("outside")); // rect beyond the atlas
+    EXPECT_FALSE(Resources::LoadSprite("huge"));    // numbers no rectangle can have
+    EXPECT_FALSE(Resources::LoadSprite("overflow"));
     EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken"));
     EXPECT_FALSE(Resources::LoadBytes("../etc/passwd"));
     EXPECT_FALSE(log.lines.empty());
