@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <map>
 
@@ -77,6 +78,8 @@ std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family)
             return std::nullopt;
         }
         initialised = true;
+        // Every answer is cached, so fontconfig's own tables can go when the program ends.
+        std::atexit([] { FcFini(); });
     }
     std::optional<SystemFontFiles> files;
     if (auto regular = MatchFace(family, FC_WEIGHT_REGULAR))

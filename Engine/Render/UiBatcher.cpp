@@ -39,35 +39,41 @@ uint64_t HashFloat(uint64_t h, float f)
     return (h ^ bits) * 0x100000001B3ull;
 }
 
-uint64_t EffectsHash(const Node& node)
+// The effects on a node, found by type (dynamic_cast is the slow part of a frame, so the
+// list is cached per mesh and refreshed only when the node's components change).
+void FindEffects(const Node& node, std::vector<const MeshEffect*>& out)
+{
+    out.clear();
+    for (const auto& c : node.Components())
+        if (auto* e = dynamic_cast<const MeshEffect*>(c.get()); e && e->IsAlive())
+            out.push_back(e);
+}
+
+uint64_t EffectsHash(const std::vector<const MeshEffect*>& effects)
 {
     uint64_t h = 0xCBF29CE484222325ull;
-    for (const auto& c : node.Components())
-        if (auto* e = dynamic_cast<const MeshEffect*>(c.get()))
-        {
-            if (!e->IsAlive() || !e->Enabled())
-                continue;
-            h = HashFloat(h, dynamic_cast<const Outline*>(e) ? 2.0f : 1.0f);
-            h = HashFloat(h, e->effectColor.r);
-            h = HashFloat(h, e->effectColor.g);
-            h = HashFloat(h, e->effectColor.b);
-            h = HashFloat(h, e->effectColor.a);
-            h = HashFloat(h, e->effectDistance.x);
-            h = HashFloat(h, e->effectDistance.y);
-            h = HashFloat(h, e->useGraphicAlpha ? 1.0f : 0.0f);
-        }
+    for (const MeshEffect* e : effects)
+    {
+        if (!e->Enabled())
+            continue;
+        h = HashFloat(h, static_cast<float>(reinterpret_cast<uintptr_t>(e) & 0xFFFFFF));
+        h = HashFloat(h, e->effectColor.r);
+        h = HashFloat(h, e->effectColor.g);
+        h = HashFloat(h, e->effectColor.b);
+        h = HashFloat(h, e->effectColor.a);
+        h = HashFloat(h, e->effectDistance.x);
+        h = HashFloat(h, e->effectDistance.y);
+        h = HashFloat(h, e->useGraphicAlpha ? 1.0f : 0.0f);
+    }
     return h;
 }
 
-uint64_t AtlasGenerationOf(const Graphic& g)
+uint64_t AtlasGenerationOf(const Text& text)
 {
-    if (auto* text = dynamic_cast<const Text*>(&g))
-    {
-        // A text without a font draws with the built-in one (as its mesh does).
-        const Font* font = text->GetFont() ? text->GetFont().get() : FontLibrary::BuiltinFont().get();
-        if (auto* ttf = dynamic_cast<const TrueTypeFont*>(font))
-            return ttf->AtlasGeneration();
-    }
+    // A text without a font draws with the built-in one (as its mesh does).
+    const Font* font = text.GetFont() ? text.GetFont().get() : FontLibrary::BuiltinFont().get();
+    if (auto* ttf = dynamic_cast<const TrueTypeFont*>(font))
+        return ttf->AtlasGeneration();
     return 0;
 }
 
@@ -101,7 +107,21 @@ struct UiBatcher::CachedMesh
     std::vector<uint32_t> indices;
     const Texture* texture = nullptr;
     bool invisible = false; // every vertex fully transparent
-    bool isText = false;    // glyph quads: snapped to whole pixels when drawn upright
+    const Text* text = nullptr; // set for texts: glyph quads, snapped to whole pixels
+    bool isText = false;
+    // The node's effects as of the last look, and how many components it had then.
+    std::vector<const MeshEffect*> effects;
+    std::vector<std::shared_ptr<LifeAnchor>> effectAnchors; // outlive the effects they watch
+    size_t componentCount = SIZE_MAX;
+    bool EffectsStale(const Node& node) const
+    {
+        if (node.Components().size() != componentCount)
+            return true;
+        for (const auto& a : effectAnchors)
+            if (!a->alive)
+                return true;
+        return false;
+    }
     uint64_t lastUsed = 0;
 };
 
@@ -147,7 +167,7 @@ void UiBatcher::Build(World& world)
         bool clipped = false;
         Rect clip = screen;
         for (Node* n = node->Parent(); n; n = n->Parent())
-            if (auto* mask = n->GetComponent<RectMask>(); mask && mask->Enabled())
+            if (auto* mask = n->MayHave(Node::kHasRectMask) ? n->GetComponent<RectMask>() : nullptr; mask && mask->Enabled())
             {
                 clip = Intersect(clip, mask->WorldClipRect());
                 clipped = true;
@@ -167,7 +187,8 @@ void UiBatcher::Build(World& world)
             CachedMesh* before = item.mesh;
             uint64_t gen = before->key.atlasGeneration;
             const Texture* tex = before->key.texture;
-            if (AtlasGenerationOf(*item.graphic) != gen || item.graphic->MainTexture() != tex)
+            uint64_t now = before->text ? AtlasGenerationOf(*before->text) : 0;
+            if (now != gen || item.graphic->MainTexture() != tex)
             {
                 item.mesh = &MeshFor(item.graphic, item.scale);
                 changed = true;
@@ -198,10 +219,11 @@ void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rec
         return;
     const auto& components = node->Components();
     if (node != groupRoot)
-        if (auto* c = node->GetComponent<Canvas>(); c && c->Enabled() && c->OverrideSorting())
+        if (auto* c = node->MayHave(Node::kHasCanvas) ? node->GetComponent<Canvas>() : nullptr;
+            c && c->Enabled() && c->OverrideSorting())
             return; // drawn in its own slot
     // A mask clips what is below it, not its own graphic (whose shadow would be cut off).
-    if (!clipped || (clip.width > 0 && clip.height > 0))
+    if (node->MayHave(Node::kHasGraphic) && (!clipped || (clip.width > 0 && clip.height > 0)))
         for (const auto& c : components)
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsAlive() && g->Enabled())
             {
@@ -209,7 +231,8 @@ void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rec
                 if (!mesh.invisible && !mesh.indices.empty())
                     _drawList.push_back({g, &mesh, clipped, clip, scale});
             }
-    if (auto* mask = node->GetComponent<RectMask>(); mask && mask->Enabled())
+    if (auto* mask = node->MayHave(Node::kHasRectMask) ? node->GetComponent<RectMask>() : nullptr;
+        mask && mask->Enabled())
     {
         clip = Intersect(clip, mask->WorldClipRect());
         clipped = true;
@@ -227,15 +250,32 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
         slot = std::make_unique<CachedMesh>();
     CachedMesh& m = *slot;
     m.lastUsed = _frame;
+    if (m.anchor != g->Anchor())
+    {
+        // A graphic new to the cache (or a new one at a recycled address).
+        m.text = dynamic_cast<const Text*>(g);
+        m.isText = m.text != nullptr;
+        m.componentCount = SIZE_MAX;
+        m.key = {};
+    }
+    const Node& node = *g->GetNode();
+    if (m.EffectsStale(node))
+    {
+        FindEffects(node, m.effects);
+        m.effectAnchors.clear();
+        for (const MeshEffect* e : m.effects)
+            m.effectAnchors.push_back(e->Anchor());
+        m.componentCount = node.Components().size();
+    }
     RectTransform* rt = g->GetRect();
     MeshKey key;
     key.meshVersion = g->MeshVersion();
     key.rect = rt ? rt->GetLocalRect() : Rect{};
     key.color = g->DrawColor();
     key.scale = scale;
-    key.effectsHash = EffectsHash(*g->GetNode());
+    key.effectsHash = EffectsHash(m.effects);
     key.texture = g->MainTexture();
-    key.atlasGeneration = AtlasGenerationOf(*g);
+    key.atlasGeneration = m.text ? AtlasGenerationOf(*m.text) : 0;
     if (m.anchor == g->Anchor() && m.key == key)
         return m;
 
@@ -245,7 +285,7 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
     m.anchor = g->Anchor();
     // The glyph atlas may have changed while the text was laid out: key on the result.
     key.texture = g->MainTexture();
-    key.atlasGeneration = AtlasGenerationOf(*g);
+    key.atlasGeneration = m.text ? AtlasGenerationOf(*m.text) : 0;
     m.key = key;
     m.texture = key.texture;
     m.vertices = _scratch.vertices;
@@ -256,7 +296,6 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
         if (_scratch.indices[i] < n && _scratch.indices[i + 1] < n && _scratch.indices[i + 2] < n)
             m.indices.insert(m.indices.end(), _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i),
                              _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
-    m.isText = dynamic_cast<const Text*>(g) != nullptr;
     m.invisible = std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
     return m;
 }

@@ -177,10 +177,19 @@ TEST_F(Fixture, MeshesRebuildOnlyWhenSomethingChanged)
     a->GetRect()->SetSizeDelta({20, 20});
     Build();
     EXPECT_EQ(batcher.MeshRebuilds(), 1);
-    a->GetNode()->AddComponent<Shadow>();
+    Shadow* shadow = a->GetNode()->AddComponent<Shadow>();
     Build();
     EXPECT_EQ(batcher.MeshRebuilds(), 1);
     EXPECT_EQ(batcher.Vertices().size(), 12u);
+    // Swapping the shadow for an outline in one frame (same component count) is seen.
+    World::Destroy(shadow);
+    a->GetNode()->AddComponent<Outline>();
+    Build();
+    EXPECT_EQ(batcher.Vertices().size(), 24u);
+    rt.Step(1); // the shadow is freed
+    Build();
+    EXPECT_EQ(batcher.MeshRebuilds(), 0);
+    EXPECT_EQ(batcher.Vertices().size(), 24u);
 }
 
 TEST_F(Fixture, VerticesAreScreenPixelsWithPremultipliedColour)
