@@ -15,7 +15,9 @@ constexpr const char* kTag = "Audio";
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int wantedRate)
 {
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    // The audio subsystem is ours to start and to quit only when nobody started it before.
+    const bool ownsSubsystem = !SDL_WasInit(SDL_INIT_AUDIO);
+    if (ownsSubsystem && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         LogWarning(kTag, std::string("SDL audio unavailable (") + SDL_GetError() + "); playing silently");
         return nullptr;
@@ -34,10 +36,12 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int wantedRate)
     if (id == 0)
     {
         LogWarning(kTag, std::string("no audio device opened (") + SDL_GetError() + "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ownsSubsystem)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     device->_device = id;
+    device->_ownsSubsystem = ownsSubsystem;
     device->_rate = have.freq;
     device->_channels = have.channels;
     device->_bufferFrames = have.samples;
@@ -71,7 +75,9 @@ void SdlAudioDevice::Shutdown()
     SDL_CloseAudioDevice(_device);
     _device = 0;
     _mixer = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (_ownsSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    _ownsSubsystem = false;
 }
 
 void SdlAudioDevice::Callback(void* user, unsigned char* stream, int length)

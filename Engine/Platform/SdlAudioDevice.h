@@ -38,6 +38,7 @@ private:
     int _rate = 44100;
     int _channels = 2;
     int _bufferFrames = 0;
+    bool _ownsSubsystem = false;
     std::string _driver;
 };
 
