@@ -53,6 +53,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -99,7 +100,9 @@ void RegisterScenesAndShots(bool tour)
 
 int RunTourMode(const std::string& dir)
 {
-    TourResult r = RunTour(dir);
+    // TAVLO_TOUR_FILTER=text renders only the shots whose names contain text.
+    const char* filter = std::getenv("TAVLO_TOUR_FILTER");
+    TourResult r = RunTour(dir, filter ? filter : "");
     if (!r.glAvailable)
     {
         std::fprintf(stderr, "tavlo: cannot render the tour: no offscreen OpenGL ES 3 (EGL surfaceless) is available\n");

@@ -33,6 +33,7 @@ const char* HelpText()
            "  --mute            start with the sound off\n"
            "  --seed N          seed the random generator\n"
            "  --tour DIR        render every screen to DIR/<name>.png offscreen and exit\n"
+           "                    (TAVLO_TOUR_FILTER=text: only shots whose names contain text)\n"
            "  --frames N        quit after N frames\n"
            "  --help            this text\n"
            "  --version         the version\n"
