@@ -56,9 +56,13 @@ const TourShot* TourRegistry::Find(const std::string& name) const
 void RegisterEngineTourShots()
 {
     Testing::RegisterShowcaseScene();
-    TourRegistry::Shared().Add({"engine_showcase", [](Testing::Runtime& rt) {
-                                    rt.Boot(Testing::kShowcaseScene);
-                                    rt.Step(2);
-                                }});
+    auto boot = [](Testing::Runtime& rt) {
+        rt.Boot(Testing::kShowcaseScene);
+        rt.Step(2);
+    };
+    TourRegistry::Shared().Add({"engine_showcase", boot});
+    // The same screen on a smaller screen: the canvas scales by 2/3, the text is rasterised
+    // at the new pixel size and stays sharp.
+    TourRegistry::Shared().Add({"engine_showcase_1280x720", boot, 1280, 720});
 }
 } // namespace KidGameTavlo::Engine
