@@ -29,7 +29,7 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasStartHeight = 1024;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPadding = 1;  // transparent pixels between glyphs, so filtering never bleeds
-constexpr int kMaxPixelSize = 1024;
+constexpr int kMaxPixelSize = 512; // larger texts draw at this size (a glyph must fit the atlas)
 
 uint64_t g_nextGeneration = 1;
 std::vector<std::shared_ptr<Texture>>& Retired()
@@ -229,7 +229,9 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
     stbtt_GetGlyphBitmapBox(&face.info, glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     bool isSpace = cp == U' ' || cp == U'\t' || cp == 0xA0;
-    if (w > 0 && h > 0 && !isSpace)
+    // A bitmap wider than the atlas could never be packed: leave it out rather than
+    // restarting the atlas for it over and over.
+    if (w > 0 && h > 0 && !isSpace && w + 2 * kPadding <= kAtlasWidth && h + 2 * kPadding <= kAtlasMaxHeight)
     {
         int ax = 0, ay = 0;
         bool packed = Pack(w, h, ax, ay);

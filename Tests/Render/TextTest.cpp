@@ -192,3 +192,17 @@ TEST(Text, FontLibraryWithoutAFinderHasNoSystemFamilies)
     EXPECT_TRUE(font->HasGlyph(U'★')); // the bundled fallback rides along
     FontLibrary::SetSystemFinder(nullptr);
 }
+
+TEST(Text, HugeSizesAreClampedAndNeverThrashTheAtlas)
+{
+    auto font = LoadFontFromFiles("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "", {});
+    auto& f = *static_cast<TrueTypeFont*>(font.get());
+    const auto& g = f.GetGlyph(U'W', FontStyle::Normal, 100000);
+    EXPECT_GT(g.width, 0);
+    EXPECT_LE(g.width, f.Atlas()->Width());
+    uint64_t gen = f.AtlasGeneration();
+    for (int i = 0; i < 3; ++i)
+        f.GetGlyph(U'—', FontStyle::Normal, 5000);
+    EXPECT_LE(f.AtlasGeneration(), gen + 1);
+    EXPECT_EQ(TextPixelSize(-5, 1), 1);
+}
