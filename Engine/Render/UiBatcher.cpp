@@ -132,6 +132,8 @@ void UiBatcher::ClearCache() { _cache.clear(); }
 
 void UiBatcher::Build(World& world)
 {
+    // Glyph atlases replaced during the last frame are no longer drawn from.
+    TrueTypeFont::ReleaseRetiredAtlases();
     ++_frame;
     _rebuilds = 0;
     _drawList.clear();
@@ -210,7 +212,6 @@ void UiBatcher::Build(World& world)
             else
                 ++it;
         }
-    TrueTypeFont::ReleaseRetiredAtlases();
 }
 
 void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rect clip, float scale)

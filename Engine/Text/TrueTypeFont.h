@@ -9,7 +9,7 @@
 // in height up to 4096; when even that is full it starts over empty. Either way the atlas
 // becomes a new Texture with a new AtlasGeneration(), and meshes built against an older
 // generation must be rebuilt (the renderer checks). Replaced atlases stay alive until
-// ReleaseRetiredAtlases(), which the renderer calls once a frame is drawn.
+// ReleaseRetiredAtlases(), which the renderer calls before it builds the next frame.
 #pragma once
 
 #include "Engine/Math/Math.h"
