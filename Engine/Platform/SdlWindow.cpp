@@ -160,10 +160,15 @@ void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames, const std:
         if (!PumpEvents(world))
             break;
         world.Step();
-        renderer.RenderFrame(world);
-        Present();
-        if (afterPresent)
-            afterPresent(frame);
+        // A minimised window still runs the game (time, sound) but draws nothing.
+        bool hidden = (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+        if (!hidden)
+        {
+            renderer.RenderFrame(world);
+            Present();
+            if (afterPresent)
+                afterPresent(frame);
+        }
         // When the swap does not wait for vsync, wait out the rest of the frame ourselves.
         int fps = world.Screen().targetFrameRate > 0 ? world.Screen().targetFrameRate : 60;
         double budget = 1.0 / fps;
