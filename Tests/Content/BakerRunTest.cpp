@@ -51,36 +51,46 @@ class BakerRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kBaker))
-            GTEST_SKIP() << "no baker at " << kBaker;
+        if (!fs::exists(kBaker)) GTEST_SKIP() << "no baker at " << kBaker;
         _dir = fs::temp_directory_path() / ("tavlo_baker_test_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
-        WriteFile(_dir / "content/voices.json", R"({"voices": [{"key": "welcome", "clipVi": null, "clipEn": null}]})");
+        WriteFile(_dir / "content/voices.json",
+                  R"({"voices": [{"key": "welcome", "clipVi": null, "clipEn": null}]})");
         WriteFile(_dir / "content/ColoringPages/pages.json", R"({"pages": []})");
         fs::create_directories(_dir / "content/Sounds");
     }
     void TearDown() override
     {
-        if (!_dir.empty())
-            fs::remove_all(_dir);
+        if (!_dir.empty()) fs::remove_all(_dir);
     }
 
     BakeResult Bake(const std::string& out)
     {
         const fs::path fonts = kResources / "Fonts";
         std::vector<std::string> args = {kBaker.string(),
-                                         "--content", (_dir / "content").string(),
-                                         "--emoji", kEmoji.string(),
-                                         "--out", (_dir / out / "Resources").string(),
-                                         "--report", (_dir / out / "Report").string(),
-                                         "--work", (_dir / out / "work").string(),
-                                         "--font-regular", (fonts / "NotoSans-Regular.ttf").string(),
-                                         "--font-bold", (fonts / "NotoSans-Bold.ttf").string(),
-                                         "--font-fallback", (fonts / "DejaVuSans.ttf").string(),
-                                         "--soundfont", "/usr/share/sounds/sf2/TimGM6mb.sf2",
-                                         "--fluidsynth", "/usr/bin/fluidsynth",
-                                         "--stamp", (_dir / out / "stamp").string()};
+                                         "--content",
+                                         (_dir / "content").string(),
+                                         "--emoji",
+                                         kEmoji.string(),
+                                         "--out",
+                                         (_dir / out / "Resources").string(),
+                                         "--report",
+                                         (_dir / out / "Report").string(),
+                                         "--work",
+                                         (_dir / out / "work").string(),
+                                         "--font-regular",
+                                         (fonts / "NotoSans-Regular.ttf").string(),
+                                         "--font-bold",
+                                         (fonts / "NotoSans-Bold.ttf").string(),
+                                         "--font-fallback",
+                                         (fonts / "DejaVuSans.ttf").string(),
+                                         "--soundfont",
+                                         "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                                         "--fluidsynth",
+                                         "/usr/bin/fluidsynth",
+                                         "--stamp",
+                                         (_dir / out / "stamp").string()};
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -115,16 +125,20 @@ struct FaultCase
 
 const FaultCase kFaults[] = {
     {"no source", R"([{"key": "hedgehog"}])", "sprite \"hedgehog\" has no source"},
-    {"unknown emoji", R"([{"key": "hedgehog", "emoji": "1f9990"}])", "sprite \"hedgehog\": no emoji picture 1f9990.webp"},
+    {"unknown emoji", R"([{"key": "hedgehog", "emoji": "1f9990"}])",
+     "sprite \"hedgehog\": no emoji picture 1f9990.webp"},
     {"unknown base", R"([{"key": "balloon_blue", "from": "balloon_red"}])",
      "sprite \"balloon_blue\" uses \"balloon_red\", which the manifest does not define"},
     {"cycle", R"([{"key": "a", "from": "b"}, {"key": "b", "from": "a"}])", "depends on itself"},
-    {"two sources", R"([{"key": "bear", "emoji": "1f9f8", "draw": "circle"}])", "sprite \"bear\" has more than one source"},
-    {"unknown drawing", R"([{"key": "ui_blob", "draw": "blob"}])", "sprite \"ui_blob\": unknown procedural picture \"blob\""},
+    {"two sources", R"([{"key": "bear", "emoji": "1f9f8", "draw": "circle"}])",
+     "sprite \"bear\" has more than one source"},
+    {"unknown drawing", R"([{"key": "ui_blob", "draw": "blob"}])",
+     "sprite \"ui_blob\": unknown procedural picture \"blob\""},
     {"capital letters", R"([{"key": "Bear", "emoji": "1f9f8"}])", "sprite \"Bear\": keys are lower-case"},
     {"same key twice", R"([{"key": "bear", "emoji": "1f9f8"}, {"key": "bear", "draw": "circle"}])",
      "sprite \"bear\" is defined twice"},
-    {"layer without picture", R"([{"key": "card_01", "compose": {"size": [64, 64], "layers": [{"at": [0.5, 0.5]}]}}])",
+    {"layer without picture",
+     R"([{"key": "card_01", "compose": {"size": [64, 64], "layers": [{"at": [0.5, 0.5]}]}}])",
      "sprite \"card_01\": a layer of the composition has no picture"},
 };
 } // namespace
@@ -146,23 +160,27 @@ TEST_F(BakerRun, AContentFaultStopsTheBakeNamingTheKey)
 TEST_F(BakerRun, ScoreAndPageFaultsNameTheFile)
 {
     WriteFile(_dir / "content/sprites.json", R"({"sprites": [{"key": "ui_circle", "draw": "circle"}]})");
-    WriteFile(_dir / "content/Sounds/Beep.json",
-              R"({"name": "TavloSounds/Beep", "bars": 2, "tracks": [{"program": 12, "notes": "c5:4 | q9:4"}]})");
+    WriteFile(
+        _dir / "content/Sounds/Beep.json",
+        R"({"name": "TavloSounds/Beep", "bars": 2, "tracks": [{"program": 12, "notes": "c5:4 | q9:4"}]})");
     BakeResult run = Bake("out");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("Beep.json"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("bar 2, token \"q9:4\": \"q9\" is not a pitch"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("bar 2, token \"q9:4\": \"q9\" is not a pitch"), std::string::npos)
+        << run.output;
 
     // A bar line that does not fall on a whole bar points at the mistake.
-    WriteFile(_dir / "content/Sounds/Beep.json",
-              R"({"name": "TavloSounds/Beep", "bars": 2, "tracks": [{"program": 12, "notes": "c5:3 | d5:4"}]})");
+    WriteFile(
+        _dir / "content/Sounds/Beep.json",
+        R"({"name": "TavloSounds/Beep", "bars": 2, "tracks": [{"program": 12, "notes": "c5:3 | d5:4"}]})");
     run = Bake("out");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("bar line after bar 1 falls at beat 3"), std::string::npos) << run.output;
 
     fs::remove(_dir / "content/Sounds/Beep.json");
     // A page whose map lacks one of its regions.
-    fs::copy_file(fs::path(TAVLO_SOURCE_DIR) / "Content/ColoringPages/Boat.png", _dir / "content/ColoringPages/Boat.png");
+    fs::copy_file(fs::path(TAVLO_SOURCE_DIR) / "Content/ColoringPages/Boat.png",
+                  _dir / "content/ColoringPages/Boat.png");
     WriteFile(_dir / "content/ColoringPages/pages.json", R"({"pages": [{"name": "Boat", "regions": 5}]})");
     run = Bake("out");
     EXPECT_EQ(run.status, 1);
@@ -183,9 +201,11 @@ TEST_F(BakerRun, TheSameContentBakesToTheSameBytes)
         {"key": "card_08", "compose": {"size": [200, 150], "corner": 16, "background": {"top": "#f1ffe6", "bottom": "#d2f3bd"},
           "layers": [{"sprite": "balloon_blue", "at": [0.3, 0.5], "h": 0.7, "shadow": true},
                      {"text": "3", "at": [0.7, 0.5], "h": 0.4, "color": "#ff7a2e", "outline": "#ffffff"}]}}]})");
-    WriteFile(_dir / "content/Sounds/Ding.json", R"({"name": "TavloSounds/Ding", "tempo": 240, "bars": 1, "tail": 0.3,
+    WriteFile(_dir / "content/Sounds/Ding.json",
+              R"({"name": "TavloSounds/Ding", "tempo": 240, "bars": 1, "tail": 0.3,
         "tracks": [{"program": 8, "notes": "e6:1 g6:3"}, {"synth": "bubble", "notes": "g5:4"}]})");
-    fs::copy_file(fs::path(TAVLO_SOURCE_DIR) / "Content/ColoringPages/Boat.png", _dir / "content/ColoringPages/Boat.png");
+    fs::copy_file(fs::path(TAVLO_SOURCE_DIR) / "Content/ColoringPages/Boat.png",
+                  _dir / "content/ColoringPages/Boat.png");
     WriteFile(_dir / "content/ColoringPages/pages.json", R"({"pages": [{"name": "Boat", "regions": 4}]})");
 
     BakeResult first = Bake("first"), second = Bake("second");
@@ -198,8 +218,9 @@ TEST_F(BakerRun, TheSameContentBakesToTheSameBytes)
     for (const auto& e : fs::recursive_directory_iterator(_dir / "second/Resources"))
         if (e.is_regular_file())
             b[fs::relative(e.path(), _dir / "second/Resources").string()] = ReadFile(e.path());
-    for (const char* expected : {"Sprites/sprites.json", "Sprites/atlas_0.png", "KidAssetLibrary.json",
-                                 "TavloSounds/Ding.wav", "ColoringPages/Boat.bytes", "Fonts/NotoSans-Regular.ttf"})
+    for (const char* expected :
+         {"Sprites/sprites.json", "Sprites/atlas_0.png", "KidAssetLibrary.json", "TavloSounds/Ding.wav",
+          "ColoringPages/Boat.bytes", "Fonts/NotoSans-Regular.ttf"})
         EXPECT_TRUE(a.count(expected)) << expected;
     ASSERT_EQ(a.size(), b.size());
     for (const auto& [name, bytes] : a)

@@ -35,8 +35,7 @@ int FloodCount(const std::vector<uint8_t>& map, size_t start, uint8_t r)
         const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
         for (int k = 0; k < 4; ++k)
         {
-            if (nx[k] < 0 || ny[k] < 0 || nx[k] >= kW || ny[k] >= kH)
-                continue;
+            if (nx[k] < 0 || ny[k] < 0 || nx[k] >= kW || ny[k] >= kH) continue;
             size_t q = static_cast<size_t>(ny[k]) * kW + nx[k];
             if (!seen[q] && map[q] == r)
             {
@@ -79,8 +78,7 @@ int Room(const std::vector<uint8_t>& map, uint8_t r)
             for (int dx = -1; dx <= 1; ++dx)
             {
                 int xx = x + dx, yy = y + dy;
-                if (xx < 0 || yy < 0 || xx >= kW || yy >= kH)
-                    continue;
+                if (xx < 0 || yy < 0 || xx >= kW || yy >= kH) continue;
                 size_t q = static_cast<size_t>(yy) * kW + xx;
                 if (dist[q] < 0)
                 {
@@ -106,8 +104,7 @@ TEST_F(ColoringPageMaps, EveryPageHasExactlyItsRegionsEachOneFingerSizedArea)
         std::vector<int> count(256, 0);
         std::vector<size_t> first(256, 0);
         for (size_t i = 0; i < bytes->size(); ++i)
-            if (!count[(*bytes)[i]]++)
-                first[(*bytes)[i]] = i;
+            if (!count[(*bytes)[i]]++) first[(*bytes)[i]] = i;
         EXPECT_GT(count[0], 0) << "background";
         EXPECT_GT(count[255], 0) << "outline";
         // The frame of the page is background: nothing to paint at the very edge.
@@ -121,7 +118,8 @@ TEST_F(ColoringPageMaps, EveryPageHasExactlyItsRegionsEachOneFingerSizedArea)
                 continue;
             }
             ASSERT_GT(count[v], 0) << "region " << v;
-            EXPECT_EQ(FloodCount(*bytes, first[v], static_cast<uint8_t>(v)), count[v]) << "region " << v << " is in pieces";
+            EXPECT_EQ(FloodCount(*bytes, first[v], static_cast<uint8_t>(v)), count[v])
+                << "region " << v << " is in pieces";
             // The brush has radius 13 and the hint wants 5 pixels of region on every side.
             EXPECT_GE(Room(*bytes, static_cast<uint8_t>(v)), 8) << "region " << v << " is too narrow";
         }
@@ -140,7 +138,8 @@ TEST_F(ColoringPageMaps, RegionsAreSeparatedByOutlineNotTouching)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x + 1 < kW; ++x)
             {
-                uint8_t a = (*bytes)[static_cast<size_t>(y) * kW + x], b = (*bytes)[static_cast<size_t>(y) * kW + x + 1];
+                uint8_t a = (*bytes)[static_cast<size_t>(y) * kW + x],
+                        b = (*bytes)[static_cast<size_t>(y) * kW + x + 1];
                 touching += a != b && a != 255 && b != 255;
                 if (y + 1 < kH)
                 {

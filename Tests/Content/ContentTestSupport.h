@@ -35,11 +35,11 @@ protected:
 // What a sprite's pixels look like.
 struct PixelStats
 {
-    int pixels = 0;              // in the sprite's rectangle
-    int visible = 0;             // alpha above 1/8
-    float meanSaturation = 0;    // over visible pixels
-    float meanValue = 0;         // over visible pixels
-    float dominantHue = -1;      // centre of the strongest 10-degree bin of coloured pixels, or -1
+    int pixels = 0;               // in the sprite's rectangle
+    int visible = 0;              // alpha above 1/8
+    float meanSaturation = 0;     // over visible pixels
+    float meanValue = 0;          // over visible pixels
+    float dominantHue = -1;       // centre of the strongest 10-degree bin of coloured pixels, or -1
     float dominantSaturation = 0; // mean saturation of the pixels in that bin
 };
 
@@ -49,8 +49,7 @@ inline void ToHsv(float r, float g, float b, float& h, float& s, float& v)
     v = mx;
     s = mx > 0 ? d / mx : 0;
     h = 0;
-    if (d <= 1e-6f)
-        return;
+    if (d <= 1e-6f) return;
     if (mx == r)
         h = 60 * std::fmod((g - b) / d + 6, 6.0f);
     else if (mx == g)
@@ -70,8 +69,7 @@ inline PixelStats Measure(const Engine::Sprite& s)
         {
             const uint8_t* p = &px[(static_cast<size_t>(y) * tw + x) * 4];
             ++st.pixels;
-            if (p[3] < 32)
-                continue;
+            if (p[3] < 32) continue;
             ++st.visible;
             float h, sat, v;
             ToHsv(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, h, sat, v);

@@ -44,14 +44,18 @@ std::vector<float> Mono(const Engine::AudioClip& clip)
     return m;
 }
 
-double Db(double v) { return 20 * std::log10(std::max(v, 1e-12)); }
+double Db(double v)
+{
+    return 20 * std::log10(std::max(v, 1e-12));
+}
 
 // The loudest 100 ms of the clip (RMS over all channels), in 10 ms steps.
 double LoudestWindow(const Engine::AudioClip& clip)
 {
     const auto& d = clip.Data();
     const size_t ch = static_cast<size_t>(clip.Channels());
-    const size_t win = static_cast<size_t>(clip.Frequency() / 10), hop = static_cast<size_t>(clip.Frequency() / 100);
+    const size_t win = static_cast<size_t>(clip.Frequency() / 10),
+                 hop = static_cast<size_t>(clip.Frequency() / 100);
     const size_t frames = static_cast<size_t>(clip.Samples());
     double best = 0;
     for (size_t start = 0; start + win <= std::max(frames, win); start += hop)
@@ -61,8 +65,7 @@ double LoudestWindow(const Engine::AudioClip& clip)
         for (size_t i = start * ch; i < end * ch; ++i)
             acc += static_cast<double>(d[i]) * d[i];
         best = std::max(best, std::sqrt(acc / static_cast<double>(win * ch)));
-        if (start + win >= frames)
-            break;
+        if (start + win >= frames) break;
     }
     return best;
 }
@@ -108,8 +111,7 @@ TEST_F(SoundContent, MusicLoopsJoinWithoutAClick)
 {
     for (const SoundCase& s : kSounds)
     {
-        if (!s.loop)
-            continue;
+        if (!s.loop) continue;
         SCOPED_TRACE(s.path);
         auto clip = Engine::Resources::LoadClip(s.path);
         ASSERT_NE(clip, nullptr);
@@ -120,7 +122,8 @@ TEST_F(SoundContent, MusicLoopsJoinWithoutAClick)
         std::vector<float> steps;
         for (size_t i = 1; i < m.size(); ++i)
             steps.push_back(std::fabs(m[i] - m[i - 1]));
-        std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000), steps.end());
+        std::nth_element(steps.begin(),
+                         steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000), steps.end());
         float p999 = steps[steps.size() * 999 / 1000];
         EXPECT_LE(std::fabs(m.front() - m.back()), p999);
         // The music is playing across the seam (it does not fade to silence and restart).
@@ -141,8 +144,7 @@ TEST_F(SoundContent, EffectsAreEquallyLoudAsTheGamePlaysThem)
     double mean = 0;
     for (const SoundCase& s : kSounds)
     {
-        if (s.loop)
-            continue;
+        if (s.loop) continue;
         auto clip = Engine::Resources::LoadClip(s.path);
         ASSERT_NE(clip, nullptr) << s.path;
         double heard = Db(LoudestWindow(*clip) * s.playbackScale);
@@ -176,7 +178,8 @@ TEST_F(SoundContent, TheFivePopsSoundDifferent)
     for (int a = 0; a < 5; ++a)
         for (int b = a + 1; b < 5; ++b)
         {
-            double pitch = std::fabs(pops[a].crossingsPerSecond - pops[b].crossingsPerSecond) / pops[a].crossingsPerSecond;
+            double pitch = std::fabs(pops[a].crossingsPerSecond - pops[b].crossingsPerSecond) /
+                           pops[a].crossingsPerSecond;
             double length = std::fabs(pops[a].seconds - pops[b].seconds) / pops[a].seconds;
             EXPECT_TRUE(pitch > 0.04 || length > 0.15) << "Pop" << a << " and Pop" << b << " sound alike";
         }

@@ -36,8 +36,8 @@ AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::stri
         pending[i] = i;
         const Image& img = sprites[i].image;
         if (img.w + 2 * kPad > kMaxSize || img.h + 2 * kPad > kMaxSize)
-            throw BakeError("sprite \"" + sprites[i].key + "\" is larger than an atlas (" + std::to_string(img.w) + " x " +
-                            std::to_string(img.h) + ")");
+            throw BakeError("sprite \"" + sprites[i].key + "\" is larger than an atlas (" +
+                            std::to_string(img.w) + " x " + std::to_string(img.h) + ")");
     }
     std::vector<Page> pages;
     while (!pending.empty())
@@ -68,8 +68,7 @@ AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::stri
             else
                 rest.push_back(idx);
         }
-        if (page.members.empty())
-            throw BakeError("the atlas packer could not place any sprite");
+        if (page.members.empty()) throw BakeError("the atlas packer could not place any sprite");
         // Keep sprite order stable inside the page so the JSON and pixels are reproducible.
         page.w = (page.w + 3) / 4 * 4;
         page.h = (page.h + 3) / 4 * 4;
@@ -119,33 +118,33 @@ AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::stri
     std::vector<std::thread> encoders;
     std::vector<std::string> errors(pages.size());
     for (size_t pi = 0; pi < pages.size(); ++pi)
-        encoders.emplace_back([&, pi] {
-            try
+        encoders.emplace_back(
+            [&, pi]
             {
-                WritePngRgba8(spritesDir + "/atlas_" + std::to_string(pi) + ".png", pages[pi].w, pages[pi].h, pixels[pi]);
-            }
-            catch (const std::exception& e)
-            {
-                errors[pi] = e.what();
-            }
-        });
+                try
+                {
+                    WritePngRgba8(spritesDir + "/atlas_" + std::to_string(pi) + ".png", pages[pi].w,
+                                  pages[pi].h, pixels[pi]);
+                }
+                catch (const std::exception& e)
+                {
+                    errors[pi] = e.what();
+                }
+            });
     for (auto& t : encoders)
         t.join();
     for (const auto& e : errors)
-        if (!e.empty())
-            throw BakeError(e);
+        if (!e.empty()) throw BakeError(e);
     // Remove atlases left over from an earlier bake with more pages.
     for (size_t pi = pages.size();; ++pi)
     {
         fs::path stale = fs::path(spritesDir) / ("atlas_" + std::to_string(pi) + ".png");
-        if (!fs::exists(stale))
-            break;
+        if (!fs::exists(stale)) break;
         fs::remove(stale);
     }
     std::ofstream out(spritesDir + "/sprites.json", std::ios::trunc);
     out << doc.dump(1) << "\n";
-    if (!out)
-        throw BakeError("cannot write " + spritesDir + "/sprites.json");
+    if (!out) throw BakeError("cannot write " + spritesDir + "/sprites.json");
     return stats;
 }
 } // namespace KidGameTavlo::Baker

@@ -20,7 +20,8 @@ float RoomRadius(const IndexedImage& img, int r)
     std::vector<uint8_t> other(static_cast<size_t>(w) * h, 1);
     for (int y = 0; y < img.h; ++y)
         for (int x = 0; x < img.w; ++x)
-            other[static_cast<size_t>(y + 1) * w + (x + 1)] = img.index[static_cast<size_t>(y) * img.w + x] != r;
+            other[static_cast<size_t>(y + 1) * w + (x + 1)] =
+                img.index[static_cast<size_t>(y) * img.w + x] != r;
     std::vector<float> d = DistanceToSeeds(other, w, h);
     return *std::max_element(d.begin(), d.end());
 }
@@ -32,8 +33,7 @@ int Components(const IndexedImage& img, int r)
     std::vector<size_t> stack;
     for (size_t i = 0; i < img.index.size(); ++i)
     {
-        if (img.index[i] != r || seen[i])
-            continue;
+        if (img.index[i] != r || seen[i]) continue;
         ++count;
         stack.push_back(i);
         seen[i] = 1;
@@ -45,8 +45,7 @@ int Components(const IndexedImage& img, int r)
             const int nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
             for (int k = 0; k < 4; ++k)
             {
-                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= img.w || ny[k] >= img.h)
-                    continue;
+                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= img.w || ny[k] >= img.h) continue;
                 size_t q = static_cast<size_t>(ny[k]) * img.w + nx[k];
                 if (!seen[q] && img.index[q] == r)
                 {
@@ -63,8 +62,7 @@ int Components(const IndexedImage& img, int r)
 std::vector<PageSpec> LoadPageList(const std::string& path)
 {
     std::ifstream in(path);
-    if (!in)
-        throw BakeError("cannot open the colouring page list " + path);
+    if (!in) throw BakeError("cannot open the colouring page list " + path);
     std::vector<PageSpec> pages;
     try
     {
@@ -91,33 +89,33 @@ void ValidatePage(const PageSpec& spec, const IndexedImage& img)
 {
     std::string what = "colouring page \"" + spec.name + "\"";
     if (img.w != kPageWidth || img.h != kPageHeight)
-        throw BakeError(what + " is " + std::to_string(img.w) + " x " + std::to_string(img.h) + ", not 384 x 320");
+        throw BakeError(what + " is " + std::to_string(img.w) + " x " + std::to_string(img.h) +
+                        ", not 384 x 320");
     std::vector<int> count(256, 0);
     for (uint8_t v : img.index)
         ++count[v];
-    if (!count[255])
-        throw BakeError(what + " has no outline (index 255)");
-    if (!count[0])
-        throw BakeError(what + " has no background (index 0)");
+    if (!count[255]) throw BakeError(what + " has no outline (index 255)");
+    if (!count[0]) throw BakeError(what + " has no background (index 0)");
     for (int v = 1; v < 255; ++v)
     {
         if (v <= spec.regions && !count[v])
             throw BakeError(what + " has no region " + std::to_string(v) + " (it needs regions 1 to " +
                             std::to_string(spec.regions) + ")");
         if (v > spec.regions && count[v])
-            throw BakeError(what + " uses index " + std::to_string(v) + " but has only " + std::to_string(spec.regions) +
-                            " regions");
+            throw BakeError(what + " uses index " + std::to_string(v) + " but has only " +
+                            std::to_string(spec.regions) + " regions");
     }
     for (int r = 1; r <= spec.regions; ++r)
     {
         int parts = Components(img, r);
         if (parts != 1)
-            throw BakeError(what + ": region " + std::to_string(r) + " falls apart into " + std::to_string(parts) +
-                            " pieces; each region must be one connected area");
+            throw BakeError(what + ": region " + std::to_string(r) + " falls apart into " +
+                            std::to_string(parts) + " pieces; each region must be one connected area");
         float room = RoomRadius(img, r);
         if (room < kMinRegionRadius)
-            throw BakeError(what + ": region " + std::to_string(r) + " is too narrow for a finger (widest inner disc " +
-                            std::to_string(room) + " px, needs " + std::to_string(kMinRegionRadius) + ")");
+            throw BakeError(what + ": region " + std::to_string(r) +
+                            " is too narrow for a finger (widest inner disc " + std::to_string(room) +
+                            " px, needs " + std::to_string(kMinRegionRadius) + ")");
     }
 }
 
@@ -131,9 +129,9 @@ std::vector<PageResult> BakeColoringPages(const std::string& pagesDir, const std
         IndexedImage img = ReadIndexedPng(pagesDir + "/" + spec.name + ".png");
         ValidatePage(spec, img);
         std::ofstream out(outDir + "/" + spec.name + ".bytes", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(img.index.data()), static_cast<std::streamsize>(img.index.size()));
-        if (!out)
-            throw BakeError("cannot write " + outDir + "/" + spec.name + ".bytes");
+        out.write(reinterpret_cast<const char*>(img.index.data()),
+                  static_cast<std::streamsize>(img.index.size()));
+        if (!out) throw BakeError("cannot write " + outDir + "/" + spec.name + ".bytes");
         PageResult r;
         r.name = spec.name;
         r.regions = spec.regions;

@@ -27,7 +27,8 @@ void WriteContactSheet(const std::vector<BakedSprite>& sprites, const Font& font
             for (int x = 0; x < pic; ++x)
             {
                 bool dark = ((x / 12) + (y / 12)) % 2;
-                sheet.Blend(px0 + x, py0 + y, dark ? Color{0.72f, 0.74f, 0.8f, 1} : Color{0.84f, 0.86f, 0.9f, 1}, 1);
+                sheet.Blend(px0 + x, py0 + y,
+                            dark ? Color{0.72f, 0.74f, 0.8f, 1} : Color{0.84f, 0.86f, 0.9f, 1}, 1);
             }
         float scale = std::min(static_cast<float>(pic) / s.image.w, static_cast<float>(pic) / s.image.h);
         Placement p;
@@ -56,9 +57,11 @@ void WriteContactSheet(const std::vector<BakedSprite>& sprites, const Font& font
         float px = labelPx;
         while (font.Measure(label, px) > cellW - 6 && px > 9)
             px -= 0.5f;
-        font.Draw(sheet, label, cx + cellW * 0.5f, static_cast<float>(cy + pic + 26), px, {0.15f, 0.15f, 0.2f, 1}, true);
+        font.Draw(sheet, label, cx + cellW * 0.5f, static_cast<float>(cy + pic + 26), px,
+                  {0.15f, 0.15f, 0.2f, 1}, true);
         std::string dims = std::to_string(s.image.w) + " x " + std::to_string(s.image.h);
-        font.Draw(sheet, dims, cx + cellW * 0.5f, static_cast<float>(cy + pic + 40), 11, {0.45f, 0.45f, 0.5f, 1}, true);
+        font.Draw(sheet, dims, cx + cellW * 0.5f, static_cast<float>(cy + pic + 40), 11,
+                  {0.45f, 0.45f, 0.5f, 1}, true);
     }
     WritePng(path, sheet);
 }

@@ -26,8 +26,7 @@ float Mitchell(float x)
 {
     x = std::fabs(x);
     constexpr float B = 1.0f / 3.0f, C = 1.0f / 3.0f;
-    if (x < 1)
-        return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6;
+    if (x < 1) return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6;
     if (x < 2)
         return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
                 (8 * B + 24 * C)) /
@@ -86,9 +85,8 @@ void Edt1D(const double* f, double* d, int n, std::vector<int>& v, std::vector<d
     v[0] = 0;
     z[0] = -std::numeric_limits<double>::infinity();
     z[1] = std::numeric_limits<double>::infinity();
-    auto meet = [&](int q, int p) {
-        return ((f[q] + static_cast<double>(q) * q) - (f[p] + static_cast<double>(p) * p)) / (2.0 * (q - p));
-    };
+    auto meet = [&](int q, int p)
+    { return ((f[q] + static_cast<double>(q) * q) - (f[p] + static_cast<double>(p) * p)) / (2.0 * (q - p)); };
     for (int q = 1; q < n; ++q)
     {
         double s = meet(q, v[k]);
@@ -197,7 +195,9 @@ Color Color::Lerp(Color a, Color b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Image::Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.0f) {}
+Image::Image(int width, int height) : w(width), h(height), px(static_cast<size_t>(width) * height * 4, 0.0f)
+{
+}
 
 Rgba Image::Sample(float x, float y) const
 {
@@ -211,8 +211,7 @@ Rgba Image::Sample(float x, float y) const
         for (int i = 0; i < 2; ++i)
         {
             int xx = x0 + i, yy = y0 + j;
-            if (xx < 0 || yy < 0 || xx >= w || yy >= h)
-                continue;
+            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
             float wgt = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
             const float* p = At(xx, yy);
             for (int c = 0; c < 4; ++c)
@@ -223,8 +222,7 @@ Rgba Image::Sample(float x, float y) const
 
 void Image::Blend(int x, int y, Color c, float coverage)
 {
-    if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0)
-        return;
+    if (x < 0 || y < 0 || x >= w || y >= h || coverage <= 0) return;
     float a = Clamp01(c.a * coverage);
     float* p = At(x, y);
     p[0] = c.r * a + p[0] * (1 - a);
@@ -236,13 +234,11 @@ void Image::Blend(int x, int y, Color c, float coverage)
 Image LoadWebp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BakeError("cannot open picture " + path);
+    if (!in) throw BakeError("cannot open picture " + path);
     std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int w = 0, h = 0;
     uint8_t* rgba = WebPDecodeRGBA(data.data(), data.size(), &w, &h);
-    if (!rgba)
-        throw BakeError("cannot decode WebP picture " + path);
+    if (!rgba) throw BakeError("cannot decode WebP picture " + path);
     Image img = FromRgba8(w, h, rgba);
     WebPFree(rgba);
     return img;
@@ -284,8 +280,7 @@ Image FromRgba8(int w, int h, const uint8_t* rgba)
 
 Image Resize(const Image& src, int w, int h)
 {
-    if (w == src.w && h == src.h)
-        return src;
+    if (w == src.w && h == src.h) return src;
     std::vector<Taps> tx = BuildTaps(src.w, w), ty = BuildTaps(src.h, h);
     Image mid(w, src.h);
     for (int y = 0; y < src.h; ++y)
@@ -331,8 +326,7 @@ Image Crop(const Image& src, int x, int y, int w, int h)
         for (int i = 0; i < w; ++i)
         {
             int sx = x + i, sy = y + j;
-            if (sx < 0 || sy < 0 || sx >= src.w || sy >= src.h)
-                continue;
+            if (sx < 0 || sy < 0 || sx >= src.w || sy >= src.h) continue;
             std::copy(src.At(sx, sy), src.At(sx, sy) + 4, out.At(i, j));
         }
     return out;
@@ -350,23 +344,20 @@ Box AlphaBounds(const Image& img, float threshold)
                 b.x1 = std::max(b.x1, x + 1);
                 b.y1 = std::max(b.y1, y + 1);
             }
-    if (b.Empty())
-        return {};
+    if (b.Empty()) return {};
     return b;
 }
 
 Image Trim(const Image& src, int margin)
 {
     Box b = AlphaBounds(src);
-    if (b.Empty())
-        return src;
+    if (b.Empty()) return src;
     return Crop(src, b.x0 - margin, b.y0 - margin, b.x1 - b.x0 + 2 * margin, b.y1 - b.y0 + 2 * margin);
 }
 
 void DrawImage(Image& dst, const Image& src, const Placement& p)
 {
-    if (src.Empty() || p.height <= 0)
-        return;
+    if (src.Empty() || p.height <= 0) return;
     // Pre-filter to the drawn size so that shrinking does not alias; rotation then only
     // needs bilinear sampling.
     float scale = p.height / src.h;
@@ -388,11 +379,9 @@ void DrawImage(Image& dst, const Image& src, const Placement& p)
             // Screen rotation is counter-clockwise with y down, so invert with the transpose.
             float dx = x + 0.5f - p.centre.x, dy = y + 0.5f - p.centre.y;
             float sx = cs * dx - sn * dy, sy = sn * dx + cs * dy;
-            if (p.flipX)
-                sx = -sx;
+            if (p.flipX) sx = -sx;
             Rgba s = scaled.Sample(sx + hw, sy + hh);
-            if (s.a <= 0)
-                continue;
+            if (s.a <= 0) continue;
             float* d = dst.At(x, y);
             float sr = s.r * p.tint.r * k, sg = s.g * p.tint.g * k, sb = s.b * p.tint.b * k, sa = s.a * k;
             d[0] = sr + d[0] * (1 - sa);
@@ -406,8 +395,7 @@ Image FitInto(const Image& src, int w, int h, std::array<float, 4> box)
 {
     Box b = AlphaBounds(src);
     Image out(w, h);
-    if (b.Empty())
-        return out;
+    if (b.Empty()) return out;
     Image vis = Crop(src, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     float bw = (box[2] - box[0]) * w, bh = (box[3] - box[1]) * h;
     float s = std::min(bw / vis.w, bh / vis.h);
@@ -440,8 +428,7 @@ void Over(Image& dst, const Image& src, int dx, int dy)
         for (int x = 0; x < src.w; ++x)
         {
             int tx = x + dx, ty = y + dy;
-            if (tx < 0 || ty < 0 || tx >= dst.w || ty >= dst.h)
-                continue;
+            if (tx < 0 || ty < 0 || tx >= dst.w || ty >= dst.h) continue;
             const float* s = src.At(x, y);
             float* d = dst.At(tx, ty);
             for (int c = 0; c < 4; ++c)
@@ -476,12 +463,24 @@ void HsvToRgb(float h, float s, float v, float& r, float& g, float& b)
     int sector = static_cast<int>(h / 60) % 6;
     switch (sector)
     {
-    case 0: rr = c, gg = x; break;
-    case 1: rr = x, gg = c; break;
-    case 2: gg = c, bb = x; break;
-    case 3: gg = x, bb = c; break;
-    case 4: rr = x, bb = c; break;
-    default: rr = c, bb = x; break;
+    case 0:
+        rr = c, gg = x;
+        break;
+    case 1:
+        rr = x, gg = c;
+        break;
+    case 2:
+        gg = c, bb = x;
+        break;
+    case 3:
+        gg = x, bb = c;
+        break;
+    case 4:
+        rr = x, bb = c;
+        break;
+    default:
+        rr = c, bb = x;
+        break;
     }
     r = rr + m, g = gg + m, b = bb + m;
 }
@@ -489,49 +488,45 @@ void HsvToRgb(float h, float s, float v, float& r, float& g, float& b)
 Image Recolor(const Image& src, const RecolorRule& rule)
 {
     Image out = src;
-    auto hueWeight = [&](float hh) {
-        if (rule.hueFrom <= 0 && rule.hueTo >= 360)
-            return 1.0f;
-        auto dist = [](float a, float b) {
+    auto hueWeight = [&](float hh)
+    {
+        if (rule.hueFrom <= 0 && rule.hueTo >= 360) return 1.0f;
+        auto dist = [](float a, float b)
+        {
             float d = std::fabs(a - b);
             return std::min(d, 360 - d);
         };
         bool inside = rule.hueFrom <= rule.hueTo ? (hh >= rule.hueFrom && hh <= rule.hueTo)
                                                  : (hh >= rule.hueFrom || hh <= rule.hueTo);
-        if (inside)
-            return 1.0f;
+        if (inside) return 1.0f;
         float d = std::min(dist(hh, rule.hueFrom), dist(hh, rule.hueTo));
         return 1 - Smoothstep(0, 12, d);
     };
-    auto rangeWeight = [](float x, float lo, float hi) {
+    auto rangeWeight = [](float x, float lo, float hi)
+    {
         constexpr float soft = 0.06f;
         float w = 1;
-        if (lo > 0)
-            w *= Smoothstep(lo - soft, lo + soft, x);
-        if (hi < 1)
-            w *= 1 - Smoothstep(hi - soft, hi + soft, x);
+        if (lo > 0) w *= Smoothstep(lo - soft, lo + soft, x);
+        if (hi < 1) w *= 1 - Smoothstep(hi - soft, hi + soft, x);
         return w;
     };
     for (size_t i = 0; i < out.px.size(); i += 4)
     {
         float* p = &out.px[i];
         float a = p[3];
-        if (a <= 0)
-            continue;
+        if (a <= 0) continue;
         if (rule.hasBox)
         {
             float fx = (static_cast<float>((i / 4) % out.w) + 0.5f) / out.w;
             float fy = (static_cast<float>((i / 4) / out.w) + 0.5f) / out.h;
-            if (fx < rule.box[0] || fx > rule.box[2] || fy < rule.box[1] || fy > rule.box[3])
-                continue;
+            if (fx < rule.box[0] || fx > rule.box[2] || fy < rule.box[1] || fy > rule.box[3]) continue;
         }
         float r = Clamp01(p[0] / a), g = Clamp01(p[1] / a), b = Clamp01(p[2] / a);
         float hh, s, v;
         RgbToHsv(r, g, b, hh, s, v);
         float wgt = hueWeight(hh) * rangeWeight(s, rule.minSat, rule.maxSat) *
                     rangeWeight(v, rule.minVal, rule.maxVal);
-        if (wgt <= 0)
-            continue;
+        if (wgt <= 0) continue;
         float nh = rule.setHue ? rule.hue : hh + rule.hue;
         float ns = Clamp01(s * rule.satScale + rule.satAdd);
         float nv = Clamp01(v * rule.valScale + rule.valAdd);
@@ -551,8 +546,7 @@ Image Tintable(const Image& src, float lo, float hi)
     {
         float* p = &out.px[i];
         float a = p[3];
-        if (a <= 0)
-            continue;
+        if (a <= 0) continue;
         float lum = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / a;
         float gval = lo + (hi - lo) * Clamp01(lum);
         p[0] = p[1] = p[2] = gval * a;
@@ -600,7 +594,8 @@ Image WithShadow(const Image& src, Color shadow, float blur, V2 offset)
         int m = static_cast<int>(std::ceil(blur * 3)) + 1;
         Image part = Crop(src, b.x0 - m, b.y0 - m, b.x1 - b.x0 + 2 * m, b.y1 - b.y0 + 2 * m);
         Image sh = GaussianBlur(Silhouette(part, shadow), blur);
-        Over(out, sh, b.x0 - m + static_cast<int>(std::lround(offset.x)), b.y0 - m + static_cast<int>(std::lround(offset.y)));
+        Over(out, sh, b.x0 - m + static_cast<int>(std::lround(offset.x)),
+             b.y0 - m + static_cast<int>(std::lround(offset.y)));
     }
     Over(out, src);
     return out;
@@ -669,16 +664,14 @@ Image OutlineDrawing(const Image& src, const OutlineStyle& style)
             for (int x = 1; x < w - 1; ++x)
             {
                 size_t i = static_cast<size_t>(y) * w + x;
-                if (mag[i] < style.innerThreshold || sd[i] > -style.contourWidth)
-                    continue;
+                if (mag[i] < style.innerThreshold || sd[i] > -style.contourWidth) continue;
                 // Keep the pixel only where the gradient peaks across the edge.
                 float ang = std::atan2(gys[i], gxs[i]);
                 int ox = static_cast<int>(std::lround(std::cos(ang)));
                 int oy = static_cast<int>(std::lround(std::sin(ang)));
                 float a = mag[static_cast<size_t>(y + oy) * w + (x + ox)];
                 float b = mag[static_cast<size_t>(y - oy) * w + (x - ox)];
-                if (mag[i] >= a && mag[i] >= b)
-                    edge[i] = 1;
+                if (mag[i] >= a && mag[i] >= b) edge[i] = 1;
             }
         // Drop specks: an edge pixel needs a few edge neighbours to be part of a line.
         std::vector<uint8_t> kept(n, 0);
@@ -686,8 +679,7 @@ Image OutlineDrawing(const Image& src, const OutlineStyle& style)
             for (int x = 2; x < w - 2; ++x)
             {
                 size_t i = static_cast<size_t>(y) * w + x;
-                if (!edge[i])
-                    continue;
+                if (!edge[i]) continue;
                 int count = 0;
                 for (int j = -2; j <= 2; ++j)
                     for (int k = -2; k <= 2; ++k)
@@ -698,8 +690,7 @@ Image OutlineDrawing(const Image& src, const OutlineStyle& style)
     }
     std::vector<float> dEdge;
     bool anyEdge = std::find(edge.begin(), edge.end(), 1) != edge.end();
-    if (anyEdge)
-        dEdge = DistanceToSeeds(edge, w, h);
+    if (anyEdge) dEdge = DistanceToSeeds(edge, w, h);
 
     Image out(w, h);
     for (size_t i = 0; i < n; ++i)

@@ -28,7 +28,10 @@ struct V2
     constexpr V2 operator*(float s) const { return {x * s, y * s}; }
     float Length() const { return std::sqrt(x * x + y * y); }
 };
-constexpr float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
+constexpr float Dot(V2 a, V2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
 
 // A straight (not premultiplied) colour.
 struct Color
@@ -127,8 +130,8 @@ struct OutlineStyle
 {
     Color line{0.3f, 0.28f, 0.38f, 1};
     Color fill{1, 1, 1, 0};
-    float contourWidth = 6;   // pixels
-    float innerWidth = 3;     // pixels; 0 = contour only
+    float contourWidth = 6;       // pixels
+    float innerWidth = 3;         // pixels; 0 = contour only
     float innerThreshold = 0.16f; // colour-gradient strength that starts an inner line
 };
 Image OutlineDrawing(const Image& src, const OutlineStyle& style);
@@ -141,7 +144,10 @@ std::vector<float> DistanceToSeeds(const std::vector<uint8_t>& seed, int w, int 
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v);
 void HsvToRgb(float h, float s, float v, float& r, float& g, float& b);
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float Clamp01(float v)
+{
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline float Smoothstep(float e0, float e1, float x)
 {
     float t = Clamp01((x - e0) / (e1 - e0));

@@ -39,9 +39,9 @@ struct Ev
 
 void AppendTrack(std::vector<uint8_t>& file, std::vector<Ev> events)
 {
-    std::stable_sort(events.begin(), events.end(), [](const Ev& a, const Ev& b) {
-        return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
-    });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Ev& a, const Ev& b)
+                     { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
     std::vector<uint8_t> body;
     uint32_t last = 0;
     for (const Ev& e : events)
@@ -56,23 +56,27 @@ void AppendTrack(std::vector<uint8_t>& file, std::vector<Ev> events)
     file.insert(file.end(), body.begin(), body.end());
 }
 
-uint32_t Tick(double beats) { return static_cast<uint32_t>(std::lround(beats * kTicks)); }
+uint32_t Tick(double beats)
+{
+    return static_cast<uint32_t>(std::lround(beats * kTicks));
+}
 } // namespace
 
 std::vector<uint8_t> WriteMidi(const Score& score, double endSeconds)
 {
     std::vector<const Track*> midiTracks;
     for (const Track& t : score.tracks)
-        if (t.synth.empty())
-            midiTracks.push_back(&t);
+        if (t.synth.empty()) midiTracks.push_back(&t);
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
     PutBe(file, static_cast<uint32_t>(midiTracks.size() + 1), 2);
     PutBe(file, kTicks, 2);
 
     std::vector<Ev> tempo;
     uint32_t usPerBeat = static_cast<uint32_t>(std::lround(60e6 / score.tempo));
-    tempo.push_back({0, 0, {0xFF, 0x51, 0x03, static_cast<uint8_t>(usPerBeat >> 16), static_cast<uint8_t>(usPerBeat >> 8),
-                            static_cast<uint8_t>(usPerBeat)}});
+    tempo.push_back({0,
+                     0,
+                     {0xFF, 0x51, 0x03, static_cast<uint8_t>(usPerBeat >> 16),
+                      static_cast<uint8_t>(usPerBeat >> 8), static_cast<uint8_t>(usPerBeat)}});
     tempo.push_back({0, 0, {0xFF, 0x58, 0x04, static_cast<uint8_t>(score.beatsPerBar), 2, 24, 8}});
     // Undefined controller 110 on channel 16: no sound, but it keeps the file (and the
     // render) running until the tail has rung out.
@@ -87,10 +91,8 @@ std::vector<uint8_t> WriteMidi(const Score& score, double endSeconds)
             ch = 9;
         else
         {
-            if (nextChannel == 9)
-                ++nextChannel;
-            if (nextChannel > 15)
-                throw BakeError(score.file + ": more than 15 melodic tracks");
+            if (nextChannel == 9) ++nextChannel;
+            if (nextChannel > 15) throw BakeError(score.file + ": more than 15 melodic tracks");
             ch = nextChannel++;
         }
         auto clamp7 = [](int v) { return static_cast<uint8_t>(std::clamp(v, 0, 127)); };

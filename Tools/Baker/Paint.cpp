@@ -10,7 +10,10 @@ namespace KidGameTavlo::Baker
 {
 namespace Sdf
 {
-float Circle(V2 p, V2 c, float r) { return (p - c).Length() - r; }
+float Circle(V2 p, V2 c, float r)
+{
+    return (p - c).Length() - r;
+}
 
 float Ellipse(V2 p, V2 c, V2 radii)
 {
@@ -18,8 +21,7 @@ float Ellipse(V2 p, V2 c, V2 radii)
     float k0 = std::sqrt((q.x * q.x) / (radii.x * radii.x) + (q.y * q.y) / (radii.y * radii.y));
     float k1 = std::sqrt((q.x * q.x) / (radii.x * radii.x * radii.x * radii.x) +
                          (q.y * q.y) / (radii.y * radii.y * radii.y * radii.y));
-    if (k1 < 1e-6f)
-        return -std::min(radii.x, radii.y);
+    if (k1 < 1e-6f) return -std::min(radii.x, radii.y);
     return k0 * (k0 - 1) / k1;
 }
 
@@ -47,14 +49,16 @@ float Polygon(V2 p, const std::vector<V2>& v)
         V2 e = v[j] - v[i], w = p - v[i];
         V2 b = w - e * std::clamp(Dot(w, e) / std::max(Dot(e, e), 1e-9f), 0.0f, 1.0f);
         d = std::min(d, Dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
-            s = -s;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
 }
 
-float Ring(V2 p, V2 c, float r, float thickness) { return std::fabs((p - c).Length() - r) - thickness * 0.5f; }
+float Ring(V2 p, V2 c, float r, float thickness)
+{
+    return std::fabs((p - c).Length() - r) - thickness * 0.5f;
+}
 
 std::vector<V2> StarPoints(V2 c, float outer, float inner, int points, float degrees)
 {
@@ -122,42 +126,44 @@ void Fill(Image& img, const Shape& shape, const PaintFn& paint, float opacity)
         for (int tx = 0; tx < img.w; tx += tile)
         {
             V2 c{tx + tile * 0.5f, ty + tile * 0.5f};
-            if (shape(c) > reach)
-                continue;
+            if (shape(c) > reach) continue;
             for (int y = ty; y < std::min(ty + tile, img.h); ++y)
                 for (int x = tx; x < std::min(tx + tile, img.w); ++x)
                 {
                     V2 p{x + 0.5f, y + 0.5f};
                     float cov = Clamp01(0.5f - shape(p));
-                    if (cov <= 0)
-                        continue;
+                    if (cov <= 0) continue;
                     img.Blend(x, y, paint(p), cov * opacity);
                 }
         }
 }
 
-void Fill(Image& img, const Shape& shape, Color c) { Fill(img, shape, Solid(c)); }
+void Fill(Image& img, const Shape& shape, Color c)
+{
+    Fill(img, shape, Solid(c));
+}
 
 void Stroke(Image& img, const Shape& shape, float width, Color c)
 {
-    Fill(img, [&](V2 p) { return std::fabs(shape(p)) - width * 0.5f; }, Solid(c));
+    Fill(
+        img, [&](V2 p) { return std::fabs(shape(p)) - width * 0.5f; }, Solid(c));
 }
 
 void Glow(Image& img, V2 c, V2 radii, Color color, const Shape& clip)
 {
     // exp(-2 r^2) is below 1e-3 beyond r = 1.86.
-    int x0 = std::max(0, static_cast<int>(c.x - 1.9f * radii.x)), x1 = std::min(img.w, static_cast<int>(c.x + 1.9f * radii.x) + 1);
-    int y0 = std::max(0, static_cast<int>(c.y - 1.9f * radii.y)), y1 = std::min(img.h, static_cast<int>(c.y + 1.9f * radii.y) + 1);
+    int x0 = std::max(0, static_cast<int>(c.x - 1.9f * radii.x)),
+        x1 = std::min(img.w, static_cast<int>(c.x + 1.9f * radii.x) + 1);
+    int y0 = std::max(0, static_cast<int>(c.y - 1.9f * radii.y)),
+        y1 = std::min(img.h, static_cast<int>(c.y + 1.9f * radii.y) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
         {
             V2 p{x + 0.5f, y + 0.5f};
             float dx = (p.x - c.x) / radii.x, dy = (p.y - c.y) / radii.y;
             float g = std::exp(-2.0f * (dx * dx + dy * dy));
-            if (g < 1e-3f)
-                continue;
-            if (clip)
-                g *= Clamp01(0.5f - clip(p));
+            if (g < 1e-3f) continue;
+            if (clip) g *= Clamp01(0.5f - clip(p));
             img.Blend(x, y, color, g);
         }
 }

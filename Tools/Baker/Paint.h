@@ -30,9 +30,18 @@ std::vector<V2> StarPoints(V2 c, float outer, float inner, int points, float deg
 std::vector<V2> Bezier(V2 a, V2 ctrl, V2 b, int steps);
 // A thick open polyline.
 float Polyline(V2 p, const std::vector<V2>& pts, float r);
-inline float Union(float a, float b) { return a < b ? a : b; }
-inline float Subtract(float a, float b) { return a > -b ? a : -b; }
-inline float Intersect(float a, float b) { return a > b ? a : b; }
+inline float Union(float a, float b)
+{
+    return a < b ? a : b;
+}
+inline float Subtract(float a, float b)
+{
+    return a > -b ? a : -b;
+}
+inline float Intersect(float a, float b)
+{
+    return a > b ? a : b;
+}
 // Smooth union with blend radius k.
 float SmoothUnion(float a, float b, float k);
 } // namespace Sdf

@@ -35,7 +35,10 @@ uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0)
     return ~crc;
 }
 
-uint32_t ReadBe32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t ReadBe32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 void PutBe32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -58,15 +61,13 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t n)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(n));
-    if (!out)
-        throw BakeError("cannot write " + path);
+    if (!out) throw BakeError("cannot write " + path);
 }
 
 int Paeth(int a, int b, int c)
 {
     int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
+    if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
 }
 } // namespace
@@ -74,22 +75,22 @@ int Paeth(int a, int b, int c)
 void WritePngRgba8(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba)
 {
     std::vector<uint8_t> png = Stb::EncodePng(rgba.data(), w, h);
-    if (png.empty())
-        throw BakeError("cannot encode PNG " + path);
+    if (png.empty()) throw BakeError("cannot encode PNG " + path);
     WriteFile(path, png.data(), png.size());
 }
 
-void WritePng(const std::string& path, const Image& img) { WritePngRgba8(path, img.w, img.h, ToRgba8(img)); }
+void WritePng(const std::string& path, const Image& img)
+{
+    WritePngRgba8(path, img.w, img.h, ToRgba8(img));
+}
 
 IndexedImage ReadIndexedPng(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BakeError("cannot open " + path);
+    if (!in) throw BakeError("cannot open " + path);
     std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     static const uint8_t sig[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-    if (f.size() < 8 || std::memcmp(f.data(), sig, 8) != 0)
-        throw BakeError(path + " is not a PNG file");
+    if (f.size() < 8 || std::memcmp(f.data(), sig, 8) != 0) throw BakeError(path + " is not a PNG file");
     IndexedImage img;
     std::vector<uint8_t> idat;
     int bitDepth = 0, colorType = 0, interlace = 0;
@@ -97,8 +98,7 @@ IndexedImage ReadIndexedPng(const std::string& path)
     while (pos + 12 <= f.size())
     {
         uint32_t len = ReadBe32(&f[pos]);
-        if (pos + 12 + len > f.size())
-            throw BakeError(path + " has a truncated chunk");
+        if (pos + 12 + len > f.size()) throw BakeError(path + " has a truncated chunk");
         std::string type(reinterpret_cast<const char*>(&f[pos + 4]), 4);
         const uint8_t* d = &f[pos + 8];
         if (type == "IHDR" && len >= 13)
@@ -121,14 +121,14 @@ IndexedImage ReadIndexedPng(const std::string& path)
         pos += 12 + len;
     }
     if (colorType != 3 || bitDepth != 8 || interlace != 0)
-        throw BakeError(path + " must be an 8-bit indexed (palette) PNG without interlacing (it has colour type " +
+        throw BakeError(path +
+                        " must be an 8-bit indexed (palette) PNG without interlacing (it has colour type " +
                         std::to_string(colorType) + ", bit depth " + std::to_string(bitDepth) + ")");
-    if (img.w <= 0 || img.h <= 0 || idat.empty())
-        throw BakeError(path + " has no picture data");
+    if (img.w <= 0 || img.h <= 0 || idat.empty()) throw BakeError(path + " has no picture data");
     int rawLen = 0;
-    char* raw = stbi_zlib_decode_malloc(reinterpret_cast<const char*>(idat.data()), static_cast<int>(idat.size()), &rawLen);
-    if (!raw)
-        throw BakeError(path + " has corrupt compressed data");
+    char* raw = stbi_zlib_decode_malloc(reinterpret_cast<const char*>(idat.data()),
+                                        static_cast<int>(idat.size()), &rawLen);
+    if (!raw) throw BakeError(path + " has corrupt compressed data");
     size_t stride = static_cast<size_t>(img.w) + 1;
     if (static_cast<size_t>(rawLen) < stride * img.h)
     {
@@ -147,12 +147,23 @@ IndexedImage ReadIndexedPng(const std::string& path)
             int v = row[x + 1];
             switch (filter)
             {
-            case 0: break;
-            case 1: v += a; break;
-            case 2: v += b; break;
-            case 3: v += (a + b) / 2; break;
-            case 4: v += Paeth(a, b, c); break;
-            default: std::free(raw); throw BakeError(path + " uses an unknown PNG row filter");
+            case 0:
+                break;
+            case 1:
+                v += a;
+                break;
+            case 2:
+                v += b;
+                break;
+            case 3:
+                v += (a + b) / 2;
+                break;
+            case 4:
+                v += Paeth(a, b, c);
+                break;
+            default:
+                std::free(raw);
+                throw BakeError(path + " uses an unknown PNG row filter");
             }
             cur[x] = static_cast<uint8_t>(v);
         }

@@ -18,7 +18,7 @@ void WritePngRgba8(const std::string& path, int w, int h, const std::vector<uint
 struct IndexedImage
 {
     int w = 0, h = 0;
-    std::vector<uint8_t> index;                   // w * h bytes, rows from the top
+    std::vector<uint8_t> index;                  // w * h bytes, rows from the top
     std::vector<std::array<uint8_t, 3>> palette; // up to 256 entries
 };
 // Reads a non-interlaced 8-bit palette PNG; throws BakeError naming the file otherwise.

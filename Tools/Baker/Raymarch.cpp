@@ -8,7 +8,10 @@ namespace KidGameTavlo::Baker
 {
 namespace Sdf3
 {
-float Sphere(V3 p, float r) { return p.Length() - r; }
+float Sphere(V3 p, float r)
+{
+    return p.Length() - r;
+}
 
 float Box(V3 p, V3 half, float round)
 {
@@ -119,7 +122,8 @@ Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& m
         int mat = -1; // -1: the ray missed
     };
     // One ray through the picture point (fx, fy) in pixels.
-    auto trace = [&](float fx, float fy) {
+    auto trace = [&](float fx, float fy)
+    {
         Sample out;
         float u = (fx / size - 0.5f) * cam.viewSize;
         float v = (0.5f - fy / size) * cam.viewSize;
@@ -128,8 +132,7 @@ Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& m
         V3 oc = ro - cam.target;
         float bq = Dot(oc, fwd), cq = Dot(oc, oc) - cam.boundRadius * cam.boundRadius;
         float disc = bq * bq - cq;
-        if (disc <= 0)
-            return out;
+        if (disc <= 0) return out;
         float t = std::max(0.0f, -bq - std::sqrt(disc));
         const float tEnd = -bq + std::sqrt(disc);
         Hit3 hit;
@@ -144,8 +147,7 @@ Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& m
             }
             t += hit.d * 0.9f;
         }
-        if (!found)
-            return out;
+        if (!found) return out;
         V3 p = ro + fwd * t;
         V3 nrm = Normal(scene, p);
         const Material3& m = mats[std::clamp(hit.mat, 0, static_cast<int>(mats.size()) - 1)];
@@ -187,7 +189,8 @@ Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& m
                 {
                     int xx = std::clamp(x + dx, 0, size - 1), yy = std::clamp(y + dy, 0, size - 1);
                     const Sample& n = first[static_cast<size_t>(yy) * size + xx];
-                    edge = n.mat != s.mat || std::fabs(n.r - s.r) + std::fabs(n.g - s.g) + std::fabs(n.b - s.b) > 0.25f;
+                    edge = n.mat != s.mat ||
+                           std::fabs(n.r - s.r) + std::fabs(n.g - s.g) + std::fabs(n.b - s.b) > 0.25f;
                 }
             float* o = img.At(x, y);
             if (!edge)

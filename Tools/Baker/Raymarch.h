@@ -28,22 +28,31 @@ struct V3
         return l > 1e-9f ? *this * (1 / l) : V3{};
     }
 };
-constexpr float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-constexpr V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+constexpr float Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+constexpr V3 Cross(V3 a, V3 b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 
 struct Hit3
 {
     float d = 1e9f;
     int mat = 0;
 };
-inline Hit3 Closer(Hit3 a, Hit3 b) { return a.d < b.d ? a : b; }
+inline Hit3 Closer(Hit3 a, Hit3 b)
+{
+    return a.d < b.d ? a : b;
+}
 
 struct Material3
 {
     Color base{1, 1, 1, 1};
-    float specular = 0.55f;  // strength of the highlight
-    float shininess = 48;    // Blinn exponent
-    float rim = 0.25f;       // light from behind along the silhouette
+    float specular = 0.55f; // strength of the highlight
+    float shininess = 48;   // Blinn exponent
+    float rim = 0.25f;      // light from behind along the silhouette
     // Optional pattern: the colour at a surface point (object space of the scene).
     std::function<Color(V3 p, Color base)> pattern;
 };
@@ -52,9 +61,9 @@ using Scene3 = std::function<Hit3(V3)>;
 
 struct Camera3
 {
-    float yawDeg = 0;    // turns the scene about +y
-    float pitchDeg = 0;  // tilts the camera down onto the scene
-    float viewSize = 2;  // world units across the picture
+    float yawDeg = 0;   // turns the scene about +y
+    float pitchDeg = 0; // tilts the camera down onto the scene
+    float viewSize = 2; // world units across the picture
     V3 target{0, 0, 0};
     float boundRadius = 1.7f; // the scene lies inside this sphere around the target
 };
@@ -65,9 +74,9 @@ namespace Sdf3
 {
 float Sphere(V3 p, float r);
 float Box(V3 p, V3 half, float round);
-float Torus(V3 p, float major, float minor); // in the xz plane
+float Torus(V3 p, float major, float minor);         // in the xz plane
 float CappedCone(V3 p, float h, float r1, float r2); // along y, from -h (r1) to +h (r2)
-float Cylinder(V3 p, float h, float r);             // along y
+float Cylinder(V3 p, float h, float r);              // along y
 float Capsule(V3 p, V3 a, V3 b, float r);
 float Ellipsoid(V3 p, V3 r);
 float SmoothUnion(float a, float b, float k);

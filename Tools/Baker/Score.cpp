@@ -20,8 +20,7 @@ double ParseLength(const std::string& s, const std::string& where)
     try
     {
         size_t slash = s.find('/');
-        if (slash != std::string::npos)
-            return std::stod(s.substr(0, slash)) / std::stod(s.substr(slash + 1));
+        if (slash != std::string::npos) return std::stod(s.substr(0, slash)) / std::stod(s.substr(slash + 1));
         return std::stod(s);
     }
     catch (const std::exception&)
@@ -40,11 +39,10 @@ std::vector<std::string> Split(const std::string& text)
 }
 
 // Expands @pattern references into plain tokens.
-void Expand(const std::string& text, const std::map<std::string, std::string>& patterns, std::vector<std::string>& out,
-            int depth, const std::string& where)
+void Expand(const std::string& text, const std::map<std::string, std::string>& patterns,
+            std::vector<std::string>& out, int depth, const std::string& where)
 {
-    if (depth > 8)
-        throw BakeError(where + ": patterns nest too deeply (a pattern that uses itself?)");
+    if (depth > 8) throw BakeError(where + ": patterns nest too deeply (a pattern that uses itself?)");
     for (const std::string& tok : Split(text))
     {
         if (tok[0] != '@')
@@ -55,20 +53,20 @@ void Expand(const std::string& text, const std::map<std::string, std::string>& p
         std::string name = tok.substr(1);
         int times = 1;
         if (size_t x = name.rfind('x'); x != std::string::npos && x + 1 < name.size() &&
-                                         name.find_first_not_of("0123456789", x + 1) == std::string::npos)
+                                        name.find_first_not_of("0123456789", x + 1) == std::string::npos)
         {
             times = std::stoi(name.substr(x + 1));
             name = name.substr(0, x);
         }
         auto it = patterns.find(name);
-        if (it == patterns.end())
-            throw BakeError(where + ": unknown pattern \"" + name + "\"");
+        if (it == patterns.end()) throw BakeError(where + ": unknown pattern \"" + name + "\"");
         for (int i = 0; i < times; ++i)
             Expand(it->second, patterns, out, depth + 1, where);
     }
 }
 
-void ParseNotes(Track& track, const std::vector<std::string>& tokens, int beatsPerBar, const std::string& where)
+void ParseNotes(Track& track, const std::vector<std::string>& tokens, int beatsPerBar,
+                const std::string& where)
 {
     double cursor = 0, length = 1;
     int velocity = 96;
@@ -102,8 +100,7 @@ void ParseNotes(Track& track, const std::vector<std::string>& tokens, int beatsP
             length = ParseLength(body.substr(colon + 1), at);
             body = body.substr(0, colon);
         }
-        if (length <= 0)
-            throw BakeError(at + ": lengths must be positive");
+        if (length <= 0) throw BakeError(at + ": lengths must be positive");
         if (body != "r")
         {
             std::stringstream parts(body);
@@ -113,8 +110,7 @@ void ParseNotes(Track& track, const std::vector<std::string>& tokens, int beatsP
                 if (pitch < 0)
                     throw BakeError(at + ": \"" + p + "\" is not a " + (track.drums ? "drum name" : "pitch"));
                 pitch += track.drums ? 0 : track.transpose;
-                if (pitch < 0 || pitch > 127)
-                    throw BakeError(at + ": pitch out of range");
+                if (pitch < 0 || pitch > 127) throw BakeError(at + ": pitch out of range");
                 NoteEvent n;
                 n.start = cursor;
                 n.length = track.drums ? std::min(length, 0.25) : length * track.gate;
@@ -131,12 +127,11 @@ void ParseNotes(Track& track, const std::vector<std::string>& tokens, int beatsP
 
 int MidiPitch(const std::string& name)
 {
-    if (name.size() < 2)
-        return -1;
-    static const std::map<char, int> base = {{'c', 0}, {'d', 2}, {'e', 4}, {'f', 5}, {'g', 7}, {'a', 9}, {'b', 11}};
+    if (name.size() < 2) return -1;
+    static const std::map<char, int> base = {{'c', 0}, {'d', 2}, {'e', 4}, {'f', 5},
+                                             {'g', 7}, {'a', 9}, {'b', 11}};
     auto it = base.find(static_cast<char>(std::tolower(static_cast<unsigned char>(name[0]))));
-    if (it == base.end())
-        return -1;
+    if (it == base.end()) return -1;
     int semis = it->second;
     size_t i = 1;
     if (name[i] == '#')
@@ -144,8 +139,7 @@ int MidiPitch(const std::string& name)
     else if (name[i] == 'b' && name.size() > 2)
         --semis, ++i;
     std::string oct = name.substr(i);
-    if (oct.empty() || oct.find_first_not_of("-0123456789") != std::string::npos)
-        return -1;
+    if (oct.empty() || oct.find_first_not_of("-0123456789") != std::string::npos) return -1;
     int octave = std::stoi(oct);
     return (octave + 1) * 12 + semis;
 }
@@ -153,11 +147,12 @@ int MidiPitch(const std::string& name)
 int DrumNote(const std::string& name)
 {
     static const std::map<std::string, int> kit = {
-        {"kick", 36},   {"rim", 37},     {"snare", 38},   {"clap", 39},   {"esnare", 40}, {"tomlo", 45},
-        {"hat", 42},    {"phat", 44},    {"ohat", 46},    {"tommid", 47}, {"tomhi", 50},  {"crash", 49},
-        {"ride", 51},   {"splash", 55},  {"tamb", 54},    {"cowbell", 56}, {"vibraslap", 58}, {"bongohi", 60},
-        {"bongolo", 61}, {"congahi", 63}, {"congalo", 64}, {"cabasa", 69}, {"shaker", 70}, {"whistle", 71},
-        {"guiro", 73},  {"claves", 75},  {"wood", 76},    {"woodlo", 77}, {"cuica", 78},  {"triangle", 81},
+        {"kick", 36},      {"rim", 37},       {"snare", 38},   {"clap", 39},    {"esnare", 40},
+        {"tomlo", 45},     {"hat", 42},       {"phat", 44},    {"ohat", 46},    {"tommid", 47},
+        {"tomhi", 50},     {"crash", 49},     {"ride", 51},    {"splash", 55},  {"tamb", 54},
+        {"cowbell", 56},   {"vibraslap", 58}, {"bongohi", 60}, {"bongolo", 61}, {"congahi", 63},
+        {"congalo", 64},   {"cabasa", 69},    {"shaker", 70},  {"whistle", 71}, {"guiro", 73},
+        {"claves", 75},    {"wood", 76},      {"woodlo", 77},  {"cuica", 78},   {"triangle", 81},
         {"mtriangle", 80}, {"chimes", 84},
     };
     auto it = kit.find(name);
@@ -167,8 +162,7 @@ int DrumNote(const std::string& name)
 Score LoadScore(const std::string& path)
 {
     std::ifstream in(path);
-    if (!in)
-        throw BakeError("cannot open score " + path);
+    if (!in) throw BakeError("cannot open score " + path);
     Json doc;
     try
     {
@@ -222,8 +216,9 @@ Score LoadScore(const std::string& path)
             Expand(t.at("notes").get<std::string>(), patterns, tokens, 0, where);
             ParseNotes(tr, tokens, s.beatsPerBar, where);
             if (tr.lengthBeats > s.bars * s.beatsPerBar + 1e-6)
-                throw BakeError(where + " is " + std::to_string(tr.lengthBeats) + " beats long, longer than the " +
-                                std::to_string(s.bars) + " bars of the score");
+                throw BakeError(where + " is " + std::to_string(tr.lengthBeats) +
+                                " beats long, longer than the " + std::to_string(s.bars) +
+                                " bars of the score");
             s.tracks.push_back(std::move(tr));
         }
     }

@@ -24,21 +24,21 @@ namespace KidGameTavlo::Baker
 {
 struct NoteEvent
 {
-    double start = 0;    // beats from the beginning
-    double length = 0;   // beats, after the track's gate
-    int pitch = 60;      // MIDI note number
+    double start = 0;  // beats from the beginning
+    double length = 0; // beats, after the track's gate
+    int pitch = 60;    // MIDI note number
     int velocity = 96;
 };
 
 struct Track
 {
     std::string name;
-    int program = 0;       // General MIDI program (0-based)
-    bool drums = false;    // channel 10 kit
-    std::string synth;     // the baker's own voice instead of MIDI ("bubble")
+    int program = 0;    // General MIDI program (0-based)
+    bool drums = false; // channel 10 kit
+    std::string synth;  // the baker's own voice instead of MIDI ("bubble")
     nlohmann::json synthParams;
     int volume = 100, pan = 64, reverb = 40, chorus = 0;
-    double gate = 0.92;    // fraction of each note's length that sounds before release
+    double gate = 0.92; // fraction of each note's length that sounds before release
     int transpose = 0;
     std::vector<NoteEvent> notes;
     double lengthBeats = 0;
@@ -47,16 +47,16 @@ struct Track
 struct Score
 {
     std::string file;
-    std::string name;       // resource path, e.g. "TavloSounds/Picnic"
+    std::string name; // resource path, e.g. "TavloSounds/Picnic"
     std::string about;
-    double tempo = 120;     // beats per minute
+    double tempo = 120; // beats per minute
     int beatsPerBar = 4;
     int bars = 1;
-    bool loop = false;      // a seamless loop of exactly `bars` bars
-    double tail = 1.0;      // seconds of ring-out after the last bar (wrapped into the start of a loop)
+    bool loop = false; // a seamless loop of exactly `bars` bars
+    double tail = 1.0; // seconds of ring-out after the last bar (wrapped into the start of a loop)
     std::string measure = "momentary"; // "rms" (whole clip) or "momentary" (loudest 100 ms)
-    double loudness = -16;  // dBFS target of that measure, as heard at the playback scale
-    double playbackScale = 1; // volume scale the game plays the clip at
+    double loudness = -16;             // dBFS target of that measure, as heard at the playback scale
+    double playbackScale = 1;          // volume scale the game plays the clip at
     std::vector<Track> tracks;
 
     double SecondsPerBeat() const { return 60.0 / tempo; }

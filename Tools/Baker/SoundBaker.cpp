@@ -10,9 +10,9 @@
 #include <iterator>
 #include <sstream>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "Image.h"
@@ -30,7 +30,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Stereo = std::vector<float>; // interleaved L, R
 
-double Db(double v) { return v > 1e-12 ? 20 * std::log10(v) : -240; }
+double Db(double v)
+{
+    return v > 1e-12 ? 20 * std::log10(v) : -240;
+}
 
 // Starts a child process with a fixed argument list (no shell); stdout and stderr go to
 // `logPath`.
@@ -58,8 +61,7 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath)
     pid_t pid = -1;
     int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        throw BakeError("cannot start " + args[0] + ": " + std::strerror(rc));
+    if (rc != 0) throw BakeError("cannot start " + args[0] + ": " + std::strerror(rc));
     return pid;
 }
 
@@ -72,8 +74,7 @@ std::string ReadText(const std::string& path)
 Stereo ReadRawFloat(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BakeError("FluidSynth wrote no output " + path);
+    if (!in) throw BakeError("FluidSynth wrote no output " + path);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     Stereo s(bytes.size() / sizeof(float));
     std::memcpy(s.data(), bytes.data(), s.size() * sizeof(float));
@@ -107,10 +108,11 @@ void RenderBubble(const Score& score, const Track& t, Stereo& out)
             rng = rng * 1664525u + 1013904223u;
             double white = ((rng >> 9) / 8388608.0) - 1.0;
             double burst = noise * white * std::exp(-tt / 0.0025);
-            double v = amp * (env * (std::sin(phase) + 0.18 * std::exp(-tt / (decay * 0.35)) * std::sin(phase2)) + burst);
+            double v =
+                amp *
+                (env * (std::sin(phase) + 0.18 * std::exp(-tt / (decay * 0.35)) * std::sin(phase2)) + burst);
             size_t k = (start + i) * 2;
-            if (k + 1 >= out.size())
-                out.resize(k + 2, 0.0f);
+            if (k + 1 >= out.size()) out.resize(k + 2, 0.0f);
             out[k] += static_cast<float>(v * gl);
             out[k + 1] += static_cast<float>(v * gr);
         }
@@ -120,11 +122,13 @@ void RenderBubble(const Score& score, const Track& t, Stereo& out)
 void WriteWav(const std::string& path, const Stereo& s)
 {
     std::vector<uint8_t> out;
-    auto put32 = [&](uint32_t v) {
+    auto put32 = [&](uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    auto put16 = [&](uint16_t v) {
+    auto put16 = [&](uint16_t v)
+    {
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
@@ -149,8 +153,7 @@ void WriteWav(const std::string& path, const Stereo& s)
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!f)
-        throw BakeError("cannot write " + path);
+    if (!f) throw BakeError("cannot write " + path);
 }
 
 struct Levels
@@ -204,17 +207,20 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
         j.score = LoadScore(p);
         for (const Job& other : jobs)
             if (other.score.name == j.score.name)
-                throw BakeError("two scores are both named \"" + j.score.name + "\": " + other.score.file + " and " + p);
+                throw BakeError("two scores are both named \"" + j.score.name + "\": " + other.score.file +
+                                " and " + p);
         for (const Track& t : j.score.tracks)
             j.hasMidi |= t.synth.empty() && !t.notes.empty();
         jobs.push_back(std::move(j));
     }
     bool needFluid = std::any_of(jobs.begin(), jobs.end(), [](const Job& j) { return j.hasMidi; });
     if (needFluid && (tools.fluidsynth.empty() || access(tools.fluidsynth.c_str(), X_OK) != 0))
-        throw BakeError("FluidSynth is needed to render the scores but was not found (install the Debian packages "
-                        "fluidsynth and timgm6mb-soundfont, e.g. with Tools/setup.sh)");
+        throw BakeError(
+            "FluidSynth is needed to render the scores but was not found (install the Debian packages "
+            "fluidsynth and timgm6mb-soundfont, e.g. with Tools/setup.sh)");
     if (needFluid && (tools.soundfont.empty() || !fs::exists(tools.soundfont)))
-        throw BakeError("the General MIDI sound font TimGM6mb.sf2 was not found (install timgm6mb-soundfont)");
+        throw BakeError(
+            "the General MIDI sound font TimGM6mb.sf2 was not found (install timgm6mb-soundfont)");
     fs::create_directories(tools.workDir);
 
     // Start every FluidSynth render at once: they are independent and mostly wait on I/O.
@@ -223,30 +229,48 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
         std::string stem = j.score.name;
         std::replace(stem.begin(), stem.end(), '/', '_');
         j.base = tools.workDir + "/" + stem;
-        if (!j.hasMidi)
-            continue;
+        if (!j.hasMidi) continue;
         double end = j.score.BodySeconds() + j.score.tail;
         std::vector<uint8_t> midi = WriteMidi(j.score, end);
         std::ofstream(j.base + ".mid", std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(midi.data()), static_cast<std::streamsize>(midi.size()));
         fs::remove(j.base + ".raw");
-        j.pid = Spawn({tools.fluidsynth, "-n", "-i", "-q", "-R", "1", "-C", "1", "-g", "0.5", "-r", "44100", "-T", "raw",
-                       "-O", "float", "-E", "little", "-o", "synth.cpu-cores=1", "-F", j.base + ".raw", tools.soundfont,
+        j.pid = Spawn({tools.fluidsynth,
+                       "-n",
+                       "-i",
+                       "-q",
+                       "-R",
+                       "1",
+                       "-C",
+                       "1",
+                       "-g",
+                       "0.5",
+                       "-r",
+                       "44100",
+                       "-T",
+                       "raw",
+                       "-O",
+                       "float",
+                       "-E",
+                       "little",
+                       "-o",
+                       "synth.cpu-cores=1",
+                       "-F",
+                       j.base + ".raw",
+                       tools.soundfont,
                        j.base + ".mid"},
                       j.base + ".log");
     }
     std::string failure;
     for (Job& j : jobs)
     {
-        if (j.pid <= 0)
-            continue;
+        if (j.pid <= 0) continue;
         int status = 0;
         waitpid(j.pid, &status, 0);
         if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failure.empty())
             failure = "FluidSynth failed on " + j.score.file + ":\n" + ReadText(j.base + ".log");
     }
-    if (!failure.empty())
-        throw BakeError(failure);
+    if (!failure.empty()) throw BakeError(failure);
 
     std::vector<SoundResult> results;
     for (Job& j : jobs)
@@ -256,8 +280,7 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
         const size_t total = static_cast<size_t>(std::lround((s.BodySeconds() + s.tail) * kRate));
         Stereo mix = j.hasMidi ? ReadRawFloat(j.base + ".raw") : Stereo();
         for (const Track& t : s.tracks)
-            if (t.synth == "bubble")
-                RenderBubble(s, t, mix);
+            if (t.synth == "bubble") RenderBubble(s, t, mix);
         mix.resize(total * 2, 0.0f);
 
         Stereo out;
@@ -277,7 +300,8 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
             out = mix;
             // Trim trailing near-silence, then fade the last 20 ms so the end never clicks.
             size_t frames = out.size() / 2;
-            while (frames > kRate / 10 && std::fabs(out[frames * 2 - 1]) < 1e-4f && std::fabs(out[frames * 2 - 2]) < 1e-4f)
+            while (frames > kRate / 10 && std::fabs(out[frames * 2 - 1]) < 1e-4f &&
+                   std::fabs(out[frames * 2 - 2]) < 1e-4f)
                 --frames;
             out.resize(frames * 2);
             size_t fade = std::min<size_t>(frames, kRate / 50);
@@ -290,14 +314,12 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
         }
         Levels before = Measure(out);
         double level = s.measure == "rms" ? before.rms : before.momentary;
-        if (level <= 1e-9)
-            throw BakeError(s.file + " renders to silence");
+        if (level <= 1e-9) throw BakeError(s.file + " renders to silence");
         // The target is what the child hears: the file level times the playback scale.
         double targetDb = s.loudness - Db(s.playbackScale);
         double gainDb = targetDb - Db(level);
         const double ceiling = std::pow(10.0, -1.0 / 20);
-        if (before.peak * std::pow(10.0, gainDb / 20) > ceiling)
-            gainDb = Db(ceiling / before.peak);
+        if (before.peak * std::pow(10.0, gainDb / 20) > ceiling) gainDb = Db(ceiling / before.peak);
         float gain = static_cast<float>(std::pow(10.0, gainDb / 20));
         for (float& v : out)
             v *= gain;
@@ -313,7 +335,8 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
             for (size_t i = 2; i < out.size(); ++i)
                 sum += std::fabs(out[i] - out[i - 2]);
             r.typicalStep = sum / (out.size() - 2);
-            r.seamStep = std::max(std::fabs(out[0] - out[out.size() - 2]), std::fabs(out[1] - out[out.size() - 1]));
+            r.seamStep =
+                std::max(std::fabs(out[0] - out[out.size() - 2]), std::fabs(out[1] - out[out.size() - 1]));
         }
         WriteWav(resourceDir + "/" + s.name + ".wav", out);
         results.push_back(r);
@@ -333,10 +356,9 @@ std::string FormatSoundListing(const std::vector<SoundResult>& results)
     for (const SoundResult& r : results)
     {
         char seam[80] = "-";
-        if (r.loop)
-            std::snprintf(seam, sizeof seam, "%.4f / %.4f", r.seamStep, r.typicalStep);
-        std::snprintf(line, sizeof line, "%-22s %8.3f %8.1f %8.1f %16.1f %+8.1f  %s\n", r.name.c_str(), r.seconds, r.peakDb,
-                      r.rmsDb, r.momentaryDb, r.gainDb, seam);
+        if (r.loop) std::snprintf(seam, sizeof seam, "%.4f / %.4f", r.seamStep, r.typicalStep);
+        std::snprintf(line, sizeof line, "%-22s %8.3f %8.1f %8.1f %16.1f %+8.1f  %s\n", r.name.c_str(),
+                      r.seconds, r.peakDb, r.rmsDb, r.momentaryDb, r.gainDb, seam);
         o << line;
     }
     return o.str();

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -34,7 +34,8 @@ using Json = nlohmann::json;
 
 std::string Lower(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -45,15 +46,13 @@ float F(const Json& j, const char* name, float fallback)
 
 std::array<float, 4> Box4(const Json& j, const std::string& what)
 {
-    if (!j.is_array() || j.size() != 4)
-        throw BakeError(what + " must be an array of four numbers");
+    if (!j.is_array() || j.size() != 4) throw BakeError(what + " must be an array of four numbers");
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
 }
 
 V2 Point(const Json& j, const std::string& what)
 {
-    if (!j.is_array() || j.size() != 2)
-        throw BakeError(what + " must be an array of two numbers");
+    if (!j.is_array() || j.size() != 2) throw BakeError(what + " must be an array of two numbers");
     return {j[0].get<float>(), j[1].get<float>()};
 }
 
@@ -92,14 +91,12 @@ RecolorRule ParseRule(const Json& j)
 // Keys an entry needs before it can be built.
 void CollectDeps(const Json& e, std::vector<std::string>& deps)
 {
-    if (e.contains("from"))
-        deps.push_back(Lower(e["from"].get<std::string>()));
+    if (e.contains("from")) deps.push_back(Lower(e["from"].get<std::string>()));
     if (e.contains("compose"))
     {
         const Json& c = e["compose"];
         for (const Json& layer : c.value("layers", Json::array()))
-            if (layer.contains("sprite"))
-                deps.push_back(Lower(layer["sprite"].get<std::string>()));
+            if (layer.contains("sprite")) deps.push_back(Lower(layer["sprite"].get<std::string>()));
     }
 }
 
@@ -109,8 +106,7 @@ public:
     explicit Baker(const SpriteSources& src) : _src(src)
     {
         std::ifstream in(src.manifestPath);
-        if (!in)
-            throw BakeError("cannot open the sprite manifest " + src.manifestPath);
+        if (!in) throw BakeError("cannot open the sprite manifest " + src.manifestPath);
         Json doc;
         try
         {
@@ -131,8 +127,7 @@ public:
             if (!std::regex_match(key, keyForm))
                 throw BakeError("sprite \"" + key + "\": keys are lower-case words joined by underscores");
             // Lookups ignore letter case, so two keys that differ only in case would collide.
-            if (_index.count(Lower(key)))
-                throw BakeError("sprite \"" + key + "\" is defined twice");
+            if (_index.count(Lower(key))) throw BakeError("sprite \"" + key + "\" is defined twice");
             _index[Lower(key)] = _entries.size();
             _entries.push_back(e);
         }
@@ -149,23 +144,24 @@ public:
         std::atomic<size_t> next{0};
         std::vector<std::thread> pool;
         for (unsigned t = 0; t < workers; ++t)
-            pool.emplace_back([&] {
-                for (size_t i = next++; i < _entries.size(); i = next++)
+            pool.emplace_back(
+                [&]
                 {
-                    try
+                    for (size_t i = next++; i < _entries.size(); i = next++)
                     {
-                        Get(i);
+                        try
+                        {
+                            Get(i);
+                        }
+                        catch (const std::exception&)
+                        {
+                            // The first fault is kept in _firstError and reported by Run.
+                        }
                     }
-                    catch (const std::exception&)
-                    {
-                        // The first fault is kept in _firstError and reported by Run.
-                    }
-                }
-            });
+                });
         for (auto& t : pool)
             t.join();
-        if (!_firstError.empty())
-            throw BakeError(_firstError);
+        if (!_firstError.empty()) throw BakeError(_firstError);
         std::vector<BakedSprite> out;
         for (size_t i = 0; i < _entries.size(); ++i)
             out.push_back(_slots[i].sprite);
@@ -190,9 +186,10 @@ private:
     void CheckGraph()
     {
         std::vector<int> mark(_entries.size(), 0); // 0 new, 1 on the path, 2 done
-        std::function<void(size_t, std::vector<std::string>&)> visit = [&](size_t i, std::vector<std::string>& path) {
-            if (mark[i] == 2)
-                return;
+        std::function<void(size_t, std::vector<std::string>&)> visit =
+            [&](size_t i, std::vector<std::string>& path)
+        {
+            if (mark[i] == 2) return;
             path.push_back(KeyOf(i));
             if (mark[i] == 1)
             {
@@ -208,7 +205,8 @@ private:
             {
                 auto it = _index.find(d);
                 if (it == _index.end())
-                    throw BakeError("sprite \"" + KeyOf(i) + "\" uses \"" + d + "\", which the manifest does not define");
+                    throw BakeError("sprite \"" + KeyOf(i) + "\" uses \"" + d +
+                                    "\", which the manifest does not define");
                 visit(it->second, path);
             }
             mark[i] = 2;
@@ -237,9 +235,11 @@ private:
             {
                 built = Build(_entries[i]);
                 if (std::getenv("TAVLO_BAKE_TIMES"))
-                    std::fprintf(stderr, "%8.1f ms  %s\n",
-                                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
-                                 KeyOf(i).c_str());
+                    std::fprintf(
+                        stderr, "%8.1f ms  %s\n",
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                            .count(),
+                        KeyOf(i).c_str());
             }
             catch (const std::exception& e)
             {
@@ -254,14 +254,12 @@ private:
             else
             {
                 s.state = Slot::Failed;
-                if (_firstError.empty())
-                    _firstError = error;
+                if (_firstError.empty()) _firstError = error;
             }
             _changed.notify_all();
         }
         _changed.wait(lock, [&] { return s.state == Slot::Done || s.state == Slot::Failed; });
-        if (s.state == Slot::Failed)
-            throw BakeError("sprite \"" + KeyOf(i) + "\" could not be built");
+        if (s.state == Slot::Failed) throw BakeError("sprite \"" + KeyOf(i) + "\" could not be built");
         return s.sprite;
     }
 
@@ -270,8 +268,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(_mutex);
             auto it = _emoji.find(code);
-            if (it != _emoji.end())
-                return it->second;
+            if (it != _emoji.end()) return it->second;
         }
         std::string path = _src.emojiDir + "/" + code + ".webp";
         std::ifstream probe(path);
@@ -292,9 +289,9 @@ private:
         const std::string& key = out.key;
         int sources = e.contains("emoji") + e.contains("from") + e.contains("draw") + e.contains("compose");
         if (sources == 0)
-            throw BakeError("sprite \"" + key + "\" has no source: give it \"emoji\", \"from\", \"draw\" or \"compose\"");
-        if (sources > 1)
-            throw BakeError("sprite \"" + key + "\" has more than one source");
+            throw BakeError("sprite \"" + key +
+                            "\" has no source: give it \"emoji\", \"from\", \"draw\" or \"compose\"");
+        if (sources > 1) throw BakeError("sprite \"" + key + "\" has more than one source");
         try
         {
             Image img;
@@ -327,8 +324,7 @@ private:
                 const Json& b = e["border"];
                 out.border = {b[0].get<int>(), b[1].get<int>(), b[2].get<int>(), b[3].get<int>()};
             }
-            if (e.contains("pivot"))
-                out.pivot = Point(e["pivot"], "\"pivot\"");
+            if (e.contains("pivot")) out.pivot = Point(e["pivot"], "\"pivot\"");
             out.image = std::move(img);
         }
         catch (const Json::exception& ex)
@@ -338,12 +334,10 @@ private:
         catch (const BakeError& ex)
         {
             std::string msg = ex.what();
-            if (msg.rfind("sprite \"", 0) == 0)
-                throw;
+            if (msg.rfind("sprite \"", 0) == 0) throw;
             throw BakeError("sprite \"" + key + "\": " + msg);
         }
-        if (out.image.Empty())
-            throw BakeError("sprite \"" + key + "\" came out empty");
+        if (out.image.Empty()) throw BakeError("sprite \"" + key + "\" came out empty");
         return out;
     }
 
@@ -352,8 +346,10 @@ private:
         if (e.contains("crop"))
         {
             auto b = Box4(e["crop"], "\"crop\"");
-            int x0 = static_cast<int>(std::lround(b[0] * img.w)), y0 = static_cast<int>(std::lround(b[1] * img.h));
-            int x1 = static_cast<int>(std::lround(b[2] * img.w)), y1 = static_cast<int>(std::lround(b[3] * img.h));
+            int x0 = static_cast<int>(std::lround(b[0] * img.w)),
+                y0 = static_cast<int>(std::lround(b[1] * img.h));
+            int x1 = static_cast<int>(std::lround(b[2] * img.w)),
+                y1 = static_cast<int>(std::lround(b[3] * img.h));
             img = Crop(img, x0, y0, x1 - x0, y1 - y0);
         }
         if (e.contains("erase"))
@@ -372,8 +368,7 @@ private:
             for (size_t i = 0; i < img.px.size(); i += 4)
             {
                 float a = img.px[i + 3];
-                if (a <= 0)
-                    continue;
+                if (a <= 0) continue;
                 float hh, sat, v;
                 RgbToHsv(img.px[i] / a, img.px[i + 1] / a, img.px[i + 2] / a, hh, sat, v);
                 float keep = Smoothstep(limit * 0.7f, limit, sat);
@@ -381,8 +376,7 @@ private:
                     img.px[i + k] *= keep;
             }
         }
-        if (e.contains("rotate"))
-            img = Rotate(img, e["rotate"].get<float>());
+        if (e.contains("rotate")) img = Rotate(img, e["rotate"].get<float>());
         if (e.contains("tintable"))
             img = Tintable(img, e["tintable"][0].get<float>(), e["tintable"][1].get<float>());
         if (e.contains("recolor"))
@@ -394,8 +388,7 @@ private:
             else
                 img = Recolor(img, ParseRule(r));
         }
-        if (e.contains("silhouette"))
-            img = Silhouette(img, Color::Hex(e["silhouette"].get<std::string>()));
+        if (e.contains("silhouette")) img = Silhouette(img, Color::Hex(e["silhouette"].get<std::string>()));
         if (e.contains("fit"))
         {
             const Json& f = e["fit"];
@@ -406,17 +399,14 @@ private:
         {
             const Json& o = e["outline"];
             OutlineStyle st;
-            if (o.contains("line"))
-                st.line = Color::Hex(o["line"].get<std::string>());
-            if (o.contains("fill"))
-                st.fill = Color::Hex(o["fill"].get<std::string>());
+            if (o.contains("line")) st.line = Color::Hex(o["line"].get<std::string>());
+            if (o.contains("fill")) st.fill = Color::Hex(o["fill"].get<std::string>());
             st.contourWidth = F(o, "contour", st.contourWidth);
             st.innerWidth = F(o, "inner", st.innerWidth);
             st.innerThreshold = F(o, "threshold", st.innerThreshold);
             img = OutlineDrawing(img, st);
         }
-        if (e.contains("trim"))
-            img = Trim(img, e["trim"].get<int>());
+        if (e.contains("trim")) img = Trim(img, e["trim"].get<int>());
         if (e.contains("size"))
         {
             int n = e["size"].get<int>();
@@ -445,12 +435,10 @@ private:
         }
         else
             return pic;
-        if (layer.contains("recolor"))
-            pic = Recolor(pic, ParseRule(layer["recolor"]));
+        if (layer.contains("recolor")) pic = Recolor(pic, ParseRule(layer["recolor"]));
         if (layer.contains("silhouette"))
             pic = Silhouette(pic, Color::Hex(layer["silhouette"].get<std::string>()));
-        if (layer.contains("trim"))
-            pic = Trim(pic, layer["trim"].get<int>());
+        if (layer.contains("trim")) pic = Trim(pic, layer["trim"].get<int>());
         return pic;
     }
 
@@ -462,18 +450,21 @@ private:
         float r = F(layer, "width", 0.05f) * canvas.h * 0.5f;
         Color c = Color::Hex(layer.value("color", std::string("#ff5a8a")));
         Color dark{c.r * 0.6f, c.g * 0.5f, c.b * 0.6f, 1};
-        Fill(canvas, [&](V2 p) { return Sdf::Polyline(p, pts, r); }, dark);
-        Fill(canvas, [&](V2 p) { return Sdf::Polyline(p, pts, r * 0.72f); }, c);
+        Fill(
+            canvas, [&](V2 p) { return Sdf::Polyline(p, pts, r); }, dark);
+        Fill(
+            canvas, [&](V2 p) { return Sdf::Polyline(p, pts, r * 0.72f); }, c);
         std::vector<V2> hi;
         for (V2 p : pts)
             hi.push_back(p - V2{0, r * 0.3f});
-        Fill(canvas, [&](V2 p) { return Sdf::Polyline(p, hi, r * 0.22f); }, Color::Lerp(c, {1, 1, 1, 1}, 0.7f));
+        Fill(
+            canvas, [&](V2 p) { return Sdf::Polyline(p, hi, r * 0.22f); },
+            Color::Lerp(c, {1, 1, 1, 1}, 0.7f));
     }
 
     void DrawText(Image& canvas, const Json& layer)
     {
-        if (!_src.labelFont)
-            throw BakeError("a text layer needs the bold font");
+        if (!_src.labelFont) throw BakeError("a text layer needs the bold font");
         V2 at = Point(layer.at("at"), "a text layer's \"at\"");
         float px = F(layer, "h", 0.2f) * canvas.h;
         Color c = Color::Hex(layer.value("color", std::string("#ffffff")));
@@ -486,8 +477,8 @@ private:
             for (int k = 0; k < 12; ++k)
             {
                 float a = k * 3.14159265f / 6;
-                _src.labelFont->Draw(canvas, text, at.x * canvas.w + o * std::cos(a), baseline + o * std::sin(a), px, oc,
-                                     true);
+                _src.labelFont->Draw(canvas, text, at.x * canvas.w + o * std::cos(a),
+                                     baseline + o * std::sin(a), px, oc, true);
             }
         }
         _src.labelFont->Draw(canvas, text, at.x * canvas.w, baseline, px, c, true);
@@ -526,8 +517,9 @@ private:
             }
             Image pic = LayerPicture(key, layer, w, h);
             if (pic.Empty())
-                throw BakeError("a layer of the composition has no picture (give \"sprite\", \"emoji\", \"draw\", "
-                                "\"ribbon\", \"text\" or \"glow\")");
+                throw BakeError(
+                    "a layer of the composition has no picture (give \"sprite\", \"emoji\", \"draw\", "
+                    "\"ribbon\", \"text\" or \"glow\")");
             Placement p;
             if (layer.value("cover", false))
             {
@@ -551,8 +543,7 @@ private:
             p.degrees = F(layer, "rot", 0);
             p.flipX = layer.value("flip", false);
             p.alpha = F(layer, "alpha", 1);
-            if (layer.contains("tint"))
-                p.tint = Color::Hex(layer["tint"].get<std::string>());
+            if (layer.contains("tint")) p.tint = Color::Hex(layer["tint"].get<std::string>());
             if (layer.value("shadow", false))
             {
                 Image solo(w, h);
@@ -567,8 +558,12 @@ private:
         if (corner > 0)
         {
             Image mask(w, h);
-            Fill(mask, [&](V2 p) { return Sdf::RoundBox(p, {w * 0.5f, h * 0.5f}, {w * 0.5f - 0.5f, h * 0.5f - 0.5f}, corner); },
-                 Color{1, 1, 1, 1});
+            Fill(
+                mask,
+                [&](V2 p) {
+                    return Sdf::RoundBox(p, {w * 0.5f, h * 0.5f}, {w * 0.5f - 0.5f, h * 0.5f - 0.5f}, corner);
+                },
+                Color{1, 1, 1, 1});
             for (size_t i = 0; i < canvas.px.size(); i += 4)
             {
                 float m = mask.px[i + 3];

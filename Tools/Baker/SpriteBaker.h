@@ -8,9 +8,19 @@
 //   "compose": { ... }          a canvas with layers (menu cards, backgrounds, placed props)
 //
 //   steps, applied in this order when present:
-//   "crop" [x0,y0,x1,y1]  "erase" [[x0,y0,x1,y1]...]  "dropGrey" sat  "rotate" deg  "tintable" [lo,hi]  "recolor" rule|[rules]
-//   "silhouette" "#rrggbb[aa]"  "fit" {"box":[x0,y0,x1,y1],"canvas":N}  "outline" {...}
-//   "trim" px  "size" N  "border" [l,b,r,t]  "pivot" [x,y]
+//     "crop" [x0,y0,x1,y1]      "erase" [[x0,y0,x1,y1], ...]   "dropGrey" saturation
+//     "rotate" degrees          "tintable" [lo, hi]            "recolor" rule | [rules]
+//     "silhouette" "#rrggbbaa"  "fit" {"box": [x0,y0,x1,y1], "canvas": N}
+//     "outline" {"line", "fill", "contour", "inner", "threshold"}
+//     "trim" px                 "size" N                       "border" [l,b,r,t]
+//     "pivot" [x, y]
+//
+// A recolour rule: {"hue": deg, "shift": bool, "sat"/"val": scale, "satAdd"/"valAdd",
+// "hueRange"/"satRange"/"valRange": [from, to] (only those pixels change), "box": area}.
+// A composition: {"size": [w, h], "corner": px, "background": {"top", "bottom"}, "layers": [...]}
+// where a layer is a "sprite" key, an "emoji", a "draw"n picture of "size" [fw, fh], a
+// "ribbon" of points, a "text" or a "glow", placed with "at", "h", "rot", "flip", "alpha",
+// "tint", "shadow", "silhouette", "recolor" or "cover".
 //
 // All positions are fractions of the picture, y from the top. A key without a source, an
 // unknown key in "from", a missing emoji file or a cycle stops the bake with a message that

@@ -58,8 +58,7 @@ std::vector<uint8_t> EncodePng(const uint8_t* rgba, int w, int h)
     stbi_write_png_compression_level = 5;
     int len = 0;
     unsigned char* png = stbi_write_png_to_mem(rgba, w * 4, w, h, 4, &len);
-    if (!png)
-        return {};
+    if (!png) return {};
     std::vector<uint8_t> out(png, png + len);
     STBIW_FREE(png);
     return out;
@@ -71,10 +70,10 @@ std::vector<uint8_t> Deflate(const uint8_t* data, size_t n, int quality)
 #if defined(TAVLO_BAKER_ZLIB)
     unsigned char* z = TavloDeflate(const_cast<unsigned char*>(data), static_cast<int>(n), &len, quality);
 #else
-    unsigned char* z = stbi_zlib_compress(const_cast<unsigned char*>(data), static_cast<int>(n), &len, quality);
+    unsigned char* z =
+        stbi_zlib_compress(const_cast<unsigned char*>(data), static_cast<int>(n), &len, quality);
 #endif
-    if (!z)
-        return {};
+    if (!z) return {};
     std::vector<uint8_t> out(z, z + len);
     STBIW_FREE(z);
     return out;

@@ -25,9 +25,12 @@ std::vector<int> Decode(const std::string& s)
     {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int cp = c, extra = 0;
-        if (c >= 0xF0) cp = c & 0x07, extra = 3;
-        else if (c >= 0xE0) cp = c & 0x0F, extra = 2;
-        else if (c >= 0xC0) cp = c & 0x1F, extra = 1;
+        if (c >= 0xF0)
+            cp = c & 0x07, extra = 3;
+        else if (c >= 0xE0)
+            cp = c & 0x0F, extra = 2;
+        else if (c >= 0xC0)
+            cp = c & 0x1F, extra = 1;
         ++i;
         for (int k = 0; k < extra && i < s.size(); ++k, ++i)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
@@ -40,8 +43,7 @@ std::vector<int> Decode(const std::string& s)
 Font::Font(const std::string& path) : _impl(std::make_unique<Impl>())
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw BakeError("cannot open font " + path + " (install fonts-noto-core and fonts-dejavu-core)");
+    if (!in) throw BakeError("cannot open font " + path + " (install fonts-noto-core and fonts-dejavu-core)");
     _impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!stbtt_InitFont(&_impl->info, _impl->data.data(), stbtt_GetFontOffsetForIndex(_impl->data.data(), 0)))
         throw BakeError(path + " is not a TrueType font");
@@ -59,8 +61,7 @@ float Font::Measure(const std::string& text, float pixelHeight) const
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&_impl->info, cps[i], &adv, &lsb);
         x += adv * scale;
-        if (i + 1 < cps.size())
-            x += scale * stbtt_GetCodepointKernAdvance(&_impl->info, cps[i], cps[i + 1]);
+        if (i + 1 < cps.size()) x += scale * stbtt_GetCodepointKernAdvance(&_impl->info, cps[i], cps[i + 1]);
     }
     return x;
 }
@@ -69,8 +70,7 @@ void Font::Draw(Image& img, const std::string& text, float x, float baseline, fl
                 bool centred) const
 {
     float scale = stbtt_ScaleForPixelHeight(&_impl->info, pixelHeight);
-    if (centred)
-        x -= Measure(text, pixelHeight) * 0.5f;
+    if (centred) x -= Measure(text, pixelHeight) * 0.5f;
     std::vector<int> cps = Decode(text);
     for (size_t i = 0; i < cps.size(); ++i)
     {
@@ -81,7 +81,8 @@ void Font::Draw(Image& img, const std::string& text, float x, float baseline, fl
         if (gw > 0 && gh > 0)
         {
             std::vector<unsigned char> bmp(static_cast<size_t>(gw) * gh);
-            stbtt_MakeCodepointBitmapSubpixel(&_impl->info, bmp.data(), gw, gh, gw, scale, scale, fx, 0, cps[i]);
+            stbtt_MakeCodepointBitmapSubpixel(&_impl->info, bmp.data(), gw, gh, gw, scale, scale, fx, 0,
+                                              cps[i]);
             int ox = static_cast<int>(std::floor(x)) + x0, oy = static_cast<int>(std::lround(baseline)) + y0;
             for (int yy = 0; yy < gh; ++yy)
                 for (int xx = 0; xx < gw; ++xx)
@@ -90,8 +91,7 @@ void Font::Draw(Image& img, const std::string& text, float x, float baseline, fl
         int adv = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&_impl->info, cps[i], &adv, &lsb);
         x += adv * scale;
-        if (i + 1 < cps.size())
-            x += scale * stbtt_GetCodepointKernAdvance(&_impl->info, cps[i], cps[i + 1]);
+        if (i + 1 < cps.size()) x += scale * stbtt_GetCodepointKernAdvance(&_impl->info, cps[i], cps[i + 1]);
     }
 }
 } // namespace KidGameTavlo::Baker

@@ -10,10 +10,13 @@
 // and the report folder: contact_sheet.png, sounds.txt, pages.txt. It writes nothing else,
 // is deterministic, and on any fault prints "tavlo_baker: error: ..." naming the key or file
 // and exits with status 1, which stops the build.
+//
+// TAVLO_BAKE_TIMES=1 prints the time of every sprite and stage; TAVLO_BAKE_THREADS=n sets
+// the number of sprite workers (1 gives clean per-sprite timings).
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -36,17 +39,25 @@ namespace
 {
 struct Options
 {
-    std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth, stamp;
+    std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth,
+        stamp;
 };
 
 Options ParseArgs(int argc, char** argv)
 {
     Options o;
     std::map<std::string, std::string*> flags = {
-        {"--content", &o.content},       {"--emoji", &o.emoji},         {"--out", &o.out},
-        {"--report", &o.report},         {"--work", &o.work},           {"--font-regular", &o.fontRegular},
-        {"--font-bold", &o.fontBold},    {"--font-fallback", &o.fontFallback}, {"--soundfont", &o.soundfont},
-        {"--fluidsynth", &o.fluidsynth}, {"--stamp", &o.stamp},
+        {"--content", &o.content},
+        {"--emoji", &o.emoji},
+        {"--out", &o.out},
+        {"--report", &o.report},
+        {"--work", &o.work},
+        {"--font-regular", &o.fontRegular},
+        {"--font-bold", &o.fontBold},
+        {"--font-fallback", &o.fontFallback},
+        {"--soundfont", &o.soundfont},
+        {"--fluidsynth", &o.fluidsynth},
+        {"--stamp", &o.stamp},
     };
     for (int i = 1; i < argc; ++i)
     {
@@ -57,8 +68,7 @@ Options ParseArgs(int argc, char** argv)
         *it->second = argv[++i];
     }
     for (const char* required : {"--content", "--emoji", "--out", "--report", "--work"})
-        if (flags[required]->empty())
-            throw BakeError(std::string("missing ") + required);
+        if (flags[required]->empty()) throw BakeError(std::string("missing ") + required);
     return o;
 }
 
@@ -67,8 +77,7 @@ void WriteText(const std::string& path, const std::string& text)
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::trunc);
     out << text;
-    if (!out)
-        throw BakeError("cannot write " + path);
+    if (!out) throw BakeError("cannot write " + path);
 }
 
 void CopyFile(const std::string& from, const std::string& to)
@@ -92,8 +101,7 @@ void WriteLibrary(const Options& o, const std::vector<BakedSprite>& sprites)
     lib["voices"] = nlohmann::json::array();
     std::string voicesPath = o.content + "/voices.json";
     std::ifstream in(voicesPath);
-    if (!in)
-        throw BakeError("cannot open " + voicesPath);
+    if (!in) throw BakeError("cannot open " + voicesPath);
     nlohmann::json doc;
     try
     {
@@ -105,8 +113,7 @@ void WriteLibrary(const Options& o, const std::vector<BakedSprite>& sprites)
             for (const char* lang : {"clipVi", "clipEn"})
             {
                 e[lang] = nullptr;
-                if (!v.contains(lang) || v[lang].is_null())
-                    continue;
+                if (!v.contains(lang) || v[lang].is_null()) continue;
                 std::string clip = v[lang].get<std::string>();
                 bool found = false;
                 for (const char* ext : {".ogg", ".wav"})
@@ -135,8 +142,7 @@ std::vector<std::string> ScoreFiles(const std::string& dir)
 {
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().extension() == ".json")
-            files.push_back(e.path().string());
+        if (e.path().extension() == ".json") files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -169,25 +175,27 @@ int main(int argc, char** argv)
         Options o = ParseArgs(argc, argv);
         fs::create_directories(o.out);
         fs::create_directories(o.report);
-        if (!o.stamp.empty())
-            fs::remove(o.stamp);
+        if (!o.stamp.empty()) fs::remove(o.stamp);
 
         // Sounds render in child processes while the sprites are drawn.
         std::vector<SoundResult> sounds;
         std::string soundError;
         double soundSeconds = 0;
-        std::thread soundThread([&] {
-            auto ts = std::chrono::steady_clock::now();
-            try
+        std::thread soundThread(
+            [&]
             {
-                sounds = BakeSounds(ScoreFiles(o.content + "/Sounds"), {o.fluidsynth, o.soundfont, o.work + "/sounds"}, o.out);
-            }
-            catch (const std::exception& e)
-            {
-                soundError = e.what();
-            }
-            soundSeconds = Seconds(ts);
-        });
+                auto ts = std::chrono::steady_clock::now();
+                try
+                {
+                    sounds = BakeSounds(ScoreFiles(o.content + "/Sounds"),
+                                        {o.fluidsynth, o.soundfont, o.work + "/sounds"}, o.out);
+                }
+                catch (const std::exception& e)
+                {
+                    soundError = e.what();
+                }
+                soundSeconds = Seconds(ts);
+            });
 
         std::string spriteError;
         double spriteSeconds = 0;
@@ -199,27 +207,29 @@ int main(int argc, char** argv)
             Font regular(o.fontRegular.empty() ? "(Noto Sans Regular)" : o.fontRegular);
             Font bold(o.fontBold.empty() ? "(Noto Sans Bold)" : o.fontBold);
             const bool times = std::getenv("TAVLO_BAKE_TIMES") != nullptr;
-            auto stage = [&](const char* what, auto since) {
-                if (times)
-                    std::fprintf(stderr, "%8.1f ms  [stage] %s\n", Seconds(since) * 1000, what);
+            auto stage = [&](const char* what, auto since)
+            {
+                if (times) std::fprintf(stderr, "%8.1f ms  [stage] %s\n", Seconds(since) * 1000, what);
             };
             std::vector<BakedSprite> sprites = BakeSprites({o.content + "/sprites.json", o.emoji, &bold});
             spriteCount = sprites.size();
             stage("sprites", ts);
             // The contact sheet is drawn while the atlases are encoded.
             std::string sheetError;
-            std::thread sheet([&] {
-                auto tc = std::chrono::steady_clock::now();
-                try
+            std::thread sheet(
+                [&]
                 {
-                    WriteContactSheet(sprites, regular, o.report + "/contact_sheet.png");
-                }
-                catch (const std::exception& e)
-                {
-                    sheetError = e.what();
-                }
-                stage("contact sheet", tc);
-            });
+                    auto tc = std::chrono::steady_clock::now();
+                    try
+                    {
+                        WriteContactSheet(sprites, regular, o.report + "/contact_sheet.png");
+                    }
+                    catch (const std::exception& e)
+                    {
+                        sheetError = e.what();
+                    }
+                    stage("contact sheet", tc);
+                });
             auto ta = std::chrono::steady_clock::now();
             try
             {
@@ -233,8 +243,7 @@ int main(int argc, char** argv)
             }
             stage("atlases", ta);
             sheet.join();
-            if (!sheetError.empty())
-                throw BakeError(sheetError);
+            if (!sheetError.empty()) throw BakeError(sheetError);
             spriteSeconds = Seconds(ts);
         }
         catch (const std::exception& e)
@@ -242,13 +251,12 @@ int main(int argc, char** argv)
             spriteError = e.what();
         }
         soundThread.join();
-        if (!spriteError.empty())
-            throw BakeError(spriteError);
-        if (!soundError.empty())
-            throw BakeError(soundError);
+        if (!spriteError.empty()) throw BakeError(spriteError);
+        if (!soundError.empty()) throw BakeError(soundError);
         WriteText(o.report + "/sounds.txt", FormatSoundListing(sounds));
 
-        std::vector<PageResult> pages = BakeColoringPages(o.content + "/ColoringPages", o.out + "/ColoringPages");
+        std::vector<PageResult> pages =
+            BakeColoringPages(o.content + "/ColoringPages", o.out + "/ColoringPages");
         WriteText(o.report + "/pages.txt", PageListing(pages));
 
         CopyFile(o.fontRegular, o.out + "/Fonts/NotoSans-Regular.ttf");
@@ -262,13 +270,13 @@ int main(int argc, char** argv)
                 if (e.is_regular_file())
                     CopyFile(e.path().string(), (fs::path(o.out) / fs::relative(e.path(), raw)).string());
 
-        std::printf("tavlo_baker: %zu sprites in %d atlases (%.0f%% filled, %.1f s), %zu sounds (%.1f s), %zu pages; "
-                    "%.1f s in all\n",
-                    spriteCount, stats.atlasCount,
-                    stats.atlasPixels ? 100.0 * stats.usedPixels / stats.atlasPixels : 0.0, spriteSeconds, sounds.size(),
-                    soundSeconds, pages.size(), Seconds(t0));
-        if (!o.stamp.empty())
-            WriteText(o.stamp, "baked\n");
+        std::printf(
+            "tavlo_baker: %zu sprites in %d atlases (%.0f%% filled, %.1f s), %zu sounds (%.1f s), %zu pages; "
+            "%.1f s in all\n",
+            spriteCount, stats.atlasCount,
+            stats.atlasPixels ? 100.0 * stats.usedPixels / stats.atlasPixels : 0.0, spriteSeconds,
+            sounds.size(), soundSeconds, pages.size(), Seconds(t0));
+        if (!o.stamp.empty()) WriteText(o.stamp, "baked\n");
         return 0;
     }
     catch (const std::exception& e)
