@@ -50,12 +50,16 @@ static unsigned char* TavloDeflate(unsigned char* data, int len, int* outLen, in
 
 namespace KidGameTavlo::Baker::Stb
 {
+namespace
+{
+// A fixed row filter and a light compression level keep encoding fast; atlases are mostly
+// flat transparent areas, which compress well anyway. Set once, before any encoder thread
+// starts (these are stb's globals).
+const bool kPngSettings = (stbi_write_force_png_filter = 4, stbi_write_png_compression_level = 5, true);
+} // namespace
+
 std::vector<uint8_t> EncodePng(const uint8_t* rgba, int w, int h)
 {
-    // A fixed row filter and a light compression level keep encoding fast; atlases are
-    // mostly flat transparent areas, which compress well anyway.
-    stbi_write_force_png_filter = 4;
-    stbi_write_png_compression_level = 5;
     int len = 0;
     unsigned char* png = stbi_write_png_to_mem(rgba, w * 4, w, h, 4, &len);
     if (!png) return {};
