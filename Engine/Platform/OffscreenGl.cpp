@@ -77,6 +77,12 @@ bool OffscreenGl::Create(int width, int height)
     return Resize(width, height);
 }
 
+bool OffscreenGl::MakeCurrent()
+{
+    return _egl->context != EGL_NO_CONTEXT &&
+           eglMakeCurrent(_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->context);
+}
+
 bool OffscreenGl::Resize(int width, int height)
 {
     if (_egl->context == EGL_NO_CONTEXT)

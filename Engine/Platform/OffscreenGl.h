@@ -27,6 +27,8 @@ public:
     bool Create(int width, int height);
     // Resizes the colour target (keeps the context).
     bool Resize(int width, int height);
+    // Makes this context current again (after another context was used on this thread).
+    bool MakeCurrent();
     uint32_t Framebuffer() const { return _fbo; }
     GlDialect Dialect() const { return GlDialect::Gles3; }
     int Width() const { return _width; }

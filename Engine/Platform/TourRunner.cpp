@@ -28,7 +28,7 @@ OffscreenGl* SharedOffscreenGl(int width, int height)
         }
         gl = created;
     }
-    if (!gl->Resize(width, height))
+    if (!gl->MakeCurrent() || !gl->Resize(width, height))
         return nullptr;
     return gl;
 }

@@ -1,5 +1,8 @@
 // Renders tour shots offscreen (EGL surfaceless, Mesa llvmpipe without a GPU) to PNG files.
 // All shots share one GL context for the whole process; each gets a fresh runtime.
+//
+// Textures keep their GPU mirror (a GL name) across renderers, so a process draws through
+// one GL context: this one (tour, tests) or the window's (the game), not both.
 #pragma once
 
 #include "Engine/Render/PngFile.h"
