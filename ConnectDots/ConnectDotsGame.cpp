@@ -27,7 +27,10 @@ const std::vector<LevelSpec>& ConnectDotsGame::Levels()
     return levels;
 }
 
-int ConnectDotsGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int ConnectDotsGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual ConnectDotsGame::GetStaticLevelTitle(int idx)
 {

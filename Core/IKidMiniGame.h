@@ -42,16 +42,14 @@ public:
 // ((i mod n) + n) mod n: where an index chooses a level to play. 0 when n <= 0.
 constexpr int WrapLevelIndex(int index, int count)
 {
-    if (count <= 0)
-        return 0;
+    if (count <= 0) return 0;
     return ((index % count) + count) % count;
 }
 
 // clamp(i, 0, n - 1): where an index chooses a thing to show. 0 when n <= 0.
 constexpr int ClampLevelIndex(int index, int count)
 {
-    if (count <= 0 || index < 0)
-        return 0;
+    if (count <= 0 || index < 0) return 0;
     return index >= count ? count - 1 : index;
 }
 } // namespace KidGameTavlo::Core

@@ -23,8 +23,7 @@ std::string StringOrEmpty(const nlohmann::json& object, const char* member)
 std::shared_ptr<KidAssetLibrary> KidAssetLibrary::LoadDefault()
 {
     std::optional<std::string> text = Engine::Resources::LoadText(kResourceName);
-    if (!text)
-        return nullptr; // the resources have logged the miss
+    if (!text) return nullptr; // the resources have logged the miss
     return FromManifest(*text);
 }
 
@@ -40,7 +39,8 @@ std::shared_ptr<KidAssetLibrary> KidAssetLibrary::FromManifest(std::string_view 
     if (auto it = root.find("sprites"); it != root.end() && it->is_array())
         for (const auto& entry : *it)
             if (entry.is_object())
-                library->sprites.push_back({StringOrEmpty(entry, "key"), nullptr, StringOrEmpty(entry, "sprite")});
+                library->sprites.push_back(
+                    {StringOrEmpty(entry, "key"), nullptr, StringOrEmpty(entry, "sprite")});
     if (auto it = root.find("voices"); it != root.end() && it->is_array())
         for (const auto& entry : *it)
             if (entry.is_object())
@@ -58,8 +58,7 @@ std::string KidAssetLibrary::Fold(std::string_view key)
 {
     std::string folded(key);
     for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return folded;
 }
 
@@ -68,48 +67,40 @@ std::string KidAssetLibrary::Fold(std::string_view key)
 // or without clips. Later entries replace earlier ones with the same key in any letter case.
 void KidAssetLibrary::EnsureMaps()
 {
-    if (_mapsBuilt)
-        return;
+    if (_mapsBuilt) return;
     _mapsBuilt = true;
     for (const SpriteEntry& entry : sprites)
     {
-        if (entry.key.empty())
-            continue;
+        if (entry.key.empty()) continue;
         if (!entry.sprite && (entry.spriteName.empty() || !Engine::Resources::HasSprite(entry.spriteName)))
             continue;
         _spriteMap[Fold(entry.key)] = entry;
     }
     for (const VoiceEntry& entry : voices)
-        if (!entry.key.empty())
-            _voiceMap[Fold(entry.key)] = entry;
+        if (!entry.key.empty()) _voiceMap[Fold(entry.key)] = entry;
 }
 
 std::shared_ptr<const Engine::Sprite> KidAssetLibrary::GetSprite(std::string_view key)
 {
-    if (key.empty())
-        return nullptr;
+    if (key.empty()) return nullptr;
     EnsureMaps();
     auto it = _spriteMap.find(Fold(key));
-    if (it == _spriteMap.end())
-        return nullptr;
+    if (it == _spriteMap.end()) return nullptr;
     SpriteEntry& entry = it->second;
     if (!entry.sprite && !entry.spriteName.empty())
     {
         entry.sprite = Engine::Resources::LoadSprite(entry.spriteName);
-        if (!entry.sprite)
-            entry.spriteName.clear(); // logged once by the resources; do not retry
+        if (!entry.sprite) entry.spriteName.clear(); // logged once by the resources; do not retry
     }
     return entry.sprite;
 }
 
 std::shared_ptr<Engine::AudioClip> KidAssetLibrary::GetVoiceClip(std::string_view key, KidLanguage lang)
 {
-    if (key.empty())
-        return nullptr;
+    if (key.empty()) return nullptr;
     EnsureMaps();
     auto it = _voiceMap.find(Fold(key));
-    if (it == _voiceMap.end())
-        return nullptr;
+    if (it == _voiceMap.end()) return nullptr;
     VoiceEntry& entry = it->second;
     const bool english = lang == KidLanguage::English;
     std::shared_ptr<Engine::AudioClip>& clip = english ? entry.clipEn : entry.clipVi;
@@ -117,8 +108,7 @@ std::shared_ptr<Engine::AudioClip> KidAssetLibrary::GetVoiceClip(std::string_vie
     if (!clip && !path.empty())
     {
         clip = Engine::Resources::LoadClip(path);
-        if (!clip)
-            path.clear();
+        if (!clip) path.clear();
     }
     return clip;
 }

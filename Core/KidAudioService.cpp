@@ -30,7 +30,10 @@ std::shared_ptr<Engine::AudioClip> LoadOptionalClip(const char* path)
 
 // The speech engine's language for a game language: English for 1, Vietnamese for every
 // other number (as texts read Vietnamese for every other number).
-const char* SpeechLanguage(KidLanguage lang) { return lang == KidLanguage::English ? "en-us" : "vi"; }
+const char* SpeechLanguage(KidLanguage lang)
+{
+    return lang == KidLanguage::English ? "en-us" : "vi";
+}
 } // namespace
 
 KidAudioService::~KidAudioService() = default;
@@ -81,8 +84,8 @@ void KidAudioService::BuildSynthClips()
     for (int i = 0; i < 6; ++i)
     {
         const float f = kSuccessHz[i];
-        _successClips[i] =
-            Synth("KG_Ok_" + std::to_string(i), {{f, 0.0f, 0.16f, 0.48f}, {f * 1.25f, 0.05f, 0.22f, 0.46f}}, 0.3f);
+        _successClips[i] = Synth("KG_Ok_" + std::to_string(i),
+                                 {{f, 0.0f, 0.16f, 0.48f}, {f * 1.25f, 0.05f, 0.22f, 0.46f}}, 0.3f);
     }
     for (int i = 0; i < 8; ++i)
         _scaleClips[i] = Synth("KG_Note_" + std::to_string(i), {{kScaleHz[i], 0.0f, 0.36f, 0.62f}}, 0.4f);
@@ -106,14 +109,15 @@ std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>
         const float omega = kTwoPi * note.frequency;
         for (int j = 0; j < count; ++j)
         {
-            if (offset + j >= n)
-                break;
+            if (offset + j >= n) break;
             const float t = static_cast<float>(j) / rate;
             const float x = static_cast<float>(j) / static_cast<float>(count);
             const float attack = std::min(1.0f, t / 0.006f);
-            const float partials = std::sin(omega * t) + 0.22f * std::exp(-7.0f * x) * std::sin(2.0f * omega * t) +
+            const float partials = std::sin(omega * t) +
+                                   0.22f * std::exp(-7.0f * x) * std::sin(2.0f * omega * t) +
                                    0.05f * std::exp(-10.0f * x) * std::sin(3.0f * omega * t);
-            samples[static_cast<size_t>(offset + j)] += note.amplitude * std::exp(-4.4f * x) * attack * partials;
+            samples[static_cast<size_t>(offset + j)] +=
+                note.amplitude * std::exp(-4.4f * x) * attack * partials;
         }
     }
     for (float& s : samples)
@@ -121,8 +125,8 @@ std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>
     return samples;
 }
 
-std::shared_ptr<Engine::AudioClip> KidAudioService::Synth(std::string name, const std::vector<KidSynthNote>& notes,
-                                                          float totalDuration)
+std::shared_ptr<Engine::AudioClip>
+KidAudioService::Synth(std::string name, const std::vector<KidSynthNote>& notes, float totalDuration)
 {
     return Engine::AudioClip::Create(std::move(name), SynthSamples(notes, totalDuration), 1, SampleRate);
 }
@@ -131,13 +135,14 @@ void KidAudioService::SetMuted(bool muted)
 {
     _muted = muted;
     for (Engine::AudioSource* source : {_sfxSource.Get(), _voiceSource.Get(), _menuMusic.Get()})
-        if (source)
-            source->mute = muted;
-    if (muted)
-        Engine::SpeechEngine::Current().Stop();
+        if (source) source->mute = muted;
+    if (muted) Engine::SpeechEngine::Current().Stop();
 }
 
-void KidAudioService::SetMenuMusic(bool active) { SetBackground(active ? _menuLoop : nullptr, MenuMusicLevel); }
+void KidAudioService::SetMenuMusic(bool active)
+{
+    SetBackground(active ? _menuLoop : nullptr, MenuMusicLevel);
+}
 
 void KidAudioService::PlayGameMusic(bool quietForInstrument)
 {
@@ -150,30 +155,41 @@ void KidAudioService::SetBackground(const std::shared_ptr<Engine::AudioClip>& cl
 {
     _musicLevel = level;
     Engine::AudioSource* music = _menuMusic.Get();
-    if (!music)
-        return;
-    if (clip && music->clip == clip && music->IsPlaying())
-        return;
+    if (!music) return;
+    if (clip && music->clip == clip && music->IsPlaying()) return;
     music->Stop();
     music->clip = clip;
     music->volume = level;
-    if (clip)
-        music->Play();
+    if (clip) music->Play();
 }
 
 void KidAudioService::PlaySfx(const std::shared_ptr<Engine::AudioClip>& clip, float scale)
 {
     Engine::AudioSource* sfx = _sfxSource.Get();
-    if (_muted || !clip || !sfx)
-        return;
+    if (_muted || !clip || !sfx) return;
     sfx->PlayOneShot(clip, scale);
 }
 
-void KidAudioService::PlayTap() { PlaySfx(_tapClip, 0.65f); }
-void KidAudioService::PlayPickup() { PlaySfx(_pickupClip, 0.75f); }
-void KidAudioService::PlayGentleWrong() { PlaySfx(_wrongClip, 0.58f); }
-void KidAudioService::PlayHint() { PlaySfx(_hintClip, 0.72f); }
-void KidAudioService::PlayCatch() { PlaySfx(_catchClip, 0.8f); }
+void KidAudioService::PlayTap()
+{
+    PlaySfx(_tapClip, 0.65f);
+}
+void KidAudioService::PlayPickup()
+{
+    PlaySfx(_pickupClip, 0.75f);
+}
+void KidAudioService::PlayGentleWrong()
+{
+    PlaySfx(_wrongClip, 0.58f);
+}
+void KidAudioService::PlayHint()
+{
+    PlaySfx(_hintClip, 0.72f);
+}
+void KidAudioService::PlayCatch()
+{
+    PlaySfx(_catchClip, 0.8f);
+}
 
 void KidAudioService::PlayPop()
 {
@@ -202,10 +218,10 @@ void KidAudioService::PlayXylophoneNote(int noteIndex)
     PlaySfx(_scaleClips[static_cast<size_t>(((noteIndex % 8) + 8) % 8)], 0.88f);
 }
 
-void KidAudioService::SpeakPrompt(std::string_view voiceKey, const KidBilingual& fallbackText, KidLanguage lang)
+void KidAudioService::SpeakPrompt(std::string_view voiceKey, const KidBilingual& fallbackText,
+                                  KidLanguage lang)
 {
-    if (_muted)
-        return;
+    if (_muted) return;
     std::shared_ptr<Engine::AudioClip> clip = _library ? _library->GetVoiceClip(voiceKey, lang) : nullptr;
     Engine::AudioSource* voice = _voiceSource.Get();
     if (clip && voice)
@@ -217,8 +233,7 @@ void KidAudioService::SpeakPrompt(std::string_view voiceKey, const KidBilingual&
         voice->Play();
         return;
     }
-    if (TrySpeak(fallbackText.Get(lang), lang))
-        return;
+    if (TrySpeak(fallbackText.Get(lang), lang)) return;
     PlaySfx(_hintClip, 0.72f);
 }
 
@@ -231,19 +246,16 @@ void KidAudioService::InitSpeechIfAvailable()
 
 bool KidAudioService::TrySpeak(std::string_view text, KidLanguage lang)
 {
-    if (!_speechReady || text.empty())
-        return false;
+    if (!_speechReady || text.empty()) return false;
     Engine::AudioSource* voice = _voiceSource.Get();
-    if (voice)
-        voice->Stop();
+    if (voice) voice->Stop();
     return Engine::SpeechEngine::Current().Speak(text, SpeechLanguage(lang), voice);
 }
 
 void KidAudioService::Update()
 {
     Engine::AudioSource* music = _menuMusic.Get();
-    if (!music || !music->IsPlaying())
-        return;
+    if (!music || !music->IsPlaying()) return;
     Engine::AudioSource* voice = _voiceSource.Get();
     const bool ducked = (voice && voice->IsPlaying()) || Engine::Time::RealtimeSinceStartup() < _paradeEnds;
     const float target = ducked ? _musicLevel * DuckFactor : _musicLevel;
@@ -256,8 +268,7 @@ void KidAudioService::Update()
 
 void KidAudioService::OnDestroy()
 {
-    if (_speechReady)
-        Engine::SpeechEngine::Current().Stop();
+    if (_speechReady) Engine::SpeechEngine::Current().Stop();
     _speechReady = false;
 }
 } // namespace KidGameTavlo::Core

@@ -62,7 +62,8 @@ KidGameApp::LaunchSwitches EffectiveSwitches()
         else if (options.language == "en")
             switches.language = KidLanguage::English;
         else
-            Engine::LogWarning(kTag, "unknown --lang '" + options.language + "' (vi or en); the saved language stays");
+            Engine::LogWarning(kTag, "unknown --lang '" + options.language +
+                                         "' (vi or en); the saved language stays");
     }
     switches.mute = switches.mute || options.mute;
 #endif
@@ -73,24 +74,37 @@ const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọ
                             "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
 } // namespace
 
-void KidGameApp::SetCatalogProvider(CatalogProvider provider) { Provider() = std::move(provider); }
-void KidGameApp::SetLaunchSwitches(LaunchSwitches switches) { Switches() = switches; }
-const KidGameApp::LaunchSwitches& KidGameApp::GetLaunchSwitches() { return Switches(); }
-KidGameApp* KidGameApp::Instance() { return g_instance; }
+void KidGameApp::SetCatalogProvider(CatalogProvider provider)
+{
+    Provider() = std::move(provider);
+}
+void KidGameApp::SetLaunchSwitches(LaunchSwitches switches)
+{
+    Switches() = switches;
+}
+const KidGameApp::LaunchSwitches& KidGameApp::GetLaunchSwitches()
+{
+    return Switches();
+}
+KidGameApp* KidGameApp::Instance()
+{
+    return g_instance;
+}
 
 KidGameApp::KidGameApp() = default;
-KidGameApp::KidGameApp(std::shared_ptr<KidAssetLibrary> assetLibrary) : assetLibraryOverride(std::move(assetLibrary)) {}
+KidGameApp::KidGameApp(std::shared_ptr<KidAssetLibrary> assetLibrary)
+    : assetLibraryOverride(std::move(assetLibrary))
+{
+}
 
 KidGameApp::~KidGameApp()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_instance == this) g_instance = nullptr;
 }
 
 void KidGameApp::OnDestroy()
 {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_instance == this) g_instance = nullptr;
 }
 
 // Start-up, once, when the shell's node comes alive.
@@ -118,7 +132,8 @@ void KidGameApp::Awake()
     _assets = assetLibraryOverride ? assetLibraryOverride : KidAssetLibrary::LoadDefault();
     if (!_assets)
     {
-        Engine::LogError(kTag, "no asset library; pictures draw as plain shapes and prompts fall back to speech");
+        Engine::LogError(kTag,
+                         "no asset library; pictures draw as plain shapes and prompts fall back to speech");
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
@@ -128,8 +143,7 @@ void KidGameApp::Awake()
     const LaunchSwitches switches = EffectiveSwitches();
     if (switches.language && *switches.language != _progress->Language())
         _progress->SetLanguage(*switches.language);
-    if (switches.mute && !_progress->IsMuted())
-        _progress->SetIsMuted(true);
+    if (switches.mute && !_progress->IsMuted()) _progress->SetIsMuted(true);
 
     // 6. Audio on the shell's own node, with the stored mute switch.
     KidAudioService* audio = GetNode()->AddComponent<KidAudioService>();
@@ -181,49 +195,63 @@ void KidGameApp::BuildRootUI()
     Engine::RectTransform* menuRect = KidUiFactory::CreateRect("MainMenuView", canvasNode);
     KidUiFactory::Stretch(menuRect);
     _menuNode = menuRect->GetNode();
-    _menuView = ShellScreens::BuildMainMenu(*this, menuRect->GetNode(), [self](const KidGameDescriptor* game) {
-        if (self)
-            self->ShowLevelSelect(game);
-    });
+    _menuView = ShellScreens::BuildMainMenu(*this, menuRect->GetNode(),
+                                            [self](const KidGameDescriptor* game)
+                                            {
+                                                if (self) self->ShowLevelSelect(game);
+                                            });
 
     Engine::RectTransform* gridRect = KidUiFactory::CreateRect("LevelSelectView", canvasNode);
     KidUiFactory::Stretch(gridRect);
     _levelSelectNode = gridRect->GetNode();
     _levelSelectView = ShellScreens::BuildLevelSelect(
         *this, gridRect->GetNode(),
-        [self] {
-            if (self)
-                self->ShowMainMenu(false);
+        [self]
+        {
+            if (self) self->ShowMainMenu(false);
         },
-        [self](const KidGameDescriptor* game, int level) {
+        [self](const KidGameDescriptor* game, int level)
+        {
             if (self)
-                self->PlayWipeThen([self, game, level] {
-                    if (self)
-                        self->LaunchGame(game, level);
-                });
+                self->PlayWipeThen(
+                    [self, game, level]
+                    {
+                        if (self) self->LaunchGame(game, level);
+                    });
         });
     gridRect->GetNode()->SetActive(false);
 
     Engine::RectTransform* wipeRect = KidUiFactory::CreateRect("RainbowTransition", canvasNode);
     _transitionNode = wipeRect->GetNode();
-    _rainbowTransition =
-        ShellScreens::BuildTransition(wipeRect->GetNode(), _assets ? _assets->GetSprite("ui_circle") : nullptr);
+    _rainbowTransition = ShellScreens::BuildTransition(wipeRect->GetNode(),
+                                                       _assets ? _assets->GetSprite("ui_circle") : nullptr);
 }
 
 // --- Accessors ---
-KidAudioService* KidGameApp::Audio() const { return static_cast<KidAudioService*>(_audio.Get()); }
-KidLanguage KidGameApp::Language() const { return _progress ? _progress->Language() : KidLanguage::Vietnamese; }
+KidAudioService* KidGameApp::Audio() const
+{
+    return static_cast<KidAudioService*>(_audio.Get());
+}
+KidLanguage KidGameApp::Language() const
+{
+    return _progress ? _progress->Language() : KidLanguage::Vietnamese;
+}
 
 const KidGameDescriptor* KidGameApp::FindGame(std::string_view gameId) const
 {
     for (const auto& game : _games)
-        if (game->Id == gameId)
-            return game.get();
+        if (game->Id == gameId) return game.get();
     return nullptr;
 }
 
-IKidMiniGame* KidGameApp::ActiveMiniGame() const { return _activeGameComponent ? _activeGame : nullptr; }
-KidGameChrome* KidGameApp::ActiveChrome() const { return ShellScreens::AsChrome(_activeChrome.Get()); }
+IKidMiniGame* KidGameApp::ActiveMiniGame() const
+{
+    return _activeGameComponent ? _activeGame : nullptr;
+}
+KidGameChrome* KidGameApp::ActiveChrome() const
+{
+    return ShellScreens::AsChrome(_activeChrome.Get());
+}
 
 KidMainMenuView* KidGameApp::MenuView() const
 {
@@ -249,20 +277,21 @@ KidRainbowTransition* KidGameApp::RainbowTransition() const
     return nullptr;
 #endif
 }
-Engine::Canvas* KidGameApp::RootCanvas() const { return static_cast<Engine::Canvas*>(_canvas.Get()); }
+Engine::Canvas* KidGameApp::RootCanvas() const
+{
+    return static_cast<Engine::Canvas*>(_canvas.Get());
+}
 
 // --- Language and sound ---
 void KidGameApp::SetLanguage(KidLanguage lang)
 {
-    if (_progress)
-        _progress->SetLanguage(lang);
+    if (_progress) _progress->SetLanguage(lang);
     ShellScreens::RefreshMainMenu(_menuView.Get());
     // A hidden level grid refreshes when it is next shown.
     if (_levelSelectNode && _levelSelectNode->ActiveInHierarchy())
         ShellScreens::RefreshLevelSelect(_levelSelectView.Get());
     ShellScreens::RefreshChromeLabels(ActiveChrome());
-    if (IKidMiniGame* game = ActiveMiniGame())
-        game->SetLanguage(lang);
+    if (IKidMiniGame* game = ActiveMiniGame()) game->SetLanguage(lang);
 }
 
 void KidGameApp::ToggleLanguage()
@@ -276,63 +305,52 @@ void KidGameApp::ToggleLanguage()
 void KidGameApp::ToggleMute()
 {
     KidAudioService* audio = Audio();
-    if (!audio)
-        return;
+    if (!audio) return;
     const bool muted = !audio->IsMuted();
     audio->SetMuted(muted);
-    if (_progress)
-        _progress->SetIsMuted(muted);
-    if (!muted)
-        audio->PlayTap();
+    if (_progress) _progress->SetIsMuted(muted);
+    if (!muted) audio->PlayTap();
 }
 
 // --- Navigation ---
 void KidGameApp::SetScreenActive(Engine::Node* node, bool active)
 {
-    if (node && node->ActiveSelf() != active)
-        node->SetActive(active);
+    if (node && node->ActiveSelf() != active) node->SetActive(active);
 }
 
 void KidGameApp::ShowMainMenu(bool speakWelcome)
 {
     UnmountActiveGame();
     SetScreenActive(_levelSelectNode.Get(), false);
-    if (KidAudioService* audio = Audio())
-        audio->SetMenuMusic(true);
+    if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_menuNode.Get(), true);
     ShellScreens::RefreshMainMenu(_menuView.Get());
     if (speakWelcome)
-        if (KidAudioService* audio = Audio())
-            audio->SpeakPrompt("welcome", kWelcome, Language());
+        if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
 }
 
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
 {
-    if (!game)
-        return;
+    if (!game) return;
     UnmountActiveGame();
     SetScreenActive(_menuNode.Get(), false);
-    if (KidAudioService* audio = Audio())
-        audio->SetMenuMusic(true);
+    if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_levelSelectNode.Get(), true);
     ShellScreens::ShowLevelSelectFor(_levelSelectView.Get(), game);
 }
 
 void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex)
 {
-    if (const KidGameDescriptor* game = FindGame(gameId))
-        LaunchGame(game, levelIndex);
+    if (const KidGameDescriptor* game = FindGame(gameId)) LaunchGame(game, levelIndex);
 }
 
 void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
 {
-    if (!game)
-        return;
+    if (!game) return;
     UnmountActiveGame();
     SetScreenActive(_menuNode.Get(), false);
     SetScreenActive(_levelSelectNode.Get(), false);
-    if (KidAudioService* audio = Audio())
-        audio->PlayGameMusic(game->Id == "14_Game");
+    if (KidAudioService* audio = Audio()) audio->PlayGameMusic(game->Id == "14_Game");
 
     _activeDescriptor = game;
     _activeLevelIndex = std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1));
@@ -344,31 +362,31 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
 
     Engine::Ref<KidGameApp> self(this);
     ShellScreens::ChromeCallbacks callbacks;
-    callbacks.onHome = [self] {
-        if (self)
-            self->ReturnToMenuFromActiveGame();
+    callbacks.onHome = [self]
+    {
+        if (self) self->ReturnToMenuFromActiveGame();
     };
-    callbacks.onOpenLevels = [self, game] {
-        if (self)
-            self->ShowLevelSelect(game);
+    callbacks.onOpenLevels = [self, game]
+    {
+        if (self) self->ShowLevelSelect(game);
     };
-    callbacks.onHint = [self] {
+    callbacks.onHint = [self]
+    {
         if (self)
-            if (IKidMiniGame* running = self->ActiveMiniGame())
-                running->TriggerHint();
+            if (IKidMiniGame* running = self->ActiveMiniGame()) running->TriggerHint();
     };
-    callbacks.onReplay = [self] {
+    callbacks.onReplay = [self]
+    {
         if (self)
-            if (IKidMiniGame* running = self->ActiveMiniGame())
-                running->ReplayLevel();
+            if (IKidMiniGame* running = self->ActiveMiniGame()) running->ReplayLevel();
     };
-    callbacks.onNextLevel = [self] {
-        if (self)
-            self->LoadNextLevelInActiveGame();
+    callbacks.onNextLevel = [self]
+    {
+        if (self) self->LoadNextLevelInActiveGame();
     };
-    callbacks.onSelectLevel = [self](int level) {
-        if (self)
-            self->LoadLevelInActiveGame(level);
+    callbacks.onSelectLevel = [self](int level)
+    {
+        if (self) self->LoadLevelInActiveGame(level);
     };
     _activeChrome = ShellScreens::BuildChrome(*this, chromeNode, game, RootCanvas(), std::move(callbacks));
 
@@ -383,39 +401,39 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
     created->Mount(ActiveChrome(), this, game, _activeLevelIndex);
 }
 
-void KidGameApp::ReturnToMenuFromActiveGame() { ShowMainMenu(false); }
+void KidGameApp::ReturnToMenuFromActiveGame()
+{
+    ShowMainMenu(false);
+}
 
 void KidGameApp::LoadLevelInActiveGame(int levelIndex)
 {
     IKidMiniGame* game = ActiveMiniGame();
-    if (!_activeDescriptor || !game)
-        return;
+    if (!_activeDescriptor || !game) return;
     _activeLevelIndex = WrapLevelIndex(levelIndex, _activeDescriptor->LevelCount);
     game->LoadLevel(_activeLevelIndex);
 }
 
 void KidGameApp::LoadNextLevelInActiveGame()
 {
-    if (!_activeDescriptor)
-        return;
+    if (!_activeDescriptor) return;
     const int next = WrapLevelIndex(_activeLevelIndex + 1, _activeDescriptor->LevelCount);
     const KidGameDescriptor* game = _activeDescriptor;
     Engine::Ref<KidGameApp> self(this);
-    PlayWipeThen([self, game, next] {
-        // The child may have left the game while the wipe covered the screen.
-        if (self && self->_activeDescriptor == game)
-            self->LoadLevelInActiveGame(next);
-    });
+    PlayWipeThen(
+        [self, game, next]
+        {
+            // The child may have left the game while the wipe covered the screen.
+            if (self && self->_activeDescriptor == game) self->LoadLevelInActiveGame(next);
+        });
 }
 
 void KidGameApp::UnmountActiveGame()
 {
-    if (IKidMiniGame* game = ActiveMiniGame())
-        game->Unmount();
+    if (IKidMiniGame* game = ActiveMiniGame()) game->Unmount();
     _activeGame = nullptr;
     _activeGameComponent.Reset();
-    if (Engine::Node* chromeNode = _chromeNode.Get())
-        Engine::World::Destroy(chromeNode);
+    if (Engine::Node* chromeNode = _chromeNode.Get()) Engine::World::Destroy(chromeNode);
     _chromeNode.Reset();
     _activeChrome.Reset();
     _activeDescriptor = nullptr;
@@ -423,7 +441,6 @@ void KidGameApp::UnmountActiveGame()
 
 void KidGameApp::PlayWipeThen(std::function<void()> action)
 {
-    if (!ShellScreens::PlayWipe(_rainbowTransition.Get(), action) && action)
-        action();
+    if (!ShellScreens::PlayWipe(_rainbowTransition.Get(), action) && action) action();
 }
 } // namespace KidGameTavlo::Core

@@ -23,7 +23,10 @@ struct KidBilingual
     std::string en;
 
     KidBilingual() = default;
-    KidBilingual(std::string vietnamese, std::string english) : vi(std::move(vietnamese)), en(std::move(english)) {}
+    KidBilingual(std::string vietnamese, std::string english)
+        : vi(std::move(vietnamese)), en(std::move(english))
+    {
+    }
 
     // The text in lang (English for 1, Vietnamese for any other number); when that one is
     // empty, the other one (which may be empty too). Texts are never combined.

@@ -20,7 +20,10 @@ namespace
 const KidBilingual kTapToWin{"Chạm để thắng!", "Tap to win!"};
 }
 
-KidGameChrome* KidPlaceholderGame::Chrome() const { return ShellScreens::AsChrome(_chrome.Get()); }
+KidGameChrome* KidPlaceholderGame::Chrome() const
+{
+    return ShellScreens::AsChrome(_chrome.Get());
+}
 
 void KidPlaceholderGame::Mount(KidGameChrome* chrome, KidGameApp* app, const KidGameDescriptor* descriptor,
                                int startLevelIndex)
@@ -30,25 +33,22 @@ void KidPlaceholderGame::Mount(KidGameChrome* chrome, KidGameApp* app, const Kid
     _descriptor = descriptor;
 
     Engine::Node* node = GetNode();
-    if (!node->GetRect())
-        node->AddComponent<Engine::RectTransform>();
+    if (!node->GetRect()) node->AddComponent<Engine::RectTransform>();
     Engine::Node* stage = ShellScreens::ChromePlayStage(chrome);
-    if (!stage && app)
-        stage = app->ActiveChromeNode();
-    if (stage)
-        node->SetParent(stage, false);
+    if (!stage && app) stage = app->ActiveChromeNode();
+    if (stage) node->SetParent(stage, false);
     KidUiFactory::Stretch(node->GetRect());
 
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
     KidSprite rounded = assets ? assets->GetSprite("ui_rounded_rect") : nullptr;
     const Engine::Color theme = descriptor ? descriptor->ThemeColor : Engine::Color{0.5f, 0.7f, 0.9f, 1};
 
-    Engine::Image* card = KidUiFactory::CreatePanel("Card", node, rounded, Engine::Color{1, 0.98f, 0.93f, 0.96f},
-                                                    true, theme, 5);
+    Engine::Image* card = KidUiFactory::CreatePanel("Card", node, rounded,
+                                                    Engine::Color{1, 0.98f, 0.93f, 0.96f}, true, theme, 5);
     KidUiFactory::Stretch(card->GetNode()->GetRect(), {160, 120}, {-160, -120});
 
-    Engine::Text* title = KidUiFactory::CreateText("LevelTitle", card->GetNode(), "", 96,
-                                                   Engine::Color{0.25f, 0.2f, 0.35f, 1});
+    Engine::Text* title =
+        KidUiFactory::CreateText("LevelTitle", card->GetNode(), "", 96, Engine::Color{0.25f, 0.2f, 0.35f, 1});
     KidUiFactory::Stretch(title->GetNode()->GetRect(), {40, 260}, {-40, -60});
     _title = title;
 
@@ -57,9 +57,9 @@ void KidPlaceholderGame::Mount(KidGameChrome* chrome, KidGameApp* app, const Kid
     Engine::Button* win = KidUiFactory::CreateIconButton(
         "WinButton", card->GetNode(), rounded, assets ? assets->GetSprite("ui_icon_star") : nullptr,
         kTapToWin.Get(app ? app->Language() : KidLanguage::Vietnamese), theme, {520, 220},
-        [self] {
-            if (self)
-                self->Complete();
+        [self]
+        {
+            if (self) self->Complete();
         },
         &label, nullptr, 40);
     Engine::RectTransform* winRect = win->GetNode()->GetRect();
@@ -77,9 +77,9 @@ void KidPlaceholderGame::LoadLevel(int levelIndex)
     _levelIndex = WrapLevelIndex(levelIndex, count);
     _completed = false;
     ApplyTexts();
-    if (!_descriptor)
-        return;
-    if (!ShellScreens::ChromeSetLevelHeader(Chrome(), _levelIndex, _descriptor->Prompt, _descriptor->VoiceKey, true))
+    if (!_descriptor) return;
+    if (!ShellScreens::ChromeSetLevelHeader(Chrome(), _levelIndex, _descriptor->Prompt, _descriptor->VoiceKey,
+                                            true))
         if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
             audio->SpeakPrompt(_descriptor->VoiceKey, _descriptor->Prompt, _app->Language());
 }
@@ -102,8 +102,7 @@ void KidPlaceholderGame::ApplyTexts()
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     if (_title && _descriptor && _descriptor->GetLevelTitle)
         _title->SetText(_descriptor->GetLevelTitle(_levelIndex).Get(lang));
-    if (_buttonLabel)
-        _buttonLabel->SetText(kTapToWin.Get(lang));
+    if (_buttonLabel) _buttonLabel->SetText(kTapToWin.Get(lang));
 }
 
 void KidPlaceholderGame::Unmount()
@@ -122,17 +121,13 @@ bool KidPlaceholderGame::AutoCompleteCurrentLevelForTest()
 // the shell for the next one; without one (screens not built) the stand-in does both itself.
 void KidPlaceholderGame::Complete()
 {
-    if (_completed)
-        return;
+    if (_completed) return;
     _completed = true;
-    if (ShellScreens::ChromeShowLevelCompleted(Chrome()))
-        return;
-    if (!_app || !_descriptor)
-        return;
+    if (ShellScreens::ChromeShowLevelCompleted(Chrome())) return;
+    if (!_app || !_descriptor) return;
     if (KidProgressStore* progress = _app->Progress())
         progress->MarkLevelCompleted(_descriptor->Id, _levelIndex);
-    if (KidAudioService* audio = _app->Audio())
-        audio->PlayCelebration(false);
+    if (KidAudioService* audio = _app->Audio()) audio->PlayCelebration(false);
     _app->LoadNextLevelInActiveGame();
 }
 } // namespace KidGameTavlo::Core

@@ -22,16 +22,14 @@ bool ReadInt(const nlohmann::json& value, int& out)
     if (value.is_number_integer())
     {
         const auto v = value.get<int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-            return false;
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
         out = static_cast<int>(v);
         return true;
     }
     if (value.is_number_unsigned())
     {
         const auto v = value.get<uint64_t>();
-        if (v > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-            return false;
+        if (v > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
         out = static_cast<int>(v);
         return true;
     }
@@ -44,8 +42,7 @@ KidProgressStore::KidProgressStore() = default;
 std::string KidProgressStore::GetJsonPath()
 {
     const std::string& folder = Engine::DataFolder::Path();
-    if (folder.empty())
-        return FileName;
+    if (folder.empty()) return FileName;
     return folder.back() == '/' ? folder + FileName : folder + "/" + FileName;
 }
 
@@ -70,43 +67,37 @@ std::string KidProgressStore::ToJson(const SavePayload& payload)
 // half-applies.
 std::optional<SavePayload> KidProgressStore::ParseJson(std::string_view text)
 {
-    nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions*/ false);
-    if (root.is_discarded() || !root.is_object())
-        return std::nullopt;
+    nlohmann::json root =
+        nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions*/ false);
+    if (root.is_discarded() || !root.is_object()) return std::nullopt;
 
     SavePayload payload;
     if (auto it = root.find("language"); it != root.end() && !ReadInt(*it, payload.language))
         return std::nullopt;
     if (auto it = root.find("muted"); it != root.end())
     {
-        if (!it->is_boolean())
-            return std::nullopt;
+        if (!it->is_boolean()) return std::nullopt;
         payload.muted = it->get<bool>();
     }
     if (auto it = root.find("games"); it != root.end() && !it->is_null())
     {
-        if (!it->is_array())
-            return std::nullopt;
+        if (!it->is_array()) return std::nullopt;
         for (const auto& game : *it)
         {
-            if (!game.is_object())
-                return std::nullopt;
+            if (!game.is_object()) return std::nullopt;
             GameSaveRecord record;
             if (auto id = game.find("gameId"); id != game.end() && !id->is_null())
             {
-                if (!id->is_string())
-                    return std::nullopt;
+                if (!id->is_string()) return std::nullopt;
                 record.gameId = id->get<std::string>();
             }
             if (auto levels = game.find("completedLevels"); levels != game.end() && !levels->is_null())
             {
-                if (!levels->is_array())
-                    return std::nullopt;
+                if (!levels->is_array()) return std::nullopt;
                 for (const auto& level : *levels)
                 {
                     int value = 0;
-                    if (!ReadInt(level, value))
-                        return std::nullopt;
+                    if (!ReadInt(level, value)) return std::nullopt;
                     record.completedLevels.push_back(value);
                 }
             }
@@ -158,8 +149,7 @@ void KidProgressStore::ApplyPayload(SavePayload payload)
     _payload = std::move(payload);
     for (const auto& record : _payload.games)
     {
-        if (record.gameId.empty())
-            continue;
+        if (record.gameId.empty()) continue;
         std::set<int> levels(record.completedLevels.begin(), record.completedLevels.end());
         if (std::set<int>* existing = FindSet(record.gameId))
             *existing = std::move(levels); // a later record of the same game wins
@@ -178,10 +168,8 @@ void KidProgressStore::Save()
 
     Engine::PlayerPrefs::SetString(PrefsKey, json);
     const bool prefSaved = Engine::PlayerPrefs::Save();
-    if (!prefSaved)
-        Engine::LogWarning(kTag, "could not write the preference copy");
-    if (Engine::DataFolder::WriteAllText(FileName, json))
-        return;
+    if (!prefSaved) Engine::LogWarning(kTag, "could not write the preference copy");
+    if (Engine::DataFolder::WriteAllText(FileName, json)) return;
     // The file is read first at the next start: an older file left in place would hide the
     // newer preference copy. With the preference saved, the stale file goes.
     if (prefSaved && Engine::DataFolder::Exists(FileName))
@@ -203,16 +191,14 @@ void KidProgressStore::SetIsMuted(bool muted)
 
 void KidProgressStore::MarkLevelCompleted(std::string_view gameId, int levelIndex)
 {
-    if (gameId.empty() || levelIndex < 0)
-        return;
+    if (gameId.empty() || levelIndex < 0) return;
     std::set<int>* levels = FindSet(gameId);
     if (!levels)
     {
         _completedByGame.emplace_back(std::string(gameId), std::set<int>{});
         levels = &_completedByGame.back().second;
     }
-    if (levels->insert(levelIndex).second)
-        Save();
+    if (levels->insert(levelIndex).second) Save();
 }
 
 bool KidProgressStore::IsLevelCompleted(std::string_view gameId, int levelIndex) const
@@ -244,16 +230,14 @@ void KidProgressStore::ResetAllProgress()
 std::set<int>* KidProgressStore::FindSet(std::string_view gameId)
 {
     for (auto& entry : _completedByGame)
-        if (entry.first == gameId)
-            return &entry.second;
+        if (entry.first == gameId) return &entry.second;
     return nullptr;
 }
 
 const std::set<int>* KidProgressStore::FindSet(std::string_view gameId) const
 {
     for (const auto& entry : _completedByGame)
-        if (entry.first == gameId)
-            return &entry.second;
+        if (entry.first == gameId) return &entry.second;
     return nullptr;
 }
 } // namespace KidGameTavlo::Core

@@ -7,9 +7,11 @@ namespace KidGameTavlo::Core
 {
 void RegisterScenes()
 {
-    Engine::SceneRegistry::Shared().Register(MainSceneName, [](Engine::World& world) {
-        Engine::Node* root = world.CreateNode(ShellNodeName);
-        root->AddComponent<KidGameApp>();
-    });
+    Engine::SceneRegistry::Shared().Register(MainSceneName,
+                                             [](Engine::World& world)
+                                             {
+                                                 Engine::Node* root = world.CreateNode(ShellNodeName);
+                                                 root->AddComponent<KidGameApp>();
+                                             });
 }
 } // namespace KidGameTavlo::Core

@@ -39,14 +39,14 @@ Engine::Component* BuildMainMenu([[maybe_unused]] KidGameApp& app, [[maybe_unuse
 void RefreshMainMenu([[maybe_unused]] Engine::Component* menu)
 {
 #ifdef TAVLO_HAS_MAIN_MENU
-    if (auto* view = dynamic_cast<KidMainMenuView*>(menu))
-        view->Refresh();
+    if (auto* view = dynamic_cast<KidMainMenuView*>(menu)) view->Refresh();
 #endif
 }
 
-Engine::Component* BuildLevelSelect([[maybe_unused]] KidGameApp& app, [[maybe_unused]] Engine::Node* node,
-                                    [[maybe_unused]] std::function<void()> onBack,
-                                    [[maybe_unused]] std::function<void(const KidGameDescriptor*, int)> onPickLevel)
+Engine::Component*
+BuildLevelSelect([[maybe_unused]] KidGameApp& app, [[maybe_unused]] Engine::Node* node,
+                 [[maybe_unused]] std::function<void()> onBack,
+                 [[maybe_unused]] std::function<void(const KidGameDescriptor*, int)> onPickLevel)
 {
 #ifdef TAVLO_HAS_LEVEL_SELECT
     auto* view = node->AddComponent<KidLevelSelectView>();
@@ -57,23 +57,23 @@ Engine::Component* BuildLevelSelect([[maybe_unused]] KidGameApp& app, [[maybe_un
 #endif
 }
 
-void ShowLevelSelectFor([[maybe_unused]] Engine::Component* levelSelect, [[maybe_unused]] const KidGameDescriptor* game)
+void ShowLevelSelectFor([[maybe_unused]] Engine::Component* levelSelect,
+                        [[maybe_unused]] const KidGameDescriptor* game)
 {
 #ifdef TAVLO_HAS_LEVEL_SELECT
-    if (auto* view = dynamic_cast<KidLevelSelectView*>(levelSelect))
-        view->ShowForGame(game);
+    if (auto* view = dynamic_cast<KidLevelSelectView*>(levelSelect)) view->ShowForGame(game);
 #endif
 }
 
 void RefreshLevelSelect([[maybe_unused]] Engine::Component* levelSelect)
 {
 #ifdef TAVLO_HAS_LEVEL_SELECT
-    if (auto* view = dynamic_cast<KidLevelSelectView*>(levelSelect))
-        view->Refresh();
+    if (auto* view = dynamic_cast<KidLevelSelectView*>(levelSelect)) view->Refresh();
 #endif
 }
 
-Engine::Component* BuildTransition([[maybe_unused]] Engine::Node* node, [[maybe_unused]] KidSprite circleSprite)
+Engine::Component* BuildTransition([[maybe_unused]] Engine::Node* node,
+                                   [[maybe_unused]] KidSprite circleSprite)
 {
 #ifdef TAVLO_HAS_RAINBOW
     auto* transition = node->AddComponent<KidRainbowTransition>();
@@ -84,7 +84,8 @@ Engine::Component* BuildTransition([[maybe_unused]] Engine::Node* node, [[maybe_
 #endif
 }
 
-bool PlayWipe([[maybe_unused]] Engine::Component* transition, [[maybe_unused]] std::function<void()> onMidpoint)
+bool PlayWipe([[maybe_unused]] Engine::Component* transition,
+              [[maybe_unused]] std::function<void()> onMidpoint)
 {
 #ifdef TAVLO_HAS_RAINBOW
     if (auto* wipe = dynamic_cast<KidRainbowTransition*>(transition))
@@ -97,14 +98,15 @@ bool PlayWipe([[maybe_unused]] Engine::Component* transition, [[maybe_unused]] s
 }
 
 Engine::Component* BuildChrome([[maybe_unused]] KidGameApp& app, [[maybe_unused]] Engine::Node* node,
-                               [[maybe_unused]] const KidGameDescriptor* game, [[maybe_unused]] Engine::Canvas* canvas,
+                               [[maybe_unused]] const KidGameDescriptor* game,
+                               [[maybe_unused]] Engine::Canvas* canvas,
                                [[maybe_unused]] ChromeCallbacks callbacks)
 {
 #ifdef TAVLO_HAS_CHROME
     auto* chrome = node->AddComponent<KidGameChrome>();
     chrome->Build(&app, game, canvas, std::move(callbacks.onHome), std::move(callbacks.onOpenLevels),
-                  std::move(callbacks.onHint), std::move(callbacks.onReplay), std::move(callbacks.onNextLevel),
-                  std::move(callbacks.onSelectLevel));
+                  std::move(callbacks.onHint), std::move(callbacks.onReplay),
+                  std::move(callbacks.onNextLevel), std::move(callbacks.onSelectLevel));
     return chrome;
 #else
     return nullptr;
@@ -132,8 +134,7 @@ Engine::Component* ChromeAsComponent([[maybe_unused]] KidGameChrome* chrome)
 void RefreshChromeLabels([[maybe_unused]] KidGameChrome* chrome)
 {
 #ifdef TAVLO_HAS_CHROME
-    if (chrome)
-        chrome->RefreshLabels();
+    if (chrome) chrome->RefreshLabels();
 #endif
 }
 
@@ -141,15 +142,14 @@ Engine::Node* ChromePlayStage([[maybe_unused]] KidGameChrome* chrome)
 {
 #ifdef TAVLO_HAS_CHROME
     if (chrome)
-        if (auto* stage = chrome->PlayStage())
-            return stage->GetNode();
+        if (auto* stage = chrome->PlayStage()) return stage->GetNode();
 #endif
     return nullptr;
 }
 
 bool ChromeSetLevelHeader([[maybe_unused]] KidGameChrome* chrome, [[maybe_unused]] int levelIndex,
-                          [[maybe_unused]] const KidBilingual& prompt, [[maybe_unused]] const std::string& voiceKey,
-                          [[maybe_unused]] bool speakNow)
+                          [[maybe_unused]] const KidBilingual& prompt,
+                          [[maybe_unused]] const std::string& voiceKey, [[maybe_unused]] bool speakNow)
 {
 #ifdef TAVLO_HAS_CHROME
     if (chrome)

@@ -33,13 +33,20 @@ bool& FontResolved()
     return resolved;
 }
 
-[[maybe_unused]] std::string FamilyName(const std::string& s) { return s; }
-[[maybe_unused]] std::string FamilyName(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+[[maybe_unused]] std::string FamilyName(const std::string& s)
+{
+    return s;
+}
+[[maybe_unused]] std::string FamilyName(const std::optional<std::string>& s)
+{
+    return s.value_or(std::string());
+}
 
 // The operating-system families the UI prefers, in order.
 const std::vector<std::string>& PreferredFamilies()
 {
-    static const std::vector<std::string> families{"Segoe UI", "Arial", "Roboto", "Noto Sans", "Helvetica Neue"};
+    static const std::vector<std::string> families{"Segoe UI", "Arial", "Roboto", "Noto Sans",
+                                                   "Helvetica Neue"};
     return families;
 }
 
@@ -49,8 +56,7 @@ std::shared_ptr<Font> LoadBuiltinFont()
     return FontLibrary::BuiltinFont();
 #else
     const std::string regular = Resources::FontPath("NotoSans-Regular.ttf");
-    if (regular.empty())
-        return nullptr;
+    if (regular.empty()) return nullptr;
     const std::string bold = Resources::FontPath("NotoSans-Bold.ttf");
     std::vector<std::string> fallbacks;
     if (std::string dejavu = Resources::FontPath("DejaVuSans.ttf"); !dejavu.empty())
@@ -65,16 +71,14 @@ Node* MakeNode(std::string name, Node* parent)
     node->AddComponent<RectTransform>();
     // Parented after the rectangle exists, keeping local values: the node takes the parent's
     // coordinate space as it is.
-    if (parent)
-        node->SetParent(parent, false);
+    if (parent) node->SetParent(parent, false);
     return node;
 }
 } // namespace
 
 std::shared_ptr<Font> KidUiFactory::GetFont()
 {
-    if (FontResolved())
-        return CachedFont();
+    if (FontResolved()) return CachedFont();
     FontResolved() = true;
 #ifdef TAVLO_HAS_FONT_LIBRARY
     const std::string family = FamilyName(FontLibrary::FindInstalledFamily(PreferredFamilies()));
@@ -91,8 +95,7 @@ std::shared_ptr<Font> KidUiFactory::GetFont()
     (void)PreferredFamilies();
 #endif
     CachedFont() = LoadBuiltinFont();
-    if (!CachedFont())
-        LogWarning("UiFactory", "no UI font could be loaded; texts will not draw");
+    if (!CachedFont()) LogWarning("UiFactory", "no UI font could be loaded; texts will not draw");
     return CachedFont();
 }
 
@@ -109,16 +112,15 @@ RectTransform* KidUiFactory::CreateRect(std::string name, Node* parent)
 
 RectTransform* KidUiFactory::Stretch(RectTransform* rt, Vec2 offsetMin, Vec2 offsetMax)
 {
-    if (!rt)
-        return rt;
+    if (!rt) return rt;
     rt->SetAnchors({0, 0}, {1, 1});
     rt->SetOffsetMin(offsetMin);
     rt->SetOffsetMax(offsetMax);
     return rt;
 }
 
-Image* KidUiFactory::CreatePanel(std::string name, Node* parent, KidSprite roundedSprite, Color color, bool addShadow,
-                                 std::optional<Color> outlineColor, float outlineSize)
+Image* KidUiFactory::CreatePanel(std::string name, Node* parent, KidSprite roundedSprite, Color color,
+                                 bool addShadow, std::optional<Color> outlineColor, float outlineSize)
 {
     Node* node = MakeNode(std::move(name), parent);
     Image* image = node->AddComponent<Image>();
@@ -163,9 +165,10 @@ Text* KidUiFactory::CreateText(std::string name, Node* parent, std::string text,
     return label;
 }
 
-Button* KidUiFactory::CreateIconButton(std::string name, Node* parent, KidSprite roundedSprite, KidSprite iconSprite,
-                                       std::string label, Color bgColor, Vec2 size, std::function<void()> onClick,
-                                       Text** labelOut, Image** iconOut, int labelFontSize)
+Button* KidUiFactory::CreateIconButton(std::string name, Node* parent, KidSprite roundedSprite,
+                                       KidSprite iconSprite, std::string label, Color bgColor, Vec2 size,
+                                       std::function<void()> onClick, Text** labelOut, Image** iconOut,
+                                       int labelFontSize)
 {
     Image* background = CreatePanel(std::move(name), parent, std::move(roundedSprite), bgColor, true);
     Node* node = background->GetNode();
@@ -173,8 +176,7 @@ Button* KidUiFactory::CreateIconButton(std::string name, Node* parent, KidSprite
 
     Button* button = node->AddComponent<Button>();
     button->targetGraphic = background;
-    if (onClick)
-        button->onClick.AddListener(std::move(onClick));
+    if (onClick) button->onClick.AddListener(std::move(onClick));
 
     const bool hasLabel = !label.empty();
     Node* iconNode = MakeNode("Icon", node);
@@ -187,26 +189,24 @@ Button* KidUiFactory::CreateIconButton(std::string name, Node* parent, KidSprite
     icon->SetSprite(std::move(iconSprite));
     icon->SetPreserveAspect(true);
     icon->SetRaycastTarget(false);
-    if (iconOut)
-        *iconOut = icon;
+    if (iconOut) *iconOut = icon;
 
     Text* labelText = nullptr;
     if (hasLabel)
     {
-        labelText = CreateText("Label", node, std::move(label), labelFontSize, Color::White(), TextAnchor::MiddleCenter,
-                               FontStyle::Bold, true);
+        labelText = CreateText("Label", node, std::move(label), labelFontSize, Color::White(),
+                               TextAnchor::MiddleCenter, FontStyle::Bold, true);
         RectTransform* labelRect = labelText->GetNode()->GetRect();
         labelRect->SetAnchors({0, 0}, {1, 0.36f});
         labelRect->SetOffsetMin({4, 4});
         labelRect->SetOffsetMax({-4, 0});
     }
-    if (labelOut)
-        *labelOut = labelText;
+    if (labelOut) *labelOut = labelText;
     return button;
 }
 
-Image* KidUiFactory::CreateLineSegment(std::string name, Node* parent, Vec2 localA, Vec2 localB, float thickness,
-                                       Color color)
+Image* KidUiFactory::CreateLineSegment(std::string name, Node* parent, Vec2 localA, Vec2 localB,
+                                       float thickness, Color color)
 {
     Node* node = MakeNode(std::move(name), parent);
     Image* bar = node->AddComponent<Image>();

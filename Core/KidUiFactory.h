@@ -58,15 +58,16 @@ public:
     static Engine::Text* CreateText(std::string name, Engine::Node* parent, std::string text, int fontSize,
                                     Engine::Color color,
                                     Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter,
-                                    Engine::FontStyle style = Engine::FontStyle::Bold, bool addOutline = false);
+                                    Engine::FontStyle style = Engine::FontStyle::Bold,
+                                    bool addOutline = false);
     // A shadowed panel of size that is a button, an "Icon" child (62 % of the short side
     // centred without a label, 50 % raised by 14 % of the height with one) and, with a
     // label, a "Label" text over the lowest 36 %. labelOut / iconOut may be null.
     static Engine::Button* CreateIconButton(std::string name, Engine::Node* parent, KidSprite roundedSprite,
                                             KidSprite iconSprite, std::string label, Engine::Color bgColor,
                                             Engine::Vec2 size, std::function<void()> onClick,
-                                            Engine::Text** labelOut = nullptr, Engine::Image** iconOut = nullptr,
-                                            int labelFontSize = 18);
+                                            Engine::Text** labelOut = nullptr,
+                                            Engine::Image** iconOut = nullptr, int labelFontSize = 18);
     // A bar of thickness from localA to localB (positions relative to the parent's centre).
     static Engine::Image* CreateLineSegment(std::string name, Engine::Node* parent, Engine::Vec2 localA,
                                             Engine::Vec2 localB, float thickness, Engine::Color color);

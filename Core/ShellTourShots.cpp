@@ -14,14 +14,15 @@ namespace KidGameTavlo::Core
 void RegisterShellTourShots()
 {
     auto& tour = Engine::TourRegistry::Shared();
-    tour.Add({"shell_start", [](Engine::Testing::Runtime& rt) {
+    tour.Add({"shell_start", [](Engine::Testing::Runtime& rt)
+              {
                   rt.Boot(MainSceneName);
                   rt.StepSeconds(1.0);
               }});
-    tour.Add({"shell_standin_game", [](Engine::Testing::Runtime& rt) {
+    tour.Add({"shell_standin_game", [](Engine::Testing::Runtime& rt)
+              {
                   rt.Boot(MainSceneName);
-                  if (KidGameApp* app = KidGameApp::Instance())
-                      app->LaunchGame("03_Hedgehog", 1);
+                  if (KidGameApp* app = KidGameApp::Instance()) app->LaunchGame("03_Hedgehog", 1);
                   rt.StepSeconds(1.0);
               }});
 }

@@ -18,7 +18,10 @@ const std::vector<LevelSpec>& ShapeMatchMiniGameAdapter::Levels()
     return levels;
 }
 
-int ShapeMatchMiniGameAdapter::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int ShapeMatchMiniGameAdapter::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual ShapeMatchMiniGameAdapter::GetStaticLevelTitle(int idx)
 {

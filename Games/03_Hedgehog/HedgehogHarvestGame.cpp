@@ -17,7 +17,10 @@ const std::vector<LevelSpec>& HedgehogHarvestGame::Levels()
     return levels;
 }
 
-int HedgehogHarvestGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int HedgehogHarvestGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual HedgehogHarvestGame::GetStaticLevelTitle(int idx)
 {

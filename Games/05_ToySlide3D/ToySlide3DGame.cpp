@@ -19,7 +19,10 @@ const std::vector<LevelSpec>& ToySlide3DGame::Levels()
     return levels;
 }
 
-int ToySlide3DGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int ToySlide3DGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual ToySlide3DGame::GetStaticLevelTitle(int idx)
 {

@@ -18,7 +18,10 @@ const std::vector<LevelSpec>& FishingBasket3DGame::Levels()
     return levels;
 }
 
-int FishingBasket3DGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int FishingBasket3DGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual FishingBasket3DGame::GetStaticLevelTitle(int idx)
 {

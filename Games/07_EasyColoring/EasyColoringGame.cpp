@@ -8,16 +8,17 @@ namespace KidGameTavlo::Games::EasyColoring
 const std::vector<LevelSpec>& EasyColoringGame::Levels()
 {
     static const std::vector<LevelSpec> levels{
-        {"Ngôi nhà", "House", "house_roof"},
-        {"Chú bướm", "Butterfly", "garden_butterfly"},
-        {"Tên lửa", "Rocket", "space_rocket"},
-        {"Chú cá", "Fish", "ocean_fish"},
+        {"Ngôi nhà", "House", "house_roof"},    {"Chú bướm", "Butterfly", "garden_butterfly"},
+        {"Tên lửa", "Rocket", "space_rocket"},  {"Chú cá", "Fish", "ocean_fish"},
         {"Thuyền buồm", "Sailboat", "card_07"},
     };
     return levels;
 }
 
-int EasyColoringGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int EasyColoringGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual EasyColoringGame::GetStaticLevelTitle(int idx)
 {

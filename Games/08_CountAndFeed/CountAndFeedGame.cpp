@@ -17,7 +17,10 @@ const std::vector<LevelSpec>& CountAndFeedGame::Levels()
     return levels;
 }
 
-int CountAndFeedGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int CountAndFeedGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual CountAndFeedGame::GetStaticLevelTitle(int idx)
 {

@@ -17,7 +17,10 @@ const std::vector<LevelSpec>& SizeOrderGame::Levels()
     return levels;
 }
 
-int SizeOrderGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int SizeOrderGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual SizeOrderGame::GetStaticLevelTitle(int idx)
 {

@@ -17,7 +17,10 @@ const std::vector<LevelSpec>& OddOneOutGame::Levels()
     return levels;
 }
 
-int OddOneOutGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int OddOneOutGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual OddOneOutGame::GetStaticLevelTitle(int idx)
 {

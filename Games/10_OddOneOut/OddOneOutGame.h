@@ -2,8 +2,8 @@
 //
 // The static level table below is what the game catalog and the level grid read without
 // creating the game: each row's titles (Vietnamese first) and the sprite key that pictures
-// the level (the first key of the first round). Until the game's own screen lands, CreateGame makes the shell's
-// stand-in game (Core/KidPlaceholderGame.h) on the node "Game_10_OddOneOut".
+// the level (the first key of the first round). Until the game's own screen lands, CreateGame makes the
+// shell's stand-in game (Core/KidPlaceholderGame.h) on the node "Game_10_OddOneOut".
 #pragma once
 
 #include "Core/IKidMiniGame.h"

@@ -17,7 +17,10 @@ const std::vector<LevelSpec>& PatternTrainGame::Levels()
     return levels;
 }
 
-int PatternTrainGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int PatternTrainGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual PatternTrainGame::GetStaticLevelTitle(int idx)
 {

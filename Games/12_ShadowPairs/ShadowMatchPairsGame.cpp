@@ -17,7 +17,10 @@ const std::vector<LevelSpec>& ShadowMatchPairsGame::Levels()
     return levels;
 }
 
-int ShadowMatchPairsGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int ShadowMatchPairsGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual ShadowMatchPairsGame::GetStaticLevelTitle(int idx)
 {

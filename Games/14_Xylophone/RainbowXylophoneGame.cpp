@@ -8,16 +8,17 @@ namespace KidGameTavlo::Games::Xylophone
 const std::vector<LevelSpec>& RainbowXylophoneGame::Levels()
 {
     static const std::vector<LevelSpec> levels{
-        {"Cầu vồng đi lên", "Rainbow Scale", "card_14"},
-        {"Ngôi sao lấp lánh", "Twinkle Star", "card_14"},
-        {"Kìa con bướm vàng", "Happy Bells", "card_14"},
-        {"Hạt mưa tí tách", "Little Raindrops", "card_14"},
+        {"Cầu vồng đi lên", "Rainbow Scale", "card_14"}, {"Ngôi sao lấp lánh", "Twinkle Star", "card_14"},
+        {"Kìa con bướm vàng", "Happy Bells", "card_14"}, {"Hạt mưa tí tách", "Little Raindrops", "card_14"},
         {"Bài ca vui vẻ", "Joyful Melody", "card_14"},
     };
     return levels;
 }
 
-int RainbowXylophoneGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int RainbowXylophoneGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual RainbowXylophoneGame::GetStaticLevelTitle(int idx)
 {

@@ -2,8 +2,8 @@
 //
 // The static level table below is what the game catalog and the level grid read without
 // creating the game: each row's titles (Vietnamese first) and the sprite key that pictures
-// the level (the game's card, "card_14", for every song). Until the game's own screen lands, CreateGame makes the shell's
-// stand-in game (Core/KidPlaceholderGame.h) on the node "Game_14_Xylophone".
+// the level (the game's card, "card_14", for every song). Until the game's own screen lands, CreateGame makes
+// the shell's stand-in game (Core/KidPlaceholderGame.h) on the node "Game_14_Xylophone".
 #pragma once
 
 #include "Core/IKidMiniGame.h"

@@ -28,7 +28,10 @@ TEST(AssetLibrary, SpriteLookupsIgnoreLetterCaseAndTakeTheLaterEntry)
     KidAssetLibrary lib;
     auto first = MakeSprite("first");
     auto second = MakeSprite("second");
-    lib.sprites = {{"Bear", first}, {"", MakeSprite("nameless")}, {"bEAR", second}, {"ui_circle", nullptr},
+    lib.sprites = {{"Bear", first},
+                   {"", MakeSprite("nameless")},
+                   {"bEAR", second},
+                   {"ui_circle", nullptr},
                    {"ui_circle_empty", nullptr}};
     lib.sprites.push_back({"hedgehog", MakeSprite("hedgehog")});
     lib.sprites.push_back({"hedgehog", nullptr}); // an entry without sprite does not replace
@@ -49,7 +52,8 @@ TEST(AssetLibrary, VoiceClipsPerLanguageWithoutFallBack)
     KidAssetLibrary lib;
     auto vi = MakeClip("welcome_vi");
     auto en = MakeClip("game_15_en");
-    lib.voices = {{"welcome", nullptr, vi}, {"GAME_15", en, nullptr}, {"praise_1", nullptr, nullptr}, {"", en, vi}};
+    lib.voices = {
+        {"welcome", nullptr, vi}, {"GAME_15", en, nullptr}, {"praise_1", nullptr, nullptr}, {"", en, vi}};
     EXPECT_EQ(lib.GetVoiceClip("welcome", KidLanguage::Vietnamese), vi);
     EXPECT_EQ(lib.GetVoiceClip("welcome", KidLanguage::English), nullptr) << "no fall-back to Vietnamese";
     EXPECT_EQ(lib.GetVoiceClip("game_15", KidLanguage::English), en);
@@ -61,7 +65,8 @@ TEST(AssetLibrary, VoiceClipsPerLanguageWithoutFallBack)
 
 TEST(AssetLibrary, ManifestTextAndBrokenManifests)
 {
-    auto lib = KidAssetLibrary::FromManifest(R"({"sprites": [{"key": "bear", "sprite": "bear"}, {"sprite": "x"}],
+    auto lib =
+        KidAssetLibrary::FromManifest(R"({"sprites": [{"key": "bear", "sprite": "bear"}, {"sprite": "x"}],
         "voices": [{"key": "welcome", "clipVi": "Voice/vi/welcome", "clipEn": null}]})");
     ASSERT_NE(lib, nullptr);
     ASSERT_EQ(lib->sprites.size(), 2u);

@@ -42,7 +42,8 @@ TEST(AudioSynth, TapClipLengthAttackAndCeiling)
     // The 6 ms attack: the ratio to the same note without attack rises linearly over the
     // first 265 samples and is 1 from there on.
     const float omega = 2 * 3.1415927f * 659.25f;
-    auto withoutAttack = [&](int j) {
+    auto withoutAttack = [&](int j)
+    {
         const float t = j / 44100.0f, x = j / 3528.0f;
         return 0.45f * std::exp(-4.4f * x) *
                (std::sin(omega * t) + 0.22f * std::exp(-7 * x) * std::sin(2 * omega * t) +
@@ -72,8 +73,7 @@ TEST(AudioSynth, WrongClipSecondNoteStartsAtSample3087)
     ASSERT_EQ(both.size(), 10143u);
     int firstDifference = -1;
     for (size_t i = 0; i < both.size() && firstDifference < 0; ++i)
-        if (both[i] != alone[i])
-            firstDifference = static_cast<int>(i);
+        if (both[i] != alone[i]) firstDifference = static_cast<int>(i);
     // Sample 3087 itself is 0 (t = 0 of the second note); it sounds from the next one.
     EXPECT_EQ(firstDifference, 3088);
     // The first note ends at 4410: the two overlap for 1323 samples, 0.03 s.

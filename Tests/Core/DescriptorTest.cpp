@@ -1,6 +1,6 @@
 // The game catalog: the fifteen registry entries and every game's static level queries.
-#include "Core/KidGameDescriptor.h"
 #include "Core/IKidMiniGame.h"
+#include "Core/KidGameDescriptor.h"
 #include "Engine/Scene/Component.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
@@ -103,11 +103,11 @@ TEST(Descriptor, LevelTitlesAndThumbnailsClampTheirIndex)
 TEST(Descriptor, EachFactoryMakesAnUnmountedGameOnItsOwnNode)
 {
     Engine::World world(std::make_shared<Engine::ManualClock>());
-    const char* nodeNames[] = {"Game_01_ConnectDots", "Game_02_ShapeMatch", "Game_03_Hedgehog", "Game_04_ColorSort",
-                               "Game_05_ToySlide3D", "Game_06_FishingBasket3D", "Game_07_EasyColoring",
-                               "Game_08_CountAndFeed", "Game_09_SizeOrder", "Game_10_OddOneOut",
-                               "Game_11_PatternTrain", "Game_12_ShadowPairs", "Game_13_DressUpBear",
-                               "Game_14_Xylophone", "Game_15_BubblePop"};
+    const char* nodeNames[] = {"Game_01_ConnectDots",  "Game_02_ShapeMatch",   "Game_03_Hedgehog",
+                               "Game_04_ColorSort",    "Game_05_ToySlide3D",   "Game_06_FishingBasket3D",
+                               "Game_07_EasyColoring", "Game_08_CountAndFeed", "Game_09_SizeOrder",
+                               "Game_10_OddOneOut",    "Game_11_PatternTrain", "Game_12_ShadowPairs",
+                               "Game_13_DressUpBear",  "Game_14_Xylophone",    "Game_15_BubblePop"};
     const auto catalog = Games::BuildGameCatalog();
     for (size_t i = 0; i < catalog.size(); ++i)
     {

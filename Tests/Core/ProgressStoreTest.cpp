@@ -81,10 +81,8 @@ TEST_F(ProgressStore, LoadOrderOfFileAndPreference)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir / KidProgressStore::FileName);
         PlayerPrefs::DeleteKey(KidProgressStore::PrefsKey);
-        if (c.file)
-            WriteFile(c.file);
-        if (c.pref)
-            SetPref(c.pref);
+        if (c.file) WriteFile(c.file);
+        if (c.pref) SetPref(c.pref);
 
         KidProgressStore store;
         store.Load();

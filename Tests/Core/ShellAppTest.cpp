@@ -22,16 +22,14 @@ int CountShells(const Engine::World& world)
 {
     int n = 0;
     for (const auto& root : world.Roots())
-        if (root->IsAlive())
-            n += static_cast<int>(root->GetComponentsInChildren<KidGameApp>(true).size());
+        if (root->IsAlive()) n += static_cast<int>(root->GetComponentsInChildren<KidGameApp>(true).size());
     return n;
 }
 template <class T> int CountInWorld(const Engine::World& world)
 {
     int n = 0;
     for (const auto& root : world.Roots())
-        if (root->IsAlive())
-            n += static_cast<int>(root->GetComponentsInChildren<T>(true).size());
+        if (root->IsAlive()) n += static_cast<int>(root->GetComponentsInChildren<T>(true).size());
     return n;
 }
 } // namespace
@@ -124,9 +122,9 @@ TEST_F(ShellTest, MuteSwitchAtLaunchSilencesTheWelcome)
 TEST_F(ShellTest, AnAssetLibraryGivenToTheShellReplacesTheDefault)
 {
     auto library = std::make_shared<Core::KidAssetLibrary>();
-    Engine::SceneRegistry::Shared().Register("OwnLibrary", [library](Engine::World& w) {
-        w.CreateNode("KidGameApp")->AddComponent<KidGameApp>(library);
-    });
+    Engine::SceneRegistry::Shared().Register(
+        "OwnLibrary",
+        [library](Engine::World& w) { w.CreateNode("KidGameApp")->AddComponent<KidGameApp>(library); });
     KidGameApp* app = Boot("OwnLibrary");
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->Assets(), library.get());
@@ -138,10 +136,12 @@ TEST_F(ShellTest, AnAssetLibraryGivenToTheShellReplacesTheDefault)
 
 TEST_F(ShellTest, ASecondShellRemovesItself)
 {
-    Engine::SceneRegistry::Shared().Register("TwoShells", [](Engine::World& w) {
-        w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
-        w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
-    });
+    Engine::SceneRegistry::Shared().Register("TwoShells",
+                                             [](Engine::World& w)
+                                             {
+                                                 w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
+                                                 w.CreateNode("KidGameApp")->AddComponent<KidGameApp>();
+                                             });
     Boot("TwoShells");
     Step();
     EXPECT_EQ(CountShells(*world), 1);
@@ -149,8 +149,7 @@ TEST_F(ShellTest, ASecondShellRemovesItself)
     EXPECT_EQ(CountInWorld<Engine::Canvas>(*world) >= 1, true);
     int canvases = 0;
     for (const auto& root : world->Roots())
-        if (root->IsAlive() && root->FindQuiet("KidGameCanvas"))
-            ++canvases;
+        if (root->IsAlive() && root->FindQuiet("KidGameCanvas")) ++canvases;
     EXPECT_EQ(canvases, 1);
     EXPECT_EQ(CountPlays("welcome"), 1) << "only the first shell speaks";
     ASSERT_NE(KidGameApp::Instance(), nullptr);
@@ -261,7 +260,8 @@ TEST_F(ShellTest, LanguageToggleStoresSavesAndTellsTheGame)
     EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Cho gấu trúc ăn 3 đốt tre");
     app->ToggleLanguage();
     EXPECT_EQ(app->Language(), KidLanguage::English);
-    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Feed Panda 3 Bamboos") << "the game was told last";
+    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Feed Panda 3 Bamboos")
+        << "the game was told last";
     EXPECT_EQ(app->Progress()->SaveCount(), saves + 1);
     Core::KidProgressStore stored;
     stored.Load();

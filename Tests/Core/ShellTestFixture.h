@@ -13,8 +13,8 @@
 #include "Engine/Platform/LaunchOptions.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
-#include "Engine/Testing/Runtime.h"
 #include "Engine/Speech/SpeechEngine.h"
+#include "Engine/Testing/Runtime.h"
 #include "Games/GameCatalog.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,10 @@ protected:
     void Step(int frames = 1) { rt->Step(frames); }
     void StepSeconds(double seconds) { rt->StepSeconds(seconds); }
 
-    static const std::vector<Engine::PlayRecord>& PlayLog() { return Engine::AudioSystem::Current().PlayLog(); }
+    static const std::vector<Engine::PlayRecord>& PlayLog()
+    {
+        return Engine::AudioSystem::Current().PlayLog();
+    }
     static int CountPlays(const std::string& clip)
     {
         int n = 0;

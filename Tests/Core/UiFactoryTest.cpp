@@ -31,8 +31,9 @@ TEST_F(UiFactory, IconButtonWithAndWithoutLabel)
     Text* label = nullptr;
     Image* icon = nullptr;
     int clicks = 0;
-    Button* withLabel = KidUiFactory::CreateIconButton("Home", root, nullptr, nullptr, "Menu", Color{0.2f, 0.6f, 0.9f, 1},
-                                                       {108, 102}, [&] { ++clicks; }, &label, &icon);
+    Button* withLabel = KidUiFactory::CreateIconButton(
+        "Home", root, nullptr, nullptr, "Menu", Color{0.2f, 0.6f, 0.9f, 1}, {108, 102}, [&] { ++clicks; },
+        &label, &icon);
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(withLabel->GetNode()->Parent(), root);
@@ -58,8 +59,8 @@ TEST_F(UiFactory, IconButtonWithAndWithoutLabel)
 
     Text* noLabel = reinterpret_cast<Text*>(1);
     Image* bareIcon = nullptr;
-    Button* bare = KidUiFactory::CreateIconButton("Hint", root, nullptr, nullptr, "", Color::White(), {108, 102},
-                                                  nullptr, &noLabel, &bareIcon);
+    Button* bare = KidUiFactory::CreateIconButton("Hint", root, nullptr, nullptr, "", Color::White(),
+                                                  {108, 102}, nullptr, &noLabel, &bareIcon);
     EXPECT_EQ(noLabel, nullptr);
     EXPECT_NEAR(bareIcon->GetNode()->GetRect()->SizeDelta().x, 63.24, 1e-4);
     EXPECT_EQ(bareIcon->GetNode()->GetRect()->AnchoredPosition(), (Vec2{0, 0}));
@@ -85,7 +86,8 @@ TEST_F(UiFactory, PanelsAreSlicedOnlyWithASprite)
     auto sprite = std::make_shared<Sprite>();
     sprite->width = sprite->height = 64;
     sprite->borderLeft = sprite->borderRight = sprite->borderTop = sprite->borderBottom = 24;
-    Image* rounded = KidUiFactory::CreatePanel("Rounded", root, sprite, Color::White(), true, Color{0, 0, 1, 1}, 5);
+    Image* rounded =
+        KidUiFactory::CreatePanel("Rounded", root, sprite, Color::White(), true, Color{0, 0, 1, 1}, 5);
     Image* plain = KidUiFactory::CreatePanel("Plain", root, nullptr, Color::White());
     EXPECT_EQ(rounded->GetType(), Image::Type::Sliced);
     EXPECT_EQ(plain->GetType(), Image::Type::Simple);

@@ -37,7 +37,8 @@ struct ScratchDataFolder
     std::filesystem::path dir;
     explicit ScratchDataFolder(const char* tag)
     {
-        dir = std::filesystem::temp_directory_path() / (std::string("tavlo_bench_") + tag + "_" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              (std::string("tavlo_bench_") + tag + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         Engine::DataFolder::SetPath(dir.string());
         Engine::PlayerPrefs::Reload();
@@ -65,8 +66,7 @@ void BM_Shell_StartupHeadless(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        if (cold)
-            DropCaches();
+        if (cold) DropCaches();
         state.ResumeTiming();
         auto rt = std::make_unique<Engine::Testing::Runtime>();
         rt->Boot(Core::MainSceneName);
