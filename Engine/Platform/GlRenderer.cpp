@@ -36,7 +36,8 @@ uniform sampler2D uTexture;
 out vec4 outColor;
 void main()
 {
-    outColor = texture(uTexture, vUv) * vColor;
+    // uv -1 (kPlainUv) marks plain-colour vertices: no texture, so they batch with any.
+    outColor = vUv.x < -0.5 ? vColor : texture(uTexture, vUv) * vColor;
 }
 )";
 

@@ -317,12 +317,14 @@ void UiBatcher::Emit(const DrawItem& item)
         snapX = std::round(x) - x;
         snapY = std::round(y) - y;
     }
+    bool plain = mesh.texture == nullptr;
     for (const UIVertex& v : mesh.vertices)
     {
         const Vec3& p = v.position;
         float x = M.m[0] * p.x + M.m[4] * p.y + M.m[8] * p.z + M.m[12] + snapX;
         float y = M.m[1] * p.x + M.m[5] * p.y + M.m[9] * p.z + M.m[13] + snapY;
-        _vertices.push_back({x, y, v.uv.x, 1.0f - v.uv.y, PackPremultiplied(v.color)});
+        float u = plain ? kPlainUv : v.uv.x, w = plain ? kPlainUv : 1.0f - v.uv.y;
+        _vertices.push_back({x, y, u, w, PackPremultiplied(v.color)});
     }
     uint32_t first = static_cast<uint32_t>(_indices.size());
     for (uint32_t i : mesh.indices)
@@ -330,17 +332,21 @@ void UiBatcher::Emit(const DrawItem& item)
 
     ScissorRect scissor = item.clipped ? ToScissor(item.clip) : ScissorRect{};
     const Texture* tex = mesh.texture;
+    if (tex && std::find(_textures.begin(), _textures.end(), tex) == _textures.end())
+        _textures.push_back(tex);
     if (!_batches.empty())
     {
+        // Plain-colour vertices do not sample (kPlainUv), so they join a batch of any texture.
         DrawBatch& last = _batches.back();
-        if (last.texture == tex && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
+        bool textureFits = last.texture == tex || !tex || !last.texture;
+        if (textureFits && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
         {
+            if (!last.texture)
+                last.texture = tex;
             last.indexCount += static_cast<uint32_t>(mesh.indices.size());
             return;
         }
     }
     _batches.push_back({tex, item.clipped, scissor, first, static_cast<uint32_t>(mesh.indices.size())});
-    if (tex && std::find(_textures.begin(), _textures.end(), tex) == _textures.end())
-        _textures.push_back(tex);
 }
 } // namespace KidGameTavlo::Engine

@@ -16,7 +16,10 @@
 //      WorldClipRect, axis-aligned; a rotated mask clips to its bounding box); the mask's
 //      own graphic is not clipped. The clip becomes a scissor rectangle; an empty clip
 //      skips the graphic.
-//   5. Consecutive graphics with the same texture and the same clip share one batch.
+//   5. Consecutive graphics with the same texture and the same clip share one batch. A
+//      graphic without a texture (plain rectangles, custom meshes) gets the uv kPlainUv,
+//      which the shader draws as its vertex colour without sampling, so it joins the batch
+//      before or after it whatever that batch's texture.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -35,6 +38,9 @@ class Graphic;
 class Texture;
 struct LifeAnchor;
 
+// The uv of vertices that draw their colour without sampling a texture.
+inline constexpr float kPlainUv = -1.0f;
+
 struct BatchVertex
 {
     float x, y;     // screen pixels, origin bottom-left
@@ -50,7 +56,7 @@ struct ScissorRect
 
 struct DrawBatch
 {
-    const Texture* texture = nullptr; // nullptr: plain white
+    const Texture* texture = nullptr; // nullptr: every vertex of the batch is plain colour
     bool clipped = false;
     ScissorRect scissor;
     uint32_t firstIndex = 0;

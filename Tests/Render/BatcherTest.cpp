@@ -76,21 +76,26 @@ TEST_F(Fixture, SameTextureInARowIsOneDrawCall)
     EXPECT_EQ(batcher.Indices().size(), 300u);
 }
 
-TEST_F(Fixture, TextureChangesSplitBatchesInTreeOrder)
+TEST_F(Fixture, TextureChangesSplitBatchesInTreeOrderAndPlainColourJoinsAny)
 {
     Node* c = MakeCanvas("C", 0);
+    MakeImage(c, "P", {0, 10}, {8, 8}, nullptr); // plain colour first: adopts the next texture
     MakeImage(c, "A", {0, 0}, {8, 8}, atlas);
     MakeImage(c, "B", {10, 0}, {8, 8}, atlas);
     MakeImage(c, "C", {20, 0}, {8, 8}, other);
-    MakeImage(c, "D", {30, 0}, {8, 8}, nullptr); // plain white
+    MakeImage(c, "D", {30, 0}, {8, 8}, nullptr); // plain colour: joins "other"
     MakeImage(c, "E", {40, 0}, {8, 8}, atlas);
     Build();
-    ASSERT_EQ(batcher.Batches().size(), 4u);
+    ASSERT_EQ(batcher.Batches().size(), 3u);
     EXPECT_EQ(batcher.Batches()[0].texture, atlas.get());
+    EXPECT_EQ(batcher.Batches()[0].indexCount, 18u);
     EXPECT_EQ(batcher.Batches()[1].texture, other.get());
-    EXPECT_EQ(batcher.Batches()[2].texture, nullptr);
-    EXPECT_EQ(batcher.Batches()[3].texture, atlas.get());
+    EXPECT_EQ(batcher.Batches()[1].indexCount, 12u);
+    EXPECT_EQ(batcher.Batches()[2].texture, atlas.get());
     EXPECT_EQ(batcher.Textures().size(), 2u);
+    // Plain vertices carry the no-texture uv; sprite vertices real ones.
+    EXPECT_EQ(batcher.Vertices()[0].u, kPlainUv);
+    EXPECT_GE(batcher.Vertices()[4].u, 0.0f);
 }
 
 TEST_F(Fixture, CanvasesDrawBySortingOrderThenTreeOrder)
@@ -142,18 +147,16 @@ TEST_F(Fixture, RectMaskBecomesAScissorAndEmptyMasksSkip)
     MakeImage(empty->GetNode(), "Hidden", {0, 0}, {50, 50}, atlas);
     MakeImage(c, "After", {0, 0}, {8, 8}, atlas);
     Build();
-    ASSERT_EQ(batcher.Batches().size(), 4u);
-    // The frame itself (and the empty mask's own graphic) draw unclipped; the frame's
-    // content is cut to the frame; nothing under the empty mask draws; the last image is
-    // unclipped again (and joins the batch before it).
+    ASSERT_EQ(batcher.Batches().size(), 3u);
+    // The frame itself draws unclipped; its content is cut to the frame; nothing under the
+    // empty mask draws, but its own plain graphic and the last image share an unclipped batch.
     EXPECT_FALSE(batcher.Batches()[0].clipped);
     EXPECT_EQ(batcher.Batches()[1].texture, atlas.get());
     EXPECT_TRUE(batcher.Batches()[1].clipped);
     EXPECT_EQ(batcher.Batches()[1].scissor, (ScissorRect{100, 200, 300, 150}));
-    EXPECT_EQ(batcher.Batches()[2].texture, nullptr);
     EXPECT_FALSE(batcher.Batches()[2].clipped);
-    EXPECT_EQ(batcher.Batches()[3].texture, atlas.get());
-    EXPECT_FALSE(batcher.Batches()[3].clipped);
+    EXPECT_EQ(batcher.Batches()[2].texture, atlas.get());
+    EXPECT_EQ(batcher.Batches()[2].indexCount, 12u);
 }
 
 TEST_F(Fixture, MeshesRebuildOnlyWhenSomethingChanged)
