@@ -29,15 +29,21 @@ void main()
 )";
 
 const char* kFragmentBody = R"(
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform sampler2D uGlyphs;
 out vec4 outColor;
 void main()
 {
-    // uv -1 (kPlainUv) marks plain-colour vertices: no texture, so they batch with any.
-    outColor = vUv.x < -0.5 ? vColor : texture(uTexture, vUv) * vColor;
+    // u < 0: plain colour (kPlainUv); u >= 2: the glyph atlas (kGlyphUvOffset); else sprites.
+    if (vUv.x < -0.5)
+        outColor = vColor;
+    else if (vUv.x >= 1.5)
+        outColor = texture(uGlyphs, vec2(vUv.x - 2.0, vUv.y)) * vColor;
+    else
+        outColor = texture(uTexture, vUv) * vColor;
 }
 )";
 
@@ -115,6 +121,7 @@ bool GlRenderer::Init(GlDialect dialect)
     }
     _uProjection = glGetUniformLocation(_program, "uProjection");
     _uTexture = glGetUniformLocation(_program, "uTexture");
+    _uGlyphs = glGetUniformLocation(_program, "uGlyphs");
 
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
@@ -216,6 +223,7 @@ void GlRenderer::RenderFrame(World& world)
     glClearColor(clearColor.r * clearColor.a, clearColor.g * clearColor.a, clearColor.b * clearColor.a, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
 
+    glActiveTexture(GL_TEXTURE0);
     for (const Texture* t : _batcher.Textures())
         Upload(*t);
 
@@ -229,7 +237,7 @@ void GlRenderer::RenderFrame(World& world)
     const float projection[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
     glUniformMatrix4fv(_uProjection, 1, GL_FALSE, projection);
     glUniform1i(_uTexture, 0);
-    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(_uGlyphs, 1);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -254,8 +262,12 @@ void GlRenderer::RenderFrame(World& world)
         }
         if (b.clipped)
             glScissor(b.scissor.x, b.scissor.y, b.scissor.width, b.scissor.height);
-        GLuint tex = b.texture && b.texture->gpuHandle ? b.texture->gpuHandle : _white;
-        glBindTexture(GL_TEXTURE_2D, tex);
+        GLuint sprites = b.texture && b.texture->gpuHandle ? b.texture->gpuHandle : _white;
+        GLuint glyphs = b.glyphTexture && b.glyphTexture->gpuHandle ? b.glyphTexture->gpuHandle : _white;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, glyphs);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sprites);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
         ++_drawCalls;

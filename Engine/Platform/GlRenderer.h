@@ -5,7 +5,7 @@
 // A frame: UiBatcher builds vertices and batches; every texture the frame samples is
 // uploaded when its Version() changed (so a CPU-written texture goes up at most once per
 // frame), premultiplied on the way; one streamed vertex/index buffer; one draw call per
-// batch with its scissor. Blending is premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so
+// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs). Blending is premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so
 // filtered edges of sprites and glyphs stay clean on coloured panels.
 #pragma once
 
@@ -49,7 +49,7 @@ private:
     void Upload(const Texture& texture);
     UiBatcher _batcher;
     uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0, _white = 0;
-    int _uProjection = -1, _uTexture = -1;
+    int _uProjection = -1, _uTexture = -1, _uGlyphs = -1;
     uint32_t _fbo = 0;
     int _drawCalls = 0, _uploads = 0;
     int _width = 0, _height = 0;

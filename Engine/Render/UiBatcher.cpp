@@ -323,7 +323,8 @@ void UiBatcher::Emit(const DrawItem& item)
         const Vec3& p = v.position;
         float x = M.m[0] * p.x + M.m[4] * p.y + M.m[8] * p.z + M.m[12] + snapX;
         float y = M.m[1] * p.x + M.m[5] * p.y + M.m[9] * p.z + M.m[13] + snapY;
-        float u = plain ? kPlainUv : v.uv.x, w = plain ? kPlainUv : 1.0f - v.uv.y;
+        float u = plain ? kPlainUv : v.uv.x + (mesh.isText ? kGlyphUvOffset : 0.0f);
+        float w = plain ? kPlainUv : 1.0f - v.uv.y;
         _vertices.push_back({x, y, u, w, PackPremultiplied(v.color)});
     }
     uint32_t first = static_cast<uint32_t>(_indices.size());
@@ -334,19 +335,31 @@ void UiBatcher::Emit(const DrawItem& item)
     const Texture* tex = mesh.texture;
     if (tex && std::find(_textures.begin(), _textures.end(), tex) == _textures.end())
         _textures.push_back(tex);
+    // Which slot this graphic needs: sprites or glyphs (plain colour needs neither).
+    const Texture* sprite = mesh.isText ? nullptr : tex;
+    const Texture* glyphs = mesh.isText ? tex : nullptr;
     if (!_batches.empty())
     {
-        // Plain-colour vertices do not sample (kPlainUv), so they join a batch of any texture.
         DrawBatch& last = _batches.back();
-        bool textureFits = last.texture == tex || !tex || !last.texture;
-        if (textureFits && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
+        bool spriteFits = !sprite || !last.texture || last.texture == sprite;
+        bool glyphsFit = !glyphs || !last.glyphTexture || last.glyphTexture == glyphs;
+        if (spriteFits && glyphsFit && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
         {
-            if (!last.texture)
-                last.texture = tex;
+            if (sprite)
+                last.texture = sprite;
+            if (glyphs)
+                last.glyphTexture = glyphs;
             last.indexCount += static_cast<uint32_t>(mesh.indices.size());
             return;
         }
     }
-    _batches.push_back({tex, item.clipped, scissor, first, static_cast<uint32_t>(mesh.indices.size())});
+    DrawBatch b;
+    b.texture = sprite;
+    b.glyphTexture = glyphs;
+    b.clipped = item.clipped;
+    b.scissor = scissor;
+    b.firstIndex = first;
+    b.indexCount = static_cast<uint32_t>(mesh.indices.size());
+    _batches.push_back(b);
 }
 } // namespace KidGameTavlo::Engine

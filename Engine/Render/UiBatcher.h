@@ -16,10 +16,12 @@
 //      WorldClipRect, axis-aligned; a rotated mask clips to its bounding box); the mask's
 //      own graphic is not clipped. The clip becomes a scissor rectangle; an empty clip
 //      skips the graphic.
-//   5. Consecutive graphics with the same texture and the same clip share one batch. A
-//      graphic without a texture (plain rectangles, custom meshes) gets the uv kPlainUv,
-//      which the shader draws as its vertex colour without sampling, so it joins the batch
-//      before or after it whatever that batch's texture.
+//   5. Consecutive graphics share one batch while the clip stays the same and they fit its
+//      two texture slots: one for sprites and raw images, one for a glyph atlas. Text
+//      vertices carry u + kGlyphUvOffset so the shader samples the glyph slot; a graphic
+//      without a texture (plain rectangles, custom meshes) carries u = kPlainUv and draws
+//      its vertex colour without sampling, so it fits any batch. A typical screen that
+//      alternates panels and labels is then a handful of draw calls.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -40,6 +42,8 @@ struct LifeAnchor;
 
 // The uv of vertices that draw their colour without sampling a texture.
 inline constexpr float kPlainUv = -1.0f;
+// Added to the u of text vertices: they sample the batch's glyph texture.
+inline constexpr float kGlyphUvOffset = 2.0f;
 
 struct BatchVertex
 {
@@ -56,7 +60,8 @@ struct ScissorRect
 
 struct DrawBatch
 {
-    const Texture* texture = nullptr; // nullptr: every vertex of the batch is plain colour
+    const Texture* texture = nullptr;      // sprites and raw images (nullptr: none in the batch)
+    const Texture* glyphTexture = nullptr; // the glyph atlas of its texts (nullptr: none)
     bool clipped = false;
     ScissorRect scissor;
     uint32_t firstIndex = 0;

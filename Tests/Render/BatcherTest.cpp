@@ -5,6 +5,7 @@
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Testing/Runtime.h"
+#include "Engine/Text/FontLibrary.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/Effects.h"
@@ -96,6 +97,34 @@ TEST_F(Fixture, TextureChangesSplitBatchesInTreeOrderAndPlainColourJoinsAny)
     // Plain vertices carry the no-texture uv; sprite vertices real ones.
     EXPECT_EQ(batcher.Vertices()[0].u, kPlainUv);
     EXPECT_GE(batcher.Vertices()[4].u, 0.0f);
+}
+
+// Panels and their labels alternate on every screen: sprites and glyphs have a texture
+// slot each, so they share one draw call until a second sprite texture comes along.
+TEST_F(Fixture, LabelsOnPanelsShareTheBatch)
+{
+    Node* c = MakeCanvas("C", 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        Image* panel = MakeImage(c, "Panel", {float(i * 100), 0}, {90, 40}, atlas);
+        Node* label = Node::Create("Label", panel->GetNode());
+        label->GetOrAddComponent<RectTransform>()->SetSizeDelta({90, 40});
+        auto* t = label->AddComponent<Text>();
+        t->SetFont(FontLibrary::BuiltinFont());
+        t->SetText("Bé " + std::to_string(i));
+    }
+    MakeImage(c, "Other", {0, 100}, {8, 8}, other);
+    Build();
+    ASSERT_EQ(batcher.Batches().size(), 2u);
+    const DrawBatch& b = batcher.Batches()[0];
+    EXPECT_EQ(b.texture, atlas.get());
+    ASSERT_NE(b.glyphTexture, nullptr);
+    EXPECT_EQ(batcher.Batches()[1].texture, other.get());
+    // Text vertices point into the glyph slot.
+    int glyphVertices = 0;
+    for (const auto& v : batcher.Vertices())
+        glyphVertices += v.u >= kGlyphUvOffset;
+    EXPECT_EQ(glyphVertices, 4 * 3 * 4); // four labels of three glyphs
 }
 
 TEST_F(Fixture, CanvasesDrawBySortingOrderThenTreeOrder)
