@@ -1,6 +1,7 @@
 // Shared set-up of the menu, level grid, chrome, celebration, wipe and draggable tests: the
-// real shell booted in the headless runtime (1920 x 1080, manual clock at 60 fps, null
-// renderer and audio device), a fresh data folder, a recording speech engine, a seeded
+// real shell booted in the headless runtime (1920 x 1080 unless a fixture picks another
+// screen; manual clock at 60 fps, null renderer and audio device) on the surroundings of
+// Tests/Support/ShellFixture.h (fresh data folder, recording speech engine), a seeded
 // random generator and the small resource folder of the shell tests. There are no sprites:
 // every picture is a plain rectangle, which hits the same.
 #pragma once
@@ -23,6 +24,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Games/GameCatalog.h"
 #include "ShellTestFixture.h"
+#include "Tests/Support/ShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,36 +35,17 @@
 
 namespace KidGameTavlo::Tests
 {
-class ScreensTest : public ::testing::Test
+class ScreensTest : public Testing::ShellTestBase
 {
 protected:
     void SetUp() override
     {
-        dataDir = MakeTempDir("h6data");
-        Engine::DataFolder::SetPath(dataDir.string());
-        Engine::PlayerPrefs::Reload();
-        resourceDir = MakeTestResources();
-        Engine::Resources::SetRoot(resourceDir.string());
-        Engine::AudioSystem::SetCurrent(nullptr);
-        speech = std::make_shared<Engine::FakeSpeechEngine>();
-        Engine::SpeechEngine::SetCurrent(speech);
-        Core::KidGameApp::SetLaunchSwitches({});
+        SetUpShell(Testing::MakeShellResources());
         Engine::Random::InitState(1234);
-        Games::RegisterGameCatalog();
-        Core::RegisterScenes();
-        rt = std::make_unique<Engine::Testing::Runtime>(ScreenWidth(), ScreenHeight());
+        NewRuntime(ScreenWidth(), ScreenHeight());
     }
 
-    void TearDown() override
-    {
-        rt.reset();
-        Engine::SpeechEngine::SetCurrent(nullptr);
-        Engine::AudioSystem::SetCurrent(nullptr);
-        Engine::PlayerPrefs::Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-        std::filesystem::remove_all(resourceDir, ec);
-    }
+    void TearDown() override { TearDownShell(); }
 
     virtual int ScreenWidth() const { return 1920; }
     virtual int ScreenHeight() const { return 1080; }
@@ -100,18 +83,6 @@ protected:
         return chrome;
     }
 
-    static const std::vector<Engine::PlayRecord>& PlayLog() { return Engine::AudioSystem::Current().PlayLog(); }
-    static int CountPlays(const std::string& clip)
-    {
-        int n = 0;
-        for (const auto& r : PlayLog())
-            n += r.clip == clip ? 1 : 0;
-        return n;
-    }
-
-    std::filesystem::path dataDir, resourceDir;
-    std::shared_ptr<Engine::FakeSpeechEngine> speech;
-    std::unique_ptr<Engine::Testing::Runtime> rt;
     Core::KidGameApp* app = nullptr;
     std::unique_ptr<Core::KidGameDescriptor> descriptor;
     int homeCalls = 0, levelsCalls = 0, hintCalls = 0, replayCalls = 0, nextLevelCalls = 0;

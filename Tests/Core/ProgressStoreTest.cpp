@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 namespace KidGameTavlo::Tests
 {
 using Core::KidLanguage;

@@ -31,7 +31,7 @@ protected:
             Engine::Vec2 screen;
             if (bubble->isTarget == wantTarget && bubble->rt && IsTopmostAt(bubble->rt->GetNode(), screen))
             {
-                runtime->Tap(screen);
+                rt->Tap(screen);
                 return true;
             }
         }
@@ -43,7 +43,7 @@ protected:
     {
         for (int frame = 0; frame < 60 * 60 && !game->IsCompleted(); ++frame)
             if (!TapBubble(game, true))
-                runtime->Step();
+                rt->Step();
         return game->IsCompleted();
     }
 };
@@ -61,7 +61,7 @@ TEST_F(BubblePopTest, EveryThirdBubbleIsADecoyAndThePartyLevelHasNone)
         EXPECT_EQ(game->Bubbles()[2]->rt->AnchoredPosition().y, 110.0f);
         EXPECT_EQ(game->Bubbles()[2]->isTarget, spec.targetKey.empty());
         // The fourth comes 0.05 s later, then one every 1.05 s; none has left the sky yet.
-        runtime->StepSeconds(2.2);
+        rt->StepSeconds(2.2);
         ASSERT_EQ(game->Bubbles().size(), 6u);
         for (size_t s = 0; s < game->Bubbles().size(); ++s)
         {
@@ -90,7 +90,7 @@ TEST_F(BubblePopTest, TheBadgeAndEveryBubbleShowTheirPictures)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         game->LoadLevel(level);
-        runtime->StepSeconds(1.2);
+        rt->StepSeconds(1.2);
         const std::string& target = BubblePopGame::Levels()[static_cast<size_t>(level)].targetKey;
         // The party level's badge shows the plain bubble.
         const Engine::Sprite* badge = SpriteOf(target.empty() ? "bubble" : target);
@@ -113,13 +113,13 @@ TEST_F(BubblePopTest, AtMostSixBubblesAndTheNextComesWhenOneIsGone)
     BubblePopGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     // The seventh is due at about 3.2 s but six are alive: the timer waits below zero.
-    runtime->StepSeconds(3.6);
+    rt->StepSeconds(3.6);
     EXPECT_EQ(game->Bubbles().size(), 6u);
     EXPECT_EQ(game->SpawnSequence(), 6);
     Engine::World::Destroy(game->Bubbles().back()->rt->GetNode());
-    runtime->Step();
+    rt->Step();
     EXPECT_EQ(game->Bubbles().size(), 5u); // dropped this frame, before the spawn check
-    runtime->Step();
+    rt->Step();
     EXPECT_EQ(game->Bubbles().size(), 6u);
     EXPECT_EQ(game->SpawnSequence(), 7);
 }
@@ -128,7 +128,7 @@ TEST_F(BubblePopTest, ADecoyTappedTwiceStaysAtNinetyPercentAndCountsNothing)
 {
     BubblePopGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
-    runtime->StepSeconds(1.5); // the start decoy has risen into the sky
+    rt->StepSeconds(1.5); // the start decoy has risen into the sky
     std::shared_ptr<FloatingBubble> decoy;
     Engine::Vec2 screen;
     ASSERT_TRUE(StepUntil(
@@ -139,19 +139,19 @@ TEST_F(BubblePopTest, ADecoyTappedTwiceStaysAtNinetyPercentAndCountsNothing)
             return decoy != nullptr;
         },
         5));
-    const int wrongBefore = CountPlays("KG_Wrong");
+    const int wrongBefore = CountPlaysContaining("KG_Wrong");
     for (int i = 0; i < 2; ++i)
     {
         ASSERT_TRUE(StepUntil([&] { return IsTopmostAt(decoy->rt->GetNode(), screen); }, 3));
-        runtime->Tap(screen);
+        rt->Tap(screen);
         EXPECT_FLOAT_EQ(decoy->rt->GetNode()->LocalScale().x, BubblePopGame::DecoyScale);
     }
-    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 2);
+    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), wrongBefore + 2);
     EXPECT_EQ(game->PoppedCount(), 0);
     EXPECT_EQ(game->CounterText()->GetText(), "0 / 5");
     // It keeps floating.
     const float y = decoy->rt->AnchoredPosition().y;
-    runtime->Step(10);
+    rt->Step(10);
     EXPECT_GT(decoy->rt->AnchoredPosition().y, y);
 }
 
@@ -159,28 +159,28 @@ TEST_F(BubblePopTest, TheCounterStopsAtTheTargetAndCompletionIsReportedOnce)
 {
     BubblePopGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
-    const int popsBefore = CountPlays("Pop");
+    const int popsBefore = CountPlaysContaining("Pop");
     for (int popped = 1; popped <= 5; ++popped)
     {
         ASSERT_TRUE(StepUntil([&] { return TapBubble(game, true); }, 10));
         EXPECT_EQ(game->PoppedCount(), popped);
         EXPECT_EQ(game->CounterText()->GetText(), std::to_string(popped) + " / 5");
     }
-    EXPECT_EQ(CountPlays("Pop"), popsBefore + 5);
+    EXPECT_EQ(CountPlaysContaining("Pop"), popsBefore + 5);
     EXPECT_TRUE(game->IsCompleted());
     EXPECT_TRUE(game->Bubbles().empty());
     EXPECT_TRUE(Chrome()->IsCelebrationVisible());
     EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", 0));
 
     // Nothing spawns or counts after the win; a stale record is ignored.
-    runtime->StepSeconds(2);
+    rt->StepSeconds(2);
     EXPECT_TRUE(game->Bubbles().empty());
     auto stale = std::make_shared<FloatingBubble>();
     stale->isTarget = true;
     game->OnBubbleTapped(stale);
     game->OnBubbleTapped(nullptr);
     EXPECT_EQ(game->PoppedCount(), 5);
-    EXPECT_EQ(CountPlays("Pop"), popsBefore + 5);
+    EXPECT_EQ(CountPlaysContaining("Pop"), popsBefore + 5);
 }
 
 TEST_F(BubblePopTest, LevelIndicesWrapWhenPlayedAndClampWhenShown)
@@ -249,7 +249,7 @@ TEST_F(BubblePopTest, TheHintPointsAtTheOldestTargetAndATapHidesIt)
     ASSERT_NE(game, nullptr);
     game->TriggerHint();
     EXPECT_TRUE(Chrome()->IsHintVisible());
-    runtime->StepSeconds(1);
+    rt->StepSeconds(1);
     ASSERT_TRUE(TapBubble(game, false)); // even a wrong tap hides it
     EXPECT_FALSE(Chrome()->IsHintVisible());
     // Without a target on screen there is nothing to show.
@@ -265,7 +265,7 @@ TEST_F(BubblePopTest, BubblesLeavingTheTopOrDestroyedElsewhereAreDropped)
     ASSERT_NE(game, nullptr);
     auto first = game->Bubbles().front();
     Engine::World::Destroy(first->rt->GetNode());
-    runtime->Step();
+    rt->Step();
     EXPECT_EQ(std::find(game->Bubbles().begin(), game->Bubbles().end(), first), game->Bubbles().end());
     // The top limit is max(420, sky height / 2 + 120); a bubble from 110 passes it in < 6 s.
     auto top = game->Bubbles()[1];
@@ -303,31 +303,31 @@ TEST_F(BubblePopTest, TwoFingersOnTheLastTwoTargetsWinOnce)
             return points.size() >= 2;
         },
         10));
-    const int finishBefore = CountPlays("Finish") + CountPlays("Parade");
-    auto& events = runtime->GetWorld().Events();
+    const int finishBefore = CountPlaysContaining("Finish") + CountPlaysContaining("Parade");
+    auto& events = rt->GetWorld().Events();
     events.InjectDown(0, points[0]);
     events.InjectDown(1, points[1]);
-    runtime->Step();
+    rt->Step();
     events.InjectUp(0, points[0]);
     events.InjectUp(1, points[1]);
-    runtime->Step();
+    rt->Step();
     EXPECT_TRUE(game->IsCompleted());
     EXPECT_EQ(game->PoppedCount(), 5);
     EXPECT_EQ(game->CounterText()->GetText(), "5 / 5");
-    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+    EXPECT_EQ(CountPlaysContaining("Finish") + CountPlaysContaining("Parade"), finishBefore + 1);
 }
 
 TEST_F(BubblePopTest, LeavingMidLevelTakesEveryBubbleAlong)
 {
     BubblePopGame* game = LaunchLevel(3);
     ASSERT_NE(game, nullptr);
-    runtime->StepSeconds(1.5);
-    ASSERT_TRUE(runtime->Tap(Named("HomeBtn")));
-    runtime->Step(2);
+    rt->StepSeconds(1.5);
+    ASSERT_TRUE(rt->Tap(Named("HomeBtn")));
+    rt->Step(2);
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
     EXPECT_EQ(Named("Game_15_BubblePop"), nullptr);
     EXPECT_EQ(Named("Bubble_cs_duck"), nullptr);
-    runtime->StepSeconds(2); // nothing of the game runs any more
+    rt->StepSeconds(2); // nothing of the game runs any more
     EXPECT_EQ(Named("Bubble_cs_duck"), nullptr);
 }
 
@@ -337,20 +337,20 @@ TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
     Engine::Node* card = Named("GameCard_15_Game");
     for (int page = 0; page < 3 && !card; ++page)
     {
-        ASSERT_TRUE(runtime->Tap(Named("NextPageBtn")));
-        runtime->StepSeconds(1);
+        ASSERT_TRUE(rt->Tap(Named("NextPageBtn")));
+        rt->StepSeconds(1);
         card = Named("GameCard_15_Game");
     }
     ASSERT_NE(card, nullptr);
     Engine::Vec2 cardPoint;
     ASSERT_TRUE(IsTopmostAt(card, cardPoint));
-    runtime->Tap(cardPoint);
-    runtime->StepSeconds(0.5);
-    ASSERT_TRUE(runtime->Tap(Named("LevelCard_1")));
+    rt->Tap(cardPoint);
+    rt->StepSeconds(0.5);
+    ASSERT_TRUE(rt->Tap(Named("LevelCard_1")));
     ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
     auto* game = dynamic_cast<BubblePopGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
-    runtime->StepSeconds(1); // the wipe clears
+    rt->StepSeconds(1); // the wipe clears
 
     for (int level = 0; level < 5; ++level)
     {
@@ -359,7 +359,7 @@ TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
         ASSERT_TRUE(WinByTaps(game));
         EXPECT_TRUE(Chrome()->IsCelebrationVisible());
         // Nobody touches anything: balloons wait 11 s, then the card, then the wipe.
-        const double wonAt = runtime->Now();
+        const double wonAt = rt->Now();
         bool sawCard = false, sawWipe = false;
         const int next = (level + 1) % 5;
         ASSERT_TRUE(StepUntil(
@@ -371,14 +371,14 @@ TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
             20));
         EXPECT_TRUE(sawCard);
         EXPECT_TRUE(sawWipe);
-        EXPECT_GE(runtime->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
+        EXPECT_GE(rt->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
         EXPECT_FALSE(Chrome()->IsCelebrationVisible());
         EXPECT_EQ(app->ActiveMiniGame(), game); // the same game, the next level
         EXPECT_FALSE(game->IsCompleted());
         EXPECT_EQ(game->PoppedCount(), 0);
         EXPECT_EQ(Chrome()->CurrentLevel(), next);
         EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", level));
-        runtime->StepSeconds(1);
+        rt->StepSeconds(1);
     }
 
     BootShell();

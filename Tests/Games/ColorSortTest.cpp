@@ -42,7 +42,7 @@ protected:
     void DragTo(KidDraggableItem* item, Engine::Node* basket, Engine::Vec2 offset = {})
     {
         const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(basket);
-        runtime->Drag(item->GetNode(), Engine::Vec2{to.x + offset.x, to.y + offset.y}, 10);
+        rt->Drag(item->GetNode(), Engine::Vec2{to.x + offset.x, to.y + offset.y}, 10);
     }
 
     bool PlaceAllByDrags(ColorBasketSortGame* game)
@@ -88,7 +88,7 @@ TEST_F(ColorSortTest, TheShelfOrderIsFixedPerLevelWithEvenlySpacedHomes)
     {
         SCOPED_TRACE("level " + std::to_string(c.level));
         game->LoadLevel(c.level);
-        runtime->Step();
+        rt->Step();
         ASSERT_EQ(game->Items().size(), c.pictures.size());
         EXPECT_EQ(game->Remaining(), static_cast<int>(c.pictures.size()));
         for (size_t k = 0; k < c.pictures.size(); ++k)
@@ -182,22 +182,22 @@ TEST_F(ColorSortTest, ADropAt230IsAcceptedAndAt231GoesHome)
     ASSERT_EQ(PictureOf(lemon), "cs_lemon");
     Engine::Node* yellow = BasketNode(game, "yellow");
 
-    const int wrongBefore = CountPlays("KG_Wrong");
+    const int wrongBefore = CountPlaysContaining("KG_Wrong");
     DragTo(lemon, yellow, {231, 0});
     EXPECT_FALSE(lemon->Locked);
     EXPECT_TRUE(lemon->GetNode()->ActiveSelf());
     EXPECT_EQ(lemon->GetNode()->Parent(), game->ItemsRow()->GetNode());
     EXPECT_FLOAT_EQ(lemon->GetNode()->GetRect()->AnchoredPosition().x, -130);
     EXPECT_FLOAT_EQ(lemon->GetNode()->LocalScale().x, 1);
-    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 1);
+    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), wrongBefore + 1);
     EXPECT_EQ(game->Remaining(), 4);
 
     DragTo(lemon, yellow, {0, -230});
     EXPECT_TRUE(lemon->Locked);
     EXPECT_FALSE(lemon->GetNode()->ActiveSelf()); // vanished, not moved into the basket
     EXPECT_EQ(game->Remaining(), 3);
-    EXPECT_EQ(CountPlays("KG_Ok_1"), 1);
-    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 1);
+    EXPECT_EQ(CountPlaysContaining("KG_Ok_1"), 1);
+    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), wrongBefore + 1);
 }
 
 TEST_F(ColorSortTest, ADropOnAnotherColourOrOnNothingGoesHome)
@@ -206,16 +206,16 @@ TEST_F(ColorSortTest, ADropOnAnotherColourOrOnNothingGoesHome)
     ASSERT_NE(game, nullptr);
     KidDraggableItem* tomato = game->Items()[0].Get(); // red
     ASSERT_EQ(tomato->ItemKey(), "red");
-    const int wrongBefore = CountPlays("KG_Wrong");
+    const int wrongBefore = CountPlaysContaining("KG_Wrong");
     DragTo(tomato, BasketNode(game, "blue"));
     DragTo(tomato, game->ItemsRow()->GetNode(), {0, 0});
-    EXPECT_EQ(CountPlays("KG_Wrong"), wrongBefore + 2);
+    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), wrongBefore + 2);
     EXPECT_FALSE(tomato->Locked);
     EXPECT_EQ(tomato->GetNode()->Parent(), game->ItemsRow()->GetNode());
     EXPECT_FLOAT_EQ(tomato->GetNode()->GetRect()->AnchoredPosition().x, -575);
     EXPECT_EQ(game->Remaining(), 6);
     // A pick-up plays its sound each time.
-    EXPECT_GE(CountPlays("Pickup"), 2);
+    EXPECT_GE(CountPlaysContaining("Pickup"), 2);
 }
 
 TEST_F(ColorSortTest, APictureBelongsToTheBasketItsLevelGivesIt)
@@ -232,7 +232,7 @@ TEST_F(ColorSortTest, APictureBelongsToTheBasketItsLevelGivesIt)
     {
         SCOPED_TRACE(c.picture + " in level " + std::to_string(c.level));
         game->LoadLevel(c.level);
-        runtime->Step();
+        rt->Step();
         KidDraggableItem* found = nullptr;
         for (const auto& ref : game->Items())
             if (PictureOf(ref.Get()) == c.picture)
@@ -251,7 +251,7 @@ TEST_F(ColorSortTest, SwitchingLanguageRelabelsBasketsAndLeavesTheShelf)
     DragTo(game->Items()[0].Get(), BasketNode(game, "green")); // cs_leaf placed
     const auto before = game->Items();
     app->ToggleLanguage();
-    runtime->Step();
+    rt->Step();
     ASSERT_EQ(game->Baskets().size(), 3u);
     EXPECT_EQ(game->Baskets()[0].label->GetText(), "Purple");
     EXPECT_EQ(game->Baskets()[1].label->GetText(), "Pink");
@@ -267,22 +267,22 @@ TEST_F(ColorSortTest, TheEmptyShelfCompletesOnceWithRisingChimes)
 {
     ColorBasketSortGame* game = LaunchLevel(2);
     ASSERT_NE(game, nullptr);
-    const int finishBefore = CountPlays("Finish") + CountPlays("Parade");
+    const int finishBefore = CountPlaysContaining("Finish") + CountPlaysContaining("Parade");
     ASSERT_TRUE(PlaceAllByDrags(game));
     for (const char* clip : {"KG_Ok_1", "KG_Ok_2", "KG_Ok_3", "KG_Ok_4"})
-        EXPECT_EQ(CountPlays(clip), 1) << clip;
-    EXPECT_EQ(CountPlays("KG_Ok_5"), 2); // steps 5 and 6 share the top chime
-    EXPECT_EQ(CountPlays("KG_Ok_0"), 0);
+        EXPECT_EQ(CountPlaysContaining(clip), 1) << clip;
+    EXPECT_EQ(CountPlaysContaining("KG_Ok_5"), 2); // steps 5 and 6 share the top chime
+    EXPECT_EQ(CountPlaysContaining("KG_Ok_0"), 0);
     EXPECT_TRUE(Chrome()->IsCelebrationVisible());
     EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", 2));
-    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+    EXPECT_EQ(CountPlaysContaining("Finish") + CountPlaysContaining("Parade"), finishBefore + 1);
 
     // Nothing left to hint or to finish.
     Chrome()->HideHint();
     game->TriggerHint();
     EXPECT_FALSE(Chrome()->IsHintVisible());
     EXPECT_TRUE(game->AutoCompleteCurrentLevelForTest());
-    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+    EXPECT_EQ(CountPlaysContaining("Finish") + CountPlaysContaining("Parade"), finishBefore + 1);
 }
 
 TEST_F(ColorSortTest, TheHintLeadsTheFirstLoosePictureAndAPickUpHidesIt)
@@ -292,12 +292,12 @@ TEST_F(ColorSortTest, TheHintLeadsTheFirstLoosePictureAndAPickUpHidesIt)
     game->TriggerHint();
     EXPECT_TRUE(Chrome()->IsHintVisible());
     KidDraggableItem* first = game->Items()[0].Get();
-    const int pickups = CountPlays("Pickup");
-    runtime->Press(first->GetNode());
-    runtime->Move(Engine::Vec2{500, 500});
+    const int pickups = CountPlaysContaining("Pickup");
+    rt->Press(first->GetNode());
+    rt->Move(Engine::Vec2{500, 500});
     EXPECT_FALSE(Chrome()->IsHintVisible());
-    EXPECT_EQ(CountPlays("Pickup"), pickups + 1);
-    runtime->Release(Engine::Vec2{500, 500});
+    EXPECT_EQ(CountPlaysContaining("Pickup"), pickups + 1);
+    rt->Release(Engine::Vec2{500, 500});
     EXPECT_EQ(first->GetNode()->Parent(), game->ItemsRow()->GetNode());
 }
 
@@ -310,19 +310,19 @@ TEST_F(ColorSortTest, ReloadingClearsPlacedPicturesFromTheDragLayer)
     Engine::Node* dragLayer = Chrome()->DragLayer()->GetNode();
     EXPECT_EQ(dragLayer->ChildCount(), 1); // the placed, hidden picture
     game->ReplayLevel();
-    runtime->Step();
+    rt->Step();
     EXPECT_EQ(dragLayer->ChildCount(), 0);
     EXPECT_EQ(game->Remaining(), 4);
     EXPECT_EQ(game->ItemsRow()->GetNode()->ChildCount(), 4);
 
     // A replay while a picture is held (another finger on the replay button) takes the held
     // picture away too, instead of leaving it stranded on the drag layer.
-    runtime->Press(game->Items()[2]->GetNode());
-    runtime->Move(Engine::Vec2{700, 420});
+    rt->Press(game->Items()[2]->GetNode());
+    rt->Move(Engine::Vec2{700, 420});
     ASSERT_EQ(dragLayer->ChildCount(), 1);
     game->ReplayLevel();
-    runtime->Move(Engine::Vec2{720, 400});
-    runtime->Release(Engine::Vec2{720, 400});
+    rt->Move(Engine::Vec2{720, 400});
+    rt->Release(Engine::Vec2{720, 400});
     EXPECT_EQ(dragLayer->ChildCount(), 0);
     EXPECT_EQ(game->Remaining(), 4);
 }
@@ -337,28 +337,28 @@ TEST_F(ColorSortTest, TwoFingersPlacingTheLastTwoPicturesWinOnce)
     KidDraggableItem* tomato = game->Items()[3].Get();
     const Engine::Vec2 yellow = Engine::Testing::Runtime::ScreenPointOf(BasketNode(game, "yellow"));
     const Engine::Vec2 red = Engine::Testing::Runtime::ScreenPointOf(BasketNode(game, "red"));
-    const int finishBefore = CountPlays("Finish") + CountPlays("Parade");
-    auto& events = runtime->GetWorld().Events();
+    const int finishBefore = CountPlaysContaining("Finish") + CountPlaysContaining("Parade");
+    auto& events = rt->GetWorld().Events();
     events.InjectDown(0, Engine::Testing::Runtime::ScreenPointOf(duck->GetNode()));
     events.InjectDown(1, Engine::Testing::Runtime::ScreenPointOf(tomato->GetNode()));
-    runtime->Step();
+    rt->Step();
     for (int i = 1; i <= 10; ++i)
     {
         const float t = static_cast<float>(i) / 10;
         const Engine::Vec2 a = Engine::Testing::Runtime::ScreenPointOf(game->ItemsRow()->GetNode());
         events.InjectMove(0, {a.x + (yellow.x - a.x) * t, a.y + (yellow.y - a.y) * t});
         events.InjectMove(1, {a.x + (red.x - a.x) * t, a.y + (red.y - a.y) * t});
-        runtime->Step();
+        rt->Step();
     }
     EXPECT_TRUE(duck->IsDragging());
     EXPECT_TRUE(tomato->IsDragging());
     events.InjectUp(0, yellow);
     events.InjectUp(1, red);
-    runtime->Step();
+    rt->Step();
     EXPECT_TRUE(duck->Locked);
     EXPECT_TRUE(tomato->Locked);
     EXPECT_EQ(game->Remaining(), 0);
-    EXPECT_EQ(CountPlays("Finish") + CountPlays("Parade"), finishBefore + 1);
+    EXPECT_EQ(CountPlaysContaining("Finish") + CountPlaysContaining("Parade"), finishBefore + 1);
     EXPECT_TRUE(Chrome()->IsCelebrationVisible());
 }
 
@@ -366,13 +366,13 @@ TEST_F(ColorSortTest, LeavingWhileAPictureIsHeldIsSafe)
 {
     ColorBasketSortGame* game = LaunchLevel(4);
     ASSERT_NE(game, nullptr);
-    runtime->Press(game->Items()[3]->GetNode());
-    runtime->Move(Engine::Vec2{800, 400});
+    rt->Press(game->Items()[3]->GetNode());
+    rt->Move(Engine::Vec2{800, 400});
     ASSERT_TRUE(game->Items()[3]->IsDragging());
-    ASSERT_TRUE(runtime->Tap(Named("HomeBtn"), 1)); // a second finger on the menu button
-    runtime->Move(Engine::Vec2{820, 380});
-    runtime->Release(Engine::Vec2{820, 380});
-    runtime->Step(2);
+    ASSERT_TRUE(rt->Tap(Named("HomeBtn"), 1)); // a second finger on the menu button
+    rt->Move(Engine::Vec2{820, 380});
+    rt->Release(Engine::Vec2{820, 380});
+    rt->Step(2);
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
     EXPECT_EQ(app->ActiveChrome(), nullptr);
     EXPECT_EQ(Named("Game_04_ColorSort"), nullptr);
@@ -385,13 +385,13 @@ TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
     ASSERT_NE(card, nullptr);
     Engine::Vec2 cardPoint;
     ASSERT_TRUE(IsTopmostAt(card, cardPoint));
-    runtime->Tap(cardPoint);
-    runtime->StepSeconds(0.5);
-    ASSERT_TRUE(runtime->Tap(Named("LevelCard_1")));
+    rt->Tap(cardPoint);
+    rt->StepSeconds(0.5);
+    ASSERT_TRUE(rt->Tap(Named("LevelCard_1")));
     ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
     auto* game = dynamic_cast<ColorBasketSortGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
-    runtime->StepSeconds(1);
+    rt->StepSeconds(1);
 
     for (int level = 0; level < 5; ++level)
     {
@@ -399,7 +399,7 @@ TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
         ASSERT_EQ(game->LevelIndex(), level);
         ASSERT_TRUE(PlaceAllByDrags(game));
         EXPECT_TRUE(Chrome()->IsCelebrationVisible());
-        const double wonAt = runtime->Now();
+        const double wonAt = rt->Now();
         bool sawCard = false, sawWipe = false;
         const int next = (level + 1) % 5;
         ASSERT_TRUE(StepUntil(
@@ -411,13 +411,13 @@ TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
             20));
         EXPECT_TRUE(sawCard);
         EXPECT_TRUE(sawWipe);
-        EXPECT_GE(runtime->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
+        EXPECT_GE(rt->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
         EXPECT_FALSE(Chrome()->IsCelebrationVisible());
         EXPECT_EQ(app->ActiveMiniGame(), game);
         EXPECT_EQ(game->Remaining(), static_cast<int>(game->Items().size()));
         EXPECT_EQ(Chrome()->CurrentLevel(), next);
         EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", level));
-        runtime->StepSeconds(1);
+        rt->StepSeconds(1);
     }
 
     BootShell();
