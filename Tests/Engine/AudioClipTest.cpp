@@ -1,6 +1,7 @@
 // Decoding clips: WAV in every sample format we accept, Ogg Vorbis, and bad input.
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Core/Log.h"
+#include "Tests/Support/LogCapture.h"
 
 #include "AudioOggFixtures.h"
 
@@ -11,22 +12,10 @@
 #include <string>
 
 using namespace KidGameTavlo::Engine;
+using KidGameTavlo::Testing::LogCapture;
 
 namespace
 {
-struct LogCapture
-{
-    LogCapture()
-    {
-        previous = SetLogSink([this](LogLevel, std::string_view tag, std::string_view msg) {
-            lines.push_back("[" + std::string(tag) + "] " + std::string(msg));
-        });
-    }
-    ~LogCapture() { SetLogSink(previous); }
-    LogSink previous;
-    std::vector<std::string> lines;
-};
-
 void Put16(std::vector<uint8_t>& b, uint32_t v)
 {
     b.push_back(static_cast<uint8_t>(v));
@@ -132,8 +121,8 @@ TEST(AudioClip, CreateFromFloatsKeepsFormat)
     LogCapture log;
     EXPECT_FALSE(AudioClip::Create("bad", {0.0f}, 3, 44100));
     EXPECT_FALSE(AudioClip::Create("bad", {0.0f}, 1, 0));
-    ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("[Audio]"), std::string::npos);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[0].Text().find("[Audio]"), std::string::npos);
 }
 
 TEST(AudioClip, WavFormatsDecodeToLengthRateAndLevel)
@@ -183,7 +172,7 @@ TEST(AudioClip, BadWavLogsAndGivesNothing)
     for (const auto* bytes : {&noData, &adpcm, &surround, &junk})
         EXPECT_FALSE(AudioClip::FromWav("bad", bytes->data(), bytes->size()));
     EXPECT_FALSE(AudioClip::FromWav("bad", nullptr, 0));
-    EXPECT_EQ(log.lines.size(), 5u);
+    EXPECT_EQ(log.Lines().size(), 5u);
 
     // A file cut short keeps the whole frames it has.
     std::vector<uint8_t> cut(good.begin(), good.end() - 5);
@@ -220,7 +209,7 @@ TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
         std::vector<uint8_t> broken = stereo;
         broken[30] ^= 0xFF;
         EXPECT_FALSE(AudioClip::FromOgg("broken", broken.data(), broken.size()));
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u);
     }
     {
         LogCapture log;
@@ -229,7 +218,7 @@ TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
         ASSERT_TRUE(partial);
         EXPECT_LT(partial->Samples(), 5512);
         EXPECT_EQ(partial->Frequency(), 22050);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("damaged"), std::string::npos);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].Text().find("damaged"), std::string::npos);
     }
 }

@@ -5,6 +5,8 @@
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +19,10 @@
 #include <unistd.h>
 
 using namespace KidGameTavlo::Engine;
+using KidGameTavlo::Testing::LogCapture;
 
 namespace
 {
-struct LogCapture
-{
-    LogCapture()
-    {
-        previous = SetLogSink([this](LogLevel, std::string_view tag, std::string_view msg) {
-            lines.push_back("[" + std::string(tag) + "] " + std::string(msg));
-        });
-    }
-    ~LogCapture() { SetLogSink(previous); }
-    LogSink previous;
-    std::vector<std::string> lines;
-};
-
-std::string MakeTempDir()
-{
-    char pattern[] = "/tmp/tavlo-persist-XXXXXX";
-    const char* dir = ::mkdtemp(pattern);
-    return dir ? dir : "/tmp";
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -131,7 +114,7 @@ class PersistenceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = MakeTempDir();
+        dir = KidGameTavlo::Testing::MakeTempDir("persist").string();
         DataFolder::SetFileSystem(nullptr);
         DataFolder::SetPath(dir);
         PlayerPrefs::Reload();
@@ -140,7 +123,7 @@ protected:
     {
         DataFolder::SetFileSystem(nullptr);
         PlayerPrefs::Reload();
-        std::system(("rm -rf '" + dir + "'").c_str());
+        KidGameTavlo::Testing::RemoveTempDir(dir);
     }
     std::string dir;
 };
@@ -173,7 +156,7 @@ TEST_F(PersistenceTest, BrokenPrefsFileStartsEmptyWithOneLogLine)
         PlayerPrefs::Reload();
         LogCapture log;
         EXPECT_FALSE(PlayerPrefs::HasKey("a"));
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u);
     }
     // Non-string values survive as their JSON text.
     std::ofstream(dir + "/prefs.json") << R"({"n": 3, "s": "x"})";
@@ -202,7 +185,7 @@ TEST_F(PersistenceTest, DataFolderReadsAndWritesWholeFiles)
     LogCapture log;
     for (const char* bad : {"../escape.txt", "/etc/passwd", "", "a/../../b"})
         EXPECT_FALSE(DataFolder::WriteAllText(bad, "no"));
-    EXPECT_EQ(log.lines.size(), 4u);
+    EXPECT_EQ(log.Lines().size(), 4u);
 }
 
 TEST_F(PersistenceTest, EveryFailedStepKeepsThePreviousFile)
@@ -233,8 +216,8 @@ TEST_F(PersistenceTest, EveryFailedStepKeepsThePreviousFile)
         EXPECT_EQ(DataFolder::WriteAllText("save.json", "new contents, longer than the old"), c.succeeds);
         EXPECT_EQ(ReadFile(dir + "/save.json"), c.succeeds ? "new contents, longer than the old" : "old contents");
         EXPECT_EQ(CountTemporaries(dir), 0);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].rfind("[Persistence]", 0), 0u) << log.lines[0];
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.Lines()[0].Text().rfind("[Persistence]", 0), 0u) << log.Lines()[0].Text();
     }
 }
 
@@ -265,7 +248,7 @@ TEST_F(PersistenceTest, FolderThatCannotExistIsHandled)
     EXPECT_FALSE(PlayerPrefs::Save());
     std::string out;
     EXPECT_FALSE(DataFolder::ReadAllText("save.json", out));
-    EXPECT_GE(log.lines.size(), 2u);
+    EXPECT_GE(log.Lines().size(), 2u);
 }
 
 TEST_F(PersistenceTest, CrashBetweenWriteAndRenameLeavesTheOldFile)
@@ -335,7 +318,7 @@ TEST_F(PersistenceTest, KilledWhileSavingNeverLeavesAHalfFile)
         EXPECT_FALSE(prefs.empty());
         LogCapture log;
         PlayerPrefs::HasKey("round"); // loads: a torn prefs.json would log
-        EXPECT_TRUE(log.lines.empty()) << prefs;
+        EXPECT_TRUE(log.Lines().empty()) << prefs;
     }
     EXPECT_EQ(torn, 0);
 }

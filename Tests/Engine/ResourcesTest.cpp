@@ -4,13 +4,15 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Resources/Resources.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
+#include <filesystem>
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -26,47 +28,20 @@
 #endif
 
 using namespace KidGameTavlo::Engine;
+using KidGameTavlo::Testing::LogCapture;
 
 namespace
 {
-struct LogCapture
-{
-    LogCapture()
-    {
-        previous = SetLogSink([this](LogLevel, std::string_view tag, std::string_view msg) {
-            lines.push_back("[" + std::string(tag) + "] " + std::string(msg));
-        });
-    }
-    ~LogCapture() { SetLogSink(previous); }
-    LogSink previous;
-    std::vector<std::string> lines;
-};
-
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// A 16-bit mono WAV of n frames at 22,050 Hz.
-std::string Wav(int n)
-{
-    auto le = [](uint32_t v, int bytes) {
-        std::string s;
-        for (int i = 0; i < bytes; ++i)
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        return s;
-    };
-    std::string data(static_cast<size_t>(n * 2), '\0');
-    return "RIFF" + le(static_cast<uint32_t>(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
-           le(22050, 4) + le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(static_cast<uint32_t>(data.size()), 4) + data;
-}
 
 class ResourcesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tavlo-res-XXXXXX";
-        root = ::mkdtemp(pattern);
+        root = KidGameTavlo::Testing::MakeTempDir("res").string();
         for (const char* d : {"/Sprites", "/TavloSounds", "/ColoringPages", "/Fonts"})
-            ::mkdir((root + d).c_str(), 0755);
+            std::filesystem::create_directory(root + d);
         // A 64 x 32 atlas: left half red, right half blue.
         std::vector<uint8_t> px(64 * 32 * 4);
         for (int y = 0; y < 32; ++y)
@@ -85,7 +60,8 @@ protected:
             "outside":{"atlas":0,"rect":[60,0,20,20]},
             "huge":{"atlas":0,"rect":[1e30,-5,99999999999,2],"pivot":[1e300,0],"border":["x",0,0,0]},
             "overflow":{"atlas":0,"rect":[2147483647,0,2147483647,4]}}})");
-        Write(root + "/TavloSounds/Pickup.wav", Wav(2205));
+        // 0.1 s of silence.
+        Write(root + "/TavloSounds/Pickup.wav", KidGameTavlo::Testing::PcmWav16(std::vector<int16_t>(2205)));
         Write(root + "/TavloSounds/Broken.wav", "RIFF junk");
         Write(root + "/ColoringPages/Cat.bytes", std::string("\x00\x01\x02\xff", 4));
         Write(root + "/KidAssetLibrary.json", R"({"sprites":[],"voices":[]})");
@@ -95,7 +71,7 @@ protected:
     void TearDown() override
     {
         Resources::SetRoot(""); // back to the default for the tests that follow
-        std::system(("rm -rf '" + root + "'").c_str());
+        KidGameTavlo::Testing::RemoveTempDir(root);
     }
     std::string root;
 };
@@ -134,11 +110,11 @@ TEST_F(ResourcesTest, EachMissingResourceLogsOneLine)
     EXPECT_FALSE(Resources::LoadBytes("ColoringPages/Dog"));
     EXPECT_FALSE(Resources::LoadText("ShapeMatchLevelCatalog"));
     EXPECT_EQ(Resources::FontPath("Missing.ttf"), "");
-    ASSERT_EQ(log.lines.size(), 5u);
-    for (const auto& line : log.lines)
-        EXPECT_EQ(line.rfind("[Resources]", 0), 0u) << line;
-    EXPECT_NE(log.lines[0].find("star_gold"), std::string::npos);
-    EXPECT_NE(log.lines[1].find("TavloSounds/Meadow"), std::string::npos);
+    ASSERT_EQ(log.Lines().size(), 5u);
+    for (const auto& line : log.Lines())
+        EXPECT_EQ(line.Text().rfind("[Resources]", 0), 0u) << line.Text();
+    EXPECT_NE(log.Lines()[0].Text().find("star_gold"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].Text().find("TavloSounds/Meadow"), std::string::npos);
 }
 
 TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
@@ -150,7 +126,7 @@ TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
     EXPECT_FALSE(Resources::LoadSprite("overflow"));
     EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken"));
     EXPECT_FALSE(Resources::LoadBytes("../etc/passwd"));
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_FALSE(log.Lines().empty());
 
     Write(root + "/Sprites/sprites.json", "{ broken");
     Resources::SetRoot(root);

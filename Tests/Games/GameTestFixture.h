@@ -58,16 +58,15 @@ inline std::filesystem::path MakeResources(bool pictures)
     for (const char* name : {"Pickup", "Hint", "Catch", "Finish"})
         Testing::WriteSineWav(root / "TavloSounds" / (std::string(name) + ".wav"), 0.1f, 600, 22050, 6000);
     for (int i = 0; i < 5; ++i)
-        Testing::WriteSineWav(root / ("TavloSounds/Pop" + std::to_string(i) + ".wav"), 0.05f, 800.0f + 50.0f * i,
-                              22050, 6000);
+        Testing::WriteSineWav(root / ("TavloSounds/Pop" + std::to_string(i) + ".wav"), 0.05f,
+                              800.0f + 50.0f * i, 22050, 6000);
     nlohmann::json library = {{"sprites", nlohmann::json::array()}, {"voices", nlohmann::json::array()}};
     std::filesystem::path baked;
 #ifdef TAVLO_TEST_RESOURCES
     baked = TAVLO_TEST_RESOURCES;
 #endif
     std::ifstream bakedSprites;
-    if (pictures && !baked.empty())
-        bakedSprites.open(baked / "Sprites" / "sprites.json");
+    if (pictures && !baked.empty()) bakedSprites.open(baked / "Sprites" / "sprites.json");
     if (bakedSprites)
     {
         const nlohmann::json manifest = nlohmann::json::parse(bakedSprites, nullptr, false);
@@ -136,8 +135,7 @@ protected:
     // True when a tap at the node's screen point would land on the node's own graphic.
     bool IsTopmostAt(Engine::Node* node, Engine::Vec2& screen) const
     {
-        if (!node || !Engine::Testing::Runtime::ScreenPointOf(node, screen))
-            return false;
+        if (!node || !Engine::Testing::Runtime::ScreenPointOf(node, screen)) return false;
         Engine::Graphic* hit = rt->GetWorld().Events().RaycastFirst(screen);
         return hit && hit->GetNode() == node;
     }

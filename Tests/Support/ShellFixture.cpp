@@ -15,21 +15,17 @@ namespace KidGameTavlo::Testing
 {
 Engine::Node* FindNamed(Engine::Node* node, const std::string& name)
 {
-    if (!node || !node->IsAlive() || !node->ActiveInHierarchy())
-        return nullptr;
-    if (node->Name() == name)
-        return node;
+    if (!node || !node->IsAlive() || !node->ActiveInHierarchy()) return nullptr;
+    if (node->Name() == name) return node;
     for (auto& child : node->Children())
-        if (Engine::Node* hit = FindNamed(child.get(), name))
-            return hit;
+        if (Engine::Node* hit = FindNamed(child.get(), name)) return hit;
     return nullptr;
 }
 
 Engine::Node* FindNamed(const Engine::World& world, const std::string& name)
 {
     for (auto& root : world.Roots())
-        if (Engine::Node* hit = FindNamed(root.get(), name))
-            return hit;
+        if (Engine::Node* hit = FindNamed(root.get(), name)) return hit;
     return nullptr;
 }
 
@@ -38,8 +34,7 @@ bool StepUntil(Engine::Testing::Runtime& rt, const std::function<bool()>& pred, 
     const int frames = static_cast<int>(std::ceil(maxSeconds * 60));
     for (int i = 0; i < frames; ++i)
     {
-        if (pred())
-            return true;
+        if (pred()) return true;
         rt.Step();
     }
     return pred();
