@@ -2,26 +2,16 @@
 
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidLevelSelectView.h"
+#include "Core/KidMainMenuView.h"
 #include "Core/KidProgressStore.h"
-#include "Core/KidShellScreens.h"
+#include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransform.h"
-
-#if __has_include("Core/KidMainMenuView.h")
-#include "Core/KidMainMenuView.h"
-#define TAVLO_HAS_MAIN_MENU 1
-#endif
-#if __has_include("Core/KidLevelSelectView.h")
-#include "Core/KidLevelSelectView.h"
-#define TAVLO_HAS_LEVEL_SELECT 1
-#endif
-#if __has_include("Core/KidRainbowTransition.h")
-#include "Core/KidRainbowTransition.h"
-#define TAVLO_HAS_RAINBOW 1
-#endif
 
 #if __has_include("Engine/Platform/LaunchOptions.h")
 #include "Engine/Platform/LaunchOptions.h"
@@ -195,17 +185,21 @@ void KidGameApp::BuildRootUI()
     Engine::RectTransform* menuRect = KidUiFactory::CreateRect("MainMenuView", canvasNode);
     KidUiFactory::Stretch(menuRect);
     _menuNode = menuRect->GetNode();
-    _menuView = ShellScreens::BuildMainMenu(*this, menuRect->GetNode(),
-                                            [self](const KidGameDescriptor* game)
-                                            {
-                                                if (self) self->ShowLevelSelect(game);
-                                            });
+    auto* menu = _menuNode->AddComponent<KidMainMenuView>();
+    _menuView = menu;
+    menu->Build(this, _games,
+                [self](const KidGameDescriptor* game)
+                {
+                    if (self) self->ShowLevelSelect(game);
+                });
 
     Engine::RectTransform* gridRect = KidUiFactory::CreateRect("LevelSelectView", canvasNode);
     KidUiFactory::Stretch(gridRect);
     _levelSelectNode = gridRect->GetNode();
-    _levelSelectView = ShellScreens::BuildLevelSelect(
-        *this, gridRect->GetNode(),
+    auto* grid = _levelSelectNode->AddComponent<KidLevelSelectView>();
+    _levelSelectView = grid;
+    grid->Build(
+        this,
         [self]
         {
             if (self) self->ShowMainMenu(false);
@@ -223,14 +217,15 @@ void KidGameApp::BuildRootUI()
 
     Engine::RectTransform* wipeRect = KidUiFactory::CreateRect("RainbowTransition", canvasNode);
     _transitionNode = wipeRect->GetNode();
-    _rainbowTransition = ShellScreens::BuildTransition(wipeRect->GetNode(),
-                                                       _assets ? _assets->GetSprite("ui_circle") : nullptr);
+    auto* wipe = _transitionNode->AddComponent<KidRainbowTransition>();
+    _rainbowTransition = wipe;
+    wipe->Build(_assets ? _assets->GetSprite("ui_circle") : nullptr);
 }
 
 // --- Accessors ---
 KidAudioService* KidGameApp::Audio() const
 {
-    return static_cast<KidAudioService*>(_audio.Get());
+    return _audio.Get();
 }
 KidLanguage KidGameApp::Language() const
 {
@@ -250,47 +245,34 @@ IKidMiniGame* KidGameApp::ActiveMiniGame() const
 }
 KidGameChrome* KidGameApp::ActiveChrome() const
 {
-    return ShellScreens::AsChrome(_activeChrome.Get());
+    return _activeChrome.Get();
 }
-
 KidMainMenuView* KidGameApp::MenuView() const
 {
-#ifdef TAVLO_HAS_MAIN_MENU
-    return dynamic_cast<KidMainMenuView*>(_menuView.Get());
-#else
-    return nullptr;
-#endif
+    return _menuView.Get();
 }
 KidLevelSelectView* KidGameApp::LevelSelectView() const
 {
-#ifdef TAVLO_HAS_LEVEL_SELECT
-    return dynamic_cast<KidLevelSelectView*>(_levelSelectView.Get());
-#else
-    return nullptr;
-#endif
+    return _levelSelectView.Get();
 }
 KidRainbowTransition* KidGameApp::RainbowTransition() const
 {
-#ifdef TAVLO_HAS_RAINBOW
-    return dynamic_cast<KidRainbowTransition*>(_rainbowTransition.Get());
-#else
-    return nullptr;
-#endif
+    return _rainbowTransition.Get();
 }
 Engine::Canvas* KidGameApp::RootCanvas() const
 {
-    return static_cast<Engine::Canvas*>(_canvas.Get());
+    return _canvas.Get();
 }
 
 // --- Language and sound ---
 void KidGameApp::SetLanguage(KidLanguage lang)
 {
     if (_progress) _progress->SetLanguage(lang);
-    ShellScreens::RefreshMainMenu(_menuView.Get());
+    if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     // A hidden level grid refreshes when it is next shown.
     if (_levelSelectNode && _levelSelectNode->ActiveInHierarchy())
-        ShellScreens::RefreshLevelSelect(_levelSelectView.Get());
-    ShellScreens::RefreshChromeLabels(ActiveChrome());
+        if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->Refresh();
+    if (KidGameChrome* chrome = _activeChrome.Get()) chrome->RefreshLabels();
     if (IKidMiniGame* game = ActiveMiniGame()) game->SetLanguage(lang);
 }
 
@@ -324,7 +306,7 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
     SetScreenActive(_levelSelectNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_menuNode.Get(), true);
-    ShellScreens::RefreshMainMenu(_menuView.Get());
+    if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     if (speakWelcome)
         if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
 }
@@ -336,7 +318,7 @@ void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
     SetScreenActive(_menuNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_levelSelectNode.Get(), true);
-    ShellScreens::ShowLevelSelectFor(_levelSelectView.Get(), game);
+    if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->ShowForGame(game);
 }
 
 void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex)
@@ -361,34 +343,42 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
     _chromeNode = chromeNode;
 
     Engine::Ref<KidGameApp> self(this);
-    ShellScreens::ChromeCallbacks callbacks;
-    callbacks.onHome = [self]
-    {
-        if (self) self->ReturnToMenuFromActiveGame();
-    };
-    callbacks.onOpenLevels = [self, game]
-    {
-        if (self) self->ShowLevelSelect(game);
-    };
-    callbacks.onHint = [self]
-    {
-        if (self)
-            if (IKidMiniGame* running = self->ActiveMiniGame()) running->TriggerHint();
-    };
-    callbacks.onReplay = [self]
-    {
-        if (self)
-            if (IKidMiniGame* running = self->ActiveMiniGame()) running->ReplayLevel();
-    };
-    callbacks.onNextLevel = [self]
-    {
-        if (self) self->LoadNextLevelInActiveGame();
-    };
-    callbacks.onSelectLevel = [self](int level)
-    {
-        if (self) self->LoadLevelInActiveGame(level);
-    };
-    _activeChrome = ShellScreens::BuildChrome(*this, chromeNode, game, RootCanvas(), std::move(callbacks));
+    auto* chrome = chromeNode->AddComponent<KidGameChrome>();
+    _activeChrome = chrome;
+    chrome->Build(
+        this, game, RootCanvas(),
+        // home
+        [self]
+        {
+            if (self) self->ReturnToMenuFromActiveGame();
+        },
+        // levels
+        [self, game]
+        {
+            if (self) self->ShowLevelSelect(game);
+        },
+        // hint
+        [self]
+        {
+            if (self)
+                if (IKidMiniGame* running = self->ActiveMiniGame()) running->TriggerHint();
+        },
+        // replay
+        [self]
+        {
+            if (self)
+                if (IKidMiniGame* running = self->ActiveMiniGame()) running->ReplayLevel();
+        },
+        // the celebration's end
+        [self]
+        {
+            if (self) self->LoadNextLevelInActiveGame();
+        },
+        // a level dot
+        [self](int level)
+        {
+            if (self) self->LoadLevelInActiveGame(level);
+        });
 
     IKidMiniGame* created = game->CreateGame ? game->CreateGame() : nullptr;
     if (!created)
@@ -441,6 +431,10 @@ void KidGameApp::UnmountActiveGame()
 
 void KidGameApp::PlayWipeThen(std::function<void()> action)
 {
-    if (!ShellScreens::PlayWipe(_rainbowTransition.Get(), action) && action) action();
+    // Without the wipe (it has gone with its node) the action runs at once.
+    if (KidRainbowTransition* wipe = _rainbowTransition.Get())
+        wipe->PlayWipe(std::move(action));
+    else if (action)
+        action();
 }
 } // namespace KidGameTavlo::Core

@@ -21,6 +21,7 @@
 #include "Core/KidLanguage.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Scene/Ref.h"
 #include "Engine/UI/RectTransform.h"
 
 #include <functional>
@@ -142,21 +143,21 @@ private:
 
     std::shared_ptr<KidAssetLibrary> _assets;
     std::shared_ptr<KidProgressStore> _progress;
-    Engine::Ref<Engine::Component> _audio;
+    Engine::Ref<KidAudioService> _audio;
     KidGameDescriptorList _games;
     const KidGameDescriptor* _activeDescriptor = nullptr;
     IKidMiniGame* _activeGame = nullptr;
     Engine::Ref<Engine::Component> _activeGameComponent; // liveness of _activeGame
-    Engine::Ref<Engine::Component> _activeChrome;
+    Engine::Ref<KidGameChrome> _activeChrome;
     Engine::Ref<Engine::Node> _chromeNode;
     Engine::Ref<Engine::Node> _canvasNode;
-    Engine::Ref<Engine::Component> _canvas;
+    Engine::Ref<Engine::Canvas> _canvas;
     Engine::Ref<Engine::Node> _menuNode;
     Engine::Ref<Engine::Node> _levelSelectNode;
     Engine::Ref<Engine::Node> _transitionNode;
-    Engine::Ref<Engine::Component> _menuView;
-    Engine::Ref<Engine::Component> _levelSelectView;
-    Engine::Ref<Engine::Component> _rainbowTransition;
+    Engine::Ref<KidMainMenuView> _menuView;
+    Engine::Ref<KidLevelSelectView> _levelSelectView;
+    Engine::Ref<KidRainbowTransition> _rainbowTransition;
     int _activeLevelIndex = 0;
 };
 } // namespace KidGameTavlo::Core

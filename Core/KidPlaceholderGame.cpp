@@ -3,9 +3,9 @@
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
+#include "Core/KidGameChrome.h"
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidProgressStore.h"
-#include "Core/KidShellScreens.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
@@ -22,19 +22,21 @@ const KidBilingual kTapToWin{"Chạm để thắng!", "Tap to win!"};
 
 KidGameChrome* KidPlaceholderGame::Chrome() const
 {
-    return ShellScreens::AsChrome(_chrome.Get());
+    return _chrome.Get();
 }
 
 void KidPlaceholderGame::Mount(KidGameChrome* chrome, KidGameApp* app, const KidGameDescriptor* descriptor,
                                int startLevelIndex)
 {
-    _chrome = ShellScreens::ChromeAsComponent(chrome);
+    _chrome = chrome;
     _app = app;
     _descriptor = descriptor;
 
     Engine::Node* node = GetNode();
     if (!node->GetRect()) node->AddComponent<Engine::RectTransform>();
-    Engine::Node* stage = ShellScreens::ChromePlayStage(chrome);
+    Engine::Node* stage = nullptr;
+    if (Engine::RectTransform* playStage = chrome ? chrome->PlayStage() : nullptr)
+        stage = playStage->GetNode();
     if (!stage && app) stage = app->ActiveChromeNode();
     if (stage) node->SetParent(stage, false);
     KidUiFactory::Stretch(node->GetRect());
@@ -78,22 +80,22 @@ void KidPlaceholderGame::LoadLevel(int levelIndex)
     _completed = false;
     ApplyTexts();
     if (!_descriptor) return;
-    if (!ShellScreens::ChromeSetLevelHeader(Chrome(), _levelIndex, _descriptor->Prompt, _descriptor->VoiceKey,
-                                            true))
-        if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
-            audio->SpeakPrompt(_descriptor->VoiceKey, _descriptor->Prompt, _app->Language());
+    if (KidGameChrome* chrome = Chrome())
+        chrome->SetLevelHeader(_levelIndex, _descriptor->Prompt, _descriptor->VoiceKey, true);
+    else if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
+        audio->SpeakPrompt(_descriptor->VoiceKey, _descriptor->Prompt, _app->Language());
 }
 
 // The hand points at the big button.
 void KidPlaceholderGame::TriggerHint()
 {
     if (Engine::Node* button = _winButton.Get(); button && !_completed)
-        ShellScreens::ChromeShowTapHint(Chrome(), button->Position(), 2.8f);
+        if (KidGameChrome* chrome = Chrome()) chrome->ShowTapHint(button->Position(), 2.8f);
 }
 
 void KidPlaceholderGame::SetLanguage(KidLanguage)
 {
-    ShellScreens::RefreshChromeLabels(Chrome());
+    if (KidGameChrome* chrome = Chrome()) chrome->RefreshLabels();
     ApplyTexts();
 }
 
@@ -118,12 +120,16 @@ bool KidPlaceholderGame::AutoCompleteCurrentLevelForTest()
 }
 
 // Reported once per level load. With a chrome, its celebration records the level and asks
-// the shell for the next one; without one (screens not built) the stand-in does both itself.
+// the shell for the next one; without one (mounted on its own) the stand-in does both itself.
 void KidPlaceholderGame::Complete()
 {
     if (_completed) return;
     _completed = true;
-    if (ShellScreens::ChromeShowLevelCompleted(Chrome())) return;
+    if (KidGameChrome* chrome = Chrome())
+    {
+        chrome->ShowLevelCompleted();
+        return;
+    }
     if (!_app || !_descriptor) return;
     if (KidProgressStore* progress = _app->Progress())
         progress->MarkLevelCompleted(_descriptor->Id, _levelIndex);

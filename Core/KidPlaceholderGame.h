@@ -38,7 +38,7 @@ private:
 
     KidGameChrome* Chrome() const;
 
-    Engine::Ref<Engine::Component> _chrome;
+    Engine::Ref<KidGameChrome> _chrome;
     KidGameApp* _app = nullptr;
     const KidGameDescriptor* _descriptor = nullptr;
     Engine::Ref<Engine::Node> _winButton;

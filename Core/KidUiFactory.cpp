@@ -1,16 +1,11 @@
 #include "Core/KidUiFactory.h"
 
 #include "Engine/Core/Log.h"
-#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Text/FontLibrary.h"
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/Effects.h"
 #include "Engine/UI/RectTransform.h"
-
-#if __has_include("Engine/Text/FontLibrary.h")
-#include "Engine/Text/FontLibrary.h"
-#define TAVLO_HAS_FONT_LIBRARY 1
-#endif
 
 #include <cmath>
 #include <optional>
@@ -33,36 +28,12 @@ bool& FontResolved()
     return resolved;
 }
 
-[[maybe_unused]] std::string FamilyName(const std::string& s)
-{
-    return s;
-}
-[[maybe_unused]] std::string FamilyName(const std::optional<std::string>& s)
-{
-    return s.value_or(std::string());
-}
-
 // The operating-system families the UI prefers, in order.
 const std::vector<std::string>& PreferredFamilies()
 {
     static const std::vector<std::string> families{"Segoe UI", "Arial", "Roboto", "Noto Sans",
                                                    "Helvetica Neue"};
     return families;
-}
-
-std::shared_ptr<Font> LoadBuiltinFont()
-{
-#ifdef TAVLO_HAS_FONT_LIBRARY
-    return FontLibrary::BuiltinFont();
-#else
-    const std::string regular = Resources::FontPath("NotoSans-Regular.ttf");
-    if (regular.empty()) return nullptr;
-    const std::string bold = Resources::FontPath("NotoSans-Bold.ttf");
-    std::vector<std::string> fallbacks;
-    if (std::string dejavu = Resources::FontPath("DejaVuSans.ttf"); !dejavu.empty())
-        fallbacks.push_back(std::move(dejavu));
-    return LoadFontFromFiles(regular, bold.empty() ? regular : bold, fallbacks);
-#endif
 }
 
 Node* MakeNode(std::string name, Node* parent)
@@ -80,8 +51,7 @@ std::shared_ptr<Font> KidUiFactory::GetFont()
 {
     if (FontResolved()) return CachedFont();
     FontResolved() = true;
-#ifdef TAVLO_HAS_FONT_LIBRARY
-    const std::string family = FamilyName(FontLibrary::FindInstalledFamily(PreferredFamilies()));
+    const std::string family = FontLibrary::FindInstalledFamily(PreferredFamilies());
     if (!family.empty())
     {
         if (auto font = FontLibrary::LoadFamily(family))
@@ -91,10 +61,7 @@ std::shared_ptr<Font> KidUiFactory::GetFont()
         }
         LogWarning("UiFactory", "installed family '" + family + "' did not load; using the built-in font");
     }
-#else
-    (void)PreferredFamilies();
-#endif
-    CachedFont() = LoadBuiltinFont();
+    CachedFont() = FontLibrary::BuiltinFont();
     if (!CachedFont()) LogWarning("UiFactory", "no UI font could be loaded; texts will not draw");
     return CachedFont();
 }
