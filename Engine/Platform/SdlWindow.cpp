@@ -62,9 +62,16 @@ bool SdlWindow::Open(const WindowOptions& options)
     };
     const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_ES, 3, 0, GlDialect::Gles3, "OpenGL ES 3.0"},
                                 {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, GlDialect::Core33, "OpenGL 3.3 core"}};
+    // TAVLO_GL_PROFILE=core skips the ES attempt (to check the desktop path on a machine
+    // where ES works).
+    const char* profile = std::getenv("TAVLO_GL_PROFILE");
+    bool coreOnly = profile && std::string(profile) == "core";
     std::string failures;
+    const char* contextName = "";
     for (const Attempt& a : attempts)
     {
+        if (coreOnly && a.dialect == GlDialect::Gles3)
+            continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -81,6 +88,7 @@ bool SdlWindow::Open(const WindowOptions& options)
         if (_context)
         {
             _dialect = a.dialect;
+            contextName = a.name;
             break;
         }
         failures += std::string(failures.empty() ? "" : "; ") + a.name + ": " + SDL_GetError();
@@ -92,7 +100,8 @@ bool SdlWindow::Open(const WindowOptions& options)
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         LogInfo("Platform", "vsync is not available; pacing frames with a timer");
-    LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + CurrentGlRendererName());
+    LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + contextName + ", " +
+                            CurrentGlRendererName());
     return true;
 }
 

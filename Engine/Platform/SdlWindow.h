@@ -9,7 +9,7 @@
 // The loop (Run): platform events -> World::Step -> renderer -> present, paced by vsync and,
 // when the driver does not block on vsync, by a sleep to the world's target frame rate.
 // Quit: the window's close button or Ctrl+Q (no other key, so a small child cannot quit by
-// mashing the keyboard).
+// mashing the keyboard). TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics).
 #pragma once
 
 #include "Engine/Platform/GlRenderer.h"
