@@ -3,63 +3,28 @@
 //                                    the whole shell's frame (update, routines, layout)
 //   BM_BubblePop_PopFrame            a frame in which a target bubble is tapped and popped
 //   BM_BubblePop_LoadLevel           the frame that rebuilds a level (replay)
+#include "BenchSupport.h"
 #include "Core/KidGameApp.h"
-#include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
-#include "Games/GameCatalog.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
 namespace
 {
 using namespace KidGameTavlo;
 
-// The CPU half of drawing (meshes, batching) without a GPU, so a frame costs what it costs
-// on the device's main thread short of the GL calls.
-class BatchingRenderer final : public Engine::IRenderer
-{
-public:
-    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
-    Engine::UiBatcher batcher;
-};
 using Games::BubblePop::BubblePopGame;
 
 struct BubblePopBenchWorld
 {
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine::Testing::Runtime> rt;
+    Bench::HeadlessShell shell{"bubblepop"};
+    Engine::Testing::Runtime* rt = shell.rt.get();
     BubblePopGame* game = nullptr;
 
     explicit BubblePopBenchWorld(int level)
     {
-        // Never touch the player's own progress.
-        dataDir = std::filesystem::temp_directory_path() / ("tavlo_bench_bubblepop_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir.string());
-        Engine::PlayerPrefs::Reload();
-        Games::RegisterGameCatalog();
-        Core::RegisterScenes();
-        rt = std::make_unique<Engine::Testing::Runtime>();
-        rt->SetRenderer(std::make_unique<BatchingRenderer>());
-        rt->Boot(Core::MainSceneName);
-        Core::KidGameApp* app = Core::KidGameApp::Instance();
-        app->LaunchGame("15_Game", level);
-        rt->StepSeconds(2.3); // six bubbles alive
-        game = dynamic_cast<BubblePopGame*>(app->ActiveMiniGame());
-    }
-    ~BubblePopBenchWorld()
-    {
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        game = dynamic_cast<BubblePopGame*>(shell.Launch("15_Game", level, 2.3)); // six bubbles alive
     }
 };
 

@@ -4,63 +4,29 @@
 //   BM_Celebration_ThreeBursts      three pop bursts (96 stars, 6 rings) at once, with the
 //                                   seven balloons left and the confetti
 //   BM_Celebration_CardPhase        the dimmed card with the confetti still falling
+#include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
-#include "Core/KidScenes.h"
-#include "Engine/Core/Random.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
-#include "Games/GameCatalog.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
 namespace
 {
 using namespace KidGameTavlo;
 
-class CelebrationBatchingRenderer final : public Engine::IRenderer
-{
-public:
-    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
-    Engine::UiBatcher batcher;
-};
-
 struct CelebrationBenchWorld
 {
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine::Testing::Runtime> rt;
+    Bench::HeadlessShell shell{"celebration", 7};
+    Engine::Testing::Runtime* rt = shell.rt.get();
     Core::KidGameChrome* chrome = nullptr;
 
     CelebrationBenchWorld()
     {
-        // Never touch the player's own progress.
-        dataDir = std::filesystem::temp_directory_path() / ("tavlo_bench_celebration_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir.string());
-        Engine::PlayerPrefs::Reload();
-        Engine::Random::InitState(7);
-        Games::RegisterGameCatalog();
-        Core::RegisterScenes();
-        rt = std::make_unique<Engine::Testing::Runtime>();
-        rt->SetRenderer(std::make_unique<CelebrationBatchingRenderer>());
-        rt->Boot(Core::MainSceneName);
-        Core::KidGameApp* app = Core::KidGameApp::Instance();
-        app->LaunchGame("15_Game", 0);
-        rt->StepSeconds(0.5);
-        chrome = app->ActiveChrome();
+        shell.Launch("15_Game", 0, 0.5);
+        chrome = shell.app ? shell.app->ActiveChrome() : nullptr;
     }
-    ~CelebrationBenchWorld()
-    {
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+
     // A fresh celebration with all ten balloons up.
     void Restart()
     {

@@ -4,66 +4,29 @@
 //                              move and the whole shell's frame (update, routines, layout)
 //   BM_ColorSort_DropFrame     the frame of a drop that lands in the right basket
 //   BM_ColorSort_LoadLevel     the frame that rebuilds a level (replay)
+#include "BenchSupport.h"
 #include "Core/KidDraggableItem.h"
 #include "Core/KidGameApp.h"
-#include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
-#include "Games/GameCatalog.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
+#include <string>
 
 namespace
 {
 using namespace KidGameTavlo;
 
-// The CPU half of drawing (meshes, batching) without a GPU, so a frame costs what it costs
-// on the device's main thread short of the GL calls.
-class BatchingRenderer final : public Engine::IRenderer
-{
-public:
-    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
-    Engine::UiBatcher batcher;
-};
 using Games::ColorSort::ColorBasketSortGame;
 
 struct ColorSortBenchWorld
 {
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine::Testing::Runtime> rt;
-    ColorBasketSortGame* game = nullptr;
+    Bench::HeadlessShell shell{"colorsort"};
+    Engine::Testing::Runtime* rt = shell.rt.get();
+    ColorBasketSortGame* game = dynamic_cast<ColorBasketSortGame*>(shell.Launch("04_Game", 4, 0.5));
 
-    ColorSortBenchWorld()
-    {
-        // Never touch the player's own progress.
-        dataDir = std::filesystem::temp_directory_path() / ("tavlo_bench_colorsort_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir.string());
-        Engine::PlayerPrefs::Reload();
-        Games::RegisterGameCatalog();
-        Core::RegisterScenes();
-        rt = std::make_unique<Engine::Testing::Runtime>();
-        rt->SetRenderer(std::make_unique<BatchingRenderer>());
-        rt->Boot(Core::MainSceneName);
-        Core::KidGameApp* app = Core::KidGameApp::Instance();
-        app->LaunchGame("04_Game", 4);
-        rt->StepSeconds(0.5);
-        game = dynamic_cast<ColorBasketSortGame*>(app->ActiveMiniGame());
-    }
-    ~ColorSortBenchWorld()
-    {
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
     Engine::Node* BasketFor(const std::string& colorId) const
     {
         for (const auto& b : game->Baskets())

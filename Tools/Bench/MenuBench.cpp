@@ -4,58 +4,24 @@
 //   BM_Menu_SwipeFrame       a finger dragging the card grid (pointer dispatch + layout)
 //   BM_Menu_PageChange       the frame that turns the page (cards destroyed and rebuilt)
 //   BM_LevelGrid_Dense       the 15-level grid at rest
+#include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidMainMenuView.h"
-#include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
-#include "Games/GameCatalog.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
 
 namespace
 {
 using namespace KidGameTavlo;
 
-class MenuBatchingRenderer final : public Engine::IRenderer
-{
-public:
-    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
-    Engine::UiBatcher batcher;
-};
-
 struct MenuBenchWorld
 {
-    std::filesystem::path dataDir;
-    std::unique_ptr<Engine::Testing::Runtime> rt;
-    Core::KidGameApp* app = nullptr;
+    Bench::HeadlessShell shell{"menu"};
+    Engine::Testing::Runtime* rt = shell.rt.get();
+    Core::KidGameApp* app = shell.app;
 
-    MenuBenchWorld()
-    {
-        dataDir = std::filesystem::temp_directory_path() / ("tavlo_bench_menu_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dataDir);
-        Engine::DataFolder::SetPath(dataDir.string());
-        Engine::PlayerPrefs::Reload();
-        Games::RegisterGameCatalog();
-        Core::RegisterScenes();
-        rt = std::make_unique<Engine::Testing::Runtime>();
-        rt->SetRenderer(std::make_unique<MenuBatchingRenderer>());
-        rt->Boot(Core::MainSceneName);
-        app = Core::KidGameApp::Instance();
-        rt->StepSeconds(0.5);
-    }
-    ~MenuBenchWorld()
-    {
-        rt.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    MenuBenchWorld() { rt->StepSeconds(0.5); }
 };
 
 void BM_Menu_Idle(benchmark::State& state)

@@ -8,12 +8,11 @@
 //                                   textures uploaded inside the measurement
 //   BM_Progress_Save                one save of a store holding all 89 levels: JSON text,
 //                                   preference file and progress file, both written crash-safely
+#include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
 #include "Core/KidUiFactory.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
 #include "Engine/Platform/GlRenderer.h"
 #include "Engine/Platform/OffscreenGl.h"
 #include "Engine/Resources/Resources.h"
@@ -23,32 +22,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
+#include <vector>
 
 namespace
 {
 using namespace KidGameTavlo;
 
-// Never touch the player's own progress.
-struct ScratchDataFolder
-{
-    std::filesystem::path dir;
-    explicit ScratchDataFolder(const char* tag)
-    {
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("tavlo_bench_") + tag + "_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        Engine::DataFolder::SetPath(dir.string());
-        Engine::PlayerPrefs::Reload();
-    }
-    ~ScratchDataFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
+using Bench::ScratchDataFolder;
 
 void DropCaches()
 {
@@ -61,8 +42,7 @@ void BM_Shell_StartupHeadless(benchmark::State& state)
 {
     const bool cold = state.range(0) != 0;
     ScratchDataFolder data("shell");
-    Games::RegisterGameCatalog();
-    Core::RegisterScenes();
+    Bench::RegisterShell();
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -85,8 +65,7 @@ BENCHMARK(BM_Shell_StartupHeadless)->ArgName("cold")->Arg(1)->Arg(0)->Unit(bench
 void BM_Shell_StartupOffscreenGl(benchmark::State& state)
 {
     ScratchDataFolder data("shell_gl");
-    Games::RegisterGameCatalog();
-    Core::RegisterScenes();
+    Bench::RegisterShell();
     Engine::OffscreenGl gl;
     if (!gl.Create(1920, 1080))
     {

@@ -1,0 +1,61 @@
+// Set-up shared by the benchmarks that run the whole shell headless:
+//   ScratchDataFolder  a data folder of its own, so a benchmark never touches the player's
+//                      progress (removed again at the end)
+//   BatchingRenderer   the CPU half of drawing (meshes, batching) without a GPU, so a frame
+//                      costs what it costs on the device's main thread short of the GL calls
+//   HeadlessShell      the shell booted on "Main" in the headless runtime (1920 x 1080,
+//                      manual clock at 60 fps, null audio device) drawn by the batching
+//                      renderer, on a scratch data folder
+//
+//   HeadlessShell shell("menu");
+//   auto* game = dynamic_cast<MyGame*>(shell.Launch("15_Game", 4, 2.3));
+//   for (auto _ : state) shell.rt->Step();
+#pragma once
+
+#include "Core/IKidMiniGame.h"
+#include "Core/KidGameApp.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/UiBatcher.h"
+#include "Engine/Testing/Runtime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace KidGameTavlo::Bench
+{
+struct ScratchDataFolder
+{
+    std::filesystem::path dir;
+    explicit ScratchDataFolder(const char* tag);
+    ~ScratchDataFolder();
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+};
+
+class BatchingRenderer final : public Engine::IRenderer
+{
+public:
+    void RenderFrame(Engine::World& world) override { batcher.Build(world); }
+    Engine::UiBatcher batcher;
+};
+
+// Registers the game catalog and the shell's scenes (what a launch does first).
+void RegisterShell();
+
+struct HeadlessShell
+{
+    // tag names the scratch data folder; seed, when given, seeds the shared random generator
+    // before the boot so that every run sees the same layout.
+    explicit HeadlessShell(const char* tag, std::optional<uint64_t> seed = std::nullopt);
+
+    // Launches a game directly (no wipe) and steps settleSeconds; the running mini-game
+    // (nullptr when it did not start).
+    Core::IKidMiniGame* Launch(const char* gameId, int level, double settleSeconds);
+
+    ScratchDataFolder data; // declared first: outlives the runtime
+    std::unique_ptr<Engine::Testing::Runtime> rt;
+    Core::KidGameApp* app = nullptr;
+};
+} // namespace KidGameTavlo::Bench
