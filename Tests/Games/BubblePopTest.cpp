@@ -334,56 +334,15 @@ TEST_F(BubblePopTest, LeavingMidLevelTakesEveryBubbleAlong)
 TEST_F(BubblePopTest, PlayThroughAllLevelsByTapsThenRestartKeepsProgress)
 {
     // From the menu: the card of game 15 (second page), then level 1 in the grid.
-    Engine::Node* card = Named("GameCard_15_Game");
-    for (int page = 0; page < 3 && !card; ++page)
-    {
-        ASSERT_TRUE(rt->Tap(Named("NextPageBtn")));
-        rt->StepSeconds(1);
-        card = Named("GameCard_15_Game");
-    }
-    ASSERT_NE(card, nullptr);
-    Engine::Vec2 cardPoint;
-    ASSERT_TRUE(IsTopmostAt(card, cardPoint));
-    rt->Tap(cardPoint);
-    rt->StepSeconds(0.5);
-    ASSERT_TRUE(rt->Tap(Named("LevelCard_1")));
-    ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
-    auto* game = dynamic_cast<BubblePopGame*>(app->ActiveMiniGame());
-    ASSERT_NE(game, nullptr);
-    rt->StepSeconds(1); // the wipe clears
-
-    for (int level = 0; level < 5; ++level)
-    {
-        SCOPED_TRACE("level " + std::to_string(level));
-        ASSERT_EQ(game->LevelIndex(), level);
-        ASSERT_TRUE(WinByTaps(game));
-        EXPECT_TRUE(Chrome()->IsCelebrationVisible());
-        // Nobody touches anything: balloons wait 11 s, then the card, then the wipe.
-        const double wonAt = rt->Now();
-        bool sawCard = false, sawWipe = false;
-        const int next = (level + 1) % 5;
-        ASSERT_TRUE(StepUntil(
-            [&] {
-                sawCard = sawCard || Chrome()->IsCardPhaseVisible();
-                sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
-                return game->LevelIndex() == next;
-            },
-            20));
-        EXPECT_TRUE(sawCard);
-        EXPECT_TRUE(sawWipe);
-        EXPECT_GE(rt->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
-        EXPECT_FALSE(Chrome()->IsCelebrationVisible());
-        EXPECT_EQ(app->ActiveMiniGame(), game); // the same game, the next level
-        EXPECT_FALSE(game->IsCompleted());
-        EXPECT_EQ(game->PoppedCount(), 0);
-        EXPECT_EQ(Chrome()->CurrentLevel(), next);
-        EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", level));
-        rt->StepSeconds(1);
-    }
-
-    BootShell();
-    for (int level = 0; level < 5; ++level)
-        EXPECT_TRUE(app->Progress()->IsLevelCompleted("15_Game", level)) << level;
-    EXPECT_EQ(app->Progress()->GetCompletedCount("15_Game"), 5);
+    BubblePopGame* game = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFromMenu("15_Game", game));
+    ASSERT_NO_FATAL_FAILURE(PlayEveryLevelLeavingTheCelebrationAlone(
+        game, "15_Game", 5, [&] { return WinByTaps(game); },
+        [&]
+        {
+            EXPECT_FALSE(game->IsCompleted());
+            EXPECT_EQ(game->PoppedCount(), 0);
+        }));
+    ExpectEveryLevelKeptAfterRestart("15_Game", 5);
 }
 } // namespace KidGameTavlo::Tests

@@ -381,48 +381,11 @@ TEST_F(ColorSortTest, LeavingWhileAPictureIsHeldIsSafe)
 
 TEST_F(ColorSortTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
 {
-    Engine::Node* card = Named("GameCard_04_Game");
-    ASSERT_NE(card, nullptr);
-    Engine::Vec2 cardPoint;
-    ASSERT_TRUE(IsTopmostAt(card, cardPoint));
-    rt->Tap(cardPoint);
-    rt->StepSeconds(0.5);
-    ASSERT_TRUE(rt->Tap(Named("LevelCard_1")));
-    ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
-    auto* game = dynamic_cast<ColorBasketSortGame*>(app->ActiveMiniGame());
-    ASSERT_NE(game, nullptr);
-    rt->StepSeconds(1);
-
-    for (int level = 0; level < 5; ++level)
-    {
-        SCOPED_TRACE("level " + std::to_string(level));
-        ASSERT_EQ(game->LevelIndex(), level);
-        ASSERT_TRUE(PlaceAllByDrags(game));
-        EXPECT_TRUE(Chrome()->IsCelebrationVisible());
-        const double wonAt = rt->Now();
-        bool sawCard = false, sawWipe = false;
-        const int next = (level + 1) % 5;
-        ASSERT_TRUE(StepUntil(
-            [&] {
-                sawCard = sawCard || Chrome()->IsCardPhaseVisible();
-                sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
-                return game->LevelIndex() == next;
-            },
-            20));
-        EXPECT_TRUE(sawCard);
-        EXPECT_TRUE(sawWipe);
-        EXPECT_GE(rt->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
-        EXPECT_FALSE(Chrome()->IsCelebrationVisible());
-        EXPECT_EQ(app->ActiveMiniGame(), game);
-        EXPECT_EQ(game->Remaining(), static_cast<int>(game->Items().size()));
-        EXPECT_EQ(Chrome()->CurrentLevel(), next);
-        EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", level));
-        rt->StepSeconds(1);
-    }
-
-    BootShell();
-    for (int level = 0; level < 5; ++level)
-        EXPECT_TRUE(app->Progress()->IsLevelCompleted("04_Game", level)) << level;
-    EXPECT_EQ(app->Progress()->GetCompletedCount("04_Game"), 5);
+    ColorBasketSortGame* game = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenFromMenu("04_Game", game));
+    ASSERT_NO_FATAL_FAILURE(PlayEveryLevelLeavingTheCelebrationAlone(
+        game, "04_Game", 5, [&] { return PlaceAllByDrags(game); },
+        [&] { EXPECT_EQ(game->Remaining(), static_cast<int>(game->Items().size())); }));
+    ExpectEveryLevelKeptAfterRestart("04_Game", 5);
 }
 } // namespace KidGameTavlo::Tests

@@ -140,6 +140,77 @@ protected:
         return hit && hit->GetNode() == node;
     }
 
+    // From the menu, as a child would: the game's card (turning pages until it shows), then
+    // level 1 in the grid. game is the launched game, once the wipe has cleared.
+    template <class Game> void OpenFromMenu(const std::string& gameId, Game*& game)
+    {
+        game = nullptr;
+        Engine::Node* card = Named("GameCard_" + gameId);
+        for (int page = 0; page < 3 && !card; ++page)
+        {
+            ASSERT_TRUE(rt->Tap(Named("NextPageBtn")));
+            rt->StepSeconds(1);
+            card = Named("GameCard_" + gameId);
+        }
+        ASSERT_NE(card, nullptr);
+        Engine::Vec2 cardPoint;
+        ASSERT_TRUE(IsTopmostAt(card, cardPoint));
+        rt->Tap(cardPoint);
+        rt->StepSeconds(0.5);
+        ASSERT_TRUE(rt->Tap(Named("LevelCard_1")));
+        ASSERT_TRUE(StepUntil([&] { return app->ActiveMiniGame() != nullptr; }, 2));
+        game = dynamic_cast<Game*>(app->ActiveMiniGame());
+        ASSERT_NE(game, nullptr);
+        rt->StepSeconds(1); // the wipe clears
+    }
+
+    // Plays every level in a row from the first: win() wins the level the game stands at.
+    // Then nobody touches anything: the balloons wait 11 s, then the card, then the wipe, and
+    // the same game stands at the next level (expectFresh checks the game's own fresh state)
+    // with the won level saved.
+    template <class Game>
+    void PlayEveryLevelLeavingTheCelebrationAlone(Game* game, const std::string& gameId, int levelCount,
+                                                  const std::function<bool()>& win,
+                                                  const std::function<void()>& expectFresh)
+    {
+        for (int level = 0; level < levelCount; ++level)
+        {
+            SCOPED_TRACE("level " + std::to_string(level));
+            ASSERT_EQ(game->LevelIndex(), level);
+            ASSERT_TRUE(win());
+            EXPECT_TRUE(Chrome()->IsCelebrationVisible());
+            const double wonAt = rt->Now();
+            bool sawCard = false, sawWipe = false;
+            const int next = (level + 1) % levelCount;
+            ASSERT_TRUE(StepUntil(
+                [&]
+                {
+                    sawCard = sawCard || Chrome()->IsCardPhaseVisible();
+                    sawWipe = sawWipe || app->RainbowTransition()->IsPlaying();
+                    return game->LevelIndex() == next;
+                },
+                20));
+            EXPECT_TRUE(sawCard);
+            EXPECT_TRUE(sawWipe);
+            EXPECT_GE(rt->Now() - wonAt, 11.0); // the untouched balloons wait 11 s
+            EXPECT_FALSE(Chrome()->IsCelebrationVisible());
+            EXPECT_EQ(app->ActiveMiniGame(), game); // the same game, the next level
+            expectFresh();
+            EXPECT_EQ(Chrome()->CurrentLevel(), next);
+            EXPECT_TRUE(app->Progress()->IsLevelCompleted(gameId, level));
+            rt->StepSeconds(1);
+        }
+    }
+
+    // Restarts the program: every level of the game is still completed.
+    void ExpectEveryLevelKeptAfterRestart(const std::string& gameId, int levelCount)
+    {
+        BootShell();
+        for (int level = 0; level < levelCount; ++level)
+            EXPECT_TRUE(app->Progress()->IsLevelCompleted(gameId, level)) << level;
+        EXPECT_EQ(app->Progress()->GetCompletedCount(gameId), levelCount);
+    }
+
     Core::KidGameApp* app = nullptr;
 };
 } // namespace KidGameTavlo::Tests
