@@ -88,4 +88,13 @@ protected:
     int homeCalls = 0, levelsCalls = 0, hintCalls = 0, replayCalls = 0, nextLevelCalls = 0;
     int selectedLevel = -1;
 };
+
+// A screens fixture on another screen size:
+//   class TabletMenuTest : public AtScreenSize<ScreensTest, 1440, 1080> {};
+template <class Fixture, int Width, int Height> class AtScreenSize : public Fixture
+{
+protected:
+    int ScreenWidth() const override { return Width; }
+    int ScreenHeight() const override { return Height; }
+};
 } // namespace KidGameTavlo::Tests

@@ -142,11 +142,8 @@ TEST_F(LevelSelectTest, EveryGridFitsOnTheScreenWithoutCuttingACard)
 }
 
 // A 4:3 tablet: the canvas is narrower than the menu's two rows of four cards.
-class TabletMenuTest : public ScreensTest
+class TabletMenuTest : public AtScreenSize<ScreensTest, 1440, 1080>
 {
-protected:
-    int ScreenWidth() const override { return 1440; }
-    int ScreenHeight() const override { return 1080; }
 };
 
 TEST_F(TabletMenuTest, MenuCardsAndLevelCardsStayInsideTheirAreas)

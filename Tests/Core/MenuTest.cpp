@@ -154,11 +154,8 @@ TEST_F(MenuTest, AWonLevelRaisesTheHeaderCounterAndTheCardPill)
 }
 
 // On a 960-pixel screen one canvas unit is half a pixel: 43 px turn the page, 42 do not.
-class SmallScreenMenuTest : public MenuTest
+class SmallScreenMenuTest : public AtScreenSize<MenuTest, 960, 540>
 {
-protected:
-    int ScreenWidth() const override { return 960; }
-    int ScreenHeight() const override { return 540; }
 };
 
 TEST_F(SmallScreenMenuTest, SwipeDistanceScalesWithTheScreen)

@@ -8,6 +8,7 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Recording.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,7 @@ void Record(const Component* c, const char* what)
 
 std::string Events()
 {
-    std::string s;
-    for (auto& e : g_events)
-        s += (s.empty() ? "" : " ") + e;
-    g_events.clear();
-    return s;
+    return KidGameTavlo::Testing::TakeJoined(g_events);
 }
 
 class PressHandler : public Component,

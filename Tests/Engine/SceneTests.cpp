@@ -4,6 +4,7 @@
 #include "Engine/Testing/Runtime.h"
 #include "Engine/UI/RectTransform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Recording.h"
 
 #include <gtest/gtest.h>
 
@@ -49,11 +50,7 @@ public:
 
 std::string Joined()
 {
-    std::string s;
-    for (auto& c : g_calls)
-        s += (s.empty() ? "" : " ") + c;
-    g_calls.clear();
-    return s;
+    return KidGameTavlo::Testing::TakeJoined(g_calls);
 }
 
 class SceneTest : public ::testing::Test
