@@ -162,19 +162,26 @@ void GlRenderer::Upload(const Texture& texture)
         return;
     if (t.Width() <= 0 || t.Height() <= 0 || t.Pixels().size() < static_cast<size_t>(t.Width()) * t.Height() * 4)
         return;
-    if (t.gpuHandle == 0)
+    bool fresh = t.gpuHandle == 0;
+    if (fresh)
     {
         GLuint handle = 0;
         glGenTextures(1, &handle);
         t.gpuHandle = handle;
     }
-    // Premultiply on the way up: the texture keeps straight alpha for its writers.
-    const auto& px = t.Pixels();
-    _scratch.resize(px.size());
-    // Most pixels of sprite atlases are fully opaque or fully clear: copy those as they are.
-    const uint8_t* src = px.data();
+    // Only the changed rows when the GPU copy has the same size (glyphs added to an atlas).
+    bool partial = !fresh && t.gpuWidth == t.Width() && t.gpuHeight == t.Height() &&
+                   t.dirtyRowEnd > t.dirtyRowBegin && (t.dirtyRowBegin > 0 || t.dirtyRowEnd < t.Height());
+    int firstRow = partial ? t.dirtyRowBegin : 0;
+    int rows = partial ? t.dirtyRowEnd - t.dirtyRowBegin : t.Height();
+    // Premultiply on the way up: the texture keeps straight alpha for its writers. Most
+    // pixels of sprite atlases are fully opaque or fully clear: copy those as they are.
+    size_t rowBytes = static_cast<size_t>(t.Width()) * 4;
+    const uint8_t* src = t.Pixels().data() + static_cast<size_t>(firstRow) * rowBytes;
+    size_t n = static_cast<size_t>(rows) * rowBytes;
+    _scratch.resize(n);
     uint8_t* dst = _scratch.data();
-    for (size_t i = 0, n = px.size(); i < n; i += 4)
+    for (size_t i = 0; i < n; i += 4)
     {
         unsigned a = src[i + 3];
         if (a == 255)
@@ -191,12 +198,21 @@ void GlRenderer::Upload(const Texture& texture)
     }
     glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, _scratch.data());
+    if (partial)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, _scratch.data());
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, _scratch.data());
+        t.gpuWidth = t.Width();
+        t.gpuHeight = t.Height();
+    }
     GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.dirtyRowBegin = t.dirtyRowEnd = 0;
+    _uploadedBytes += n;
     t.gpuVersion = t.Version();
     ++_uploads;
 }
@@ -205,6 +221,7 @@ void GlRenderer::RenderFrame(World& world)
 {
     _drawCalls = 0;
     _uploads = 0;
+    _uploadedBytes = 0;
     if (!_ready)
         return;
     for (GLuint t : PendingDeletes())

@@ -42,8 +42,10 @@ public:
     void SetFramebuffer(uint32_t fbo) { _fbo = fbo; }
     Color clearColor{0, 0, 0, 1};
     UiBatcher& Batcher() { return _batcher; }
-    // Texture uploads of the last frame.
+    // Texture uploads of the last frame, and their size in bytes (a texture with only some
+    // rows dirty, like a glyph atlas that gained a glyph, sends just those rows).
     int LastUploads() const { return _uploads; }
+    size_t LastUploadedBytes() const { return _uploadedBytes; }
 
 private:
     void Upload(const Texture& texture);
@@ -52,6 +54,7 @@ private:
     int _uProjection = -1, _uTexture = -1, _uGlyphs = -1;
     uint32_t _fbo = 0;
     int _drawCalls = 0, _uploads = 0;
+    size_t _uploadedBytes = 0;
     int _width = 0, _height = 0;
     bool _ready = false;
     std::vector<uint8_t> _scratch;

@@ -14,6 +14,7 @@ Texture::Texture(int width, int height, std::string name)
     : _width(std::max(0, width)), _height(std::max(0, height)), _name(std::move(name)),
       _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0)
 {
+    dirtyRowEnd = _height;
 }
 
 Texture::~Texture()
@@ -26,6 +27,7 @@ Texture::Texture(const Texture& other)
     : linearFilter(other.linearFilter), _width(other._width), _height(other._height), _name(other._name),
       _pixels(other._pixels)
 {
+    dirtyRowEnd = _height;
 }
 
 Texture& Texture::operator=(const Texture& other)
@@ -37,10 +39,29 @@ Texture& Texture::operator=(const Texture& other)
         _height = other._height;
         _name = other._name;
         _pixels = other._pixels;
-        ++_version; // the GPU mirror (if any) is re-uploaded with the new pixels
+        MarkDirty(); // the GPU mirror (if any) is re-uploaded with the new pixels
     }
     return *this;
 }
 
 void Texture::SetGpuReleaseHook(GpuReleaseHook hook) { g_releaseHook = hook; }
+
+void Texture::MarkRowsDirty(int firstRow, int lastRow)
+{
+    firstRow = std::clamp(firstRow, 0, _height);
+    lastRow = std::clamp(lastRow, firstRow, _height);
+    if (firstRow == lastRow)
+        return;
+    ++_version;
+    if (dirtyRowBegin == dirtyRowEnd)
+    {
+        dirtyRowBegin = firstRow;
+        dirtyRowEnd = lastRow;
+    }
+    else
+    {
+        dirtyRowBegin = std::min(dirtyRowBegin, firstRow);
+        dirtyRowEnd = std::max(dirtyRowEnd, lastRow);
+    }
+}
 } // namespace KidGameTavlo::Engine

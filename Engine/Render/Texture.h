@@ -25,13 +25,24 @@ public:
     // width * height * 4 bytes, rows from the top.
     std::vector<uint8_t>& Pixels() { return _pixels; }
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
-    void MarkDirty() { ++_version; }
+    void MarkDirty()
+    {
+        ++_version;
+        dirtyRowBegin = 0;
+        dirtyRowEnd = _height;
+    }
+    // Marks only rows [firstRow, lastRow) changed (rows from the top); the renderer then
+    // re-uploads just those rows.
+    void MarkRowsDirty(int firstRow, int lastRow);
     uint64_t Version() const { return _version; }
     bool linearFilter = true;
 
     // Renderer-owned GPU mirror (opaque to everything else).
     uint32_t gpuHandle = 0;
     uint64_t gpuVersion = 0;
+    int gpuWidth = 0, gpuHeight = 0;
+    // Rows changed since the last upload (the renderer empties the range after uploading).
+    int dirtyRowBegin = 0, dirtyRowEnd = 0;
     // Installed by the renderer while its GL context lives: frees a texture's GPU mirror.
     using GpuReleaseHook = void (*)(uint32_t handle);
     static void SetGpuReleaseHook(GpuReleaseHook hook);

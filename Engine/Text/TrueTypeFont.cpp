@@ -259,7 +259,7 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
                     px[o] = px[o + 1] = px[o + 2] = 255;
                     px[o + 3] = bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
                 }
-            _atlas->MarkDirty();
+            _atlas->MarkRowsDirty(ay, ay + h);
             g.atlasX = ax;
             g.atlasY = ay;
             g.width = w;

@@ -61,6 +61,15 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
     rt.Step(1);
     EXPECT_EQ(r->LastUploads(), 0);
     EXPECT_EQ(r->LastDrawCalls(), 1);
+    // One row changed: only that row goes up, and the picture shows it.
+    tex->Pixels()[0] = 60; // top-left texel: row 0 of the texture, the top of the screen
+    tex->MarkRowsDirty(0, 1);
+    rt.Step(1);
+    EXPECT_EQ(r->LastUploads(), 1);
+    EXPECT_EQ(r->LastUploadedBytes(), 2u * 4u);
+    ASSERT_TRUE(r->ReadPixels(px, w, h));
+    EXPECT_EQ(px[(8 * 64 + 8) * 4], 60);   // upper-left quarter
+    EXPECT_EQ(px[(48 * 64 + 8) * 4], 200); // lower-left quarter unchanged
 }
 
 // fontconfig substitutes a family it lacks; the finder must notice and say "not installed".
