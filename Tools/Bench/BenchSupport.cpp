@@ -26,6 +26,22 @@ ScratchDataFolder::~ScratchDataFolder()
     std::filesystem::remove_all(dir, ec);
 }
 
+void StepFramesRefreshingEvery(benchmark::State& state, Engine::Testing::Runtime& rt, int period,
+                               const std::function<void()>& refresh)
+{
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (++frame % period == 0)
+        {
+            state.PauseTiming();
+            refresh();
+            state.ResumeTiming();
+        }
+        rt.Step();
+    }
+}
+
 void RegisterShell()
 {
     Games::RegisterGameCatalog();

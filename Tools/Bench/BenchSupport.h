@@ -18,8 +18,11 @@
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +43,19 @@ public:
     void RenderFrame(Engine::World& world) override { batcher.Build(world); }
     Engine::UiBatcher batcher;
 };
+
+// False, with the run marked as skipped for message, when what the benchmark needs is missing.
+inline bool Require(benchmark::State& state, bool ok, const char* message)
+{
+    if (!ok) state.SkipWithError(message);
+    return ok;
+}
+
+// The timed loop of one frame per iteration; every period frames, untimed, refresh() puts
+// the scene back into the state being measured (before it runs out: bubbles leaving, a
+// celebration ending).
+void StepFramesRefreshingEvery(benchmark::State& state, Engine::Testing::Runtime& rt, int period,
+                               const std::function<void()>& refresh);
 
 // Registers the game catalog and the shell's scenes (what a launch does first).
 void RegisterShell();

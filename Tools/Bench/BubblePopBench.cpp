@@ -31,25 +31,15 @@ struct BubblePopBenchWorld
 void BM_BubblePop_SixBubblesWithHint(benchmark::State& state)
 {
     BubblePopBenchWorld w(4); // the party level: the fastest bubbles
-    if (!w.game)
-    {
-        state.SkipWithError("Bubble Pop did not launch");
-        return;
-    }
-    int frame = 0;
-    for (auto _ : state)
-    {
-        // Keep six on screen and the hint running: reload before bubbles start leaving.
-        if (++frame % 60 == 0)
-        {
-            state.PauseTiming();
-            w.game->LoadLevel(4);
-            w.rt->StepSeconds(2.3);
-            w.game->TriggerHint();
-            state.ResumeTiming();
-        }
-        w.rt->Step();
-    }
+    if (!Bench::Require(state, w.game, "Bubble Pop did not launch")) return;
+    // Keep six on screen and the hint running: reload before bubbles start leaving.
+    Bench::StepFramesRefreshingEvery(state, *w.rt, 60,
+                                     [&]
+                                     {
+                                         w.game->LoadLevel(4);
+                                         w.rt->StepSeconds(2.3);
+                                         w.game->TriggerHint();
+                                     });
     state.counters["bubbles"] = static_cast<double>(w.game->Bubbles().size());
 }
 BENCHMARK(BM_BubblePop_SixBubblesWithHint)->Unit(benchmark::kMicrosecond);
@@ -57,11 +47,7 @@ BENCHMARK(BM_BubblePop_SixBubblesWithHint)->Unit(benchmark::kMicrosecond);
 void BM_BubblePop_PopFrame(benchmark::State& state)
 {
     BubblePopBenchWorld w(4);
-    if (!w.game)
-    {
-        state.SkipWithError("Bubble Pop did not launch");
-        return;
-    }
+    if (!Bench::Require(state, w.game, "Bubble Pop did not launch")) return;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -81,11 +67,7 @@ BENCHMARK(BM_BubblePop_PopFrame)->Unit(benchmark::kMicrosecond);
 void BM_BubblePop_LoadLevel(benchmark::State& state)
 {
     BubblePopBenchWorld w(0);
-    if (!w.game)
-    {
-        state.SkipWithError("Bubble Pop did not launch");
-        return;
-    }
+    if (!Bench::Require(state, w.game, "Bubble Pop did not launch")) return;
     for (auto _ : state)
     {
         w.game->ReplayLevel();

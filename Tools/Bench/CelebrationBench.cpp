@@ -38,23 +38,10 @@ struct CelebrationBenchWorld
 void BM_Celebration_TenBalloons(benchmark::State& state)
 {
     CelebrationBenchWorld w;
-    if (!w.chrome)
-    {
-        state.SkipWithError("no chrome");
-        return;
-    }
+    if (!Bench::Require(state, w.chrome, "no chrome")) return;
     w.Restart();
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (++frame % 480 == 0) // well before the 11 s idle ending
-        {
-            state.PauseTiming();
-            w.Restart();
-            state.ResumeTiming();
-        }
-        w.rt->Step();
-    }
+    // Restart well before the 11 s idle ending.
+    Bench::StepFramesRefreshingEvery(state, *w.rt, 480, [&] { w.Restart(); });
     state.counters["balloons"] = w.chrome->ActiveBalloonCount();
     state.counters["confetti"] = w.chrome->ConfettiCountNow();
 }
@@ -63,39 +50,21 @@ BENCHMARK(BM_Celebration_TenBalloons)->Unit(benchmark::kMicrosecond);
 void BM_Celebration_ThreeBursts(benchmark::State& state)
 {
     CelebrationBenchWorld w;
-    if (!w.chrome)
-    {
-        state.SkipWithError("no chrome");
-        return;
-    }
+    if (!Bench::Require(state, w.chrome, "no chrome")) return;
     auto startBursts = [&] {
         w.Restart();
         for (int i = 0; i < 3; ++i)
             w.chrome->PopNextBalloonForTest();
     };
     startBursts();
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (++frame % 40 == 0) // the bursts last 0.78 s (47 frames)
-        {
-            state.PauseTiming();
-            startBursts();
-            state.ResumeTiming();
-        }
-        w.rt->Step();
-    }
+    Bench::StepFramesRefreshingEvery(state, *w.rt, 40, startBursts); // the bursts last 0.78 s (47 frames)
 }
 BENCHMARK(BM_Celebration_ThreeBursts)->Unit(benchmark::kMicrosecond);
 
 void BM_Celebration_CardPhase(benchmark::State& state)
 {
     CelebrationBenchWorld w;
-    if (!w.chrome)
-    {
-        state.SkipWithError("no chrome");
-        return;
-    }
+    if (!Bench::Require(state, w.chrome, "no chrome")) return;
     auto toCard = [&] {
         w.chrome->ShowLevelCompleted();
         w.rt->Step();
@@ -103,17 +72,7 @@ void BM_Celebration_CardPhase(benchmark::State& state)
         w.rt->StepSeconds(0.3);
     };
     toCard();
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (++frame % 50 == 0) // the card stays 1.2 s after growing
-        {
-            state.PauseTiming();
-            toCard();
-            state.ResumeTiming();
-        }
-        w.rt->Step();
-    }
+    Bench::StepFramesRefreshingEvery(state, *w.rt, 50, toCard); // the card stays 1.2 s after growing
 }
 BENCHMARK(BM_Celebration_CardPhase)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -39,11 +39,7 @@ struct ColorSortBenchWorld
 void BM_ColorSort_DragWithHint(benchmark::State& state)
 {
     ColorSortBenchWorld w;
-    if (!w.game)
-    {
-        state.SkipWithError("Colour Baskets did not launch");
-        return;
-    }
+    if (!Bench::Require(state, w.game, "Colour Baskets did not launch")) return;
     Core::KidDraggableItem* item = w.game->Items().back().Get();
     w.rt->Press(item->GetNode());
     w.rt->Move(Engine::Vec2{900, 600});
@@ -66,11 +62,7 @@ BENCHMARK(BM_ColorSort_DragWithHint)->Unit(benchmark::kMicrosecond);
 void BM_ColorSort_DropFrame(benchmark::State& state)
 {
     ColorSortBenchWorld w;
-    if (!w.game)
-    {
-        state.SkipWithError("Colour Baskets did not launch");
-        return;
-    }
+    if (!Bench::Require(state, w.game, "Colour Baskets did not launch")) return;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -93,11 +85,7 @@ BENCHMARK(BM_ColorSort_DropFrame)->Unit(benchmark::kMicrosecond);
 void BM_ColorSort_LoadLevel(benchmark::State& state)
 {
     ColorSortBenchWorld w;
-    if (!w.game)
-    {
-        state.SkipWithError("Colour Baskets did not launch");
-        return;
-    }
+    if (!Bench::Require(state, w.game, "Colour Baskets did not launch")) return;
     for (auto _ : state)
     {
         w.game->ReplayLevel();
