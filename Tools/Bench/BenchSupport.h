@@ -7,9 +7,11 @@
 //                      manual clock at 60 fps, null audio device) drawn by the batching
 //                      renderer, on a scratch data folder
 //
-//   HeadlessShell shell("menu");
-//   auto* game = dynamic_cast<MyGame*>(shell.Launch("15_Game", 4, 2.3));
-//   for (auto _ : state) shell.rt->Step();
+//   GameBench          a headless shell with one game launched (the typed game at hand)
+//
+//   GameBench<BubblePopGame> w("bubblepop", "15_Game", 4, 2.3);
+//   if (!Require(state, w.game, "Bubble Pop did not launch")) return;
+//   for (auto _ : state) w.rt->Step();
 #pragma once
 
 #include "Core/IKidMiniGame.h"
@@ -73,5 +75,20 @@ struct HeadlessShell
     ScratchDataFolder data; // declared first: outlives the runtime
     std::unique_ptr<Engine::Testing::Runtime> rt;
     Core::KidGameApp* app = nullptr;
+};
+
+// A headless shell with one mini-game launched and settled; game is nullptr when it did not
+// start (check with Require).
+template <class Game> struct GameBench
+{
+    GameBench(const char* tag, const char* gameId, int level, double settleSeconds)
+        : shell(tag), rt(shell.rt.get()),
+          game(dynamic_cast<Game*>(shell.Launch(gameId, level, settleSeconds)))
+    {
+    }
+
+    HeadlessShell shell;
+    Engine::Testing::Runtime* rt;
+    Game* game;
 };
 } // namespace KidGameTavlo::Bench

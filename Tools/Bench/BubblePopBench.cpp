@@ -16,16 +16,10 @@ using namespace KidGameTavlo;
 
 using Games::BubblePop::BubblePopGame;
 
-struct BubblePopBenchWorld
+// The game at level, 2.3 s in: six bubbles alive.
+struct BubblePopBenchWorld : Bench::GameBench<BubblePopGame>
 {
-    Bench::HeadlessShell shell{"bubblepop"};
-    Engine::Testing::Runtime* rt = shell.rt.get();
-    BubblePopGame* game = nullptr;
-
-    explicit BubblePopBenchWorld(int level)
-    {
-        game = dynamic_cast<BubblePopGame*>(shell.Launch("15_Game", level, 2.3)); // six bubbles alive
-    }
+    explicit BubblePopBenchWorld(int level) : GameBench("bubblepop", "15_Game", level, 2.3) {}
 };
 
 void BM_BubblePop_SixBubblesWithHint(benchmark::State& state)

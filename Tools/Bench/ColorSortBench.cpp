@@ -21,11 +21,10 @@ using namespace KidGameTavlo;
 
 using Games::ColorSort::ColorBasketSortGame;
 
-struct ColorSortBenchWorld
+// The six-picture, three-basket level, settled.
+struct ColorSortBenchWorld : Bench::GameBench<ColorBasketSortGame>
 {
-    Bench::HeadlessShell shell{"colorsort"};
-    Engine::Testing::Runtime* rt = shell.rt.get();
-    ColorBasketSortGame* game = dynamic_cast<ColorBasketSortGame*>(shell.Launch("04_Game", 4, 0.5));
+    ColorSortBenchWorld() : GameBench("colorsort", "04_Game", 4, 0.5) {}
 
     Engine::Node* BasketFor(const std::string& colorId) const
     {
