@@ -6,6 +6,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,18 +189,16 @@ TEST(AudioSystem, StalledDeviceDropsCommandsWithOneLogLineAndKeepsStateTrue)
     source->clip = AudioClip::Create("Loop", std::vector<float>(100, 0.1f), 1, 44100);
     source->loop = true;
     source->Play();
-    std::vector<std::string> lines;
-    auto previous = SetLogSink([&](LogLevel, std::string_view tag, std::string_view msg) {
-        lines.push_back(std::string(tag) + ": " + std::string(msg));
-    });
-    for (int frame = 0; frame < 1100; ++frame)
     {
-        source->volume = (frame % 2) ? 0.2f : 0.05f; // ducking, every frame
-        world.Step();
+        KidGameTavlo::Testing::LogCapture logs;
+        for (int frame = 0; frame < 1100; ++frame)
+        {
+            source->volume = (frame % 2) ? 0.2f : 0.05f; // ducking, every frame
+            world.Step();
+        }
+        source->Stop(); // cannot reach the mixer: the voice still sounds, and says so
+        EXPECT_EQ(logs.Lines().size(), 1u);
     }
-    source->Stop(); // cannot reach the mixer: the voice still sounds, and says so
-    SetLogSink(previous);
-    EXPECT_EQ(lines.size(), 1u);
     EXPECT_TRUE(source->IsPlaying());
     AudioSystem::SetCurrent(nullptr);
 }

@@ -7,6 +7,7 @@
 #include "Engine/Platform/SdlAudioDevice.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,13 @@ TEST(SdlAudioDevice, DummyDriverPlaysClipsInRealTime)
 TEST(SdlAudioDevice, NoDriverFallsBackToTheNullDevice)
 {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    std::vector<std::string> lines;
-    auto previous = SetLogSink([&](LogLevel, std::string_view tag, std::string_view msg) {
-        lines.push_back(std::string(tag) + ": " + std::string(msg));
-    });
-    EXPECT_FALSE(InstallSdlAudio());
-    SetLogSink(previous);
-    EXPECT_TRUE(AudioSystem::Current().IsNullDevice());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Audio: ", 0), 0u);
+    {
+        KidGameTavlo::Testing::LogCapture logs;
+        EXPECT_FALSE(InstallSdlAudio());
+        EXPECT_TRUE(AudioSystem::Current().IsNullDevice());
+        ASSERT_EQ(logs.Lines().size(), 1u);
+        EXPECT_EQ(logs.Lines()[0].tag, "Audio");
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioSystem::SetCurrent(nullptr);
 }
