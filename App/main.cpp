@@ -1,64 +1,40 @@
 // tavlo: the game. Reads the command line, sets up resources, fonts, audio and speech, then
 // either renders the screenshot tour offscreen (--tour DIR) or opens the window and runs
-// the start-up scene ("Main"; the engine showcase while the shell is not linked in).
+// the start-up scene "Main".
+#include "Core/KidScenes.h"
+#include "Core/MenuTourShots.h"
+#include "Core/ShellTourShots.h"
+#include "Engine/Core/LaunchOptions.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Platform/CommandLine.h"
+#include "Engine/Platform/EspeakSpeech.h"
 #include "Engine/Platform/FontconfigFinder.h"
 #include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/LaunchOptions.h"
+#include "Engine/Platform/SdlAudioDevice.h"
 #include "Engine/Platform/SdlWindow.h"
 #include "Engine/Platform/TourRunner.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Speech/SpeechEngine.h"
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Text/FontLibrary.h"
 #include "Engine/Tour/Tour.h"
-
-#if __has_include("Core/KidScenes.h")
-#include "Core/KidScenes.h"
-#define TAVLO_HAS_SCENES 1
-#endif
-#if __has_include("Games/GameCatalog.h")
 #include "Games/GameCatalog.h"
-#define TAVLO_HAS_CATALOG 1
-#endif
-#if __has_include("Core/KidTourShots.h")
-#include "Core/KidTourShots.h"
-#define TAVLO_HAS_CORE_SHOTS 1
-#endif
-#if __has_include("Core/ShellTourShots.h")
-#include "Core/ShellTourShots.h"
-#define TAVLO_HAS_SHELL_SHOTS 1
-#endif
-#if __has_include("Core/MenuTourShots.h")
-#include "Core/MenuTourShots.h"
-#define TAVLO_HAS_MENU_SHOTS 1
-#endif
-#if __has_include("Games/GameTourShots.h")
 #include "Games/GameTourShots.h"
-#define TAVLO_HAS_GAME_SHOTS 1
-#endif
-#if __has_include("Engine/Platform/SdlAudioDevice.h")
-#include "Engine/Platform/SdlAudioDevice.h"
-#define TAVLO_HAS_AUDIO 1
-#endif
-#if __has_include("Engine/Platform/EspeakSpeech.h")
-#include "Engine/Platform/EspeakSpeech.h"
-#include "Engine/Speech/SpeechEngine.h"
-#define TAVLO_HAS_SPEECH 1
-#endif
 
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace KidGameTavlo;
 using namespace KidGameTavlo::Engine;
@@ -69,43 +45,53 @@ const auto g_processStart = std::chrono::steady_clock::now();
 
 double MillisecondsSinceStart()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_processStart)
+        .count();
 }
 
 void RegisterScenesAndShots(bool tour)
 {
     Testing::RegisterShowcaseScene();
-#ifdef TAVLO_HAS_SCENES
     Core::RegisterScenes();
-#endif
-#ifdef TAVLO_HAS_CATALOG
     Games::RegisterGameCatalog();
-#endif
-    if (!tour)
-        return;
+    if (!tour) return;
     RegisterEngineTourShots();
-#ifdef TAVLO_HAS_CORE_SHOTS
-    Core::RegisterCoreTourShots();
-#endif
-#ifdef TAVLO_HAS_SHELL_SHOTS
     Core::RegisterShellTourShots();
-#endif
-#ifdef TAVLO_HAS_MENU_SHOTS
     Core::RegisterMenuTourShots();
-#endif
-#ifdef TAVLO_HAS_GAME_SHOTS
     Games::RegisterGameTourShots();
-#endif
 }
 
-int RunTourMode(const std::string& dir)
+int RunTourMode(const std::string& dir, bool ownDataFolder)
 {
+    // The tour plays and wins levels: unless a folder was given, it keeps that progress in a
+    // scratch folder, never in the player's own.
+    std::filesystem::path scratch;
+    if (!ownDataFolder)
+    {
+        scratch = std::filesystem::temp_directory_path() / ("tavlo-tour-" + std::to_string(::getpid()));
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+        std::filesystem::create_directories(scratch, ec);
+        DataFolder::SetPath(scratch.string());
+    }
+    struct RemoveScratch
+    {
+        std::filesystem::path path;
+        ~RemoveScratch()
+        {
+            std::error_code ec;
+            if (!path.empty()) std::filesystem::remove_all(path, ec);
+        }
+    } cleanup{scratch};
+
     // TAVLO_TOUR_FILTER=text renders only the shots whose names contain text.
     const char* filter = std::getenv("TAVLO_TOUR_FILTER");
     TourResult r = RunTour(dir, filter ? filter : "");
     if (!r.glAvailable)
     {
-        std::fprintf(stderr, "tavlo: cannot render the tour: no offscreen OpenGL ES 3 (EGL surfaceless) is available\n");
+        std::fprintf(
+            stderr,
+            "tavlo: cannot render the tour: no offscreen OpenGL ES 3 (EGL surfaceless) is available\n");
         return 1;
     }
     std::printf("tavlo: %d screenshot(s) written to %s, %d failed\n", r.written, dir.c_str(), r.failed);
@@ -130,12 +116,8 @@ int RunGame(const CommandLine& cl)
         std::fprintf(stderr, "tavlo: the OpenGL context cannot run the renderer's shaders\n");
         return 1;
     }
-#ifdef TAVLO_HAS_AUDIO
     InstallSdlAudio();
-#endif
-#ifdef TAVLO_HAS_SPEECH
     SpeechEngine::SetCurrent(std::make_shared<EspeakSpeech>());
-#endif
     World world;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
@@ -143,12 +125,15 @@ int RunGame(const CommandLine& cl)
     world.Screen().fullscreen = cl.fullscreen;
     const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
     world.LoadScene(scene);
-    window.Run(world, renderer, cl.frames, [&](int frame) {
-        if (frame == 0)
-            LogInfo("App", "first frame presented " + std::to_string(static_cast<int>(MillisecondsSinceStart())) +
-                               " ms after start (" + scene + ", " + std::to_string(renderer.LastDrawCalls()) +
-                               " draw calls)");
-    });
+    window.Run(world, renderer, cl.frames,
+               [&](int frame)
+               {
+                   if (frame == 0)
+                       LogInfo("App", "first frame presented " +
+                                          std::to_string(static_cast<int>(MillisecondsSinceStart())) +
+                                          " ms after start (" + scene + ", " +
+                                          std::to_string(renderer.LastDrawCalls()) + " draw calls)");
+               });
     return 0;
 }
 } // namespace
@@ -180,13 +165,11 @@ int main(int argc, char** argv)
             Resources::SetRoot(cl.launch.resourcesDir);
             FontLibrary::SetBundledFolder((std::filesystem::path(cl.launch.resourcesDir) / "Fonts").string());
         }
-        if (!cl.launch.dataDir.empty())
-            DataFolder::SetPath(cl.launch.dataDir);
-        if (cl.launch.seed)
-            Random::InitState(*cl.launch.seed);
+        if (!cl.launch.dataDir.empty()) DataFolder::SetPath(cl.launch.dataDir);
+        if (cl.launch.seed) Random::InitState(*cl.launch.seed);
         InstallFontconfigFinder();
         RegisterScenesAndShots(!cl.tourDir.empty());
-        int status = cl.tourDir.empty() ? RunGame(cl) : RunTourMode(cl.tourDir);
+        int status = cl.tourDir.empty() ? RunGame(cl) : RunTourMode(cl.tourDir, !cl.launch.dataDir.empty());
         SDL_Quit();
         return status;
     }

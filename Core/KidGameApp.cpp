@@ -13,10 +13,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransform.h"
 
-#if __has_include("Engine/Platform/LaunchOptions.h")
-#include "Engine/Platform/LaunchOptions.h"
-#define TAVLO_HAS_LAUNCH_OPTIONS 1
-#endif
+#include "Engine/Core/LaunchOptions.h"
 
 #include <algorithm>
 
@@ -43,7 +40,6 @@ KidGameApp* g_instance = nullptr;
 KidGameApp::LaunchSwitches EffectiveSwitches()
 {
     KidGameApp::LaunchSwitches switches = Switches();
-#ifdef TAVLO_HAS_LAUNCH_OPTIONS
     const Engine::LaunchOptions& options = Engine::LaunchOptions::Current();
     if (!switches.language && !options.language.empty())
     {
@@ -56,7 +52,6 @@ KidGameApp::LaunchSwitches EffectiveSwitches()
                                          "' (vi or en); the saved language stays");
     }
     switches.mute = switches.mute || options.mute;
-#endif
     return switches;
 }
 

@@ -4,7 +4,7 @@
 #include "Core/KidScenes.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Platform/LaunchOptions.h"
+#include "Engine/Core/LaunchOptions.h"
 #include "Engine/Resources/Resources.h"
 #include "Games/GameCatalog.h"
 #include "Tests/Support/TestFiles.h"
