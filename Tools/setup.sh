@@ -43,7 +43,7 @@ jobs=$(nproc)
 case "$mode" in
   play)
     cmake --preset release >/dev/null
-    cmake --build --preset release -j "$jobs"
+    cmake --build --preset release -j "$jobs" --target tavlo
     exec ./build/release/bin/tavlo "$@"
     ;;
   test)

@@ -1,5 +1,6 @@
 // The asset baker as the build runs it: a fault in the content stops it with a message that
 // names the key or file, and the same content always bakes to the same bytes.
+#include "Tests/Support/SkipUnlessCi.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +52,7 @@ class BakerRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!fs::exists(kBaker)) GTEST_SKIP() << "no baker at " << kBaker;
+        if (!fs::exists(kBaker)) TAVLO_SKIP_UNLESS_CI("no baker at " << kBaker);
         _dir = fs::temp_directory_path() / ("tavlo_baker_test_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(_dir);
@@ -190,7 +191,7 @@ TEST_F(BakerRun, ScoreAndPageFaultsNameTheFile)
 TEST_F(BakerRun, TheSameContentBakesToTheSameBytes)
 {
     if (!fs::exists("/usr/bin/fluidsynth") || !fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
-        GTEST_SKIP() << "FluidSynth or its sound font is not installed";
+        TAVLO_SKIP_UNLESS_CI("FluidSynth or its sound font is not installed");
     // A little of everything: an emoji with a recolour, a 3D toy, a glyph, a composition with
     // text, a score with an instrument and the bubble voice, and a colouring page.
     WriteFile(_dir / "content/sprites.json", R"({"sprites": [

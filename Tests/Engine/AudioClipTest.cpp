@@ -28,7 +28,8 @@ void Put32(std::vector<uint8_t>& b, uint32_t v)
 }
 
 // A WAV file of `frames` frames whose every sample encodes `value` (-1..1) at `bits`.
-std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int frames, float value, bool extraChunk = false)
+std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int frames, float value,
+                             bool extraChunk = false)
 {
     std::vector<uint8_t> pcm;
     const int bytes = bits / 8;
@@ -55,12 +56,14 @@ std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int f
     if (extraChunk)
     {
         const char list[] = {'L', 'I', 'S', 'T'};
-        b.insert(b.end(), list, list + 4);
+        for (char c : list)
+            b.push_back(static_cast<uint8_t>(c));
         Put32(b, 3);
         b.insert(b.end(), {1, 2, 3, 0}); // odd size + pad byte
     }
     const char fmt[] = {'f', 'm', 't', ' '};
-    b.insert(b.end(), fmt, fmt + 4);
+    for (char c : fmt)
+        b.push_back(static_cast<uint8_t>(c));
     Put32(b, 16);
     Put16(b, static_cast<uint32_t>(format));
     Put16(b, static_cast<uint32_t>(channels));
@@ -69,7 +72,8 @@ std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int f
     Put16(b, static_cast<uint32_t>(channels * bytes));
     Put16(b, static_cast<uint32_t>(bits));
     const char data[] = {'d', 'a', 't', 'a'};
-    b.insert(b.end(), data, data + 4);
+    for (char c : data)
+        b.push_back(static_cast<uint8_t>(c));
     Put32(b, static_cast<uint32_t>(pcm.size()));
     b.insert(b.end(), pcm.begin(), pcm.end());
     const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
@@ -79,7 +83,8 @@ std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int f
 
 std::vector<uint8_t> Base64(const char* text)
 {
-    auto val = [](char c) -> int {
+    auto val = [](char c) -> int
+    {
         if (c >= 'A' && c <= 'Z') return c - 'A';
         if (c >= 'a' && c <= 'z') return c - 'a' + 26;
         if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -93,8 +98,7 @@ std::vector<uint8_t> Base64(const char* text)
     for (const char* p = text; *p; ++p)
     {
         int v = val(*p);
-        if (v < 0)
-            continue;
+        if (v < 0) continue;
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8)
@@ -133,12 +137,9 @@ TEST(AudioClip, WavFormatsDecodeToLengthRateAndLevel)
         int format, bits, channels, rate, frames;
         float tolerance;
     } cases[] = {
-        {"pcm8 mono", 1, 8, 1, 22050, 1000, 1.0f / 64},
-        {"pcm16 mono", 1, 16, 1, 44100, 4410, 1e-4f},
-        {"pcm16 stereo", 1, 16, 2, 48000, 480, 1e-4f},
-        {"pcm24 stereo", 1, 24, 2, 44100, 100, 1e-6f},
-        {"pcm32 mono", 1, 32, 1, 8000, 80, 1e-6f},
-        {"float32 stereo", 3, 32, 2, 44100, 441, 0.0f},
+        {"pcm8 mono", 1, 8, 1, 22050, 1000, 1.0f / 64}, {"pcm16 mono", 1, 16, 1, 44100, 4410, 1e-4f},
+        {"pcm16 stereo", 1, 16, 2, 48000, 480, 1e-4f},  {"pcm24 stereo", 1, 24, 2, 44100, 100, 1e-6f},
+        {"pcm32 mono", 1, 32, 1, 8000, 80, 1e-6f},      {"float32 stereo", 3, 32, 2, 44100, 441, 0.0f},
     };
     for (const Case& c : cases)
     {

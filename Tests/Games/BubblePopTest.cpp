@@ -1,6 +1,7 @@
 // Bubble Pop through the real shell: the decoy pattern, decoy taps, the counter and the one
 // completion per level, wrapping and clamping, the narrow sky, replay, hints, and a
 // play-through of all five levels by real taps that ends with a restart on the same data.
+#include "Tests/Support/SkipUnlessCi.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Tests/Games/GameTestFixture.h"
 
@@ -83,7 +84,7 @@ TEST_F(BubblePopTest, TheBadgeAndEveryBubbleShowTheirPictures)
 {
     UsePictures();
     if (!HasPictures())
-        GTEST_SKIP() << "no baked pictures in this build";
+        TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
     BubblePopGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     for (int level = 0; level < BubblePopGame::StaticLevelCount(); ++level)

@@ -2,6 +2,7 @@
 // places, the drop radius by real drags, wrong drops going home, pictures whose basket
 // depends on the level, relabelling, the empty shelf, hints, and a play-through of all five
 // levels by real drags that ends with a restart on the same data.
+#include "Tests/Support/SkipUnlessCi.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Tests/Games/GameTestFixture.h"
 
@@ -144,7 +145,7 @@ TEST_F(ColorSortTest, ShelfPicturesAndBasketsShowTheirPicturesAndColours)
 {
     UsePictures();
     if (!HasPictures())
-        GTEST_SKIP() << "no baked pictures in this build";
+        TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
     ColorBasketSortGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     for (int level = 0; level < ColorBasketSortGame::StaticLevelCount(); ++level)

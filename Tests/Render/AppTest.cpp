@@ -1,5 +1,6 @@
 // The tavlo program itself, run as a child process: bad flags, no display, the tour.
 // Skipped when tavlo is not built next to this test binary.
+#include "Tests/Support/SkipUnlessCi.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -46,7 +47,7 @@ ChildRun RunTavlo(const std::string& args, const std::string& env = "")
 TEST(App, CommandLineErrorsHelpAndVersion)
 {
     if (!fs::exists(TavloPath()))
-        GTEST_SKIP() << "tavlo is not built";
+        TAVLO_SKIP_UNLESS_CI("tavlo is not built");
     ChildRun bad = RunTavlo("--lang fr");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("usage: tavlo"), std::string::npos) << bad.output;
@@ -62,7 +63,7 @@ TEST(App, CommandLineErrorsHelpAndVersion)
 TEST(App, NoDisplayEndsWithOneClearMessage)
 {
     if (!fs::exists(TavloPath()))
-        GTEST_SKIP() << "tavlo is not built";
+        TAVLO_SKIP_UNLESS_CI("tavlo is not built");
     ChildRun r = RunTavlo("--frames 1");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("tavlo: no display"), std::string::npos) << r.output;
@@ -71,11 +72,11 @@ TEST(App, NoDisplayEndsWithOneClearMessage)
 TEST(App, TourWritesTheShowcase)
 {
     if (!fs::exists(TavloPath()))
-        GTEST_SKIP() << "tavlo is not built";
+        TAVLO_SKIP_UNLESS_CI("tavlo is not built");
     fs::path dir = fs::temp_directory_path() / ("tavlo_tour_" + std::to_string(::getpid()));
     ChildRun r = RunTavlo("--tour " + dir.string(), "TAVLO_TOUR_FILTER=engine_");
     if (r.output.find("no offscreen OpenGL") != std::string::npos)
-        GTEST_SKIP() << "no offscreen GL";
+        TAVLO_SKIP_UNLESS_CI("no offscreen GL");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir / "engine_showcase.png")) << r.output;
     EXPECT_FALSE(fs::exists(dir / "shell_start.png")) << "the filter lets only engine shots through";

@@ -1,4 +1,5 @@
 // The GL back end on the offscreen context: texture uploads, the fontconfig finder.
+#include "Tests/Support/SkipUnlessCi.h"
 #include "Engine/Platform/FontconfigFinder.h"
 #include "Engine/Platform/GlRenderer.h"
 #include "Engine/Platform/OffscreenGl.h"
@@ -18,7 +19,7 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
 {
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
     if (!gl)
-        GTEST_SKIP() << "no offscreen GL on this machine";
+        TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     Testing::Runtime rt(64, 64);
     auto renderer = std::make_unique<GlRenderer>();
     ASSERT_TRUE(renderer->Init(gl->Dialect()));
@@ -77,7 +78,7 @@ TEST(Fontconfig, InstalledFamiliesAreFoundAndSubstitutesRefused)
 {
     auto dejavu = FindFontWithFontconfig("DejaVu Sans");
     if (!dejavu)
-        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        TAVLO_SKIP_UNLESS_CI("fonts-dejavu-core is not installed");
     EXPECT_NE(dejavu->regularPath.find("DejaVuSans"), std::string::npos);
     EXPECT_FALSE(dejavu->boldPath.empty());
     auto lower = FindFontWithFontconfig("dejavu sans");

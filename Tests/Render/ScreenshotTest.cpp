@@ -7,6 +7,7 @@
 // versions, but not a missing glyph, a moved panel or a wrong colour.
 //
 // TAVLO_UPDATE_REFERENCE=1 rewrites the reference from this run (then look at it!).
+#include "Tests/Support/SkipUnlessCi.h"
 #include "Engine/Platform/GlRenderer.h"
 #include "Engine/Platform/OffscreenGl.h"
 #include "Engine/Platform/TourRunner.h"
@@ -65,7 +66,7 @@ bool HaveGl()
 TEST(Screenshot, ShowcaseMatchesReference)
 {
     if (!HaveGl())
-        GTEST_SKIP() << "no offscreen GL on this machine";
+        TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     RegisterEngineTourShots();
     const TourShot* shot = TourRegistry::Shared().Find("engine_showcase");
     ASSERT_NE(shot, nullptr);
@@ -101,7 +102,7 @@ TEST(Screenshot, ShowcaseMatchesReference)
 TEST(Screenshot, ShowcaseProbes)
 {
     if (!HaveGl())
-        GTEST_SKIP() << "no offscreen GL on this machine";
+        TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     RegisterEngineTourShots();
     PixelImage img;
     ASSERT_TRUE(RenderTourShot(*TourRegistry::Shared().Find("engine_showcase"), img));

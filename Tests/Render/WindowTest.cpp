@@ -1,5 +1,6 @@
 // The SDL window on SDL's offscreen video driver: quit keys, input reaching the world,
 // resizing and a frame drawn through the window's own GL context.
+#include "Tests/Support/SkipUnlessCi.h"
 #include "Engine/Events/EventSystem.h"
 #include "Engine/Platform/GlRenderer.h"
 #include "Engine/Platform/SdlWindow.h"
@@ -24,7 +25,7 @@ struct WindowFixture : ::testing::Test
         o.width = 640;
         o.height = 360;
         if (!window.Open(o))
-            GTEST_SKIP() << "no window: " << window.Error();
+            TAVLO_SKIP_UNLESS_CI("no window: " << window.Error());
     }
     void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
     static void PushKey(SDL_Keycode key, Uint16 mod)
