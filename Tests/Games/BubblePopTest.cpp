@@ -57,22 +57,22 @@ TEST_F(BubblePopTest, EveryThirdBubbleIsADecoyAndThePartyLevelHasNone)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         game->LoadLevel(level);
-        const auto& spec = BubblePopGame::Levels()[static_cast<size_t>(level)];
+        const auto& levelRow = BubblePopGame::Levels()[static_cast<size_t>(level)];
         ASSERT_EQ(game->Bubbles().size(), 3u);
         EXPECT_EQ(game->Bubbles()[2]->rt->AnchoredPosition().y, 110.0f);
-        EXPECT_EQ(game->Bubbles()[2]->isTarget, spec.targetKey.empty());
+        EXPECT_EQ(game->Bubbles()[2]->isTarget, levelRow.targetKey.empty());
         // The fourth comes 0.05 s later, then one every 1.05 s; none has left the sky yet.
         rt->StepSeconds(2.2);
         ASSERT_EQ(game->Bubbles().size(), 6u);
         for (size_t s = 0; s < game->Bubbles().size(); ++s)
         {
             const FloatingBubble& b = *game->Bubbles()[s];
-            const bool decoy = !spec.targetKey.empty() && s % 3 == 2;
+            const bool decoy = !levelRow.targetKey.empty() && s % 3 == 2;
             EXPECT_EQ(b.isTarget, !decoy) << "bubble " << s;
-            if (decoy || spec.targetKey.empty())
-                EXPECT_NE(std::find(spec.decoyKeys.begin(), spec.decoyKeys.end(), b.itemKey), spec.decoyKeys.end());
+            if (decoy || levelRow.targetKey.empty())
+                EXPECT_NE(std::find(levelRow.decoyKeys.begin(), levelRow.decoyKeys.end(), b.itemKey), levelRow.decoyKeys.end());
             else
-                EXPECT_EQ(b.itemKey, spec.targetKey);
+                EXPECT_EQ(b.itemKey, levelRow.targetKey);
             EXPECT_EQ(b.rt->GetNode()->Name(), "Bubble_" + b.itemKey);
             ASSERT_NE(b.rt->GetNode()->Find("InnerArt"), nullptr);
         }

@@ -158,10 +158,10 @@ TEST_F(ColorSortTest, ShelfPicturesAndBasketsShowTheirPicturesAndColours)
             ASSERT_NE(SpriteOf(picture), nullptr) << picture;
             EXPECT_EQ(ref->GetNode()->Find("Art")->GetComponent<Engine::Image>()->GetSprite(), SpriteOf(picture));
         }
-        const auto& spec = ColorBasketSortGame::Levels()[static_cast<size_t>(level)];
-        for (size_t i = 0; i < spec.baskets.size(); ++i)
+        const auto& levelRow = ColorBasketSortGame::Levels()[static_cast<size_t>(level)];
+        for (size_t i = 0; i < levelRow.baskets.size(); ++i)
         {
-            const Engine::Color c = spec.baskets[i].color;
+            const Engine::Color c = levelRow.baskets[i].color;
             Engine::Node* basket = game->Baskets()[i].rt->GetNode();
             const auto* art = basket->Find("BasketArt")->GetComponent<Engine::Image>();
             EXPECT_EQ(art->GetSprite(), SpriteOf("basket"));

@@ -85,9 +85,9 @@ std::vector<PageSpec> LoadPageList(const std::string& path)
     return pages;
 }
 
-void ValidatePage(const PageSpec& spec, const IndexedImage& img)
+void ValidatePage(const PageSpec& pageDef, const IndexedImage& img)
 {
-    std::string what = "colouring page \"" + spec.name + "\"";
+    std::string what = "colouring page \"" + pageDef.name + "\"";
     if (img.w != kPageWidth || img.h != kPageHeight)
         throw BakeError(what + " is " + std::to_string(img.w) + " x " + std::to_string(img.h) +
                         ", not 384 x 320");
@@ -98,14 +98,14 @@ void ValidatePage(const PageSpec& spec, const IndexedImage& img)
     if (!count[0]) throw BakeError(what + " has no background (index 0)");
     for (int v = 1; v < 255; ++v)
     {
-        if (v <= spec.regions && !count[v])
+        if (v <= pageDef.regions && !count[v])
             throw BakeError(what + " has no region " + std::to_string(v) + " (it needs regions 1 to " +
-                            std::to_string(spec.regions) + ")");
-        if (v > spec.regions && count[v])
+                            std::to_string(pageDef.regions) + ")");
+        if (v > pageDef.regions && count[v])
             throw BakeError(what + " uses index " + std::to_string(v) + " but has only " +
-                            std::to_string(spec.regions) + " regions");
+                            std::to_string(pageDef.regions) + " regions");
     }
-    for (int r = 1; r <= spec.regions; ++r)
+    for (int r = 1; r <= pageDef.regions; ++r)
     {
         int parts = Components(img, r);
         if (parts != 1)
@@ -124,18 +124,18 @@ std::vector<PageResult> BakeColoringPages(const std::string& pagesDir, const std
     namespace fs = std::filesystem;
     std::vector<PageResult> results;
     fs::create_directories(outDir);
-    for (const PageSpec& spec : LoadPageList(pagesDir + "/pages.json"))
+    for (const PageSpec& pageDef : LoadPageList(pagesDir + "/pages.json"))
     {
-        IndexedImage img = ReadIndexedPng(pagesDir + "/" + spec.name + ".png");
-        ValidatePage(spec, img);
-        std::ofstream out(outDir + "/" + spec.name + ".bytes", std::ios::binary | std::ios::trunc);
+        IndexedImage img = ReadIndexedPng(pagesDir + "/" + pageDef.name + ".png");
+        ValidatePage(pageDef, img);
+        std::ofstream out(outDir + "/" + pageDef.name + ".bytes", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(img.index.data()),
                   static_cast<std::streamsize>(img.index.size()));
-        if (!out) throw BakeError("cannot write " + outDir + "/" + spec.name + ".bytes");
+        if (!out) throw BakeError("cannot write " + outDir + "/" + pageDef.name + ".bytes");
         PageResult r;
-        r.name = spec.name;
-        r.regions = spec.regions;
-        for (int k = 1; k <= spec.regions; ++k)
+        r.name = pageDef.name;
+        r.regions = pageDef.regions;
+        for (int k = 1; k <= pageDef.regions; ++k)
         {
             r.areas.push_back(static_cast<int>(std::count(img.index.begin(), img.index.end(), k)));
             r.roomRadius.push_back(RoomRadius(img, k));

@@ -28,7 +28,7 @@ struct PageSpec
 std::vector<PageSpec> LoadPageList(const std::string& path);
 
 // Throws BakeError naming the page and the fault.
-void ValidatePage(const PageSpec& spec, const IndexedImage& img);
+void ValidatePage(const PageSpec& pageDef, const IndexedImage& img);
 
 struct PageResult
 {

@@ -158,14 +158,14 @@ Image RenderScene(int size, const Scene3& scene, const std::vector<Material3>& m
         float sky = 0.5f + 0.5f * nrm.y;
         float ao = Occlusion(scene, p, nrm);
         V3 halfV = (keyLight + view).Normalized();
-        float spec = std::pow(std::max(0.0f, Dot(nrm, halfV)), m.shininess) * m.specular;
+        float highlight = std::pow(std::max(0.0f, Dot(nrm, halfV)), m.shininess) * m.specular;
         float rim = std::pow(1 - std::max(0.0f, Dot(nrm, view)), 3.0f) * m.rim;
         // Warm key, cool fill, bright sky and a darker ground bounce.
         float amb = (0.42f + 0.22f * sky) * ao;
         float a = base.a;
-        out.r = Clamp01(base.r * (amb + 0.62f * diff + 0.12f * fill) + spec + rim) * a;
-        out.g = Clamp01(base.g * (amb + 0.6f * diff + 0.13f * fill) + spec + rim) * a;
-        out.b = Clamp01(base.b * (amb + 0.56f * diff + 0.16f * fill) + spec + rim * 1.05f) * a;
+        out.r = Clamp01(base.r * (amb + 0.62f * diff + 0.12f * fill) + highlight + rim) * a;
+        out.g = Clamp01(base.g * (amb + 0.6f * diff + 0.13f * fill) + highlight + rim) * a;
+        out.b = Clamp01(base.b * (amb + 0.56f * diff + 0.16f * fill) + highlight + rim * 1.05f) * a;
         out.a = a;
         out.mat = hit.mat;
         return out;

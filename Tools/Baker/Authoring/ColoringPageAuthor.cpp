@@ -263,20 +263,20 @@ int main(int argc, char** argv)
         std::vector<PageSpec> specs = LoadPageList(dir + "/pages.json");
         for (const Page& page : Pages())
         {
-            const PageSpec* spec = nullptr;
+            const PageSpec* pageDef = nullptr;
             for (const PageSpec& s : specs)
-                if (s.name == page.name) spec = &s;
-            if (!spec) throw BakeError("pages.json does not list \"" + page.name + "\"");
+                if (s.name == page.name) pageDef = &s;
+            if (!pageDef) throw BakeError("pages.json does not list \"" + page.name + "\"");
             IndexedImage img = Rasterise(page);
             img.palette.assign(256, {200, 200, 200});
             img.palette[0] = {255, 253, 245};
             img.palette[255] = {72, 48, 54};
-            for (size_t r = 0; r < spec->colors.size(); ++r)
+            for (size_t r = 0; r < pageDef->colors.size(); ++r)
             {
-                int c = spec->colors[r];
+                int c = pageDef->colors[r];
                 if (c >= 0 && c < 7) img.palette[r + 1] = {kCrayons[c][0], kCrayons[c][1], kCrayons[c][2]};
             }
-            ValidatePage(*spec, img);
+            ValidatePage(*pageDef, img);
             WriteIndexedPng(dir + "/" + page.name + ".png", img);
             std::printf("wrote %s/%s.png\n", dir.c_str(), page.name.c_str());
         }
