@@ -490,4 +490,15 @@ Routine KidGameChrome::TapHintRoutine(Vec3 targetWorld, float duration)
     _hintRoutine = {};
     HideHint();
 }
+
+Engine::RectTransform* KidGameChrome::MountGameNode(KidGameChrome* chrome, Engine::Node* gameNode)
+{
+    if (!gameNode)
+        return nullptr;
+    Engine::RectTransform* rect = gameNode->GetOrAddComponent<Engine::RectTransform>();
+    if (chrome && chrome->PlayStage())
+        gameNode->SetParent(chrome->PlayStage()->GetNode(), false);
+    KidUiFactory::Stretch(rect, {0, 0}, {0, 0});
+    return rect;
+}
 } // namespace KidGameTavlo::Core

@@ -75,6 +75,10 @@ public:
     // --- What games use ---
     Engine::RectTransform* RootRect() const { return _rootRect.Get(); }
     Engine::RectTransform* PlayStage() const { return _playStage.Get(); }
+    // The mount step every game shares: gives gameNode a rectangle, moves it under the play
+    // stage without keeping its world position and stretches it over the stage with zero
+    // insets. Without a chrome (a game mounted on its own) it only stretches the node.
+    static Engine::RectTransform* MountGameNode(KidGameChrome* chrome, Engine::Node* gameNode);
     Engine::RectTransform* DragLayer() const { return _dragLayer.Get(); }
     Engine::Canvas* ParentCanvas() const { return _canvas.Get(); }
 

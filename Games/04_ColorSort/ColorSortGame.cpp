@@ -42,10 +42,7 @@ void ColorBasketSortGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* a
     _chrome = chrome;
     _app = app;
     Node* node = GetNode();
-    RectTransform* root = node->GetOrAddComponent<RectTransform>();
-    if (chrome && chrome->PlayStage())
-        node->SetParent(chrome->PlayStage()->GetNode(), false);
-    KidUiFactory::Stretch(root, {0, 0}, {0, 0});
+    Core::KidGameChrome::MountGameNode(chrome, node);
 
     Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
     Image* shelf = KidUiFactory::CreatePanel("ItemsShelf", node, assets ? assets->GetSprite("ui_rounded_rect") : nullptr,

@@ -38,10 +38,7 @@ void BubblePopGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, co
     _chrome = chrome;
     _app = app;
     Node* node = GetNode();
-    RectTransform* root = node->GetOrAddComponent<RectTransform>();
-    if (chrome && chrome->PlayStage())
-        node->SetParent(chrome->PlayStage()->GetNode(), false);
-    KidUiFactory::Stretch(root, {0, 0}, {0, 0});
+    Core::KidGameChrome::MountGameNode(chrome, node);
 
     Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
     auto sprite = [assets](const std::string& key) { return assets ? assets->GetSprite(key) : nullptr; };
