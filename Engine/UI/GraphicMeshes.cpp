@@ -42,8 +42,7 @@ void AddQuad(VertexHelper& vh, Rect r, Rect uv, Color c)
 // The sprite's rectangle in uv space (origin bottom-left of the texture).
 Rect SpriteUv(const Sprite& s)
 {
-    if (!s.texture || s.texture->Width() <= 0 || s.texture->Height() <= 0)
-        return {0, 0, 1, 1};
+    if (!s.texture || s.texture->Width() <= 0 || s.texture->Height() <= 0) return {0, 0, 1, 1};
     float W = static_cast<float>(s.texture->Width()), H = static_cast<float>(s.texture->Height());
     float u0 = static_cast<float>(s.x) / W, u1 = static_cast<float>(s.x + s.width) / W;
     float v1 = 1.0f - static_cast<float>(s.y) / H, v0 = 1.0f - static_cast<float>(s.y + s.height) / H;
@@ -52,8 +51,7 @@ Rect SpriteUv(const Sprite& s)
 
 Rect FitToSpriteAspect(Rect r, const Sprite& s, Vec2 pivot)
 {
-    if (s.width <= 0 || s.height <= 0 || r.width <= 0 || r.height <= 0)
-        return r;
+    if (s.width <= 0 || s.height <= 0 || r.width <= 0 || r.height <= 0) return r;
     float spriteRatio = static_cast<float>(s.width) / static_cast<float>(s.height);
     float rectRatio = r.width / r.height;
     if (spriteRatio > rectRatio)
@@ -75,7 +73,8 @@ void AddSliced(VertexHelper& vh, Rect r, const Sprite& s, float pixelsPerUnit, b
 {
     float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
     // Borders in canvas units: left, bottom, right, top.
-    float bl = s.borderLeft / ppu, bb = s.borderBottom / ppu, br = s.borderRight / ppu, bt = s.borderTop / ppu;
+    float bl = s.borderLeft / ppu, bb = s.borderBottom / ppu, br = s.borderRight / ppu,
+          bt = s.borderTop / ppu;
     if (bl + br > r.width && bl + br > 0)
     {
         float k = r.width / (bl + br);
@@ -94,19 +93,18 @@ void AddSliced(VertexHelper& vh, Rect r, const Sprite& s, float pixelsPerUnit, b
     Rect uv = SpriteUv(s);
     float W = s.texture ? static_cast<float>(s.texture->Width()) : static_cast<float>(s.width);
     float H = s.texture ? static_cast<float>(s.texture->Height()) : static_cast<float>(s.height);
-    if (W <= 0 || H <= 0)
-        W = H = 1;
-    std::array<float, 4> us{uv.x, uv.x + s.borderLeft / W, uv.x + uv.width - s.borderRight / W, uv.x + uv.width};
-    std::array<float, 4> vs{uv.y, uv.y + s.borderBottom / H, uv.y + uv.height - s.borderTop / H, uv.y + uv.height};
+    if (W <= 0 || H <= 0) W = H = 1;
+    std::array<float, 4> us{uv.x, uv.x + s.borderLeft / W, uv.x + uv.width - s.borderRight / W,
+                            uv.x + uv.width};
+    std::array<float, 4> vs{uv.y, uv.y + s.borderBottom / H, uv.y + uv.height - s.borderTop / H,
+                            uv.y + uv.height};
 
     for (int yi = 0; yi < 3; ++yi)
         for (int xi = 0; xi < 3; ++xi)
         {
-            if (xi == 1 && yi == 1 && !fillCenter)
-                continue;
+            if (xi == 1 && yi == 1 && !fillCenter) continue;
             Rect q{xs[xi], ys[yi], xs[xi + 1] - xs[xi], ys[yi + 1] - ys[yi]};
-            if (q.width <= 0 || q.height <= 0)
-                continue;
+            if (q.width <= 0 || q.height <= 0) continue;
             AddQuad(vh, q, {us[xi], vs[yi], us[xi + 1] - us[xi], vs[yi + 1] - vs[yi]}, c);
         }
 }
@@ -120,14 +118,16 @@ TrueTypeFont* FontOf(const std::shared_ptr<Font>& font)
 float CanvasScaleOf(const Graphic& g)
 {
     Canvas* canvas = g.GetCanvas();
-    if (!canvas)
-        return 1;
+    if (!canvas) return 1;
     Canvas* root = canvas->RootCanvas();
     return root ? root->ScaleFactor() : canvas->ScaleFactor();
 }
 } // namespace
 
-const Texture* Image::MainTexture() const { return _sprite ? _sprite->texture.get() : nullptr; }
+const Texture* Image::MainTexture() const
+{
+    return _sprite ? _sprite->texture.get() : nullptr;
+}
 
 void Image::OnPopulateMesh(VertexHelper& vh) const
 {
@@ -150,8 +150,7 @@ void Image::OnPopulateMesh(VertexHelper& vh) const
 
 void Image::SetNativeSize()
 {
-    if (!_sprite)
-        return;
+    if (!_sprite) return;
     if (RectTransform* rt = GetRect())
     {
         rt->SetSizeWithCurrentAnchors(0, static_cast<float>(_sprite->width));
@@ -159,7 +158,10 @@ void Image::SetNativeSize()
     }
 }
 
-void RawImage::OnPopulateMesh(VertexHelper& vh) const { AddQuad(vh, LocalRectOf(*this), _uvRect, DrawColor()); }
+void RawImage::OnPopulateMesh(VertexHelper& vh) const
+{
+    AddQuad(vh, LocalRectOf(*this), _uvRect, DrawColor());
+}
 
 const Texture* Text::MainTexture() const
 {
@@ -167,23 +169,43 @@ const Texture* Text::MainTexture() const
     return font ? font->Atlas().get() : nullptr;
 }
 
-void Text::OnPopulateMesh(VertexHelper& vh) const
+namespace
 {
-    TrueTypeFont* font = FontOf(_font);
-    if (!font || _text.empty())
-        return;
+// What a text layout is for: drawing it, or measuring its unwrapped width, or its height
+// at the rectangle's wrap width with the lines free to run past the bottom.
+enum class TextPurpose
+{
+    Draw,
+    MeasureWidth,
+    MeasureHeight
+};
+
+// Lays the text out with its own settings; false when it has no font or no text.
+bool LayoutFor(const Text& text, TextPurpose purpose, TextLayoutResult& out)
+{
+    std::shared_ptr<Font> fontRef = text.GetFont();
+    TrueTypeFont* font = FontOf(fontRef);
+    if (!font || text.GetText().empty()) return false;
     TextLayoutSettings s;
     s.font = font;
-    s.style = _style;
-    s.fontSize = _fontSize;
-    s.scale = CanvasScaleOf(*this);
-    s.rect = LocalRectOf(*this);
-    s.alignment = _alignment;
-    s.horizontalOverflow = _hWrap;
-    s.verticalOverflow = _vWrap;
-    s.lineSpacing = _lineSpacing;
+    s.style = text.Style();
+    s.fontSize = text.FontSize();
+    s.scale = CanvasScaleOf(text);
+    s.lineSpacing = text.LineSpacing();
+    if (purpose != TextPurpose::MeasureWidth) s.rect = LocalRectOf(text);
+    if (purpose == TextPurpose::Draw) s.alignment = text.Alignment();
+    s.horizontalOverflow =
+        purpose == TextPurpose::MeasureWidth ? HorizontalWrapMode::Overflow : text.HorizontalOverflow();
+    s.verticalOverflow = purpose == TextPurpose::Draw ? text.VerticalOverflow() : VerticalWrapMode::Overflow;
+    LayoutText(text.GetText(), s, out);
+    return true;
+}
+} // namespace
+
+void Text::OnPopulateMesh(VertexHelper& vh) const
+{
     TextLayoutResult layout;
-    LayoutText(_text, s, layout);
+    if (!LayoutFor(*this, TextPurpose::Draw, layout)) return;
     Color c = DrawColor();
     for (const auto& g : layout.glyphs)
         AddQuad(vh, g.quad, g.uv, c);
@@ -191,38 +213,13 @@ void Text::OnPopulateMesh(VertexHelper& vh) const
 
 float Text::PreferredWidth() const
 {
-    TrueTypeFont* font = FontOf(_font);
-    if (!font || _text.empty())
-        return 0;
-    TextLayoutSettings s;
-    s.font = font;
-    s.style = _style;
-    s.fontSize = _fontSize;
-    s.scale = CanvasScaleOf(*this);
-    s.horizontalOverflow = HorizontalWrapMode::Overflow;
-    s.verticalOverflow = VerticalWrapMode::Overflow;
-    s.lineSpacing = _lineSpacing;
     TextLayoutResult layout;
-    LayoutText(_text, s, layout);
-    return layout.width;
+    return LayoutFor(*this, TextPurpose::MeasureWidth, layout) ? layout.width : 0;
 }
 
 float Text::PreferredHeight() const
 {
-    TrueTypeFont* font = FontOf(_font);
-    if (!font || _text.empty())
-        return 0;
-    TextLayoutSettings s;
-    s.font = font;
-    s.style = _style;
-    s.fontSize = _fontSize;
-    s.scale = CanvasScaleOf(*this);
-    s.rect = LocalRectOf(*this);
-    s.horizontalOverflow = _hWrap;
-    s.verticalOverflow = VerticalWrapMode::Overflow;
-    s.lineSpacing = _lineSpacing;
     TextLayoutResult layout;
-    LayoutText(_text, s, layout);
-    return layout.height;
+    return LayoutFor(*this, TextPurpose::MeasureHeight, layout) ? layout.height : 0;
 }
 } // namespace KidGameTavlo::Engine
