@@ -34,13 +34,13 @@ int ConnectDotsGame::StaticLevelCount()
 
 Core::KidBilingual ConnectDotsGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return {row.vi, row.en};
 }
 
 std::string ConnectDotsGame::GetStaticLevelThumb(int idx)
 {
-    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+    return Core::ClampedLevel(Levels(), idx).thumbKey;
 }
 
 Core::IKidMiniGame* ConnectDotsGame::CreateGame()

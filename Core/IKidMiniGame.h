@@ -16,6 +16,8 @@
 
 #include "Core/KidLanguage.h"
 
+#include <vector>
+
 namespace KidGameTavlo::Core
 {
 class KidGameChrome;
@@ -51,5 +53,12 @@ constexpr int ClampLevelIndex(int index, int count)
 {
     if (count <= 0 || index < 0) return 0;
     return index >= count ? count - 1 : index;
+}
+
+// The row of a static level table that level index shows, the index clamped: what every
+// game's GetStaticLevelTitle and GetStaticLevelThumb read. The table is never empty.
+template <class Row> const Row& ClampedLevel(const std::vector<Row>& rows, int index)
+{
+    return rows[static_cast<size_t>(ClampLevelIndex(index, static_cast<int>(rows.size())))];
 }
 } // namespace KidGameTavlo::Core

@@ -25,13 +25,13 @@ int ShapeMatchMiniGameAdapter::StaticLevelCount()
 
 Core::KidBilingual ShapeMatchMiniGameAdapter::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return {row.vi, row.en};
 }
 
 std::string ShapeMatchMiniGameAdapter::GetStaticLevelThumb(int idx)
 {
-    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+    return Core::ClampedLevel(Levels(), idx).thumbKey;
 }
 
 Core::IKidMiniGame* ShapeMatchMiniGameAdapter::CreateGame()

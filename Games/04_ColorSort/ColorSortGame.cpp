@@ -36,8 +36,8 @@ Color BasketFill(Color c)
 
 // --- Screen ---
 
-void ColorBasketSortGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor*,
-                                int startLevelIndex)
+void ColorBasketSortGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app,
+                                const Core::KidGameDescriptor*, int startLevelIndex)
 {
     _chrome = chrome;
     _app = app;
@@ -45,8 +45,9 @@ void ColorBasketSortGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* a
     Core::KidGameChrome::MountGameNode(chrome, node);
 
     Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    Image* shelf = KidUiFactory::CreatePanel("ItemsShelf", node, assets ? assets->GetSprite("ui_rounded_rect") : nullptr,
-                                             {1, 0.99f, 0.95f, 0.96f}, true, Color{0.88f, 0.8f, 0.68f, 1}, 4);
+    Image* shelf =
+        KidUiFactory::CreatePanel("ItemsShelf", node, assets ? assets->GetSprite("ui_rounded_rect") : nullptr,
+                                  {1, 0.99f, 0.95f, 0.96f}, true, Color{0.88f, 0.8f, 0.68f, 1}, 4);
     _itemsRow = shelf->GetRect();
     _itemsRow->SetAnchors({0.04f, 0.56f}, {0.96f, 0.96f});
     _itemsRow->SetOffsetMin({0, 0});
@@ -89,8 +90,7 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
     _baskets.clear();
     _items.clear();
     _remaining = 0;
-    if (!_basketsRow || !_itemsRow)
-        return;
+    if (!_basketsRow || !_itemsRow) return;
 
     const LevelSpec& level = Levels()[static_cast<size_t>(_levelIndex)];
     Core::KidGameApp* app = _app.Get();
@@ -140,8 +140,9 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
     {
         const auto& [colorId, pictureKey] = pairs[static_cast<size_t>(k)];
         const Vec2 home{itemStep * (1 - count) / 2.0f + itemStep * k, 0};
-        Image* card = KidUiFactory::CreatePanel("Item_" + pictureKey + "_" + std::to_string(k), _itemsRow->GetNode(),
-                                                rounded, {1, 1, 1, 1}, true, Color{0.84f, 0.78f, 0.68f, 1}, 3);
+        Image* card =
+            KidUiFactory::CreatePanel("Item_" + pictureKey + "_" + std::to_string(k), _itemsRow->GetNode(),
+                                      rounded, {1, 1, 1, 1}, true, Color{0.84f, 0.78f, 0.68f, 1}, 3);
         card->GetRect()->SetSizeDelta({188, 188});
         card->GetRect()->SetAnchoredPosition(home);
 
@@ -156,37 +157,35 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
         item->Configure(
             colorId, k, _itemsRow.Get(), home, chrome ? chrome->DragLayer() : nullptr,
             chrome ? chrome->ParentCanvas() : nullptr,
-            [self](KidDraggableItem*) {
+            [self](KidDraggableItem*)
+            {
                 ColorBasketSortGame* game = self.Get();
-                if (!game)
-                    return;
-                if (Core::KidGameChrome* c = game->_chrome.Get())
-                    c->HideHint();
-                if (Core::KidGameApp* a = game->_app.Get(); a && a->Audio())
-                    a->Audio()->PlayPickup();
+                if (!game) return;
+                if (Core::KidGameChrome* c = game->_chrome.Get()) c->HideHint();
+                if (Core::KidGameApp* a = game->_app.Get(); a && a->Audio()) a->Audio()->PlayPickup();
             },
             nullptr,
-            [self](KidDraggableItem* dropped) {
-                if (ColorBasketSortGame* game = self.Get())
-                    game->OnItemDropped(dropped);
+            [self](KidDraggableItem* dropped)
+            {
+                if (ColorBasketSortGame* game = self.Get()) game->OnItemDropped(dropped);
             },
             nullptr);
         _items.emplace_back(item);
     }
 
-    if (chrome)
-        chrome->SetLevelHeader(_levelIndex, Prompt, "game_04", true);
+    if (chrome) chrome->SetLevelHeader(_levelIndex, Prompt, "game_04", true);
 }
 
-void ColorBasketSortGame::ReplayLevel() { LoadLevel(_levelIndex); }
+void ColorBasketSortGame::ReplayLevel()
+{
+    LoadLevel(_levelIndex);
+}
 
 void ColorBasketSortGame::SetLanguage(Core::KidLanguage language)
 {
-    if (Core::KidGameChrome* chrome = _chrome.Get())
-        chrome->RefreshLabels();
+    if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->RefreshLabels();
     for (BasketSlot& basket : _baskets)
-        if (Text* label = basket.label.Get())
-            label->SetText(basket.name.Get(language));
+        if (Text* label = basket.label.Get()) label->SetText(basket.name.Get(language));
 }
 
 void ColorBasketSortGame::Unmount()
@@ -202,20 +201,17 @@ void ColorBasketSortGame::Unmount()
 const ColorBasketSortGame::BasketSlot* ColorBasketSortGame::BasketFor(const std::string& colorId) const
 {
     for (const BasketSlot& basket : _baskets)
-        if (basket.colorId == colorId && basket.rt)
-            return &basket;
+        if (basket.colorId == colorId && basket.rt) return &basket;
     return nullptr;
 }
 
 void ColorBasketSortGame::OnItemDropped(KidDraggableItem* item)
 {
-    if (!item || !item->IsAlive() || !_basketsRow)
-        return;
+    if (!item || !item->IsAlive() || !_basketsRow) return;
     const Vec2 at = RectUtility::WorldToLocal(_basketsRow.Get(), item->GetNode()->Position());
     for (const BasketSlot& basket : _baskets)
     {
-        if (basket.colorId != item->ItemKey() || !basket.rt)
-            continue;
+        if (basket.colorId != item->ItemKey() || !basket.rt) continue;
         const Vec2 centre = RectUtility::WorldToLocal(_basketsRow.Get(), basket.rt->GetNode()->Position());
         const float dx = at.x - centre.x, dy = at.y - centre.y;
         // A hair of slack so that a drop at exactly the radius survives the matrix round trip.
@@ -225,15 +221,13 @@ void ColorBasketSortGame::OnItemDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidGameApp* app = _app.Get(); app && app->Audio())
-        app->Audio()->PlayGentleWrong();
+    if (Core::KidGameApp* app = _app.Get(); app && app->Audio()) app->Audio()->PlayGentleWrong();
     item->ReturnHome();
 }
 
 void ColorBasketSortGame::AcceptIntoBasket(KidDraggableItem* item)
 {
-    if (!item || !item->IsAlive() || item->Locked)
-        return;
+    if (!item || !item->IsAlive() || item->Locked) return;
     item->Locked = true;
     // The picture vanishes; it is not moved into the basket.
     item->GetNode()->SetActive(false);
@@ -241,20 +235,17 @@ void ColorBasketSortGame::AcceptIntoBasket(KidDraggableItem* item)
     if (Core::KidGameApp* app = _app.Get(); app && app->Audio())
         app->Audio()->PlaySuccess(static_cast<int>(_items.size()) - _remaining);
     if (_remaining <= 0)
-        if (Core::KidGameChrome* chrome = _chrome.Get())
-            chrome->ShowLevelCompleted();
+        if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->ShowLevelCompleted();
 }
 
 void ColorBasketSortGame::TriggerHint()
 {
     Core::KidGameChrome* chrome = _chrome.Get();
-    if (!chrome)
-        return;
+    if (!chrome) return;
     for (const Ref<KidDraggableItem>& ref : _items)
     {
         KidDraggableItem* item = ref.Get();
-        if (!item || item->Locked)
-            continue;
+        if (!item || item->Locked) continue;
         if (const BasketSlot* basket = BasketFor(item->ItemKey()))
         {
             chrome->ShowDragHint(item->GetNode()->Position(), basket->rt->GetNode()->Position(), HintSeconds);
@@ -268,23 +259,20 @@ bool ColorBasketSortGame::AutoCompleteCurrentLevelForTest()
     // Copy: the last acceptance reports completion, which may reach back into the game.
     const auto items = _items;
     for (const Ref<KidDraggableItem>& ref : items)
-        if (KidDraggableItem* item = ref.Get(); item && !item->Locked)
-            AcceptIntoBasket(item);
+        if (KidDraggableItem* item = ref.Get(); item && !item->Locked) AcceptIntoBasket(item);
     return _remaining == 0;
 }
 
 void ColorBasketSortGame::DestroyItems()
 {
     for (const Ref<KidDraggableItem>& item : _items)
-        if (item)
-            World::Destroy(item->GetNode());
+        if (item) World::Destroy(item->GetNode());
     _items.clear();
 }
 
 void ColorBasketSortGame::ClearChildren(Node* parent)
 {
-    if (!parent)
-        return;
+    if (!parent) return;
     for (int i = parent->ChildCount() - 1; i >= 0; --i)
         World::Destroy(parent->Child(i));
 }
@@ -294,42 +282,69 @@ void ColorBasketSortGame::ClearChildren(Node* parent)
 namespace
 {
 // The six basket colours, each with the pictures it takes in one level.
-BasketDef Red(std::vector<std::string> items) { return {"red", "Đỏ", "Red", {0.95f, 0.34f, 0.36f, 1}, std::move(items)}; }
-BasketDef Yellow(std::vector<std::string> items) { return {"yellow", "Vàng", "Yellow", {1, 0.8f, 0.22f, 1}, std::move(items)}; }
-BasketDef Blue(std::vector<std::string> items) { return {"blue", "Xanh dương", "Blue", {0.28f, 0.66f, 0.96f, 1}, std::move(items)}; }
-BasketDef Green(std::vector<std::string> items) { return {"green", "Xanh lá", "Green", {0.32f, 0.8f, 0.42f, 1}, std::move(items)}; }
-BasketDef Purple(std::vector<std::string> items) { return {"purple", "Tím", "Purple", {0.64f, 0.42f, 0.9f, 1}, std::move(items)}; }
-BasketDef Pink(std::vector<std::string> items) { return {"pink", "Hồng", "Pink", {1, 0.5f, 0.68f, 1}, std::move(items)}; }
+BasketDef Red(std::vector<std::string> items)
+{
+    return {"red", "Đỏ", "Red", {0.95f, 0.34f, 0.36f, 1}, std::move(items)};
+}
+BasketDef Yellow(std::vector<std::string> items)
+{
+    return {"yellow", "Vàng", "Yellow", {1, 0.8f, 0.22f, 1}, std::move(items)};
+}
+BasketDef Blue(std::vector<std::string> items)
+{
+    return {"blue", "Xanh dương", "Blue", {0.28f, 0.66f, 0.96f, 1}, std::move(items)};
+}
+BasketDef Green(std::vector<std::string> items)
+{
+    return {"green", "Xanh lá", "Green", {0.32f, 0.8f, 0.42f, 1}, std::move(items)};
+}
+BasketDef Purple(std::vector<std::string> items)
+{
+    return {"purple", "Tím", "Purple", {0.64f, 0.42f, 0.9f, 1}, std::move(items)};
+}
+BasketDef Pink(std::vector<std::string> items)
+{
+    return {"pink", "Hồng", "Pink", {1, 0.5f, 0.68f, 1}, std::move(items)};
+}
 } // namespace
 
 const std::vector<LevelSpec>& ColorBasketSortGame::Levels()
 {
     static const std::vector<LevelSpec> levels = {
-        {"Đỏ & Vàng", "Red & Yellow",
-         {Red({"cs_tomato", "cs_firetruck"}), Yellow({"cs_duck", "cs_lemon"})}},
-        {"Xanh dương & Xanh lá", "Blue & Green",
+        {"Đỏ & Vàng", "Red & Yellow", {Red({"cs_tomato", "cs_firetruck"}), Yellow({"cs_duck", "cs_lemon"})}},
+        {"Xanh dương & Xanh lá",
+         "Blue & Green",
          {Blue({"cs_dolphin", "cs_umbrella"}), Green({"cs_frog", "cs_broccoli"})}},
-        {"Đỏ, Vàng & Xanh dương", "Red, Yellow & Blue",
-         {Red({"cs_heart_toy", "cs_tomato"}), Yellow({"cs_cheese", "cs_duck"}), Blue({"cs_blue_gem", "cs_dolphin"})}},
-        {"Tím, Hồng & Xanh lá", "Purple, Pink & Green",
-         {Purple({"cs_eggplant", "cs_octopus"}), Pink({"cs_piggy", "cs_donut_pink"}), Green({"cs_leaf", "cs_frog"})}},
-        {"Giỏ màu cầu vồng", "Rainbow Baskets",
-         {Red({"cs_firetruck", "cs_heart_toy"}), Pink({"cs_pink_bow", "cs_piggy"}), Purple({"cs_purple_gift", "cs_octopus"})}},
+        {"Đỏ, Vàng & Xanh dương",
+         "Red, Yellow & Blue",
+         {Red({"cs_heart_toy", "cs_tomato"}), Yellow({"cs_cheese", "cs_duck"}),
+          Blue({"cs_blue_gem", "cs_dolphin"})}},
+        {"Tím, Hồng & Xanh lá",
+         "Purple, Pink & Green",
+         {Purple({"cs_eggplant", "cs_octopus"}), Pink({"cs_piggy", "cs_donut_pink"}),
+          Green({"cs_leaf", "cs_frog"})}},
+        {"Giỏ màu cầu vồng",
+         "Rainbow Baskets",
+         {Red({"cs_firetruck", "cs_heart_toy"}), Pink({"cs_pink_bow", "cs_piggy"}),
+          Purple({"cs_purple_gift", "cs_octopus"})}},
     };
     return levels;
 }
 
-int ColorBasketSortGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int ColorBasketSortGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual ColorBasketSortGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return Core::KidBilingual(row.vi, row.en);
 }
 
 std::string ColorBasketSortGame::GetStaticLevelThumb(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return row.baskets.front().itemKeys.front();
 }
 } // namespace KidGameTavlo::Games::ColorSort

@@ -25,13 +25,13 @@ int FishingBasket3DGame::StaticLevelCount()
 
 Core::KidBilingual FishingBasket3DGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return {row.vi, row.en};
 }
 
 std::string FishingBasket3DGame::GetStaticLevelThumb(int idx)
 {
-    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+    return Core::ClampedLevel(Levels(), idx).thumbKey;
 }
 
 Core::IKidMiniGame* FishingBasket3DGame::CreateGame()

@@ -24,13 +24,13 @@ int ShadowMatchPairsGame::StaticLevelCount()
 
 Core::KidBilingual ShadowMatchPairsGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return {row.vi, row.en};
 }
 
 std::string ShadowMatchPairsGame::GetStaticLevelThumb(int idx)
 {
-    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+    return Core::ClampedLevel(Levels(), idx).thumbKey;
 }
 
 Core::IKidMiniGame* ShadowMatchPairsGame::CreateGame()

@@ -22,13 +22,13 @@ int DressUpBearGame::StaticLevelCount()
 
 Core::KidBilingual DressUpBearGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return {row.vi, row.en};
 }
 
 std::string DressUpBearGame::GetStaticLevelThumb(int idx)
 {
-    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))].thumbKey;
+    return Core::ClampedLevel(Levels(), idx).thumbKey;
 }
 
 Core::IKidMiniGame* DressUpBearGame::CreateGame()

@@ -60,8 +60,8 @@ void BubblePopGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, co
     _bubblesLayer = KidUiFactory::CreateRect("BubblesLayer", sky->GetNode());
     KidUiFactory::Stretch(_bubblesLayer.Get(), {0, 0}, {0, 0});
 
-    Image* badge = KidUiFactory::CreatePanel("TargetBadge", sky->GetNode(), rounded, {1, 0.98f, 0.9f, 0.95f}, true,
-                                             Color{0.96f, 0.7f, 0.24f, 1}, 4);
+    Image* badge = KidUiFactory::CreatePanel("TargetBadge", sky->GetNode(), rounded, {1, 0.98f, 0.9f, 0.95f},
+                                             true, Color{0.96f, 0.7f, 0.24f, 1}, 4);
     RectTransform* badgeRt = badge->GetRect();
     badgeRt->SetAnchors({0, 1}, {0, 1});
     badgeRt->SetPivot({0, 1});
@@ -104,24 +104,27 @@ void BubblePopGame::LoadLevel(int levelIndex)
     if (Image* icon = _targetIcon.Get())
     {
         Core::KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-        icon->SetSprite(assets ? assets->GetSprite(level.targetKey.empty() ? "bubble" : level.targetKey) : nullptr);
+        icon->SetSprite(assets ? assets->GetSprite(level.targetKey.empty() ? "bubble" : level.targetKey)
+                               : nullptr);
     }
     UpdateCounter();
     for (float y : StartHeights)
         SpawnBubble(y);
 
     if (Core::KidGameChrome* chrome = _chrome.Get())
-        chrome->SetLevelHeader(_levelIndex, level.targetKey.empty() ? PromptAllBubbles : PromptWithTarget, "game_15",
-                               true);
+        chrome->SetLevelHeader(_levelIndex, level.targetKey.empty() ? PromptAllBubbles : PromptWithTarget,
+                               "game_15", true);
 }
 
-void BubblePopGame::ReplayLevel() { LoadLevel(_levelIndex); }
+void BubblePopGame::ReplayLevel()
+{
+    LoadLevel(_levelIndex);
+}
 
 void BubblePopGame::SetLanguage(Core::KidLanguage)
 {
     // No texts of its own: the counter is digits only.
-    if (Core::KidGameChrome* chrome = _chrome.Get())
-        chrome->RefreshLabels();
+    if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->RefreshLabels();
 }
 
 void BubblePopGame::Unmount()
@@ -137,8 +140,7 @@ bool BubblePopGame::AutoCompleteCurrentLevelForTest()
     _poppedCount = Current().targetPops;
     ClearBubbles();
     UpdateCounter();
-    if (Core::KidGameChrome* chrome = _chrome.Get())
-        chrome->ShowLevelCompleted();
+    if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->ShowLevelCompleted();
     return true;
 }
 
@@ -156,8 +158,7 @@ void BubblePopGame::UpdateCounter()
 void BubblePopGame::ClearBubbles()
 {
     for (auto& bubble : _bubbles)
-        if (bubble && bubble->rt)
-            World::Destroy(bubble->rt->GetNode());
+        if (bubble && bubble->rt) World::Destroy(bubble->rt->GetNode());
     _bubbles.clear();
 }
 
@@ -166,8 +167,7 @@ void BubblePopGame::ClearBubbles()
 void BubblePopGame::SpawnBubble(float initialY)
 {
     RectTransform* layer = _bubblesLayer.Get();
-    if (!layer)
-        return;
+    if (!layer) return;
     const LevelSpec& level = Current();
     const int s = _spawnSeq++;
 
@@ -177,7 +177,8 @@ void BubblePopGame::SpawnBubble(float initialY)
     if (level.targetKey.empty() || s % 3 == 2)
     {
         if (!level.decoyKeys.empty())
-            key = level.decoyKeys[static_cast<size_t>(Random::Range(0, static_cast<int>(level.decoyKeys.size())))];
+            key = level.decoyKeys[static_cast<size_t>(
+                Random::Range(0, static_cast<int>(level.decoyKeys.size())))];
         isTarget = level.targetKey.empty();
     }
     else
@@ -216,17 +217,17 @@ void BubblePopGame::SpawnBubble(float initialY)
     bubble->baseX = x;
     Ref<BubblePopGame> self = this;
     std::weak_ptr<FloatingBubble> weak = bubble;
-    button->onClick.AddListener([self, weak] {
-        if (BubblePopGame* game = self.Get())
-            game->OnBubbleTapped(weak.lock());
-    });
+    button->onClick.AddListener(
+        [self, weak]
+        {
+            if (BubblePopGame* game = self.Get()) game->OnBubbleTapped(weak.lock());
+        });
     _bubbles.push_back(std::move(bubble));
 }
 
 void BubblePopGame::Update()
 {
-    if (_completed)
-        return;
+    if (_completed) return;
     const float dt = Time::UnscaledDeltaTime();
     // The sway phase is taken in double: a float clock loses the sway's smoothness after a
     // day of running.
@@ -265,17 +266,14 @@ void BubblePopGame::Update()
 
 void BubblePopGame::OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble)
 {
-    if (!bubble || _completed || !bubble->rt)
-        return;
+    if (!bubble || _completed || !bubble->rt) return;
     Core::KidGameChrome* chrome = _chrome.Get();
-    if (chrome)
-        chrome->HideHint();
+    if (chrome) chrome->HideHint();
     Core::KidAudioService* audio = _app ? _app->Audio() : nullptr;
 
     if (!bubble->isTarget)
     {
-        if (audio)
-            audio->PlayGentleWrong();
+        if (audio) audio->PlayGentleWrong();
         // Set, not multiplied: repeated taps leave it at 0.9.
         bubble->rt->GetNode()->SetLocalScale({DecoyScale, DecoyScale, DecoyScale});
         return;
@@ -284,23 +282,20 @@ void BubblePopGame::OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble
     std::erase(_bubbles, bubble);
     World::Destroy(bubble->rt->GetNode());
     ++_poppedCount;
-    if (audio)
-        audio->PlayPop();
+    if (audio) audio->PlayPop();
     UpdateCounter();
     if (_poppedCount >= Current().targetPops)
     {
         _completed = true;
         ClearBubbles();
-        if (chrome)
-            chrome->ShowLevelCompleted();
+        if (chrome) chrome->ShowLevelCompleted();
     }
 }
 
 void BubblePopGame::TriggerHint()
 {
     Core::KidGameChrome* chrome = _chrome.Get();
-    if (!chrome)
-        return;
+    if (!chrome) return;
     for (auto& bubble : _bubbles)
         if (bubble->isTarget && bubble->rt)
         {
@@ -318,23 +313,30 @@ const std::vector<LevelSpec>& BubblePopGame::Levels()
         {"Bong bóng Vương miện", "Crown Bubbles", "pop_crown", {"pop_candy", "cs_duck"}, 5, 96},
         {"Bong bóng Cầu vồng", "Rainbow Bubbles", "pop_rainbow", {"sz_cupcake", "mem_chick"}, 6, 104},
         {"Bong bóng Vịt vàng", "Ducky Bubbles", "cs_duck", {"pop_candy", "pop_crown"}, 6, 110},
-        {"Bong bóng Lễ hội", "Party Bubbles", "",
-         {"pop_candy", "pop_crown", "pop_rainbow", "cs_duck", "sz_cupcake"}, 8, 118},
+        {"Bong bóng Lễ hội",
+         "Party Bubbles",
+         "",
+         {"pop_candy", "pop_crown", "pop_rainbow", "cs_duck", "sz_cupcake"},
+         8,
+         118},
     };
     return levels;
 }
 
-int BubblePopGame::StaticLevelCount() { return static_cast<int>(Levels().size()); }
+int BubblePopGame::StaticLevelCount()
+{
+    return static_cast<int>(Levels().size());
+}
 
 Core::KidBilingual BubblePopGame::GetStaticLevelTitle(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return Core::KidBilingual(row.vi, row.en);
 }
 
 std::string BubblePopGame::GetStaticLevelThumb(int idx)
 {
-    const LevelSpec& row = Levels()[static_cast<size_t>(Core::ClampLevelIndex(idx, StaticLevelCount()))];
+    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return row.targetKey.empty() ? std::string("bubble") : row.targetKey;
 }
 } // namespace KidGameTavlo::Games::BubblePop
