@@ -1,7 +1,7 @@
 #include "Core/KidAssetLibrary.h"
 
 #include "Engine/Audio/AudioClip.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Resources/Resources.h"
 
 #include <nlohmann/json.hpp>

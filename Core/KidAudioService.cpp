@@ -3,7 +3,7 @@
 #include "Core/KidAssetLibrary.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"

@@ -33,7 +33,8 @@ void SetPivotWorldPosition(RectTransform* rt, Vec3 world)
 
 void KidDraggableItem::Configure(std::string key, int32_t payloadInt, RectTransform* homeParent,
                                  Vec2 homeAnchoredPos, RectTransform* dragLayer, Canvas* canvas,
-                                 ItemCallback onBegin, DragCallback onDrag, ItemCallback onEnd, ItemCallback onTap)
+                                 ItemCallback onBegin, DragCallback onDrag, ItemCallback onEnd,
+                                 ItemCallback onTap)
 {
     _itemKey = std::move(key);
     _payloadInt = payloadInt;
@@ -54,24 +55,24 @@ void KidDraggableItem::ReturnHome()
     if (RectTransform* home = _homeParent.Get())
     {
         GetNode()->SetParent(home->GetNode(), false);
-        if (RectTransform* rt = GetRect())
-            rt->SetAnchoredPosition(_homeAnchoredPos);
+        if (RectTransform* rt = GetRect()) rt->SetAnchoredPosition(_homeAnchoredPos);
     }
     SetScale(1);
 }
 
-void KidDraggableItem::SetScale(float s) { GetNode()->SetLocalScale({s, s, 1}); }
+void KidDraggableItem::SetScale(float s)
+{
+    GetNode()->SetLocalScale({s, s, 1});
+}
 
 void KidDraggableItem::MoveToPointer(Vec2 screen)
 {
     RectTransform* rt = GetRect();
-    if (!rt)
-        return;
+    if (!rt) return;
     // The overlay canvas needs no camera: the drag layer's plane is the screen. Without a drag
     // layer the item moves on its current parent's plane.
     RectTransform* plane = _dragLayer.Get() ? _dragLayer.Get() : rt->ParentRect();
-    if (!plane)
-        plane = rt;
+    if (!plane) plane = rt;
     Vec3 world;
     if (!RectUtility::ScreenPointToWorldPointInRectangle(plane, screen, world))
         return; // a missed projection leaves the item where it is for this frame
@@ -80,16 +81,14 @@ void KidDraggableItem::MoveToPointer(Vec2 screen)
 
 void KidDraggableItem::OnPointerDown(PointerEventData& e)
 {
-    if (Locked)
-        return;
+    if (Locked) return;
     _downScreenPos = e.position;
     SetScale(PressedScale);
 }
 
 void KidDraggableItem::OnBeginDrag(PointerEventData& e)
 {
-    if (Locked)
-        return;
+    if (Locked) return;
     _isDragging = true;
     if (RectTransform* layer = _dragLayer.Get())
         GetNode()->SetParent(layer->GetNode(), true);
@@ -97,36 +96,29 @@ void KidDraggableItem::OnBeginDrag(PointerEventData& e)
         GetNode()->SetAsLastSibling();
     SetScale(DraggingScale);
     MoveToPointer(e.position);
-    if (_onBegin)
-        _onBegin(this);
+    if (_onBegin) _onBegin(this);
 }
 
 void KidDraggableItem::OnDrag(PointerEventData& e)
 {
-    if (Locked || !_isDragging)
-        return;
+    if (Locked || !_isDragging) return;
     MoveToPointer(e.position);
-    if (_onDrag)
-        _onDrag(this, GetNode()->Position());
+    if (_onDrag) _onDrag(this, GetNode()->Position());
 }
 
 void KidDraggableItem::OnEndDrag(PointerEventData&)
 {
     // Processed even when Locked was set during the drag, so the item never stays enlarged.
-    if (!_isDragging)
-        return;
+    if (!_isDragging) return;
     _isDragging = false;
     SetScale(1);
-    if (_onEnd)
-        _onEnd(this);
+    if (_onEnd) _onEnd(this);
 }
 
 void KidDraggableItem::OnPointerUp(PointerEventData& e)
 {
-    if (Locked || _isDragging)
-        return;
+    if (Locked || _isDragging) return;
     SetScale(1);
-    if (Vec2::Distance(e.position, _downScreenPos) < TapRadiusPx && _onTap)
-        _onTap(this);
+    if (Vec2::Distance(e.position, _downScreenPos) < TapRadiusPx && _onTap) _onTap(this);
 }
 } // namespace KidGameTavlo::Core

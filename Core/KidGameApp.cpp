@@ -8,12 +8,12 @@
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransform.h"
 
-#include "Engine/Core/LaunchOptions.h"
+#include "Engine/Base/LaunchOptions.h"
 
 #include <algorithm>
 

@@ -36,7 +36,10 @@ void Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 size)
     rt->SetSizeDelta(size);
 }
 
-void SetUniformScale(Node* n, float s) { n->SetLocalScale({s, s, 1}); }
+void SetUniformScale(Node* n, float s)
+{
+    n->SetLocalScale({s, s, 1});
+}
 } // namespace
 
 KidLanguage KidGameChrome::Lang() const
@@ -46,8 +49,7 @@ KidLanguage KidGameChrome::Lang() const
 
 void KidGameChrome::PlayTap()
 {
-    if (_app && _app->Audio())
-        _app->Audio()->PlayTap();
+    if (_app && _app->Audio()) _app->Audio()->PlayTap();
 }
 
 void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, Canvas* canvas,
@@ -66,7 +68,8 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
     _onSelectLevel = std::move(onSelectLevel);
 
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
 
@@ -87,27 +90,32 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
     topRt->SetSizeDelta({-40, 122});
 
     Text* lbl = nullptr;
-    Button* home = KidUiFactory::CreateIconButton("HomeBtn", topBar->GetNode(), rounded, sprite("ui_icon_home"), "Menu",
-                                                  {0.98f, 0.5f, 0.34f, 1}, {108, 102}, [this] {
-                                                      PlayTap();
-                                                      if (_onHome)
-                                                          _onHome();
-                                                  },
-                                                  &lbl, nullptr, 18);
+    Button* home = KidUiFactory::CreateIconButton(
+        "HomeBtn", topBar->GetNode(), rounded, sprite("ui_icon_home"), "Menu", {0.98f, 0.5f, 0.34f, 1},
+        {108, 102},
+        [this]
+        {
+            PlayTap();
+            if (_onHome) _onHome();
+        },
+        &lbl, nullptr, 18);
     Place(home->GetRect(), {0, 0.5f}, {68, 0}, {108, 102});
     _homeLbl = lbl;
 
-    Button* levels = KidUiFactory::CreateIconButton("LevelsBtn", topBar->GetNode(), rounded, sprite("ui_icon_levels"),
-                                                    "Màn", {0.96f, 0.66f, 0.24f, 1}, {108, 102}, [this] {
-                                                        PlayTap();
-                                                        if (_onOpenLevels)
-                                                            _onOpenLevels();
-                                                    },
-                                                    &lbl, nullptr, 18);
+    Button* levels = KidUiFactory::CreateIconButton(
+        "LevelsBtn", topBar->GetNode(), rounded, sprite("ui_icon_levels"), "Màn", {0.96f, 0.66f, 0.24f, 1},
+        {108, 102},
+        [this]
+        {
+            PlayTap();
+            if (_onOpenLevels) _onOpenLevels();
+        },
+        &lbl, nullptr, 18);
     Place(levels->GetRect(), {0, 0.5f}, {188, 0}, {108, 102});
     _levelsLbl = lbl;
 
-    Image* banner = KidUiFactory::CreatePanel("PromptBanner", topBar->GetNode(), rounded, {0.99f, 0.94f, 0.8f, 1});
+    Image* banner =
+        KidUiFactory::CreatePanel("PromptBanner", topBar->GetNode(), rounded, {0.99f, 0.94f, 0.8f, 1});
     RectTransform* bannerRt = banner->GetRect();
     bannerRt->SetAnchors({0, 0.5f}, {1, 0.5f});
     bannerRt->SetOffsetMin({256, -50});
@@ -138,40 +146,41 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
     _promptText = prompt;
 
     Image* icon = nullptr;
-    PlaceRightTopBtn("HintBtn", topRt, rounded, sprite("ui_icon_hint"), "Gợi ý", {1, 0.76f, 0.22f, 1}, -428,
-                     [this] {
-                         if (_app && _app->Audio())
-                             _app->Audio()->PlayHint();
-                         if (_onHint)
-                             _onHint();
-                     },
-                     &lbl, nullptr);
+    PlaceRightTopBtn(
+        "HintBtn", topRt, rounded, sprite("ui_icon_hint"), "Gợi ý", {1, 0.76f, 0.22f, 1}, -428,
+        [this]
+        {
+            if (_app && _app->Audio()) _app->Audio()->PlayHint();
+            if (_onHint) _onHint();
+        },
+        &lbl, nullptr);
     _hintLbl = lbl;
-    PlaceRightTopBtn("ReplayBtn", topRt, rounded, sprite("ui_icon_replay"), "Chơi lại", {0.32f, 0.72f, 0.96f, 1},
-                     -308,
-                     [this] {
-                         PlayTap();
-                         if (_onReplay)
-                             _onReplay();
-                     },
-                     &lbl, nullptr);
+    PlaceRightTopBtn(
+        "ReplayBtn", topRt, rounded, sprite("ui_icon_replay"), "Chơi lại", {0.32f, 0.72f, 0.96f, 1}, -308,
+        [this]
+        {
+            PlayTap();
+            if (_onReplay) _onReplay();
+        },
+        &lbl, nullptr);
     _replayLbl = lbl;
-    PlaceRightTopBtn("LangBtn", topRt, rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1}, -188,
-                     [this] {
-                         PlayTap();
-                         if (_app)
-                             _app->ToggleLanguage();
-                     },
-                     &lbl, nullptr);
+    PlaceRightTopBtn(
+        "LangBtn", topRt, rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1}, -188,
+        [this]
+        {
+            PlayTap();
+            if (_app) _app->ToggleLanguage();
+        },
+        &lbl, nullptr);
     _langLbl = lbl;
-    PlaceRightTopBtn("SoundBtn", topRt, rounded, sprite("ui_icon_sound_on"), "Âm thanh", {0.34f, 0.78f, 0.48f, 1},
-                     -68,
-                     [this] {
-                         if (_app)
-                             _app->ToggleMute();
-                         RefreshLabels();
-                     },
-                     &lbl, &icon);
+    PlaceRightTopBtn(
+        "SoundBtn", topRt, rounded, sprite("ui_icon_sound_on"), "Âm thanh", {0.34f, 0.78f, 0.48f, 1}, -68,
+        [this]
+        {
+            if (_app) _app->ToggleMute();
+            RefreshLabels();
+        },
+        &lbl, &icon);
     _soundLbl = lbl;
     _soundIcon = icon;
 
@@ -187,12 +196,12 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
     RefreshLabels();
 }
 
-void KidGameChrome::PlaceRightTopBtn(const std::string& name, RectTransform* parent, KidSprite rounded, KidSprite icon,
-                                     const std::string& lbl, Color col, float xFromRight,
+void KidGameChrome::PlaceRightTopBtn(const std::string& name, RectTransform* parent, KidSprite rounded,
+                                     KidSprite icon, const std::string& lbl, Color col, float xFromRight,
                                      std::function<void()> onClick, Text** lblOut, Image** iconOut)
 {
-    Button* b = KidUiFactory::CreateIconButton(name, parent->GetNode(), std::move(rounded), std::move(icon), lbl, col,
-                                               {108, 102}, std::move(onClick), lblOut, iconOut, 18);
+    Button* b = KidUiFactory::CreateIconButton(name, parent->GetNode(), std::move(rounded), std::move(icon),
+                                               lbl, col, {108, 102}, std::move(onClick), lblOut, iconOut, 18);
     Place(b->GetRect(), {1, 0.5f}, {xFromRight, 0}, {108, 102});
 }
 
@@ -222,12 +231,14 @@ void KidGameChrome::BuildLevelDots(KidSprite rounded, KidSprite starSprite)
         Place(dot->GetRect(), {0.5f, 0.5f}, {w / 2 - rowW / 2 + step * i, 0}, {w, 52});
         Button* b = dot->GetNode()->AddComponent<Button>();
         b->targetGraphic = dot;
-        b->onClick.AddListener([this, i] {
-            PlayTap();
-            if (_onSelectLevel)
-                _onSelectLevel(i);
-        });
-        Text* num = KidUiFactory::CreateText("Num", dot->GetNode(), std::to_string(i + 1), 26, {0.24f, 0.18f, 0.14f, 1});
+        b->onClick.AddListener(
+            [this, i]
+            {
+                PlayTap();
+                if (_onSelectLevel) _onSelectLevel(i);
+            });
+        Text* num = KidUiFactory::CreateText("Num", dot->GetNode(), std::to_string(i + 1), 26,
+                                             {0.24f, 0.18f, 0.14f, 1});
         KidUiFactory::Stretch(num->GetRect());
         RectTransform* starRt = KidUiFactory::CreateRect("Star", dot->GetNode());
         Image* star = starRt->GetNode()->AddComponent<Image>();
@@ -299,8 +310,7 @@ void KidGameChrome::SetLevelHeader(int levelIndex, const KidBilingual& prompt, c
 
 void KidGameChrome::ReplayVoiceInstruction()
 {
-    if (_app && _app->Audio())
-        _app->Audio()->SpeakPrompt(_currentVoiceKey, _currentPrompt, Lang());
+    if (_app && _app->Audio()) _app->Audio()->SpeakPrompt(_currentVoiceKey, _currentPrompt, Lang());
     ShowToast(_currentPrompt.Get(Lang()), 1.6f);
 }
 
@@ -309,18 +319,12 @@ void KidGameChrome::RefreshLabels()
     const KidLanguage lang = Lang();
     const bool en = lang == KidLanguage::English;
     const bool muted = _app && _app->Audio() && _app->Audio()->IsMuted();
-    if (_homeLbl)
-        _homeLbl->SetText("Menu");
-    if (_levelsLbl)
-        _levelsLbl->SetText(en ? "Levels" : "Màn");
-    if (_hintLbl)
-        _hintLbl->SetText(en ? "Hint" : "Gợi ý");
-    if (_replayLbl)
-        _replayLbl->SetText(en ? "Replay" : "Chơi lại");
-    if (_langLbl)
-        _langLbl->SetText(en ? "EN" : "VI");
-    if (_soundLbl)
-        _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
+    if (_homeLbl) _homeLbl->SetText("Menu");
+    if (_levelsLbl) _levelsLbl->SetText(en ? "Levels" : "Màn");
+    if (_hintLbl) _hintLbl->SetText(en ? "Hint" : "Gợi ý");
+    if (_replayLbl) _replayLbl->SetText(en ? "Replay" : "Chơi lại");
+    if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
+    if (_soundLbl) _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
     if (_soundIcon && _app && _app->Assets())
         _soundIcon->SetSprite(_app->Assets()->GetSprite(muted ? "ui_icon_sound_off" : "ui_icon_sound_on"));
 
@@ -329,11 +333,11 @@ void KidGameChrome::RefreshLabels()
         const std::string gameTitle = _descriptor->Title.Get(lang);
         const std::string levelTitle =
             _descriptor->GetLevelTitle ? _descriptor->GetLevelTitle(_currentLevel).Get(lang) : gameTitle;
-        const std::string counter = std::to_string(_currentLevel + 1) + "/" + std::to_string(_descriptor->LevelCount);
+        const std::string counter =
+            std::to_string(_currentLevel + 1) + "/" + std::to_string(_descriptor->LevelCount);
         _titleText->SetText(gameTitle + "  •  " + (en ? "Level " : "Màn ") + counter + ": " + levelTitle);
     }
-    if (_promptText)
-        _promptText->SetText(_currentPrompt.Get(lang));
+    if (_promptText) _promptText->SetText(_currentPrompt.Get(lang));
 
     KidProgressStore* progress = _app ? _app->Progress() : nullptr;
     for (size_t i = 0; i < _dotBgs.size(); ++i)
@@ -346,27 +350,30 @@ void KidGameChrome::RefreshLabels()
             bg->SetColor(current ? CurrentDotColor : (done ? DoneDotColor : OpenDotColor));
             SetUniformScale(bg->GetNode(), current ? 1.1f : 1.0f);
         }
-        if (Node* star = _dotStars[i].Get())
-            star->SetActive(done);
+        if (Node* star = _dotStars[i].Get()) star->SetActive(done);
     }
     RefreshCelebrationLabels();
 }
 
 void KidGameChrome::SetBackdropVisible(bool visible)
 {
-    if (_backdropImg)
-        _backdropImg->SetEnabled(visible);
+    if (_backdropImg) _backdropImg->SetEnabled(visible);
 }
 
-bool KidGameChrome::IsHintVisible() const { return _hintRoot && _hintRoot->GetNode()->ActiveSelf(); }
-bool KidGameChrome::IsToastVisible() const { return _toastRt && _toastRt->GetNode()->ActiveSelf(); }
+bool KidGameChrome::IsHintVisible() const
+{
+    return _hintRoot && _hintRoot->GetNode()->ActiveSelf();
+}
+bool KidGameChrome::IsToastVisible() const
+{
+    return _toastRt && _toastRt->GetNode()->ActiveSelf();
+}
 
 // --- Toast ---
 
 void KidGameChrome::ShowToast(const std::string& message, float duration)
 {
-    if (!_toastRt || !_toastText)
-        return;
+    if (!_toastRt || !_toastText) return;
     StopRoutine(_toastRoutine);
     _toastRoutine = {};
     _toastText->SetText(message);
@@ -383,17 +390,14 @@ Routine KidGameChrome::ToastRoutine(float duration)
     for (float e = 0; e < 0.18f;)
     {
         e += Time::UnscaledDeltaTime();
-        if (!_toastRt)
-            co_return;
+        if (!_toastRt) co_return;
         SetUniformScale(toast, 0.78f + 0.26f * Mathf::Clamp01(e / 0.18f));
         co_await NextFrame{};
     }
-    if (!_toastRt)
-        co_return;
+    if (!_toastRt) co_return;
     SetUniformScale(toast, 1);
     co_await WaitSeconds{duration};
-    if (_toastRt)
-        toast->SetActive(false);
+    if (_toastRt) toast->SetActive(false);
     _toastRoutine = {};
 }
 
@@ -408,14 +412,12 @@ void KidGameChrome::HideHint()
 {
     StopRoutine(_hintRoutine);
     _hintRoutine = {};
-    if (_hintRoot)
-        _hintRoot->GetNode()->SetActive(false);
+    if (_hintRoot) _hintRoot->GetNode()->SetActive(false);
 }
 
 void KidGameChrome::ShowDragHint(Vec3 fromWorld, Vec3 toWorld, float duration)
 {
-    if (!_hintRoot)
-        return;
+    if (!_hintRoot) return;
     HideHint();
     _hintRoot->GetNode()->SetActive(true);
     _hintRoot->GetNode()->SetAsLastSibling();
@@ -424,8 +426,7 @@ void KidGameChrome::ShowDragHint(Vec3 fromWorld, Vec3 toWorld, float duration)
 
 void KidGameChrome::ShowTapHint(Vec3 targetWorld, float duration)
 {
-    if (!_hintRoot)
-        return;
+    if (!_hintRoot) return;
     HideHint();
     _hintRoot->GetNode()->SetActive(true);
     _hintRoot->GetNode()->SetAsLastSibling();
@@ -448,8 +449,7 @@ Routine KidGameChrome::DragHintRoutine(Vec3 fromWorld, Vec3 toWorld, float durat
         for (int k = 0; k < HintDotCount; ++k)
         {
             Image* dot = _hintDots[k].Get();
-            if (!dot)
-                continue;
+            if (!dot) continue;
             const float c = (k + 1) / 8.0f;
             dot->GetRect()->SetAnchoredPosition(bezier(c));
             const float h = Mathf::Clamp01(1 - 2.4f * std::fabs(c - b));
@@ -460,8 +460,7 @@ Routine KidGameChrome::DragHintRoutine(Vec3 fromWorld, Vec3 toWorld, float durat
             _hintHandRt->SetAnchoredPosition(bezier(b));
             SetUniformScale(_hintHandRt->GetNode(), t <= 0.78f ? 1.06f : 0.92f);
         }
-        if (_hintHandImg)
-            _hintHandImg->SetColor(Color::White());
+        if (_hintHandImg) _hintHandImg->SetColor(Color::White());
         co_await NextFrame{};
     }
     _hintRoutine = {};
@@ -471,8 +470,7 @@ Routine KidGameChrome::DragHintRoutine(Vec3 fromWorld, Vec3 toWorld, float durat
 Routine KidGameChrome::TapHintRoutine(Vec3 targetWorld, float duration)
 {
     for (auto& dotRef : _hintDots)
-        if (Image* dot = dotRef.Get())
-            dot->SetColor({1, 1, 1, 0});
+        if (Image* dot = dotRef.Get()) dot->SetColor({1, 1, 1, 0});
     const Vec2 pos = WorldToHintLocal(targetWorld);
     for (float elapsed = 0; elapsed < duration;)
     {
@@ -483,8 +481,7 @@ Routine KidGameChrome::TapHintRoutine(Vec3 targetWorld, float duration)
             _hintHandRt->SetAnchoredPosition({pos.x, pos.y + 14 * s});
             SetUniformScale(_hintHandRt->GetNode(), 1 + 0.08f * s);
         }
-        if (_hintHandImg)
-            _hintHandImg->SetColor(Color::White());
+        if (_hintHandImg) _hintHandImg->SetColor(Color::White());
         co_await NextFrame{};
     }
     _hintRoutine = {};
@@ -493,11 +490,9 @@ Routine KidGameChrome::TapHintRoutine(Vec3 targetWorld, float duration)
 
 Engine::RectTransform* KidGameChrome::MountGameNode(KidGameChrome* chrome, Engine::Node* gameNode)
 {
-    if (!gameNode)
-        return nullptr;
+    if (!gameNode) return nullptr;
     Engine::RectTransform* rect = gameNode->GetOrAddComponent<Engine::RectTransform>();
-    if (chrome && chrome->PlayStage())
-        gameNode->SetParent(chrome->PlayStage()->GetNode(), false);
+    if (chrome && chrome->PlayStage()) gameNode->SetParent(chrome->PlayStage()->GetNode(), false);
     KidUiFactory::Stretch(rect, {0, 0}, {0, 0});
     return rect;
 }

@@ -131,9 +131,9 @@ public:
 private:
     KidLanguage Lang() const;
     void PlayTap();
-    void PlaceRightTopBtn(const std::string& name, Engine::RectTransform* parent, KidSprite rounded, KidSprite icon,
-                          const std::string& lbl, Engine::Color col, float xFromRight, std::function<void()> onClick,
-                          Engine::Text** lblOut, Engine::Image** iconOut);
+    void PlaceRightTopBtn(const std::string& name, Engine::RectTransform* parent, KidSprite rounded,
+                          KidSprite icon, const std::string& lbl, Engine::Color col, float xFromRight,
+                          std::function<void()> onClick, Engine::Text** lblOut, Engine::Image** iconOut);
     void BuildLevelDots(KidSprite rounded, KidSprite starSprite);
     void BuildToast(KidSprite rounded);
     void BuildHintOverlay(KidSprite circle, KidSprite hand);

@@ -12,7 +12,7 @@
 #include "Core/KidGameChrome.h"
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidProgressStore.h"
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Controls.h"
@@ -37,7 +37,10 @@ constexpr Color FallbackBalloonTints[] = {{0.32f, 0.74f, 0.98f, 0.94f}, {1, 0.48
 constexpr Color ScrimClear{0.16f, 0.2f, 0.34f, 0};
 constexpr Color ScrimDim{0.16f, 0.2f, 0.34f, 0.48f};
 
-void SetUniformScale(Node* n, float s) { n->SetLocalScale({s, s, 1}); }
+void SetUniformScale(Node* n, float s)
+{
+    n->SetLocalScale({s, s, 1});
+}
 
 Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite, Vec2 size)
 {
@@ -50,13 +53,17 @@ Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite, Vec2 s
     return img;
 }
 
-void Turn(Node* n, float degrees) { n->SetLocalRotation(n->LocalRotation() * Quat::Euler(0, 0, degrees)); }
+void Turn(Node* n, float degrees)
+{
+    n->SetLocalRotation(n->LocalRotation() * Quat::Euler(0, 0, degrees));
+}
 } // namespace
 
 void KidGameChrome::BuildCelebrationOverlay()
 {
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");
 
     Image* scrim = KidUiFactory::CreatePanel("CelebrationOverlay", GetNode(), nullptr, ScrimClear);
@@ -84,9 +91,9 @@ void KidGameChrome::BuildCelebrationOverlay()
     prompt->GetNode()->SetActive(false);
 
     Text* skipLbl = nullptr;
-    Button* skip = KidUiFactory::CreateIconButton("SkipBalloonsBtn", root, rounded, sprite("ui_icon_next"), "Bỏ qua",
-                                                  {0.34f, 0.8f, 0.42f, 1}, {180, 128}, [this] { SkipBalloonPhase(); },
-                                                  &skipLbl, nullptr, 24);
+    Button* skip = KidUiFactory::CreateIconButton(
+        "SkipBalloonsBtn", root, rounded, sprite("ui_icon_next"), "Bỏ qua", {0.34f, 0.8f, 0.42f, 1},
+        {180, 128}, [this] { SkipBalloonPhase(); }, &skipLbl, nullptr, 24);
     RectTransform* skipRt = skip->GetRect();
     skipRt->SetAnchors({1, 0}, {1, 0});
     skipRt->SetPivot({1, 0});
@@ -110,13 +117,11 @@ void KidGameChrome::BuildCelebrationOverlay()
 
 void KidGameChrome::RefreshCelebrationLabels()
 {
-    if (!_celebHeadText)
-        return;
+    if (!_celebHeadText) return;
     const bool en = Lang() == KidLanguage::English;
     if (_balloonBannerText)
         _balloonBannerText->SetText(en ? "★ Pop the Balloons! ★" : "★ Bé chạm bóp bóng bay nào! ★");
-    if (_skipBalloonsLbl)
-        _skipBalloonsLbl->SetText(en ? "Skip" : "Bỏ qua");
+    if (_skipBalloonsLbl) _skipBalloonsLbl->SetText(en ? "Skip" : "Bỏ qua");
     _celebHeadText->SetText(en ? "You did it!" : "Bé giỏi quá!");
 }
 
@@ -138,8 +143,7 @@ void KidGameChrome::ShowLevelCompleted()
         audio->PlayCelebration(!wasDone && fullSet);
         audio->SpeakPrompt("praise_1", {"Tuyệt vời quá bé ơi!", "Awesome job! You did it!"}, Lang());
     }
-    if (!_celebrationRoot)
-        return;
+    if (!_celebrationRoot) return;
     _celebrationRoot->SetActive(true);
     _celebrationRoot->SetAsLastSibling();
     StopRoutine(_celebRoutine);
@@ -153,23 +157,22 @@ void KidGameChrome::HideCelebration()
     _celebRoutine = {};
     ClearConfetti();
     ClearBalloons();
-    if (_balloonBannerGo)
-        _balloonBannerGo->SetActive(false);
-    if (_skipBalloonsBtnGo)
-        _skipBalloonsBtnGo->SetActive(false);
-    if (_celebrationRoot)
-        _celebrationRoot->SetActive(false);
+    if (_balloonBannerGo) _balloonBannerGo->SetActive(false);
+    if (_skipBalloonsBtnGo) _skipBalloonsBtnGo->SetActive(false);
+    if (_celebrationRoot) _celebrationRoot->SetActive(false);
 }
 
 void KidGameChrome::SkipBalloonPhase()
 {
-    if (_skipBalloonsRequested)
-        return;
+    if (_skipBalloonsRequested) return;
     _skipBalloonsRequested = true;
     PlayTap();
 }
 
-bool KidGameChrome::IsCelebrationVisible() const { return _celebrationRoot && _celebrationRoot->ActiveSelf(); }
+bool KidGameChrome::IsCelebrationVisible() const
+{
+    return _celebrationRoot && _celebrationRoot->ActiveSelf();
+}
 
 bool KidGameChrome::IsBalloonPhaseActive() const
 {
@@ -206,8 +209,7 @@ int KidGameChrome::PopAllBalloonsForTest()
     int count = 0;
     for (int i = static_cast<int>(_activeBalloons.size()) - 1; i >= 0; --i)
     {
-        if (i >= static_cast<int>(_activeBalloons.size()))
-            continue;
+        if (i >= static_cast<int>(_activeBalloons.size())) continue;
         if (RectTransform* rt = _activeBalloons[i].rt.Get())
         {
             PopBalloon(rt);
@@ -221,8 +223,7 @@ int KidGameChrome::PopAllBalloonsForTest()
 void KidGameChrome::ClearBalloons()
 {
     for (BalloonItem& b : _activeBalloons)
-        if (b.rt)
-            World::Destroy(b.rt->GetNode());
+        if (b.rt) World::Destroy(b.rt->GetNode());
     _activeBalloons.clear();
     if (_balloonsLayer)
     {
@@ -235,8 +236,7 @@ void KidGameChrome::ClearBalloons()
 void KidGameChrome::ClearConfetti()
 {
     for (auto& piece : _confettiItems)
-        if (piece)
-            World::Destroy(piece->GetNode());
+        if (piece) World::Destroy(piece->GetNode());
     _confettiItems.clear();
 }
 
@@ -244,12 +244,10 @@ void KidGameChrome::PopBalloon(RectTransform* rt)
 {
     auto it = std::find_if(_activeBalloons.begin(), _activeBalloons.end(),
                            [rt](const BalloonItem& b) { return rt && b.rt.Get() == rt; });
-    if (it == _activeBalloons.end())
-        return;
+    if (it == _activeBalloons.end()) return;
     _activeBalloons.erase(it);
     ++_balloonsPopped;
-    if (_app && _app->Audio())
-        _app->Audio()->PlayPop();
+    if (_app && _app->Audio()) _app->Audio()->PlayPop();
     const Vec2 centre = rt->AnchoredPosition();
     World::Destroy(rt->GetNode());
     StartRoutine(PopBurstRoutine(centre));
@@ -268,8 +266,7 @@ std::vector<Vec2> KidGameChrome::GenerateRandomBalloonSpots(int count)
             for (int attempt = 0; attempt < 45 && !placed; ++attempt)
             {
                 const Vec2 c{Random::Range(-760.0f, 760.0f), Random::Range(-155.0f, 190.0f)};
-                if (c.x > 540 && c.y < -120)
-                    continue; // the skip button's corner
+                if (c.x > 540 && c.y < -120) continue; // the skip button's corner
                 bool clear = true;
                 for (const Vec2& other : spots)
                     if (Vec2::Distance(c, other) < minDist)
@@ -283,11 +280,9 @@ std::vector<Vec2> KidGameChrome::GenerateRandomBalloonSpots(int count)
                     placed = true;
                 }
             }
-            if (placed)
-                break;
+            if (placed) break;
         }
-        if (!placed)
-            spots.push_back({Random::Range(-720.0f, 720.0f), Random::Range(-120.0f, 180.0f)});
+        if (!placed) spots.push_back({Random::Range(-720.0f, 720.0f), Random::Range(-120.0f, 180.0f)});
     }
     return spots;
 }
@@ -298,8 +293,7 @@ void KidGameChrome::TickConfetti(const std::vector<Vec2>& velocities, float dt)
     for (size_t i = 0; i < n; ++i)
     {
         RectTransform* rt = _confettiItems[i].Get();
-        if (!rt)
-            continue;
+        if (!rt) continue;
         Vec2 p = rt->AnchoredPosition();
         const float y = p.y + velocities[i].y * dt;
         if (y < -600)
@@ -313,17 +307,18 @@ void KidGameChrome::TickConfetti(const std::vector<Vec2>& velocities, float dt)
 
 void KidGameChrome::SpawnBalloon(int n, Vec2 spot, int colourIndex)
 {
-    if (!_balloonsLayer)
-        return;
+    if (!_balloonsLayer) return;
     const float r = Random::Range(0.88f, 1.12f);
-    KidSprite sprite = colourIndex < static_cast<int>(_balloonSprites.size()) ? _balloonSprites[colourIndex] : nullptr;
+    KidSprite sprite =
+        colourIndex < static_cast<int>(_balloonSprites.size()) ? _balloonSprites[colourIndex] : nullptr;
     Color tint = Color::White();
     if (!sprite)
     {
         sprite = _fallbackBalloon;
         tint = FallbackBalloonTints[colourIndex % 6];
     }
-    Image* img = MakeImage("CelebBalloon_" + std::to_string(n), _balloonsLayer->GetNode(), sprite, {218 * r, 288 * r});
+    Image* img =
+        MakeImage("CelebBalloon_" + std::to_string(n), _balloonsLayer->GetNode(), sprite, {218 * r, 288 * r});
     img->SetColor(tint);
     img->SetRaycastTarget(true);
     RectTransform* rt = img->GetRect();
@@ -331,22 +326,20 @@ void KidGameChrome::SpawnBalloon(int n, Vec2 spot, int colourIndex)
     Button* button = img->GetNode()->AddComponent<Button>();
     button->targetGraphic = img;
     Ref<RectTransform> handle = rt;
-    button->onClick.AddListener([this, handle] {
-        if (RectTransform* alive = handle.Get())
-            PopBalloon(alive);
-    });
+    button->onClick.AddListener(
+        [this, handle]
+        {
+            if (RectTransform* alive = handle.Get()) PopBalloon(alive);
+        });
     _activeBalloons.push_back({rt, spot.y, spot.x, Random::Range(0.0f, 2 * kPi)});
 }
 
 void KidGameChrome::ShowCardPhase()
 {
     ClearBalloons();
-    if (_balloonsLayer)
-        _balloonsLayer->GetNode()->SetActive(false);
-    if (_balloonBannerGo)
-        _balloonBannerGo->SetActive(false);
-    if (_skipBalloonsBtnGo)
-        _skipBalloonsBtnGo->SetActive(false);
+    if (_balloonsLayer) _balloonsLayer->GetNode()->SetActive(false);
+    if (_balloonBannerGo) _balloonBannerGo->SetActive(false);
+    if (_skipBalloonsBtnGo) _skipBalloonsBtnGo->SetActive(false);
     if (_celebScrim)
     {
         // Now nothing below can be touched until the next level loads.
@@ -368,14 +361,14 @@ Routine KidGameChrome::CelebrationRoutine()
     ClearConfetti();
     _balloonsPopped = 0;
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     _circleSprite = sprite("ui_circle");
     _balloonSprites.clear();
     for (const char* key : BalloonKeys)
         _balloonSprites.push_back(sprite(key));
     _fallbackBalloon = sprite("balloon_pop");
-    if (!_fallbackBalloon)
-        _fallbackBalloon = _circleSprite;
+    if (!_fallbackBalloon) _fallbackBalloon = _circleSprite;
     _richStars.clear();
     KidSprite plainStar = sprite("ui_icon_star");
     for (const char* key : RichStarKeys)
@@ -407,14 +400,10 @@ Routine KidGameChrome::CelebrationRoutine()
         _celebScrim->SetColor(ScrimClear);
         _celebScrim->SetRaycastTarget(false);
     }
-    if (_celebCardRt)
-        _celebCardRt->GetNode()->SetActive(false);
-    if (_balloonsLayer)
-        _balloonsLayer->GetNode()->SetActive(true);
-    if (_balloonBannerGo)
-        _balloonBannerGo->SetActive(true);
-    if (_skipBalloonsBtnGo)
-        _skipBalloonsBtnGo->SetActive(true);
+    if (_celebCardRt) _celebCardRt->GetNode()->SetActive(false);
+    if (_balloonsLayer) _balloonsLayer->GetNode()->SetActive(true);
+    if (_balloonBannerGo) _balloonBannerGo->SetActive(true);
+    if (_skipBalloonsBtnGo) _skipBalloonsBtnGo->SetActive(true);
 
     const std::vector<Vec2> spots = GenerateRandomBalloonSpots(BalloonCount);
     int colourOrder[BalloonCount];
@@ -426,7 +415,8 @@ Routine KidGameChrome::CelebrationRoutine()
     // --- Balloon phase ---
     float elapsed = 0, spawnTimer = 0, idle = 0;
     int spawned = 0, lastPopCount = 0;
-    while (!_skipBalloonsRequested && idle < BalloonIdleSeconds && (spawned < BalloonCount || !_activeBalloons.empty()))
+    while (!_skipBalloonsRequested && idle < BalloonIdleSeconds &&
+           (spawned < BalloonCount || !_activeBalloons.empty()))
     {
         const float dt = Time::UnscaledDeltaTime();
         elapsed += dt;
@@ -487,8 +477,7 @@ Routine KidGameChrome::CelebrationRoutine()
         TickConfetti(velocities, dt);
         co_await NextFrame{};
     }
-    if (_celebCardRt)
-        SetUniformScale(_celebCardRt->GetNode(), 1);
+    if (_celebCardRt) SetUniformScale(_celebCardRt->GetNode(), 1);
     for (float e = 0; e < CardHoldSeconds;)
     {
         const float dt = Time::UnscaledDeltaTime();
@@ -499,14 +488,12 @@ Routine KidGameChrome::CelebrationRoutine()
 
     _celebRoutine = {}; // so that HideCelebration does not stop this very routine
     HideCelebration();
-    if (_onNextLevel)
-        _onNextLevel();
+    if (_onNextLevel) _onNextLevel();
 }
 
 Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
 {
-    if (!_confettiLayer)
-        co_return;
+    if (!_confettiLayer) co_return;
     Node* layer = _confettiLayer->GetNode();
     Image* outer = MakeImage("PopRing", layer, _circleSprite, {130, 130});
     outer->SetPreserveAspect(false);
@@ -532,7 +519,8 @@ Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
         const bool big = i < 20;
         const float side = big ? Random::Range(46.0f, 80.0f) : Random::Range(26.0f, 44.0f);
         const float speed = big ? Random::Range(210.0f, 470.0f) : Random::Range(140.0f, 370.0f);
-        KidSprite s = i % 6 < static_cast<int>(_richStars.size()) && _richStars[i % 6] ? _richStars[i % 6] : _circleSprite;
+        KidSprite s = i % 6 < static_cast<int>(_richStars.size()) && _richStars[i % 6] ? _richStars[i % 6]
+                                                                                       : _circleSprite;
         Image* img = MakeImage("PopStar_" + std::to_string(i), layer, s, {side, side});
         img->GetRect()->SetAnchoredPosition(centre + Random::InsideUnitCircle() * 18);
         const float angle = 2 * kPi * i / PopStarCount + Random::Range(-0.22f, 0.22f);
@@ -562,8 +550,7 @@ Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
         {
             Star& s = stars[i];
             Image* img = s.img.Get();
-            if (!img)
-                continue;
+            if (!img) continue;
             s.velocity.y -= 390 * dt;
             RectTransform* rt = img->GetRect();
             rt->SetAnchoredPosition(rt->AnchoredPosition() + s.velocity * dt);
@@ -572,16 +559,12 @@ Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
                             s.baseScale * (0.68f + 0.4f * std::sin(1.1f * i + 30 * e)) * (1 - 0.82f * a));
             img->SetColor(Color::White().WithAlpha(alpha));
         }
-        if (e >= PopBurstSeconds)
-            break;
+        if (e >= PopBurstSeconds) break;
         co_await NextFrame{};
     }
-    if (Image* o = outerRef.Get())
-        World::Destroy(o->GetNode());
-    if (Image* in = innerRef.Get())
-        World::Destroy(in->GetNode());
+    if (Image* o = outerRef.Get()) World::Destroy(o->GetNode());
+    if (Image* in = innerRef.Get()) World::Destroy(in->GetNode());
     for (Star& s : stars)
-        if (Image* img = s.img.Get())
-            World::Destroy(img->GetNode());
+        if (Image* img = s.img.Get()) World::Destroy(img->GetNode());
 }
 } // namespace KidGameTavlo::Core

@@ -53,8 +53,7 @@ Vec2 KidLevelSelectView::CardPosition(int i, int n)
 
 Vec2 KidLevelSelectView::BlockSize(int n)
 {
-    if (n <= 0)
-        return {0, 0};
+    if (n <= 0) return {0, 0};
     const GridMetrics g = MetricsFor(n);
     const int cols = std::min(n, g.columns);
     return {g.cardSize.x * cols + g.gap.x * (cols - 1), g.cardSize.y * g.rows + g.gap.y * (g.rows - 1)};
@@ -64,17 +63,14 @@ float KidLevelSelectView::FitScale(int n, Vec2 area)
 {
     const Vec2 block = BlockSize(n);
     float s = 1;
-    if (block.x > 0 && area.x > 0)
-        s = std::min(s, area.x / block.x);
-    if (block.y > 0 && area.y > 0)
-        s = std::min(s, area.y / block.y);
+    if (block.x > 0 && area.x > 0) s = std::min(s, area.x / block.x);
+    if (block.y > 0 && area.y > 0) s = std::min(s, area.y / block.y);
     return s;
 }
 
 void KidLevelSelectView::LateUpdate()
 {
-    if (!_gridRt || !_game)
-        return;
+    if (!_gridRt || !_game) return;
     const float s = FitScale(_game->LevelCount, _gridRt->Size());
     if (std::fabs(_gridRt->GetNode()->LocalScale().x - s) > 1e-4f)
         _gridRt->GetNode()->SetLocalScale({s, s, 1});
@@ -82,8 +78,7 @@ void KidLevelSelectView::LateUpdate()
 
 void KidLevelSelectView::PlayTap()
 {
-    if (_app && _app->Audio())
-        _app->Audio()->PlayTap();
+    if (_app && _app->Audio()) _app->Audio()->PlayTap();
 }
 
 void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
@@ -93,12 +88,14 @@ void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
     _onBack = std::move(onBack);
     _onPickLevel = std::move(onPickLevel);
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");
     Node* root = GetNode();
     KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
 
-    KidUiFactory::Stretch(KidUiFactory::CreatePanel("LevelBg", root, nullptr, {0.99f, 0.96f, 0.89f, 1})->GetRect());
+    KidUiFactory::Stretch(
+        KidUiFactory::CreatePanel("LevelBg", root, nullptr, {0.99f, 0.96f, 0.89f, 1})->GetRect());
     Image* bar = KidUiFactory::CreatePanel("TopBar", root, rounded, {1, 0.99f, 0.95f, 0.97f}, true);
     RectTransform* barRt = bar->GetRect();
     barRt->SetAnchors({0, 1}, {1, 1});
@@ -106,13 +103,15 @@ void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
     barRt->SetAnchoredPosition({0, -16});
     barRt->SetSizeDelta({-48, 124});
 
-    Button* back = KidUiFactory::CreateIconButton("BackHome", bar->GetNode(), rounded, sprite("ui_icon_home"), "Menu",
-                                                  {0.98f, 0.5f, 0.34f, 1}, {122, 102}, [this] {
-                                                      PlayTap();
-                                                      if (_onBack)
-                                                          _onBack();
-                                                  },
-                                                  nullptr, nullptr, 20);
+    Button* back = KidUiFactory::CreateIconButton(
+        "BackHome", bar->GetNode(), rounded, sprite("ui_icon_home"), "Menu", {0.98f, 0.5f, 0.34f, 1},
+        {122, 102},
+        [this]
+        {
+            PlayTap();
+            if (_onBack) _onBack();
+        },
+        nullptr, nullptr, 20);
     Place(back->GetRect(), {0, 0.5f}, {78, 0}, {122, 102});
 
     Text* name = KidUiFactory::CreateText("GameName", bar->GetNode(), "", 44, {0.24f, 0.16f, 0.12f, 1});
@@ -120,13 +119,15 @@ void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
     _headerTitle = name;
 
     Text* lbl = nullptr;
-    Button* lang = KidUiFactory::CreateIconButton("LangBtn", bar->GetNode(), rounded, sprite("ui_icon_lang"), "VI",
-                                                  {0.62f, 0.46f, 0.92f, 1}, {114, 102}, [this] {
-                                                      PlayTap();
-                                                      if (_app)
-                                                          _app->ToggleLanguage();
-                                                  },
-                                                  &lbl, nullptr, 20);
+    Button* lang = KidUiFactory::CreateIconButton(
+        "LangBtn", bar->GetNode(), rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1},
+        {114, 102},
+        [this]
+        {
+            PlayTap();
+            if (_app) _app->ToggleLanguage();
+        },
+        &lbl, nullptr, 20);
     Place(lang->GetRect(), {1, 0.5f}, {-78, 0}, {114, 102});
     _langLbl = lbl;
 
@@ -142,28 +143,25 @@ void KidLevelSelectView::ShowForGame(const KidGameDescriptor* game)
 
 void KidLevelSelectView::Refresh()
 {
-    if (!_game || !GetNode()->ActiveInHierarchy())
-        return;
+    if (!_game || !GetNode()->ActiveInHierarchy()) return;
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     const bool en = lang == KidLanguage::English;
     if (_headerTitle)
         _headerTitle->SetText(_game->Title.Get(lang) + (en ? "  —  Choose a Level" : "  —  Chọn màn chơi"));
-    if (_langLbl)
-        _langLbl->SetText(en ? "EN" : "VI");
-    if (!_gridRt)
-        return;
+    if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
+    if (!_gridRt) return;
     Node* grid = _gridRt->GetNode();
     for (int i = grid->ChildCount() - 1; i >= 0; --i)
         World::Destroy(grid->Child(i));
 
     const int n = _game->LevelCount;
-    if (n <= 0)
-        return;
+    if (n <= 0) return;
     const GridMetrics g = MetricsFor(n);
     const float fit = FitScale(n, _gridRt->Size());
     grid->SetLocalScale({fit, fit, 1});
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const std::string& key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const std::string& key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
     KidSprite cardSprite = sprite(_game->CardSpriteKey);
@@ -180,11 +178,12 @@ void KidLevelSelectView::Refresh()
         Node* c = card->GetNode();
         Button* button = c->AddComponent<Button>();
         button->targetGraphic = card;
-        button->onClick.AddListener([this, game, i] {
-            PlayTap();
-            if (_onPickLevel)
-                _onPickLevel(game, i);
-        });
+        button->onClick.AddListener(
+            [this, game, i]
+            {
+                PlayTap();
+                if (_onPickLevel) _onPickLevel(game, i);
+            });
 
         const std::string thumbKey = game->GetLevelThumbKey ? game->GetLevelThumbKey(i) : game->CardSpriteKey;
         KidSprite thumbSprite = sprite(thumbKey);

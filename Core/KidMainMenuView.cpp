@@ -40,8 +40,7 @@ Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite)
 
 void KidMainMenuView::PlayTap()
 {
-    if (_app && _app->Audio())
-        _app->Audio()->PlayTap();
+    if (_app && _app->Audio()) _app->Audio()->PlayTap();
 }
 
 Vec2 KidMainMenuView::CardPosition(int j, int k)
@@ -56,14 +55,11 @@ Vec2 KidMainMenuView::CardPosition(int j, int k)
 
 void KidMainMenuView::LateUpdate()
 {
-    if (!_cardsViewport || !_cardsGrid)
-        return;
+    if (!_cardsViewport || !_cardsGrid) return;
     const Vec2 area = _cardsViewport->Size();
     float s = 1;
-    if (area.x > 0)
-        s = std::min(s, area.x / PageBlockSize.x);
-    if (area.y > 0)
-        s = std::min(s, area.y / PageBlockSize.y);
+    if (area.x > 0) s = std::min(s, area.x / PageBlockSize.x);
+    if (area.y > 0) s = std::min(s, area.y / PageBlockSize.y);
     if (std::fabs(_cardsGrid->GetNode()->LocalScale().x - s) > 1e-4f)
         _cardsGrid->GetNode()->SetLocalScale({s, s, 1});
 }
@@ -77,12 +73,14 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     _totalPages = std::max(1, static_cast<int>(std::ceil(static_cast<double>(_games.size()) * 0.125)));
 
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");
     Node* root = GetNode();
     KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
 
-    KidUiFactory::Stretch(KidUiFactory::CreatePanel("MenuSky", root, nullptr, {0.86f, 0.96f, 1, 1})->GetRect());
+    KidUiFactory::Stretch(
+        KidUiFactory::CreatePanel("MenuSky", root, nullptr, {0.86f, 0.96f, 1, 1})->GetRect());
     Image* meadow = KidUiFactory::CreatePanel("MenuMeadow", root, nullptr, {0.74f, 0.92f, 0.68f, 1});
     meadow->GetRect()->SetAnchors({0, 0}, {1, 0.16f});
     meadow->GetRect()->SetOffsetMin({0, 0});
@@ -99,7 +97,8 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     Node* h = header->GetNode();
 
     Place(MakeImage("Mascot", h, sprite("bear"))->GetRect(), {0, 0.5f}, {68, 0}, {102, 102});
-    Text* title = KidUiFactory::CreateText("Title", h, "", 48, {0.86f, 0.36f, 0.14f, 1}, TextAnchor::MiddleLeft);
+    Text* title =
+        KidUiFactory::CreateText("Title", h, "", 48, {0.86f, 0.36f, 0.14f, 1}, TextAnchor::MiddleLeft);
     title->GetRect()->SetAnchors({0, 0}, {0.52f, 1});
     title->GetRect()->SetOffsetMin({132, 0});
     title->GetRect()->SetOffsetMax({0, 0});
@@ -112,7 +111,8 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     Image* pill = KidUiFactory::CreatePanel("StarsPill", h, rounded, {1, 0.94f, 0.66f, 1}, false,
                                             Color{0.96f, 0.7f, 0.18f, 1}, 4);
     Place(pill->GetRect(), {1, 0.5f}, {-416, 0}, {236, 88});
-    Place(MakeImage("StarIcon", pill->GetNode(), sprite("ui_icon_star"))->GetRect(), {0, 0.5f}, {46, 0}, {62, 62});
+    Place(MakeImage("StarIcon", pill->GetNode(), sprite("ui_icon_star"))->GetRect(), {0, 0.5f}, {46, 0},
+          {62, 62});
     Text* count = KidUiFactory::CreateText("StarsCount", pill->GetNode(), "", 34, TextBrown);
     count->GetRect()->SetAnchors({0.32f, 0}, {1, 1});
     count->GetRect()->SetOffsetMin({0, 0});
@@ -121,22 +121,24 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
 
     Text* lbl = nullptr;
     Image* icon = nullptr;
-    Button* lang = KidUiFactory::CreateIconButton("LangBtn", h, rounded, sprite("ui_icon_lang"), "VI",
-                                                  {0.62f, 0.46f, 0.92f, 1}, {114, 102}, [this] {
-                                                      PlayTap();
-                                                      if (_app)
-                                                          _app->ToggleLanguage();
-                                                  },
-                                                  &lbl, nullptr, 20);
+    Button* lang = KidUiFactory::CreateIconButton(
+        "LangBtn", h, rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1}, {114, 102},
+        [this]
+        {
+            PlayTap();
+            if (_app) _app->ToggleLanguage();
+        },
+        &lbl, nullptr, 20);
     Place(lang->GetRect(), {1, 0.5f}, {-214, 0}, {114, 102});
     _langLbl = lbl;
-    Button* sound = KidUiFactory::CreateIconButton("SoundBtn", h, rounded, sprite("ui_icon_sound_on"), "Âm thanh",
-                                                   {0.34f, 0.78f, 0.48f, 1}, {114, 102}, [this] {
-                                                       if (_app)
-                                                           _app->ToggleMute();
-                                                       Refresh();
-                                                   },
-                                                   &lbl, &icon, 18);
+    Button* sound = KidUiFactory::CreateIconButton(
+        "SoundBtn", h, rounded, sprite("ui_icon_sound_on"), "Âm thanh", {0.34f, 0.78f, 0.48f, 1}, {114, 102},
+        [this]
+        {
+            if (_app) _app->ToggleMute();
+            Refresh();
+        },
+        &lbl, &icon, 18);
     Place(sound->GetRect(), {1, 0.5f}, {-84, 0}, {114, 102});
     _soundLbl = lbl;
     _soundIcon = icon;
@@ -164,13 +166,15 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     Place(next->GetRect(), {1, 0.5f}, {-70, -20}, {102, 168});
     _nextBtn = next;
 
-    Image* indicator = KidUiFactory::CreatePanel("PageIndicator", root, rounded, {1, 0.99f, 0.95f, 0.95f}, true);
+    Image* indicator =
+        KidUiFactory::CreatePanel("PageIndicator", root, rounded, {1, 0.99f, 0.95f, 0.95f}, true);
     RectTransform* indRt = indicator->GetRect();
     indRt->SetAnchors({0.5f, 0}, {0.5f, 0});
     indRt->SetPivot({0.5f, 0});
     indRt->SetAnchoredPosition({0, 18});
     indRt->SetSizeDelta({360, 64});
-    Text* pageText = KidUiFactory::CreateText("PageText", indicator->GetNode(), "", 30, {0.26f, 0.18f, 0.12f, 1});
+    Text* pageText =
+        KidUiFactory::CreateText("PageText", indicator->GetNode(), "", 30, {0.26f, 0.18f, 0.12f, 1});
     KidUiFactory::Stretch(pageText->GetRect());
     _pageIndicatorText = pageText;
 
@@ -180,12 +184,10 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
 
 void KidMainMenuView::ShowPage(int pageIndex, bool playSound, int slideDir)
 {
-    if (playSound)
-        PlayTap();
+    if (playSound) PlayTap();
     _currentPage = Mathf::Wrap(pageIndex, _totalPages);
     Refresh();
-    if (!_cardsGrid)
-        return;
+    if (!_cardsGrid) return;
     if (slideDir != 0 && IsActiveAndEnabled())
     {
         StopSlide();
@@ -202,17 +204,15 @@ void KidMainMenuView::ShowPage(int pageIndex, bool playSound, int slideDir)
 
 void KidMainMenuView::Refresh()
 {
-    if (!_built)
-        return;
+    if (!_built) return;
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     const bool en = lang == KidLanguage::English;
     const bool muted = _app && _app->Audio() && _app->Audio()->IsMuted();
     if (_appTitleText)
-        _appTitleText->SetText(en ? "Kid Game Tavlo  •  15 Fun Games" : "Kid Game Tavlo  •  15 Trò Chơi Cho Bé");
-    if (_langLbl)
-        _langLbl->SetText(en ? "EN" : "VI");
-    if (_soundLbl)
-        _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
+        _appTitleText->SetText(en ? "Kid Game Tavlo  •  15 Fun Games"
+                                  : "Kid Game Tavlo  •  15 Trò Chơi Cho Bé");
+    if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
+    if (_soundLbl) _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
     if (_soundIcon && _app && _app->Assets())
         _soundIcon->SetSprite(_app->Assets()->GetSprite(muted ? "ui_icon_sound_off" : "ui_icon_sound_on"));
     if (_starsTotalText)
@@ -226,15 +226,15 @@ void KidMainMenuView::Refresh()
     if (_pageIndicatorText)
     {
         const std::string pages = std::to_string(_currentPage + 1) + " / " + std::to_string(_totalPages);
-        _pageIndicatorText->SetText(en ? "Page " + pages + "   (15 Games)" : "Trang " + pages + "   (15 Trò)");
+        _pageIndicatorText->SetText(en ? "Page " + pages + "   (15 Games)"
+                                       : "Trang " + pages + "   (15 Trò)");
     }
     RebuildCards();
 }
 
 void KidMainMenuView::RebuildCards()
 {
-    if (!_cardsGrid)
-        return;
+    if (!_cardsGrid) return;
     Node* grid = _cardsGrid->GetNode();
     for (int i = grid->ChildCount() - 1; i >= 0; --i)
         World::Destroy(grid->Child(i));
@@ -242,12 +242,12 @@ void KidMainMenuView::RebuildCards()
     const int count = static_cast<int>(_games.size());
     const int first = _currentPage * GamesPerPage;
     const int k = std::min(count, first + GamesPerPage) - first;
-    if (k <= 0)
-        return;
+    if (k <= 0) return;
 
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const std::string& key) -> KidSprite { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const std::string& key) -> KidSprite
+    { return assets ? assets->GetSprite(key) : nullptr; };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
     KidSprite star = sprite("ui_icon_star");
@@ -256,8 +256,7 @@ void KidMainMenuView::RebuildCards()
     for (int j = 0; j < k; ++j)
     {
         const KidGameDescriptor* game = _games[first + j].get();
-        if (!game)
-            continue;
+        if (!game) continue;
         Image* card = KidUiFactory::CreatePanel("GameCard_" + game->Id, grid, rounded, Color::White(), true,
                                                 game->ThemeColor, 6);
         Place(card->GetRect(), {0.5f, 0.5f}, CardPosition(j, k), {362, 356});
@@ -277,8 +276,8 @@ void KidMainMenuView::RebuildCards()
         Image* badge = KidUiFactory::CreatePanel("NumBadge", c, circle, game->ThemeColor);
         badge->SetRaycastTarget(false);
         Place(badge->GetRect(), {0, 1}, {32, -32}, {54, 54});
-        Text* num = KidUiFactory::CreateText("Num", badge->GetNode(), std::to_string(game->Order), 26, Color::White(),
-                                             TextAnchor::MiddleCenter, FontStyle::Bold, true);
+        Text* num = KidUiFactory::CreateText("Num", badge->GetNode(), std::to_string(game->Order), 26,
+                                             Color::White(), TextAnchor::MiddleCenter, FontStyle::Bold, true);
         KidUiFactory::Stretch(num->GetRect());
 
         Image* pill = KidUiFactory::CreatePanel("StarPill", c, rounded, {1, 0.96f, 0.78f, 0.96f});
@@ -288,12 +287,13 @@ void KidMainMenuView::RebuildCards()
         pillRt->SetPivot({1, 1});
         Place(MakeImage("S", pill->GetNode(), star)->GetRect(), {0.5f, 0.5f}, {-30, 0}, {30, 30});
         const int done = progress ? progress->GetCompletedCount(game->Id) : 0;
-        Text* countText = KidUiFactory::CreateText("C", pill->GetNode(),
-                                                   std::to_string(done) + "/" + std::to_string(game->LevelCount), 22,
-                                                   TextBrown);
+        Text* countText = KidUiFactory::CreateText(
+            "C", pill->GetNode(), std::to_string(done) + "/" + std::to_string(game->LevelCount), 22,
+            TextBrown);
         Place(countText->GetRect(), {0.5f, 0.5f}, {16, 0}, {72, 38});
 
-        Text* title = KidUiFactory::CreateText("Title", c, game->Title.Get(lang), 28, {0.22f, 0.16f, 0.12f, 1});
+        Text* title =
+            KidUiFactory::CreateText("Title", c, game->Title.Get(lang), 28, {0.22f, 0.16f, 0.12f, 1});
         RectTransform* titleRt = title->GetRect();
         titleRt->SetAnchors({0, 0}, {1, 0});
         titleRt->SetPivot({0.5f, 0});
@@ -304,11 +304,9 @@ void KidMainMenuView::RebuildCards()
 
 void KidMainMenuView::OnCardClicked(const KidGameDescriptor* game)
 {
-    if (_isSwiping || Time::RealtimeSinceStartup() - _lastSwipeEndUnscaledTime < TapBlockAfterSwipe)
-        return;
+    if (_isSwiping || Time::RealtimeSinceStartup() - _lastSwipeEndUnscaledTime < TapBlockAfterSwipe) return;
     PlayTap();
-    if (_onSelectGame)
-        _onSelectGame(game);
+    if (_onSelectGame) _onSelectGame(game);
 }
 
 float KidMainMenuView::SwipeScale() const
@@ -326,8 +324,7 @@ void KidMainMenuView::StopSlide()
 
 void KidMainMenuView::OnBeginDrag(PointerEventData& e)
 {
-    if (_totalPages <= 1)
-        return;
+    if (_totalPages <= 1) return;
     _isSwiping = false;
     // Measured from the press, so the distance counts the platform's own drag threshold too.
     _dragStartScreenPos = e.pressPosition;
@@ -336,19 +333,16 @@ void KidMainMenuView::OnBeginDrag(PointerEventData& e)
 
 void KidMainMenuView::OnDrag(PointerEventData& e)
 {
-    if (_totalPages <= 1 || !_cardsGrid)
-        return;
+    if (_totalPages <= 1 || !_cardsGrid) return;
     const float dx = e.position.x - _dragStartScreenPos.x;
-    if (!_isSwiping && std::fabs(dx) < DragCancelClickPx)
-        return;
+    if (!_isSwiping && std::fabs(dx) < DragCancelClickPx) return;
     _isSwiping = true;
     _cardsGrid->SetAnchoredPosition({Mathf::Clamp(dx / SwipeScale(), -SwipeClampUnits, SwipeClampUnits), 0});
 }
 
 void KidMainMenuView::OnEndDrag(PointerEventData& e)
 {
-    if (!_isSwiping)
-        return;
+    if (!_isSwiping) return;
     _isSwiping = false;
     _lastSwipeEndUnscaledTime = Time::RealtimeSinceStartup();
     const float x = (e.position.x - _dragStartScreenPos.x) / SwipeScale();
@@ -370,12 +364,10 @@ Routine KidMainMenuView::SlideRoutine(float x0)
         e += Time::UnscaledDeltaTime();
         const float a = Mathf::Clamp01(e / SlideSeconds);
         const float u = 1 - a;
-        if (_cardsGrid)
-            _cardsGrid->SetAnchoredPosition({x0 * u * u * u, 0});
+        if (_cardsGrid) _cardsGrid->SetAnchoredPosition({x0 * u * u * u, 0});
         co_await NextFrame{};
     }
-    if (_cardsGrid)
-        _cardsGrid->SetAnchoredPosition({0, 0});
+    if (_cardsGrid) _cardsGrid->SetAnchoredPosition({0, 0});
     _slideCo = {};
 }
 } // namespace KidGameTavlo::Core

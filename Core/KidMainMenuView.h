@@ -108,18 +108,15 @@ public:
     Engine::Ref<KidMainMenuView> owner;
     void OnBeginDrag(Engine::PointerEventData& e) override
     {
-        if (owner)
-            owner->OnBeginDrag(e);
+        if (owner) owner->OnBeginDrag(e);
     }
     void OnDrag(Engine::PointerEventData& e) override
     {
-        if (owner)
-            owner->OnDrag(e);
+        if (owner) owner->OnDrag(e);
     }
     void OnEndDrag(Engine::PointerEventData& e) override
     {
-        if (owner)
-            owner->OnEndDrag(e);
+        if (owner) owner->OnEndDrag(e);
     }
 };
 } // namespace KidGameTavlo::Core

@@ -1,6 +1,6 @@
 #include "Core/KidProgressStore.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"

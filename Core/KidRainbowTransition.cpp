@@ -55,7 +55,10 @@ void KidRainbowTransition::SetRingScales(bool growing, float a)
         }
 }
 
-bool KidRainbowTransition::IsPlaying() const { return _wipeRoutine && IsRoutineRunning(_wipeRoutine); }
+bool KidRainbowTransition::IsPlaying() const
+{
+    return _wipeRoutine && IsRoutineRunning(_wipeRoutine);
+}
 
 void KidRainbowTransition::PlayWipe(std::function<void()> onMidpoint)
 {
@@ -75,8 +78,7 @@ Routine KidRainbowTransition::WipeRoutine(std::function<void()> onMidpoint)
         co_await NextFrame{};
     }
     SetRingScales(true, 1);
-    if (onMidpoint)
-        onMidpoint();
+    if (onMidpoint) onMidpoint();
     for (float e = 0; e < PhaseSeconds;)
     {
         SetRingScales(false, Mathf::Clamp01(e / PhaseSeconds));

@@ -1,6 +1,6 @@
 #include "Core/KidUiFactory.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Text/FontLibrary.h"
 #include "Engine/UI/Controls.h"

@@ -19,15 +19,14 @@ namespace
 {
 // Boots the shell, launches game gameId at level, runs settleSeconds; then, with hint, presses
 // the hint button's action (the game's TriggerHint) and lets the hand move in.
-void LaunchForShot(Engine::Testing::Runtime& rt, const char* gameId, int level, double settleSeconds, bool hint)
+void LaunchForShot(Engine::Testing::Runtime& rt, const char* gameId, int level, double settleSeconds,
+                   bool hint)
 {
     RegisterGameCatalog();
     Core::RegisterScenes();
-    if (!rt.Boot(Core::MainSceneName))
-        return;
+    if (!rt.Boot(Core::MainSceneName)) return;
     Core::KidGameApp* app = Core::KidGameApp::Instance();
-    if (!app)
-        return;
+    if (!app) return;
     app->LaunchGame(gameId, level);
     rt.StepSeconds(settleSeconds);
     if (hint)
@@ -41,13 +40,12 @@ void LaunchForShot(Engine::Testing::Runtime& rt, const char* gameId, int level, 
 void AddLevelShots(const std::string& prefix, const char* gameId, int levelCount, double settleSeconds)
 {
     for (int level = 0; level < levelCount; ++level)
-        Engine::TourRegistry::Shared().Add(
-            {prefix + "_level" + std::to_string(level + 1), [gameId, level, settleSeconds](Engine::Testing::Runtime& rt) {
-                 LaunchForShot(rt, gameId, level, settleSeconds, false);
-             }});
-    Engine::TourRegistry::Shared().Add({prefix + "_hint", [gameId, settleSeconds](Engine::Testing::Runtime& rt) {
-                                            LaunchForShot(rt, gameId, 0, settleSeconds, true);
-                                        }});
+        Engine::TourRegistry::Shared().Add({prefix + "_level" + std::to_string(level + 1),
+                                            [gameId, level, settleSeconds](Engine::Testing::Runtime& rt)
+                                            { LaunchForShot(rt, gameId, level, settleSeconds, false); }});
+    Engine::TourRegistry::Shared().Add({prefix + "_hint",
+                                        [gameId, settleSeconds](Engine::Testing::Runtime& rt)
+                                        { LaunchForShot(rt, gameId, 0, settleSeconds, true); }});
 }
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "Engine/Audio/AudioClip.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <array>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #if defined(__GNUC__)
@@ -36,17 +36,21 @@ namespace
 {
 constexpr const char* kTag = "Audio";
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Read16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Read32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The Ogg page CRC: CRC-32, polynomial 0x04C11DB7, not reflected, initial value 0.
 uint32_t OggCrc(const uint8_t* data, size_t size)
 {
-    static const auto table = [] {
+    static const auto table = []
+    {
         std::array<uint32_t, 256> t{};
         for (uint32_t i = 0; i < 256; ++i)
         {
@@ -73,19 +77,16 @@ size_t IntactOggPrefix(const uint8_t* data, size_t size)
     while (pos + 27 <= size && std::memcmp(data + pos, "OggS", 4) == 0 && data[pos + 4] == 0)
     {
         const size_t segments = data[pos + 26];
-        if (pos + 27 + segments > size)
-            break;
+        if (pos + 27 + segments > size) break;
         size_t body = 0;
         for (size_t i = 0; i < segments; ++i)
             body += data[pos + 27 + i];
         const size_t length = 27 + segments + body;
-        if (pos + length > size)
-            break;
+        if (pos + length > size) break;
         page.assign(data + pos, data + pos + length);
         const uint32_t stored = Read32(&page[22]);
         std::memset(&page[22], 0, 4);
-        if (OggCrc(page.data(), page.size()) != stored)
-            break;
+        if (OggCrc(page.data(), page.size()) != stored) break;
         pos += length;
     }
     return pos;
@@ -100,12 +101,13 @@ std::string BaseName(const std::string& path)
 }
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency)
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency)
 {
     if (channels < 1 || channels > 2 || frequency < 1 || frequency > 384000)
     {
-        LogError(kTag, "clip \"" + name + "\": unsupported format (" + std::to_string(channels) + " channels, " +
-                           std::to_string(frequency) + " Hz)");
+        LogError(kTag, "clip \"" + name + "\": unsupported format (" + std::to_string(channels) +
+                           " channels, " + std::to_string(frequency) + " Hz)");
         return nullptr;
     }
     if (samples.size() % static_cast<size_t>(channels) != 0)
@@ -126,7 +128,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
 
 std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const uint8_t* data, size_t size)
 {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+    auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip>
+    {
         LogError(kTag, "clip \"" + name + "\": bad WAV (" + why + ")");
         return nullptr;
     };
@@ -145,8 +148,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const uint8_t* d
         size_t available = size - bodyStart;
         if (std::memcmp(chunk, "fmt ", 4) == 0)
         {
-            if (chunkSize < 16 || available < 16)
-                return fail("short fmt chunk");
+            if (chunkSize < 16 || available < 16) return fail("short fmt chunk");
             format = Read16(chunk + 8);
             channels = Read16(chunk + 10);
             rate = static_cast<int>(Read32(chunk + 12));
@@ -160,22 +162,17 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const uint8_t* d
             pcm = data + bodyStart;
             pcmSize = chunkSize < available ? chunkSize : available; // a truncated file keeps what it has
         }
-        if (chunkSize > available)
-            break;
+        if (chunkSize > available) break;
         pos = bodyStart + chunkSize + (chunkSize & 1);
     }
-    if (format == 0)
-        return fail("no fmt chunk");
-    if (!pcm)
-        return fail("no data chunk");
-    if (channels < 1 || channels > 2)
-        return fail(std::to_string(channels) + " channels");
+    if (format == 0) return fail("no fmt chunk");
+    if (!pcm) return fail("no data chunk");
+    if (channels < 1 || channels > 2) return fail(std::to_string(channels) + " channels");
     const bool isFloat = format == 3 && bits == 32;
     if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !isFloat)
         return fail("format " + std::to_string(format) + ", " + std::to_string(bits) + " bits");
     const int bytesPerSample = bits / 8;
-    if (blockAlign != bytesPerSample * channels)
-        blockAlign = bytesPerSample * channels;
+    if (blockAlign != bytesPerSample * channels) blockAlign = bytesPerSample * channels;
 
     const size_t count = pcmSize / static_cast<size_t>(blockAlign) * static_cast<size_t>(channels);
     std::vector<float> samples(count);
@@ -185,12 +182,18 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const uint8_t* d
         float v = 0;
         switch (bits)
         {
-        case 8: v = (static_cast<float>(p[0]) - 128.0f) / 128.0f; break;
-        case 16: v = static_cast<float>(static_cast<int16_t>(Read16(p))) / 32768.0f; break;
+        case 8:
+            v = (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+            break;
+        case 16:
+            v = static_cast<float>(static_cast<int16_t>(Read16(p))) / 32768.0f;
+            break;
         case 24:
         {
-            int32_t s = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
-                                             (static_cast<uint32_t>(p[2]) << 24)) >> 8;
+            int32_t s = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) |
+                                             (static_cast<uint32_t>(p[1]) << 16) |
+                                             (static_cast<uint32_t>(p[2]) << 24)) >>
+                        8;
             v = static_cast<float>(s) / 8388608.0f;
             break;
         }
@@ -199,8 +202,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, const uint8_t* d
             {
                 uint32_t bitsValue = Read32(p);
                 std::memcpy(&v, &bitsValue, 4);
-                if (!(v == v))
-                    v = 0; // NaN
+                if (!(v == v)) v = 0; // NaN
             }
             else
                 v = static_cast<float>(static_cast<double>(static_cast<int32_t>(Read32(p))) / 2147483648.0);
@@ -239,12 +241,12 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, const uint8_t* d
         arena.reset(new char[bytes]);
         stb_vorbis_alloc alloc{arena.get(), static_cast<int>(bytes)};
         vorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
-        if (!vorbis && error != VORBIS_outofmem)
-            break;
+        if (!vorbis && error != VORBIS_outofmem) break;
     }
     if (!vorbis)
     {
-        LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (stb_vorbis error " + std::to_string(error) + ")");
+        LogError(kTag,
+                 "clip \"" + name + "\": bad Ogg Vorbis (stb_vorbis error " + std::to_string(error) + ")");
         return nullptr;
     }
     stb_vorbis_info info = stb_vorbis_get_info(vorbis);
@@ -263,8 +265,7 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, const uint8_t* d
     for (;;)
     {
         int frames = stb_vorbis_get_samples_float_interleaved(vorbis, channels, buffer, 4096);
-        if (frames <= 0)
-            break;
+        if (frames <= 0) break;
         samples.insert(samples.end(), buffer, buffer + frames * channels);
     }
     const int rate = static_cast<int>(info.sample_rate);
@@ -274,8 +275,7 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, const uint8_t* d
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, const uint8_t* data, size_t size)
 {
-    if (data && size >= 4 && std::memcmp(data, "OggS", 4) == 0)
-        return FromOgg(std::move(name), data, size);
+    if (data && size >= 4 && std::memcmp(data, "OggS", 4) == 0) return FromOgg(std::move(name), data, size);
     return FromWav(std::move(name), data, size);
 }
 

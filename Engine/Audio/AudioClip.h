@@ -40,7 +40,10 @@ public:
     int Channels() const { return _channels; }
     int Frequency() const { return _frequency; }
     // Seconds.
-    float Length() const { return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0.0f; }
+    float Length() const
+    {
+        return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0.0f;
+    }
     // Interleaved samples, Samples() * Channels() floats.
     const std::vector<float>& Data() const { return _data; }
 

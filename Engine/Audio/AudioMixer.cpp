@@ -12,7 +12,10 @@ AudioMixer::AudioMixer(int sampleRate, int channels)
 {
 }
 
-bool AudioMixer::Submit(const Command& command) { return _commands.Push(command); }
+bool AudioMixer::Submit(const Command& command)
+{
+    return _commands.Push(command);
+}
 
 int AudioMixer::SoundingVoices() const
 {
@@ -25,8 +28,7 @@ int AudioMixer::SoundingVoices() const
 void AudioMixer::EndVoice(int index)
 {
     Voice& v = _voices[static_cast<size_t>(index)];
-    if (!v.active)
-        return;
+    if (!v.active) return;
     v.active = false;
     v.clip = nullptr;
     // Cannot overflow: the producer reuses a voice only after reading its end, so at most
@@ -41,11 +43,9 @@ void AudioMixer::Apply(const Command& c)
     {
     case Command::Type::Play:
     {
-        if (c.voice < 0 || c.voice >= kMaxVoices)
-            return;
+        if (c.voice < 0 || c.voice >= kMaxVoices) return;
         Voice& v = _voices[static_cast<size_t>(c.voice)];
-        if (v.active)
-            EndVoice(c.voice);
+        if (v.active) EndVoice(c.voice);
         v.clip = c.clip;
         v.position = 0;
         v.step = c.clip ? static_cast<double>(c.clip->Frequency()) / static_cast<double>(_rate) : 1.0;
@@ -56,8 +56,7 @@ void AudioMixer::Apply(const Command& c)
         v.active = true;
         const SourceGain& g = _sources[source];
         v.gain = g.mute ? 0.0f : g.volume * v.scale; // starts at full level: clips carry their own attack
-        if (!c.clip || c.clip->Samples() == 0)
-            EndVoice(c.voice);
+        if (!c.clip || c.clip->Samples() == 0) EndVoice(c.voice);
         break;
     }
     case Command::Type::StopVoice:
@@ -66,8 +65,7 @@ void AudioMixer::Apply(const Command& c)
         break;
     case Command::Type::StopSource:
         for (Voice& v : _voices)
-            if (v.active && v.source == source)
-                v.stopping = true;
+            if (v.active && v.source == source) v.stopping = true;
         break;
     case Command::Type::SetSource:
         _sources[source].volume = std::clamp(c.volume, 0.0f, 1.0f);
@@ -103,8 +101,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames)
         // Past the last frame a loop reads frame 0 (a seamless wrap); a one-time clip fades
         // to silence over its final step.
         const bool haveNext = i1 < length || v.loop;
-        if (i1 >= length)
-            i1 = 0;
+        if (i1 >= length) i1 = 0;
         float* o = out + static_cast<size_t>(i) * static_cast<size_t>(_channels);
         if (cc == 1)
         {
@@ -112,8 +109,7 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames)
             const float b = haveNext ? data[i1] : 0.0f;
             const float s = (a + (b - a) * frac) * gain;
             o[0] += s;
-            if (_channels == 2)
-                o[1] += s;
+            if (_channels == 2) o[1] += s;
         }
         else
         {
@@ -157,11 +153,9 @@ void AudioMixer::Render(float* out, int frames)
         Apply(c);
     const size_t count = static_cast<size_t>(frames > 0 ? frames : 0) * static_cast<size_t>(_channels);
     std::memset(out, 0, count * sizeof(float));
-    if (frames <= 0)
-        return;
+    if (frames <= 0) return;
     for (Voice& v : _voices)
-        if (v.active)
-            MixVoice(v, out, frames);
+        if (v.active) MixVoice(v, out, frames);
     for (size_t i = 0; i < count; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

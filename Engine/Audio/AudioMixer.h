@@ -30,8 +30,7 @@ public:
     bool Push(const T& value)
     {
         const size_t head = _head.load(std::memory_order_relaxed);
-        if (head - _tail.load(std::memory_order_acquire) >= N)
-            return false;
+        if (head - _tail.load(std::memory_order_acquire) >= N) return false;
         _items[head & (N - 1)] = value;
         _head.store(head + 1, std::memory_order_release);
         return true;
@@ -39,8 +38,7 @@ public:
     bool Pop(T& out)
     {
         const size_t tail = _tail.load(std::memory_order_relaxed);
-        if (tail == _head.load(std::memory_order_acquire))
-            return false;
+        if (tail == _head.load(std::memory_order_acquire)) return false;
         out = _items[tail & (N - 1)];
         _tail.store(tail + 1, std::memory_order_release);
         return true;
@@ -101,7 +99,7 @@ private:
         double position = 0; // in clip frames
         double step = 1;
         float scale = 1;
-        float gain = 0;      // current, ramps toward the target
+        float gain = 0; // current, ramps toward the target
         uint32_t source = 0;
         bool loop = false;
         bool active = false;

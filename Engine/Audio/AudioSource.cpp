@@ -2,7 +2,7 @@
 
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -17,8 +17,7 @@ AudioSource::~AudioSource()
     // Never creates a system during shutdown; a system made after this source registered
     // has no voices of it.
     AudioSystem* system = AudioSystem::CurrentIfAny();
-    if (system && _systemSerial == system->Serial())
-        system->UnregisterSource(_id);
+    if (system && _systemSerial == system->Serial()) system->UnregisterSource(_id);
 }
 
 uint32_t AudioSource::EnsureRegistered()
@@ -37,8 +36,7 @@ void AudioSource::PushParams(bool force)
 {
     EnsureRegistered();
     const float v = std::clamp(volume, 0.0f, 1.0f);
-    if (!force && v == _sentVolume && mute == _sentMute)
-        return;
+    if (!force && v == _sentVolume && mute == _sentMute) return;
     AudioSystem::Current().SetSourceParams(_id, v, mute);
     _sentVolume = v;
     _sentMute = mute;
@@ -46,11 +44,11 @@ void AudioSource::PushParams(bool force)
 
 void AudioSource::Play()
 {
-    if (!clip)
-        return;
+    if (!clip) return;
     if (GetNode() && !IsActiveAndEnabled())
     {
-        LogWarning("Audio", "cannot play \"" + clip->Name() + "\" on the inactive source of \"" + GetNode()->Name() + "\"");
+        LogWarning("Audio", "cannot play \"" + clip->Name() + "\" on the inactive source of \"" +
+                                GetNode()->Name() + "\"");
         return;
     }
     PushParams(false);
@@ -66,11 +64,11 @@ void AudioSource::Play()
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale)
 {
-    if (!c)
-        return;
+    if (!c) return;
     if (GetNode() && !IsActiveAndEnabled())
     {
-        LogWarning("Audio", "cannot play \"" + c->Name() + "\" on the inactive source of \"" + GetNode()->Name() + "\"");
+        LogWarning("Audio", "cannot play \"" + c->Name() + "\" on the inactive source of \"" +
+                                GetNode()->Name() + "\"");
         return;
     }
     PushParams(false);
@@ -88,8 +86,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
 void AudioSource::Stop()
 {
     AudioSystem* system = AudioSystem::CurrentIfAny();
-    if (system && _systemSerial == system->Serial())
-        system->StopSource(_id);
+    if (system && _systemSerial == system->Serial()) system->StopSource(_id);
 }
 
 bool AudioSource::IsPlaying() const
@@ -104,7 +101,13 @@ void AudioSource::Update()
     PushParams(false);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable()
+{
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy()
+{
+    Stop();
+}
 } // namespace KidGameTavlo::Engine

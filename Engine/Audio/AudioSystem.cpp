@@ -1,7 +1,7 @@
 #include "Engine/Audio/AudioSystem.h"
 
 #include "Engine/Audio/AudioClip.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/World.h"
 
 #include <atomic>
@@ -33,8 +33,7 @@ constexpr int kPumpChunk = 1024;
 AudioSystem::AudioSystem(std::unique_ptr<IAudioDevice> device)
 {
     _serial = ++g_serial;
-    if (!device)
-        device = std::make_unique<NullAudioDevice>();
+    if (!device) device = std::make_unique<NullAudioDevice>();
     _mixer = std::make_unique<AudioMixer>(device->SampleRate(), device->Channels());
     if (!device->Start(*_mixer))
     {
@@ -57,12 +56,14 @@ AudioSystem::~AudioSystem()
 AudioSystem& AudioSystem::Current()
 {
     auto& system = Installed();
-    if (!system)
-        system = std::make_unique<AudioSystem>();
+    if (!system) system = std::make_unique<AudioSystem>();
     return *system;
 }
 
-AudioSystem* AudioSystem::CurrentIfAny() { return Installed().get(); }
+AudioSystem* AudioSystem::CurrentIfAny()
+{
+    return Installed().get();
+}
 
 void AudioSystem::SetCurrent(std::unique_ptr<AudioSystem> system)
 {
@@ -76,8 +77,7 @@ void AudioSystem::DrainEvents()
     int voice = 0;
     while (_mixer->PollEnded(voice))
     {
-        if (voice < 0 || voice >= static_cast<int>(_slots.size()))
-            continue;
+        if (voice < 0 || voice >= static_cast<int>(_slots.size())) continue;
         VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
         slot.clip.reset();
         slot.sounding = false;
@@ -88,11 +88,9 @@ void AudioSystem::DrainEvents()
 
 void AudioSystem::PumpNullDevice()
 {
-    if (!_device->IsNull())
-        return;
+    if (!_device->IsNull()) return;
     World* world = World::Current();
-    if (!world)
-        return;
+    if (!world) return;
     const double now = world->Clock().Now();
     if (world != _pumpedWorld || now < _pumpedTo || _pumpedTo < 0)
     {
@@ -108,8 +106,7 @@ void AudioSystem::PumpNullDevice()
     }
     const double rate = _mixer->SampleRate();
     long long frames = static_cast<long long>(seconds * rate);
-    if (frames <= 0)
-        return;
+    if (frames <= 0) return;
     _pumpedTo += static_cast<double>(frames) / rate;
     while (frames > 0)
     {
@@ -131,13 +128,11 @@ void AudioSystem::Update()
     DrainEvents();
     {
         std::lock_guard<std::mutex> lock(g_tasksMutex);
-        if (PendingTasks().empty())
-            return;
+        if (PendingTasks().empty()) return;
         _running.swap(PendingTasks());
     }
     for (auto& task : _running)
-        if (task)
-            task();
+        if (task) task();
     _running.clear();
 }
 
@@ -146,8 +141,7 @@ uint32_t AudioSystem::RegisterSource()
     // Source ids index the mixer's gain table; id 0 is never handed out. Ids are reused
     // round-robin, so a freed id is taken again as late as possible.
     const uint32_t count = AudioMixer::kMaxSources;
-    if (_sourceUsed.size() != count)
-        _sourceUsed.assign(count, false);
+    if (_sourceUsed.size() != count) _sourceUsed.assign(count, false);
     for (uint32_t tries = 0; tries < count; ++tries)
     {
         const uint32_t id = _nextSource;
@@ -159,15 +153,15 @@ uint32_t AudioSystem::RegisterSource()
             return id;
         }
     }
-    LogWarning(kTag, "more than " + std::to_string(count - 1) + " audio sources; sources now share volume settings");
+    LogWarning(kTag, "more than " + std::to_string(count - 1) +
+                         " audio sources; sources now share volume settings");
     return 1;
 }
 
 void AudioSystem::UnregisterSource(uint32_t sourceId)
 {
     StopSource(sourceId);
-    if (sourceId < _sourceUsed.size())
-        _sourceUsed[sourceId] = false;
+    if (sourceId < _sourceUsed.size()) _sourceUsed[sourceId] = false;
 }
 
 void AudioSystem::SetSourceParams(uint32_t sourceId, float volume, bool mute)
@@ -189,7 +183,8 @@ bool AudioSystem::Submit(const AudioMixer::Command& command, std::string_view wh
     }
     // The device stopped pulling (suspended?): say so once, not every frame.
     if (!_queueFullLogged)
-        LogWarning(kTag, "command queue full (is the device stalled?); " + std::string(what) + " was dropped");
+        LogWarning(kTag,
+                   "command queue full (is the device stalled?); " + std::string(what) + " was dropped");
     _queueFullLogged = true;
     return false;
 }
@@ -197,18 +192,16 @@ bool AudioSystem::Submit(const AudioMixer::Command& command, std::string_view wh
 int AudioSystem::FindFreeSlot()
 {
     for (size_t i = 0; i < _slots.size(); ++i)
-        if (!_slots[i].clip && !_slots[i].sounding)
-            return static_cast<int>(i);
+        if (!_slots[i].clip && !_slots[i].sounding) return static_cast<int>(i);
     return -1;
 }
 
-void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot,
-                       bool loop, const PlayRecord& record)
+void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                       bool oneShot, bool loop, const PlayRecord& record)
 {
     PumpNullDevice();
     DrainEvents();
-    if (!clip)
-        return;
+    if (!clip) return;
     // The log keeps the latest plays only, so a long session does not grow it forever.
     if (_playLog.size() >= kPlayLogLimit)
         _playLog.erase(_playLog.begin(), _playLog.begin() + kPlayLogLimit / 2);
@@ -222,8 +215,7 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
                 AudioMixer::Command stop;
                 stop.type = AudioMixer::Command::Type::StopVoice;
                 stop.voice = static_cast<int>(i);
-                if (Submit(stop, "a stop"))
-                    slot.sounding = false;
+                if (Submit(stop, "a stop")) slot.sounding = false;
             }
         }
     const int voice = FindFreeSlot();
@@ -240,8 +232,7 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     c.clip = clip.get();
     c.scale = volumeScale < 0 ? 0 : volumeScale;
     c.loop = loop && !oneShot;
-    if (!Submit(c, clip->Name()))
-        return;
+    if (!Submit(c, clip->Name())) return;
     VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
     slot.clip = clip;
     slot.source = sourceId;
@@ -256,16 +247,13 @@ void AudioSystem::StopSource(uint32_t sourceId)
     bool any = false;
     for (const VoiceSlot& slot : _slots)
         any = any || (slot.sounding && slot.source == sourceId);
-    if (!any)
-        return;
+    if (!any) return;
     AudioMixer::Command c;
     c.type = AudioMixer::Command::Type::StopSource;
     c.source = sourceId;
-    if (!Submit(c, "a stop"))
-        return; // the voices still sound, and IsPlaying says so
+    if (!Submit(c, "a stop")) return; // the voices still sound, and IsPlaying says so
     for (VoiceSlot& slot : _slots)
-        if (slot.sounding && slot.source == sourceId)
-            slot.sounding = false;
+        if (slot.sounding && slot.source == sourceId) slot.sounding = false;
 }
 
 bool AudioSystem::IsSourcePlaying(uint32_t sourceId)
@@ -273,8 +261,7 @@ bool AudioSystem::IsSourcePlaying(uint32_t sourceId)
     PumpNullDevice();
     DrainEvents();
     for (const VoiceSlot& slot : _slots)
-        if (slot.sounding && slot.source == sourceId)
-            return true;
+        if (slot.sounding && slot.source == sourceId) return true;
     return false;
 }
 

@@ -7,7 +7,7 @@
 // thread until the mixer has said its voice ended, so no clip is ever freed on the audio
 // thread.
 //
-// Devices. The SDL device (Engine/Platform/SdlAudioDevice.h) mixes on SDL's audio thread.
+// Devices. The SDL device (Engine/Platform/Sdl/SdlAudioDevice.h) mixes on SDL's audio thread.
 // The null device has no thread: each Update() advances the mixer by the current world's
 // real time (the test clock in tests), so IsPlaying() ends when a clip would have ended.
 // Current() is a system on the null device until the platform installs another, so tests
@@ -49,7 +49,10 @@ public:
 class NullAudioDevice final : public IAudioDevice
 {
 public:
-    explicit NullAudioDevice(int sampleRate = 44100, int channels = 2) : _rate(sampleRate), _channels(channels) {}
+    explicit NullAudioDevice(int sampleRate = 44100, int channels = 2)
+        : _rate(sampleRate), _channels(channels)
+    {
+    }
     bool Start(AudioMixer&) override { return true; }
     void Shutdown() override {}
     int SampleRate() const override { return _rate; }
@@ -64,14 +67,14 @@ private:
 // One call of Play or PlayOneShot, as tests read it.
 struct PlayRecord
 {
-    std::string clip;       // the clip's name
-    std::string node;       // the source's node name ("" without a node)
-    float volume = 1;       // the source's volume at the call
-    float volumeScale = 1;  // the one-shot scale (1 for Play)
+    std::string clip;      // the clip's name
+    std::string node;      // the source's node name ("" without a node)
+    float volume = 1;      // the source's volume at the call
+    float volumeScale = 1; // the one-shot scale (1 for Play)
     bool oneShot = false;
     bool loop = false;
-    bool muted = false;     // the source was muted (the voice plays silently)
-    double time = 0;        // real time of the current world, seconds
+    bool muted = false; // the source was muted (the voice plays silently)
+    double time = 0;    // real time of the current world, seconds
 };
 
 class AudioSystem
@@ -100,8 +103,8 @@ public:
     void UnregisterSource(uint32_t sourceId);
     void SetSourceParams(uint32_t sourceId, float volume, bool mute);
     // Starts a voice; a main voice (oneShot false) replaces the source's previous main voice.
-    void Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot, bool loop,
-              const PlayRecord& record);
+    void Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot,
+              bool loop, const PlayRecord& record);
     void StopSource(uint32_t sourceId);
     bool IsSourcePlaying(uint32_t sourceId);
     // Serial number of this system (a source registered with an older system re-registers).

@@ -1,6 +1,6 @@
 #include "Engine/Persistence/DataFolder.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Persistence/FileSystem.h"
 
 #include <cstdlib>
@@ -32,29 +32,24 @@ std::string EnvOr(const char* name)
 
 std::string DefaultPath()
 {
-    if (std::string dir = EnvOr("TAVLO_DATA_DIR"); !dir.empty())
-        return dir;
+    if (std::string dir = EnvOr("TAVLO_DATA_DIR"); !dir.empty()) return dir;
     if (std::string xdg = EnvOr("XDG_DATA_HOME"); !xdg.empty() && xdg[0] == '/')
         return xdg + "/" + kAppFolder;
-    if (std::string home = EnvOr("HOME"); !home.empty())
-        return home + "/.local/share/" + kAppFolder;
+    if (std::string home = EnvOr("HOME"); !home.empty()) return home + "/.local/share/" + kAppFolder;
     return std::string("./") + kAppFolder;
 }
 
 // A plain relative name: no absolute path, no "..", no empty part.
 bool ValidName(std::string_view name)
 {
-    if (name.empty() || name.front() == '/' || name.back() == '/')
-        return false;
+    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
     size_t start = 0;
     while (start <= name.size())
     {
         size_t end = name.find('/', start);
-        if (end == std::string_view::npos)
-            end = name.size();
+        if (end == std::string_view::npos) end = name.size();
         std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
+        if (part.empty() || part == "." || part == "..") return false;
         start = end + 1;
     }
     return name.find('\0') == std::string_view::npos;
@@ -71,15 +66,13 @@ void DataFolder::SetPath(std::string path)
 
 const std::string& DataFolder::Path()
 {
-    if (!S().resolved)
-        SetPath(DefaultPath());
+    if (!S().resolved) SetPath(DefaultPath());
     return S().path;
 }
 
 IFileSystem& DataFolder::FileSystem()
 {
-    if (!S().fs)
-        S().fs = std::make_shared<PosixFileSystem>();
+    if (!S().fs) S().fs = std::make_shared<PosixFileSystem>();
     return *S().fs;
 }
 
@@ -98,8 +91,7 @@ bool DataFolder::ReadAllText(std::string_view name, std::string& out)
         return false;
     }
     auto text = FileSystem().ReadFile(Path() + "/" + std::string(name));
-    if (!text)
-        return false;
+    if (!text) return false;
     out = std::move(*text);
     return true;
 }

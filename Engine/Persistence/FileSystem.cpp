@@ -1,6 +1,6 @@
 #include "Engine/Persistence/FileSystem.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,23 +16,27 @@ namespace
 {
 constexpr const char* kTag = "Persistence";
 
-std::string Errno() { return std::strerror(errno); }
+std::string Errno()
+{
+    return std::strerror(errno);
+}
 
 std::string Join(const std::string& dir, const std::string& name)
 {
-    if (dir.empty())
-        return name;
+    if (dir.empty()) return name;
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string TempPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+std::string TempPrefix(const std::string& name)
+{
+    return "." + name + ".tmp-";
+}
 } // namespace
 
 std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     std::string out;
     char buffer[65536];
     for (;;)
@@ -40,13 +44,11 @@ std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path)
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -61,18 +63,15 @@ bool PosixFileSystem::Exists(const std::string& path)
 
 bool PosixFileSystem::CreateDirectories(const std::string& path)
 {
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::string partial;
     size_t pos = 0;
     while (pos != std::string::npos)
     {
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
-        if (partial.empty() || partial == "/")
-            continue;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
+        if (partial.empty() || partial == "/") continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -91,8 +90,7 @@ bool PosixFileSystem::Write(int handle, const void* data, size_t size)
         ssize_t n = ::write(handle, p, size);
         if (n < 0)
         {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         if (n == 0)
@@ -106,22 +104,30 @@ bool PosixFileSystem::Write(int handle, const void* data, size_t size)
     return true;
 }
 
-bool PosixFileSystem::Sync(int handle) { return ::fsync(handle) == 0; }
+bool PosixFileSystem::Sync(int handle)
+{
+    return ::fsync(handle) == 0;
+}
 
-bool PosixFileSystem::Close(int handle) { return ::close(handle) == 0; }
+bool PosixFileSystem::Close(int handle)
+{
+    return ::close(handle) == 0;
+}
 
 bool PosixFileSystem::Rename(const std::string& from, const std::string& to)
 {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool PosixFileSystem::Remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool PosixFileSystem::Remove(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
 
 bool PosixFileSystem::SyncDirectory(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
@@ -131,13 +137,11 @@ std::vector<std::string> PosixFileSystem::List(const std::string& dir)
 {
     std::vector<std::string> names;
     DIR* d = ::opendir(dir.c_str());
-    if (!d)
-        return names;
+    if (!d) return names;
     while (dirent* e = ::readdir(d))
     {
         std::string n = e->d_name;
-        if (n != "." && n != "..")
-            names.push_back(std::move(n));
+        if (n != "." && n != "..") names.push_back(std::move(n));
     }
     ::closedir(d);
     return names;
@@ -147,8 +151,7 @@ void RemoveStaleTemporaries(IFileSystem& fs, const std::string& dir, const std::
 {
     const std::string prefix = TempPrefix(name);
     for (const std::string& entry : fs.List(dir))
-        if (entry.compare(0, prefix.size(), prefix) == 0)
-            fs.Remove(Join(dir, entry));
+        if (entry.compare(0, prefix.size(), prefix) == 0) fs.Remove(Join(dir, entry));
 }
 
 bool AtomicWriteFile(IFileSystem& fs, const std::string& dir, const std::string& name, std::string_view data)
@@ -170,17 +173,17 @@ bool AtomicWriteFile(IFileSystem& fs, const std::string& dir, const std::string&
         LogError(kTag, "cannot write in \"" + dir + "\" (" + Errno() + "); \"" + name + "\" not saved");
         return false;
     }
-    auto abandon = [&](const char* step) {
+    auto abandon = [&](const char* step)
+    {
         const std::string why = Errno();
         fs.Close(fd);
         fs.Remove(temp);
-        LogError(kTag, std::string(step) + " failed for \"" + target + "\" (" + why + "); previous file kept");
+        LogError(kTag,
+                 std::string(step) + " failed for \"" + target + "\" (" + why + "); previous file kept");
         return false;
     };
-    if (!fs.Write(fd, data.data(), data.size()))
-        return abandon("write");
-    if (!fs.Sync(fd))
-        return abandon("fsync");
+    if (!fs.Write(fd, data.data(), data.size())) return abandon("write");
+    if (!fs.Sync(fd)) return abandon("fsync");
     if (!fs.Close(fd))
     {
         const std::string why = Errno();
@@ -197,8 +200,7 @@ bool AtomicWriteFile(IFileSystem& fs, const std::string& dir, const std::string&
     }
     // The new file is in place; without the folder's fsync a power cut could still undo the
     // rename, so say so, but the write itself succeeded.
-    if (!fs.SyncDirectory(dir))
-        LogWarning(kTag, "fsync of folder \"" + dir + "\" failed (" + Errno() + ")");
+    if (!fs.SyncDirectory(dir)) LogWarning(kTag, "fsync of folder \"" + dir + "\" failed (" + Errno() + ")");
     return true;
 }
 } // namespace KidGameTavlo::Engine

@@ -1,6 +1,6 @@
 #include "Engine/Persistence/PlayerPrefs.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Persistence/DataFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -30,14 +30,12 @@ Store& Loaded()
 {
     Store& s = S();
     const std::string& folder = DataFolder::Path();
-    if (s.loaded && s.loadedFrom == folder)
-        return s;
+    if (s.loaded && s.loadedFrom == folder) return s;
     s.values.clear();
     s.loaded = true;
     s.loadedFrom = folder;
     std::string text;
-    if (!DataFolder::ReadAllText(PlayerPrefs::kFileName, text))
-        return s;
+    if (!DataFolder::ReadAllText(PlayerPrefs::kFileName, text)) return s;
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
     {
@@ -77,8 +75,7 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value)
 void PlayerPrefs::DeleteKey(std::string_view key)
 {
     auto& v = Loaded().values;
-    if (auto it = v.find(key); it != v.end())
-        v.erase(it);
+    if (auto it = v.find(key); it != v.end()) v.erase(it);
 }
 
 bool PlayerPrefs::Save()

@@ -8,8 +8,7 @@ namespace
 {
 template <class T> bool ParseNumber(const std::string& s, T& out)
 {
-    if (s.empty())
-        return false;
+    if (s.empty()) return false;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc{} && end == s.data() + s.size();
 }
@@ -17,7 +16,8 @@ template <class T> bool ParseNumber(const std::string& s, T& out)
 
 const char* UsageLine()
 {
-    return "usage: tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en] [--mute] "
+    return "usage: tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en] "
+           "[--mute] "
            "[--seed N] [--tour DIR] [--frames N] [--help] [--version]";
 }
 
@@ -44,14 +44,15 @@ const char* HelpText()
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine cl;
-    auto fail = [&](std::string message) {
-        if (cl.error.empty())
-            cl.error = std::move(message);
+    auto fail = [&](std::string message)
+    {
+        if (cl.error.empty()) cl.error = std::move(message);
     };
     for (size_t i = 0; i < args.size() && cl.error.empty(); ++i)
     {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
+        auto value = [&](std::string& out)
+        {
             if (i + 1 >= args.size() || args[i + 1].empty())
             {
                 fail(a + " needs a value");
@@ -71,12 +72,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.version = true;
         else if (a == "--size")
         {
-            if (!value(v))
-                break;
+            if (!value(v)) break;
             size_t x = v.find_first_of("xX");
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-                w < 160 || h < 90 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+                !ParseNumber(v.substr(x + 1), h) || w < 160 || h < 90 || w > 16384 || h > 16384)
                 fail("--size wants WxH, for example 1920x1080 (at least 160x90)");
             cl.width = w;
             cl.height = h;
@@ -89,17 +89,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             value(cl.tourDir);
         else if (a == "--lang")
         {
-            if (!value(v))
-                break;
-            if (v != "vi" && v != "en")
-                fail("--lang wants vi or en");
+            if (!value(v)) break;
+            if (v != "vi" && v != "en") fail("--lang wants vi or en");
             cl.launch.language = v;
         }
         else if (a == "--seed")
         {
             uint64_t seed = 0;
-            if (value(v) && !ParseNumber(v, seed))
-                fail("--seed wants a whole number");
+            if (value(v) && !ParseNumber(v, seed)) fail("--seed wants a whole number");
             cl.launch.seed = seed;
         }
         else if (a == "--frames")

@@ -7,7 +7,7 @@
 // gives the usage line on stderr and exit status 2.
 #pragma once
 
-#include "Engine/Core/LaunchOptions.h"
+#include "Engine/Base/LaunchOptions.h"
 
 #include <string>
 #include <vector>

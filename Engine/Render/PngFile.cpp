@@ -1,6 +1,6 @@
 #include "Engine/Render/PngFile.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <cstring>
 #include <fstream>
@@ -34,8 +34,7 @@ constexpr int kMaxDimension = 16384;
 std::vector<uint8_t> ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
+    if (!in) return {};
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
@@ -59,13 +58,15 @@ PixelImage DecodeImage(const uint8_t* data, size_t size, const std::string& what
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
         w > kMaxDimension || h > kMaxDimension)
     {
-        LogWarning("Render", "cannot decode image " + what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "bad size"));
+        LogWarning("Render", "cannot decode image " + what + ": " +
+                                 (stbi_failure_reason() ? stbi_failure_reason() : "bad size"));
         return img;
     }
     unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
     if (!pixels)
     {
-        LogWarning("Render", "cannot decode image " + what + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "corrupt"));
+        LogWarning("Render", "cannot decode image " + what + ": " +
+                                 (stbi_failure_reason() ? stbi_failure_reason() : "corrupt"));
         return img;
     }
     img.width = w;
@@ -89,8 +90,7 @@ PixelImage ReadPng(const std::string& path)
 std::shared_ptr<Texture> LoadTexturePng(const std::string& path)
 {
     PixelImage img = ReadPng(path);
-    if (img.Empty())
-        return nullptr;
+    if (img.Empty()) return nullptr;
     auto tex = std::make_shared<Texture>(img.width, img.height, path);
     tex->Pixels() = std::move(img.rgba);
     return tex;
@@ -99,10 +99,8 @@ std::shared_ptr<Texture> LoadTexturePng(const std::string& path)
 std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height)
 {
     std::vector<uint8_t> out;
-    if (!rgba || width <= 0 || height <= 0)
-        return out;
-    if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba, width * 4))
-        out.clear();
+    if (!rgba || width <= 0 || height <= 0) return out;
+    if (!stbi_write_png_to_func(AppendBytes, &out, width, height, 4, rgba, width * 4)) out.clear();
     return out;
 }
 
@@ -111,7 +109,8 @@ bool WritePng(const std::string& path, const uint8_t* rgba, int width, int heigh
     std::vector<uint8_t> bytes = EncodePng(rgba, width, height);
     if (bytes.empty())
     {
-        LogError("Render", "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " PNG for " + path);
+        LogError("Render", "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) +
+                               " PNG for " + path);
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -19,8 +19,7 @@ Texture::Texture(int width, int height, std::string name)
 
 Texture::~Texture()
 {
-    if (gpuHandle != 0 && g_releaseHook)
-        g_releaseHook(gpuHandle);
+    if (gpuHandle != 0 && g_releaseHook) g_releaseHook(gpuHandle);
 }
 
 Texture::Texture(const Texture& other)
@@ -44,14 +43,16 @@ Texture& Texture::operator=(const Texture& other)
     return *this;
 }
 
-void Texture::SetGpuReleaseHook(GpuReleaseHook hook) { g_releaseHook = hook; }
+void Texture::SetGpuReleaseHook(GpuReleaseHook hook)
+{
+    g_releaseHook = hook;
+}
 
 void Texture::MarkRowsDirty(int firstRow, int lastRow)
 {
     firstRow = std::clamp(firstRow, 0, _height);
     lastRow = std::clamp(lastRow, firstRow, _height);
-    if (firstRow == lastRow)
-        return;
+    if (firstRow == lastRow) return;
     ++_version;
     if (dirtyRowBegin == dirtyRowEnd)
     {

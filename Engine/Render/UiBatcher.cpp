@@ -45,8 +45,7 @@ void FindEffects(const Node& node, std::vector<const MeshEffect*>& out)
 {
     out.clear();
     for (const auto& c : node.Components())
-        if (auto* e = dynamic_cast<const MeshEffect*>(c.get()); e && e->IsAlive())
-            out.push_back(e);
+        if (auto* e = dynamic_cast<const MeshEffect*>(c.get()); e && e->IsAlive()) out.push_back(e);
 }
 
 uint64_t EffectsHash(const std::vector<const MeshEffect*>& effects)
@@ -54,8 +53,7 @@ uint64_t EffectsHash(const std::vector<const MeshEffect*>& effects)
     uint64_t h = 0xCBF29CE484222325ull;
     for (const MeshEffect* e : effects)
     {
-        if (!e->Enabled())
-            continue;
+        if (!e->Enabled()) continue;
         h = HashFloat(h, static_cast<float>(reinterpret_cast<uintptr_t>(e) & 0xFFFFFF));
         h = HashFloat(h, e->effectColor.r);
         h = HashFloat(h, e->effectColor.g);
@@ -72,8 +70,7 @@ uint64_t AtlasGenerationOf(const Text& text)
 {
     // A text without a font draws with the built-in one (as its mesh does).
     const Font* font = text.GetFont() ? text.GetFont().get() : FontLibrary::BuiltinFont().get();
-    if (auto* ttf = dynamic_cast<const TrueTypeFont*>(font))
-        return ttf->AtlasGeneration();
+    if (auto* ttf = dynamic_cast<const TrueTypeFont*>(font)) return ttf->AtlasGeneration();
     return 0;
 }
 
@@ -106,7 +103,7 @@ struct UiBatcher::CachedMesh
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     const Texture* texture = nullptr;
-    bool invisible = false; // every vertex fully transparent
+    bool invisible = false;     // every vertex fully transparent
     const Text* text = nullptr; // set for texts: glyph quads, snapped to whole pixels
     bool isText = false;
     // The node's effects as of the last look, and how many components it had then.
@@ -115,11 +112,9 @@ struct UiBatcher::CachedMesh
     size_t componentCount = SIZE_MAX;
     bool EffectsStale(const Node& node) const
     {
-        if (node.Components().size() != componentCount)
-            return true;
+        if (node.Components().size() != componentCount) return true;
         for (const auto& a : effectAnchors)
-            if (!a->alive)
-                return true;
+            if (!a->alive) return true;
         return false;
     }
     uint64_t lastUsed = 0;
@@ -128,7 +123,10 @@ struct UiBatcher::CachedMesh
 UiBatcher::UiBatcher() = default;
 UiBatcher::~UiBatcher() = default;
 
-void UiBatcher::ClearCache() { _cache.clear(); }
+void UiBatcher::ClearCache()
+{
+    _cache.clear();
+}
 
 void UiBatcher::Build(World& world)
 {
@@ -153,13 +151,13 @@ void UiBatcher::Build(World& world)
     std::vector<Slot> slots;
     for (const auto& root : world.Roots())
     {
-        if (!root->IsAlive() || !root->ActiveInHierarchy())
-            continue;
+        if (!root->IsAlive() || !root->ActiveInHierarchy()) continue;
         for (Canvas* c : root->GetComponentsInChildren<Canvas>())
             if (c->Enabled() && (c->OverrideSorting() || c->IsRootCanvas()))
                 slots.push_back({c, c->EffectiveSortingOrder()});
     }
-    std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.order < b.order; });
+    std::stable_sort(slots.begin(), slots.end(),
+                     [](const Slot& a, const Slot& b) { return a.order < b.order; });
 
     Rect screen{0, 0, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
     for (const Slot& slot : slots)
@@ -169,7 +167,8 @@ void UiBatcher::Build(World& world)
         bool clipped = false;
         Rect clip = screen;
         for (Node* n = node->Parent(); n; n = n->Parent())
-            if (auto* mask = n->MayHave(Node::kHasRectMask) ? n->GetComponent<RectMask>() : nullptr; mask && mask->Enabled())
+            if (auto* mask = n->MayHave(Node::kHasRectMask) ? n->GetComponent<RectMask>() : nullptr;
+                mask && mask->Enabled())
             {
                 clip = Intersect(clip, mask->WorldClipRect());
                 clipped = true;
@@ -196,8 +195,7 @@ void UiBatcher::Build(World& world)
                 changed = true;
             }
         }
-        if (!changed)
-            break;
+        if (!changed) break;
     }
 
     for (const auto& item : _drawList)
@@ -216,8 +214,7 @@ void UiBatcher::Build(World& world)
 
 void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rect clip, float scale)
 {
-    if (!node->IsAlive() || !node->ActiveInHierarchy())
-        return;
+    if (!node->IsAlive() || !node->ActiveInHierarchy()) return;
     const auto& components = node->Components();
     if (node != groupRoot)
         if (auto* c = node->MayHave(Node::kHasCanvas) ? node->GetComponent<Canvas>() : nullptr;
@@ -238,8 +235,7 @@ void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rec
         clip = Intersect(clip, mask->WorldClipRect());
         clipped = true;
     }
-    if (clipped && (clip.width <= 0 || clip.height <= 0))
-        return;
+    if (clipped && (clip.width <= 0 || clip.height <= 0)) return;
     for (const auto& child : node->Children())
         CollectNode(child.get(), groupRoot, clipped, clip, scale);
 }
@@ -247,8 +243,7 @@ void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rec
 UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
 {
     auto& slot = _cache[g];
-    if (!slot)
-        slot = std::make_unique<CachedMesh>();
+    if (!slot) slot = std::make_unique<CachedMesh>();
     CachedMesh& m = *slot;
     m.lastUsed = _frame;
     if (m.anchor != g->Anchor())
@@ -277,8 +272,7 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
     key.effectsHash = EffectsHash(m.effects);
     key.texture = g->MainTexture();
     key.atlasGeneration = m.text ? AtlasGenerationOf(*m.text) : 0;
-    if (m.anchor == g->Anchor() && m.key == key)
-        return m;
+    if (m.anchor == g->Anchor() && m.key == key) return m;
 
     ++_rebuilds;
     _scratch.Clear();
@@ -297,7 +291,8 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
         if (_scratch.indices[i] < n && _scratch.indices[i + 1] < n && _scratch.indices[i + 2] < n)
             m.indices.insert(m.indices.end(), _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i),
                              _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
-    m.invisible = std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
+    m.invisible =
+        std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
     return m;
 }
 
@@ -343,12 +338,11 @@ void UiBatcher::Emit(const DrawItem& item)
         DrawBatch& last = _batches.back();
         bool spriteFits = !sprite || !last.texture || last.texture == sprite;
         bool glyphsFit = !glyphs || !last.glyphTexture || last.glyphTexture == glyphs;
-        if (spriteFits && glyphsFit && last.clipped == item.clipped && (!item.clipped || last.scissor == scissor))
+        if (spriteFits && glyphsFit && last.clipped == item.clipped &&
+            (!item.clipped || last.scissor == scissor))
         {
-            if (sprite)
-                last.texture = sprite;
-            if (glyphs)
-                last.glyphTexture = glyphs;
+            if (sprite) last.texture = sprite;
+            if (glyphs) last.glyphTexture = glyphs;
             last.indexCount += static_cast<uint32_t>(mesh.indices.size());
             return;
         }

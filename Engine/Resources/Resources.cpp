@@ -1,7 +1,7 @@
 #include "Engine/Resources/Resources.h"
 
 #include "Engine/Audio/AudioClip.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Render/Texture.h"
 
 #include <nlohmann/json.hpp>
@@ -69,8 +69,7 @@ std::string ExecutableDir()
 {
     char buffer[4096];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return ".";
+    if (n <= 0) return ".";
     std::string path(buffer, static_cast<size_t>(n));
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
@@ -84,39 +83,32 @@ bool IsFile(const std::string& path)
 
 std::optional<std::vector<uint8_t>> ReadBytes(const std::string& path)
 {
-    if (!IsFile(path))
-        return std::nullopt;
+    if (!IsFile(path)) return std::nullopt;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::nullopt;
+    if (!f) return std::nullopt;
     std::vector<uint8_t> bytes;
     struct stat st;
-    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<size_t>(st.st_size));
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
         bytes.insert(bytes.end(), buffer, buffer + n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
-    if (failed)
-        return std::nullopt;
+    if (failed) return std::nullopt;
     return bytes;
 }
 
 // Resource paths are relative and stay inside the root.
 bool ValidPath(std::string_view path)
 {
-    if (path.empty() || path.front() == '/')
-        return false;
+    if (path.empty() || path.front() == '/') return false;
     size_t start = 0;
     while (start <= path.size())
     {
         size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        if (path.substr(start, end - start) == "..")
-            return false;
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
         start = end + 1;
     }
     return true;
@@ -129,7 +121,10 @@ bool HasExtension(std::string_view path)
     return dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1);
 }
 
-std::string Full(std::string_view relative) { return Resources::Root() + "/" + std::string(relative); }
+std::string Full(std::string_view relative)
+{
+    return Resources::Root() + "/" + std::string(relative);
+}
 
 // A pixel coordinate or index from the table: integral and within [-1, 65536], else -1 (which
 // every later check rejects), so no conversion or sum can overflow.
@@ -150,8 +145,7 @@ int PixelInt(const nlohmann::json& v)
 
 float Clamped(const nlohmann::json& v, double lo, double hi, float fallback)
 {
-    if (!v.is_number())
-        return fallback;
+    if (!v.is_number()) return fallback;
     const double d = v.get<double>();
     return static_cast<float>(d < lo ? lo : (d > hi ? hi : d));
 }
@@ -159,8 +153,7 @@ float Clamped(const nlohmann::json& v, double lo, double hi, float fallback)
 void LoadSpriteTable()
 {
     State& s = S();
-    if (s.spritesLoaded)
-        return;
+    if (s.spritesLoaded) return;
     s.spritesLoaded = true;
     const std::string path = Full("Sprites/sprites.json");
     auto bytes = ReadBytes(path);
@@ -195,8 +188,8 @@ void LoadSpriteTable()
         e.y = PixelInt(rect[1]);
         e.w = PixelInt(rect[2]);
         e.h = PixelInt(rect[3]);
-        if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2 && j["pivot"][0].is_number() &&
-            j["pivot"][1].is_number())
+        if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2 &&
+            j["pivot"][0].is_number() && j["pivot"][1].is_number())
         {
             e.pivotX = Clamped(j["pivot"][0], -16, 16, 0.5f);
             e.pivotY = Clamped(j["pivot"][1], -16, 16, 0.5f);
@@ -248,9 +241,11 @@ void DecodeAllAtlases()
     for (size_t i : todo)
         results[i] = DecodeAtlas(paths[i], s.atlasFiles[i], &why[i]);
 #else
-    const size_t workers = std::max<size_t>(1, std::min<size_t>(todo.size(), std::thread::hardware_concurrency()));
+    const size_t workers =
+        std::max<size_t>(1, std::min<size_t>(todo.size(), std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    auto work = [&]
+    {
         for (size_t k; (k = next.fetch_add(1)) < todo.size();)
         {
             const size_t i = todo[k];
@@ -279,11 +274,9 @@ void DecodeAllAtlases()
 std::shared_ptr<Texture> Atlas(int index)
 {
     State& s = S();
-    if (index < 0 || index >= static_cast<int>(s.atlases.size()))
-        return nullptr;
+    if (index < 0 || index >= static_cast<int>(s.atlases.size())) return nullptr;
     const size_t i = static_cast<size_t>(index);
-    if (!s.atlases[i] && !s.atlasFailed[i])
-        DecodeAllAtlases();
+    if (!s.atlases[i] && !s.atlasFailed[i]) DecodeAllAtlases();
     return s.atlases[i];
 }
 } // namespace
@@ -330,8 +323,7 @@ bool Resources::HasSprite(std::string_view name)
 std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
 {
     State& s = S();
-    if (auto it = s.sprites.find(name); it != s.sprites.end())
-        return it->second;
+    if (auto it = s.sprites.find(name); it != s.sprites.end()) return it->second;
     LoadSpriteTable();
     std::shared_ptr<const Sprite> result;
     auto e = s.entries.find(name);
@@ -370,8 +362,7 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
 std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
 {
     State& s = S();
-    if (auto it = s.clips.find(path); it != s.clips.end())
-        return it->second;
+    if (auto it = s.clips.find(path); it != s.clips.end()) return it->second;
     std::shared_ptr<AudioClip> clip;
     if (!ValidPath(path))
         LogWarning(kTag, "refused clip path \"" + std::string(path) + "\"");
@@ -390,15 +381,12 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
                 std::string name(path);
                 if (size_t slash = name.find_last_of('/'); slash != std::string::npos)
                     name = name.substr(slash + 1);
-                if (HasExtension(name))
-                    name = name.substr(0, name.find_last_of('.'));
+                if (HasExtension(name)) name = name.substr(0, name.find_last_of('.'));
                 clip = AudioClip::FromBytes(name, bytes->data(), bytes->size());
-                if (!clip)
-                    LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
+                if (!clip) LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
                 break;
             }
-        if (!found)
-            LogWarning(kTag, "missing clip \"" + std::string(path) + "\" under \"" + Root() + "\"");
+        if (!found) LogWarning(kTag, "missing clip \"" + std::string(path) + "\" under \"" + Root() + "\"");
     }
     s.clips[std::string(path)] = clip;
     return clip;
@@ -411,10 +399,8 @@ std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view path)
         LogWarning(kTag, "refused path \"" + std::string(path) + "\"");
         return std::nullopt;
     }
-    if (auto bytes = ReadBytes(Full(path)))
-        return bytes;
-    if (auto bytes = ReadBytes(Full(std::string(path) + ".bytes")))
-        return bytes;
+    if (auto bytes = ReadBytes(Full(path))) return bytes;
+    if (auto bytes = ReadBytes(Full(std::string(path) + ".bytes"))) return bytes;
     LogWarning(kTag, "missing data \"" + std::string(path) + "\" under \"" + Root() + "\"");
     return std::nullopt;
 }
@@ -436,8 +422,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path)
 std::string Resources::FontPath(std::string_view fileName)
 {
     const std::string path = Full("Fonts/" + std::string(fileName));
-    if (ValidPath(fileName) && IsFile(path))
-        return path;
+    if (ValidPath(fileName) && IsFile(path)) return path;
     LogWarning(kTag, "missing font \"" + path + "\"");
     return {};
 }

@@ -1,6 +1,6 @@
 #include "Engine/Scene/Behaviour.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 
 #include <algorithm>

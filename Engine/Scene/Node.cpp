@@ -1,6 +1,6 @@
 #include "Engine/Scene/Node.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Canvas.h"

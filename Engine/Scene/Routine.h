@@ -21,7 +21,7 @@
 // before the routine resumes): pass what it needs as parameters, which the frame copies.
 #pragma once
 
-#include "Engine/Core/Coroutine.h"
+#include "Engine/Base/Coroutine.h"
 
 #include <cstdint>
 #include <exception>

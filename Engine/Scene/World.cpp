@@ -1,6 +1,6 @@
 #include "Engine/Scene/World.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Events/EventSystem.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/UI/Canvas.h"

@@ -6,7 +6,7 @@
 //       PlayHint();
 //
 // Engines: the null engine (the default: always false), FakeSpeechEngine for tests, and the
-// espeak-ng engine of the desktop (Engine/Platform/EspeakSpeech.h), which synthesises on its
+// espeak-ng engine of the desktop (Engine/Platform/Espeak/EspeakSpeech.h), which synthesises on its
 // own worker thread and plays the samples on the source. A new Speak cuts the previous one.
 #pragma once
 

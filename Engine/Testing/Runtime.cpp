@@ -1,6 +1,6 @@
 #include "Engine/Testing/Runtime.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Events/EventSystem.h"
 #include "Engine/UI/RectTransform.h"
 

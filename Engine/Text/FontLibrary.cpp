@@ -1,6 +1,6 @@
 #include "Engine/Text/FontLibrary.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Text/TrueTypeFont.h"
 
 #include <cstdlib>
@@ -40,10 +40,8 @@ std::string BundledFile(const std::string& fileName, const char* systemPath)
 {
     std::error_code ec;
     fs::path bundled = fs::path(FontLibrary::BundledFolder()) / fileName;
-    if (fs::is_regular_file(bundled, ec))
-        return bundled.string();
-    if (fs::is_regular_file(systemPath, ec))
-        return systemPath;
+    if (fs::is_regular_file(bundled, ec)) return bundled.string();
+    if (fs::is_regular_file(systemPath, ec)) return systemPath;
     return {};
 }
 
@@ -59,35 +57,33 @@ void FontLibrary::SetSystemFinder(SystemFinder finder)
     State().families.clear();
 }
 
-bool FontLibrary::HasSystemFinder() { return static_cast<bool>(State().finder); }
+bool FontLibrary::HasSystemFinder()
+{
+    return static_cast<bool>(State().finder);
+}
 
 std::string FontLibrary::FindInstalledFamily(const std::vector<std::string>& families)
 {
     auto& st = State();
-    if (!st.finder)
-        return {};
+    if (!st.finder) return {};
     for (const auto& name : families)
-        if (!name.empty() && st.finder(name))
-            return name;
+        if (!name.empty() && st.finder(name)) return name;
     return {};
 }
 
 std::shared_ptr<Font> FontLibrary::LoadFamily(const std::string& family)
 {
     auto& st = State();
-    if (auto it = st.families.find(family); it != st.families.end())
-        return it->second;
+    if (auto it = st.families.find(family); it != st.families.end()) return it->second;
     std::shared_ptr<Font> font;
     if (st.finder)
         if (auto files = st.finder(family))
         {
             std::vector<std::string> fallbacks;
-            if (auto fb = FallbackFile(); !fb.empty())
-                fallbacks.push_back(fb);
+            if (auto fb = FallbackFile(); !fb.empty()) fallbacks.push_back(fb);
             font = LoadFontFromFiles(files->regularPath, files->boldPath, fallbacks);
             auto* ttf = static_cast<TrueTypeFont*>(font.get());
-            if (!ttf->HasFaces())
-                font = nullptr;
+            if (!ttf->HasFaces()) font = nullptr;
         }
     st.families[family] = font;
     return font;
@@ -96,17 +92,16 @@ std::shared_ptr<Font> FontLibrary::LoadFamily(const std::string& family)
 std::shared_ptr<Font> FontLibrary::BuiltinFont()
 {
     auto& st = State();
-    if (st.builtin)
-        return st.builtin;
-    std::string regular = BundledFile("NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+    if (st.builtin) return st.builtin;
+    std::string regular =
+        BundledFile("NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
     std::string bold = BundledFile("NotoSans-Bold.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf");
     std::string fallback = FallbackFile();
     if (regular.empty())
         LogError("Text", "the built-in font NotoSans-Regular.ttf is missing from " + BundledFolder() +
                              (fallback.empty() ? "; texts will not draw" : "; using the fallback font"));
     std::vector<std::string> fallbacks;
-    if (!fallback.empty())
-        fallbacks.push_back(fallback);
+    if (!fallback.empty()) fallbacks.push_back(fallback);
     st.builtin = LoadFontFromFiles(regular, bold, fallbacks);
     return st.builtin;
 }
@@ -123,8 +118,7 @@ void FontLibrary::SetBundledFolder(std::string folder)
 std::string FontLibrary::BundledFolder()
 {
     auto& st = State();
-    if (st.bundledFolderSet)
-        return st.bundledFolder;
+    if (st.bundledFolderSet) return st.bundledFolder;
     if (const char* env = std::getenv("TAVLO_RESOURCES"); env && *env)
         return (fs::path(env) / "Fonts").string();
     return (fs::path(ExecutableFolder()) / "Resources" / "Fonts").string();

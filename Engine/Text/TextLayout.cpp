@@ -1,6 +1,6 @@
 #include "Engine/Text/TextLayout.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Text/TrueTypeFont.h"
 #include "Engine/Text/Utf8.h"
 
@@ -16,19 +16,21 @@ struct Line
     float width = 0;           // pixels
 };
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 // Width in pixels of cps[begin, end) with kerning.
-float MeasureRun(TrueTypeFont& font, const std::vector<char32_t>& cps, size_t begin, size_t end, FontStyle style,
-                 int px)
+float MeasureRun(TrueTypeFont& font, const std::vector<char32_t>& cps, size_t begin, size_t end,
+                 FontStyle style, int px)
 {
     float w = 0;
     const TrueTypeFont::Glyph* prev = nullptr;
     for (size_t i = begin; i < end; ++i)
     {
         const auto& g = font.GetGlyph(cps[i], style, px);
-        if (prev)
-            w += font.Kerning(*prev, g, px);
+        if (prev) w += font.Kerning(*prev, g, px);
         w += g.advance;
         prev = &g;
     }
@@ -58,10 +60,8 @@ void BreakLines(TrueTypeFont& font, const std::vector<char32_t>& cps, const Text
             {
                 const auto& g = font.GetGlyph(cps[i], s.style, px);
                 float next = pen + (prev ? font.Kerning(*prev, g, px) : 0) + g.advance;
-                if (wrap && !IsSpace(cps[i]) && next > maxWidth && i > lineStart)
-                    break;
-                if (IsSpace(cps[i]))
-                    lastBreak = i;
+                if (wrap && !IsSpace(cps[i]) && next > maxWidth && i > lineStart) break;
+                if (IsSpace(cps[i])) lastBreak = i;
                 pen = next;
                 prev = &g;
             }
@@ -86,8 +86,7 @@ void BreakLines(TrueTypeFont& font, const std::vector<char32_t>& cps, const Text
                 ++nextStart;
             lines.push_back({lineStart, end, MeasureRun(font, cps, lineStart, end, s.style, px)});
             lineStart = nextStart;
-            if (lineStart >= hardEnd)
-                break;
+            if (lineStart >= hardEnd) break;
         }
         start = hardEnd + 1;
     }
@@ -105,31 +104,30 @@ void LayoutText(std::string_view utf8, const TextLayoutSettings& s, TextLayoutRe
     out.glyphs.clear();
     out.lineCount = 0;
     out.width = out.height = 0;
-    if (!s.font || !s.font->HasFaces() || s.fontSize <= 0)
-        return;
+    if (!s.font || !s.font->HasFaces() || s.fontSize <= 0) return;
     TrueTypeFont& font = *s.font;
     float scale = s.scale > 0 ? s.scale : 1;
     int px = TextPixelSize(s.fontSize, scale);
     std::vector<char32_t> cps = DecodeUtf8(utf8);
     for (auto& c : cps)
     {
-        if (c == U'\r')
-            c = U' ';
+        if (c == U'\r') c = U' ';
         // Without a shaper, combining marks land beside their letter: texts must be NFC.
         static bool warned = false;
         if (c >= 0x300 && c <= 0x36F && !warned)
         {
             warned = true;
-            LogWarning("Text", "text with combining marks (not NFC), marks may sit wrong: \"" + std::string(utf8) + "\"");
+            LogWarning("Text", "text with combining marks (not NFC), marks may sit wrong: \"" +
+                                   std::string(utf8) + "\"");
         }
     }
     std::vector<Line> lines;
-    if (!cps.empty())
-        BreakLines(font, cps, s, px, lines);
+    if (!cps.empty()) BreakLines(font, cps, s, px, lines);
 
     auto metrics = font.LineMetrics(s.style, px);
     float lineHeight = std::round(metrics.LineHeight() * s.lineSpacing);
-    float fullHeight = lines.empty() ? 0 : metrics.LineHeight() + lineHeight * static_cast<float>(lines.size() - 1);
+    float fullHeight =
+        lines.empty() ? 0 : metrics.LineHeight() + lineHeight * static_cast<float>(lines.size() - 1);
     out.lineCount = static_cast<int>(lines.size());
     out.height = fullHeight / scale;
     for (auto& l : lines)
@@ -141,11 +139,13 @@ void LayoutText(std::string_view utf8, const TextLayoutSettings& s, TextLayoutRe
     {
         // Keep lines while their bottom stays inside the rectangle (first line always).
         size_t fit = 1;
-        while (fit < visible && metrics.LineHeight() + lineHeight * static_cast<float>(fit) <= rectHeight + 0.5f)
+        while (fit < visible &&
+               metrics.LineHeight() + lineHeight * static_cast<float>(fit) <= rectHeight + 0.5f)
             ++fit;
         visible = fit;
     }
-    float blockHeight = visible == 0 ? 0 : metrics.LineHeight() + lineHeight * static_cast<float>(visible - 1);
+    float blockHeight =
+        visible == 0 ? 0 : metrics.LineHeight() + lineHeight * static_cast<float>(visible - 1);
 
     // Work in pixels relative to the rectangle's bottom-left corner.
     float rectW = s.rect.width * scale;
@@ -164,45 +164,44 @@ void LayoutText(std::string_view utf8, const TextLayoutSettings& s, TextLayoutRe
     // under us, emit again against the new one.
     for (int attempt = 0; attempt < 3; ++attempt)
     {
-    out.glyphs.clear();
-    uint64_t generation = font.AtlasGeneration();
-    const auto& atlas = *font.Atlas();
-    float invW = 1.0f / static_cast<float>(atlas.Width());
-    float invH = 1.0f / static_cast<float>(atlas.Height());
-    for (size_t li = 0; li < visible; ++li)
-    {
-        const Line& line = lines[li];
-        float baseline = top - metrics.ascent - metrics.lineGap * 0.5f - lineHeight * static_cast<float>(li);
-        baseline = std::round(baseline);
-        float x = column == 0 ? 0 : (column == 1 ? (rectW - line.width) * 0.5f : rectW - line.width);
-        x = std::round(x);
-        const TrueTypeFont::Glyph* prev = nullptr;
-        for (size_t i = line.begin; i < line.end; ++i)
+        out.glyphs.clear();
+        uint64_t generation = font.AtlasGeneration();
+        const auto& atlas = *font.Atlas();
+        float invW = 1.0f / static_cast<float>(atlas.Width());
+        float invH = 1.0f / static_cast<float>(atlas.Height());
+        for (size_t li = 0; li < visible; ++li)
         {
-            const auto& g = font.GetGlyph(cps[i], s.style, px);
-            if (prev)
-                x += font.Kerning(*prev, g, px);
-            prev = &g;
-            if (g.width > 0 && g.height > 0)
+            const Line& line = lines[li];
+            float baseline =
+                top - metrics.ascent - metrics.lineGap * 0.5f - lineHeight * static_cast<float>(li);
+            baseline = std::round(baseline);
+            float x = column == 0 ? 0 : (column == 1 ? (rectW - line.width) * 0.5f : rectW - line.width);
+            x = std::round(x);
+            const TrueTypeFont::Glyph* prev = nullptr;
+            for (size_t i = line.begin; i < line.end; ++i)
             {
-                float gx = std::round(x) + static_cast<float>(g.boxX);
-                float gy = baseline + static_cast<float>(g.boxY);
-                LaidGlyph lg;
-                lg.quad = {s.rect.x + gx / scale, s.rect.y + gy / scale, static_cast<float>(g.width) / scale,
-                           static_cast<float>(g.height) / scale};
-                // Atlas rows run from the top; uv origin is bottom-left.
-                float u0 = static_cast<float>(g.atlasX) * invW;
-                float u1 = static_cast<float>(g.atlasX + g.width) * invW;
-                float v1 = 1.0f - static_cast<float>(g.atlasY) * invH;
-                float v0 = 1.0f - static_cast<float>(g.atlasY + g.height) * invH;
-                lg.uv = {u0, v0, u1 - u0, v1 - v0};
-                out.glyphs.push_back(lg);
+                const auto& g = font.GetGlyph(cps[i], s.style, px);
+                if (prev) x += font.Kerning(*prev, g, px);
+                prev = &g;
+                if (g.width > 0 && g.height > 0)
+                {
+                    float gx = std::round(x) + static_cast<float>(g.boxX);
+                    float gy = baseline + static_cast<float>(g.boxY);
+                    LaidGlyph lg;
+                    lg.quad = {s.rect.x + gx / scale, s.rect.y + gy / scale,
+                               static_cast<float>(g.width) / scale, static_cast<float>(g.height) / scale};
+                    // Atlas rows run from the top; uv origin is bottom-left.
+                    float u0 = static_cast<float>(g.atlasX) * invW;
+                    float u1 = static_cast<float>(g.atlasX + g.width) * invW;
+                    float v1 = 1.0f - static_cast<float>(g.atlasY) * invH;
+                    float v0 = 1.0f - static_cast<float>(g.atlasY + g.height) * invH;
+                    lg.uv = {u0, v0, u1 - u0, v1 - v0};
+                    out.glyphs.push_back(lg);
+                }
+                x += g.advance;
             }
-            x += g.advance;
         }
-    }
-    if (generation == font.AtlasGeneration())
-        break;
+        if (generation == font.AtlasGeneration()) break;
     }
 }
 } // namespace KidGameTavlo::Engine

@@ -28,9 +28,9 @@ struct TextLayoutSettings
 {
     TrueTypeFont* font = nullptr;
     FontStyle style = FontStyle::Normal;
-    int fontSize = 14;           // canvas units
-    float scale = 1;             // screen pixels per canvas unit
-    Rect rect;                   // where the text goes, in canvas units
+    int fontSize = 14; // canvas units
+    float scale = 1;   // screen pixels per canvas unit
+    Rect rect;         // where the text goes, in canvas units
     TextAnchor alignment = TextAnchor::UpperLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;

@@ -1,7 +1,7 @@
 // stb_truetype faces, glyph rasterisation and the shelf-packed glyph atlas.
 #include "Engine/Text/TrueTypeFont.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ namespace
 constexpr int kAtlasWidth = 1024;
 constexpr int kAtlasStartHeight = 1024;
 constexpr int kAtlasMaxHeight = 4096;
-constexpr int kPadding = 1;  // transparent pixels between glyphs, so filtering never bleeds
+constexpr int kPadding = 1;        // transparent pixels between glyphs, so filtering never bleeds
 constexpr int kMaxPixelSize = 512; // larger texts draw at this size (a glyph must fit the atlas)
 
 uint64_t g_nextGeneration = 1;
@@ -50,23 +50,23 @@ struct TrueTypeFont::Face
     std::vector<uint8_t> bytes;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0; // font units
-    float ScaleFor(int pixelSize) const { return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize)); }
+    float ScaleFor(int pixelSize) const
+    {
+        return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
+    }
 };
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
+    if (!in) return {};
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
-    if (size <= 0)
-        return {};
+    if (size <= 0) return {};
     in.seekg(0, std::ios::beg);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!in)
-        return {};
+    if (!in) return {};
     return bytes;
 }
 
@@ -74,9 +74,9 @@ TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bo
                            std::vector<std::vector<uint8_t>> fallbacks, std::string familyName)
     : _family(std::move(familyName))
 {
-    auto load = [](std::vector<uint8_t> bytes, const char* what) -> std::unique_ptr<Face> {
-        if (bytes.empty())
-            return nullptr;
+    auto load = [](std::vector<uint8_t> bytes, const char* what) -> std::unique_ptr<Face>
+    {
+        if (bytes.empty()) return nullptr;
         auto face = std::make_unique<Face>();
         face->bytes = std::move(bytes);
         int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
@@ -97,8 +97,7 @@ TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bo
     }
     _firstFallback = static_cast<int>(_faces.size());
     for (auto& f : fallbacks)
-        if (auto fb = load(std::move(f), "fallback"))
-            _faces.push_back(std::move(fb));
+        if (auto fb = load(std::move(f), "fallback")) _faces.push_back(std::move(fb));
     // Without a regular face, the first usable face stands in for it.
     if (!_faces[0])
     {
@@ -111,8 +110,7 @@ TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bo
                     _boldFace = -1;
                 else if (_boldFace > static_cast<int>(i))
                     --_boldFace;
-                if (_firstFallback > static_cast<int>(i))
-                    --_firstFallback;
+                if (_firstFallback > static_cast<int>(i)) --_firstFallback;
                 break;
             }
     }
@@ -121,34 +119,40 @@ TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bo
 
 TrueTypeFont::~TrueTypeFont() = default;
 
-bool TrueTypeFont::HasFaces() const { return _faces[0] != nullptr; }
-bool TrueTypeFont::HasBold() const { return _boldFace >= 0; }
+bool TrueTypeFont::HasFaces() const
+{
+    return _faces[0] != nullptr;
+}
+bool TrueTypeFont::HasBold() const
+{
+    return _boldFace >= 0;
+}
 
 int TrueTypeFont::FaceFor(char32_t cp, FontStyle style) const
 {
-    auto has = [&](int face) {
+    auto has = [&](int face)
+    {
         return face >= 0 && face < static_cast<int>(_faces.size()) && _faces[face] &&
                stbtt_FindGlyphIndex(&_faces[face]->info, static_cast<int>(cp)) != 0;
     };
-    if (style == FontStyle::Bold && has(_boldFace))
-        return _boldFace;
-    if (has(0))
-        return 0;
+    if (style == FontStyle::Bold && has(_boldFace)) return _boldFace;
+    if (has(0)) return 0;
     for (int f = _firstFallback; f < static_cast<int>(_faces.size()); ++f)
-        if (has(f))
-            return f;
+        if (has(f)) return f;
     return -1;
 }
 
-bool TrueTypeFont::HasGlyph(char32_t codepoint) const { return FaceFor(codepoint, FontStyle::Normal) >= 0; }
+bool TrueTypeFont::HasGlyph(char32_t codepoint) const
+{
+    return FaceFor(codepoint, FontStyle::Normal) >= 0;
+}
 
 TrueTypeFont::Metrics TrueTypeFont::LineMetrics(FontStyle style, int pixelSize) const
 {
     Metrics m;
     int faceIndex = (style == FontStyle::Bold && _boldFace >= 0) ? _boldFace : 0;
     const Face* face = _faces[faceIndex].get();
-    if (!face)
-        return m;
+    if (!face) return m;
     float s = face->ScaleFor(pixelSize);
     m.ascent = face->ascent * s;
     m.descent = -face->descent * s;
@@ -171,8 +175,7 @@ void TrueTypeFont::NewAtlas(int width, int height, bool keepContents)
         _glyphs.clear();
         _shelfX = _shelfY = _shelfHeight = 0;
     }
-    if (_atlas)
-        Retired().push_back(_atlas);
+    if (_atlas) Retired().push_back(_atlas);
     _atlas = std::move(atlas);
     _generation = g_nextGeneration++;
     _atlas->MarkDirty();
@@ -181,16 +184,14 @@ void TrueTypeFont::NewAtlas(int width, int height, bool keepContents)
 bool TrueTypeFont::Pack(int w, int h, int& x, int& y)
 {
     int W = _atlas->Width(), H = _atlas->Height();
-    if (w + kPadding > W)
-        return false;
+    if (w + kPadding > W) return false;
     if (_shelfX + w + kPadding > W)
     {
         _shelfY += _shelfHeight;
         _shelfX = 0;
         _shelfHeight = 0;
     }
-    if (_shelfY + h + kPadding > H)
-        return false;
+    if (_shelfY + h + kPadding > H) return false;
     x = _shelfX + kPadding;
     y = _shelfY + kPadding;
     _shelfX += w + kPadding;
@@ -202,13 +203,10 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
 {
     static const Glyph kEmpty;
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    if (!HasFaces())
-        return kEmpty;
-    if (style == FontStyle::Bold && _boldFace < 0)
-        style = FontStyle::Normal;
+    if (!HasFaces()) return kEmpty;
+    if (style == FontStyle::Bold && _boldFace < 0) style = FontStyle::Normal;
     uint64_t key = GlyphKey(cp, style, pixelSize);
-    if (auto it = _glyphs.find(key); it != _glyphs.end())
-        return it->second;
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
 
     Glyph g;
     int faceIndex = FaceFor(cp, style);
@@ -255,9 +253,12 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
             for (int row = 0; row < h; ++row)
                 for (int col = 0; col < w; ++col)
                 {
-                    size_t o = (static_cast<size_t>(ay + row) * static_cast<size_t>(W) + static_cast<size_t>(ax + col)) * 4;
+                    size_t o = (static_cast<size_t>(ay + row) * static_cast<size_t>(W) +
+                                static_cast<size_t>(ax + col)) *
+                               4;
                     px[o] = px[o + 1] = px[o + 2] = 255;
-                    px[o + 3] = bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
+                    px[o + 3] =
+                        bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
                 }
             _atlas->MarkRowsDirty(ay, ay + h);
             g.atlasX = ax;
@@ -274,32 +275,35 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
 
 float TrueTypeFont::Kerning(const Glyph& left, const Glyph& right, int pixelSize)
 {
-    if (left.face < 0 || left.face != right.face || !_faces[left.face])
-        return 0;
-    uint64_t key = (static_cast<uint64_t>(left.face) << 48) | (static_cast<uint64_t>(left.glyphIndex & 0xFFFF) << 32) |
+    if (left.face < 0 || left.face != right.face || !_faces[left.face]) return 0;
+    uint64_t key = (static_cast<uint64_t>(left.face) << 48) |
+                   (static_cast<uint64_t>(left.glyphIndex & 0xFFFF) << 32) |
                    (static_cast<uint64_t>(right.glyphIndex & 0xFFFF) << 16);
     float units;
     if (auto it = _kerning.find(key); it != _kerning.end())
         units = it->second;
     else
     {
-        units = static_cast<float>(stbtt_GetGlyphKernAdvance(&_faces[left.face]->info, left.glyphIndex, right.glyphIndex));
+        units = static_cast<float>(
+            stbtt_GetGlyphKernAdvance(&_faces[left.face]->info, left.glyphIndex, right.glyphIndex));
         _kerning.emplace(key, units);
     }
     return units * _faces[left.face]->ScaleFor(pixelSize);
 }
 
-void TrueTypeFont::ReleaseRetiredAtlases() { Retired().clear(); }
+void TrueTypeFont::ReleaseRetiredAtlases()
+{
+    Retired().clear();
+}
 
 std::shared_ptr<Font> LoadFontFromFiles(const std::string& regularPath, const std::string& boldPath,
                                         const std::vector<std::string>& fallbackPaths)
 {
-    auto read = [](const std::string& path, const char* what) {
-        if (path.empty())
-            return std::vector<uint8_t>{};
+    auto read = [](const std::string& path, const char* what)
+    {
+        if (path.empty()) return std::vector<uint8_t>{};
         auto bytes = ReadFileBytes(path);
-        if (bytes.empty())
-            LogWarning("Text", std::string("cannot read the ") + what + " font file " + path);
+        if (bytes.empty()) LogWarning("Text", std::string("cannot read the ") + what + " font file " + path);
         return bytes;
     };
     std::vector<std::vector<uint8_t>> fallbacks;
@@ -320,9 +324,9 @@ std::shared_ptr<Font> LoadFontFromFiles(const std::string& regularPath, const st
                                                        STBTT_MS_EID_UNICODE_BMP, STBTT_MS_LANG_ENGLISH, 1);
             for (int i = 0; name && i + 1 < len; i += 2)
             {
-                unsigned c = (static_cast<unsigned char>(name[i]) << 8) | static_cast<unsigned char>(name[i + 1]);
-                if (c < 0x80)
-                    family.push_back(static_cast<char>(c));
+                unsigned c =
+                    (static_cast<unsigned char>(name[i]) << 8) | static_cast<unsigned char>(name[i + 1]);
+                if (c < 0x80) family.push_back(static_cast<char>(c));
             }
         }
     }

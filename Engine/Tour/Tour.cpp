@@ -1,6 +1,6 @@
 #include "Engine/Tour/Tour.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
 
@@ -13,9 +13,10 @@ namespace
 {
 bool IsSafeName(const std::string& name)
 {
-    return !name.empty() && name.size() <= 100 && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
-    });
+    return !name.empty() && name.size() <= 100 &&
+           std::all_of(name.begin(), name.end(),
+                       [](char c)
+                       { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
 }
 } // namespace
 
@@ -29,7 +30,8 @@ bool TourRegistry::Add(TourShot shot)
 {
     if (!IsSafeName(shot.name) || !shot.setup)
     {
-        LogWarning("Tour", "refusing shot \"" + shot.name + "\": the name must be letters, digits, '_' or '-' and it needs a setup");
+        LogWarning("Tour", "refusing shot \"" + shot.name +
+                               "\": the name must be letters, digits, '_' or '-' and it needs a setup");
         return false;
     }
     shot.width = std::clamp(shot.width, 16, 8192);
@@ -48,15 +50,15 @@ bool TourRegistry::Add(TourShot shot)
 const TourShot* TourRegistry::Find(const std::string& name) const
 {
     for (const auto& s : _shots)
-        if (s.name == name)
-            return &s;
+        if (s.name == name) return &s;
     return nullptr;
 }
 
 void RegisterEngineTourShots()
 {
     Testing::RegisterShowcaseScene();
-    auto boot = [](Testing::Runtime& rt) {
+    auto boot = [](Testing::Runtime& rt)
+    {
         rt.Boot(Testing::kShowcaseScene);
         rt.Step(2);
     };

@@ -1,5 +1,5 @@
 // The screenshot tour: named shots that `tavlo --tour DIR` renders to DIR/<name>.png with
-// no display (Engine/Platform/TourRunner.h), and that screenshot tests reuse.
+// no display (Engine/Platform/Egl/TourRunner.h), and that screenshot tests reuse.
 //
 // A shot's setup gets a fresh headless runtime (a new world on a manual clock, at the shot's
 // size) and drives it like a test would: boot a scene, tap, step frames. After the setup

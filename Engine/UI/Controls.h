@@ -1,7 +1,7 @@
 // Button, RectMask and AspectRatioFitter.
 #pragma once
 
-#include "Engine/Core/Event.h"
+#include "Engine/Base/Event.h"
 #include "Engine/Events/PointerEvents.h"
 #include "Engine/Math/Math.h"
 #include "Engine/Scene/Component.h"

@@ -120,7 +120,7 @@ private:
     Engine::Ref<Core::KidGameApp> _app;
     Engine::Ref<Engine::RectTransform> _basketsRow;
     Engine::Ref<Engine::RectTransform> _itemsRow;
-    std::vector<BasketSlot> _baskets;                      // left to right
+    std::vector<BasketSlot> _baskets;                        // left to right
     std::vector<Engine::Ref<Core::KidDraggableItem>> _items; // shelf order
     int _levelIndex = 0;
     int _remaining = 0; // pictures not yet placed

@@ -6,7 +6,7 @@
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/Graphic.h"

@@ -3,7 +3,7 @@
 // rectangle has its borders; props the game tints are light greys.
 #include "ContentTestSupport.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <nlohmann/json.hpp>
 

@@ -24,8 +24,7 @@ protected:
     {
         while (rt->Now() - t0 < limit)
         {
-            if (chrome->IsCardPhaseVisible())
-                return rt->Now() - t0;
+            if (chrome->IsCardPhaseVisible()) return rt->Now() - t0;
             rt->Step();
         }
         return -1;
@@ -39,7 +38,8 @@ TEST_F(CelebrationTest, RecordsTheWinAndShowsTwoBalloonsThenTen)
     EXPECT_TRUE(app->Progress()->IsLevelCompleted("99_Test", 0));
     EXPECT_TRUE(chrome->IsCelebrationVisible());
     EXPECT_TRUE(chrome->IsBalloonPhaseActive());
-    EXPECT_EQ(chrome->GetNode()->Find("CelebrationOverlay")->SiblingIndex(), chrome->GetNode()->ChildCount() - 1);
+    EXPECT_EQ(chrome->GetNode()->Find("CelebrationOverlay")->SiblingIndex(),
+              chrome->GetNode()->ChildCount() - 1);
     EXPECT_EQ(chrome->ActiveBalloonCount(), 2);
     EXPECT_EQ(chrome->ConfettiCountNow(), KidGameChrome::ConfettiCount);
     ASSERT_FALSE(speech->calls.empty());
@@ -68,10 +68,12 @@ TEST_F(CelebrationTest, PoppingEveryBalloonLingersThenCardThenNextLevel)
     t0 = lastPop;
     const double card = StepUntilCard(chrome, 3);
     EXPECT_NEAR(card, 1.6, 2.5 / 60);
-    EXPECT_EQ(chrome->GetNode()->FindQuiet("CelebrationOverlay/Confetti/PopRing"), nullptr); // bursts are over
+    EXPECT_EQ(chrome->GetNode()->FindQuiet("CelebrationOverlay/Confetti/PopRing"),
+              nullptr); // bursts are over
     EXPECT_FALSE(chrome->IsBalloonPhaseActive());
     // The dimmed scrim now catches every touch.
-    EXPECT_TRUE(chrome->GetNode()->Find("CelebrationOverlay")->GetComponent<Engine::Image>()->RaycastTarget());
+    EXPECT_TRUE(
+        chrome->GetNode()->Find("CelebrationOverlay")->GetComponent<Engine::Image>()->RaycastTarget());
     EXPECT_TRUE(rt->Tap(chrome->GetNode()->Find("TopBar/HomeBtn")));
     EXPECT_EQ(homeCalls, 0);
     while (nextLevelCalls == 0 && rt->Now() - lastPop < 5)
@@ -118,7 +120,8 @@ TEST_F(CelebrationTest, AFirstFullSetPlaysTheParadeARepeatedWinDoesNot)
     KidGameChrome* chrome = BuildChrome(3);
     app->Progress()->MarkLevelCompleted("99_Test", 0);
     app->Progress()->MarkLevelCompleted("99_Test", 1);
-    auto plays = [](const std::string& part) {
+    auto plays = [](const std::string& part)
+    {
         int n = 0;
         for (const auto& r : PlayLog())
             n += r.clip.find(part) != std::string::npos ? 1 : 0;
@@ -146,7 +149,10 @@ TEST_F(CelebrationTest, StartingAgainBeginsAfreshWithACleanOverlay)
     EXPECT_EQ(chrome->ActiveBalloonCount(), 2);
     EXPECT_EQ(chrome->ConfettiCountNow(), KidGameChrome::ConfettiCount);
     rt->Step();
-    EXPECT_EQ(chrome->GetNode()->Find("CelebrationOverlay/Confetti")->GetComponentsInChildren<Engine::Image>().size(),
+    EXPECT_EQ(chrome->GetNode()
+                  ->Find("CelebrationOverlay/Confetti")
+                  ->GetComponentsInChildren<Engine::Image>()
+                  .size(),
               static_cast<size_t>(KidGameChrome::ConfettiCount + 2 * 34)); // + two bursts still running
 }
 

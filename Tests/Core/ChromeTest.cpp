@@ -95,7 +95,8 @@ TEST_F(ChromeTest, ButtonsAndDotsCallTheShellOnRealTaps)
     EXPECT_TRUE(rt->Tap(chrome->GetNode()->Find("TopBar/PromptBanner")));
     EXPECT_EQ(speech->calls.size(), spoken + 1);
     EXPECT_TRUE(chrome->IsToastVisible());
-    EXPECT_EQ(chrome->GetNode()->Find("Toast/ToastText")->GetComponent<Engine::Text>()->GetText(), "Chạm vào bóng");
+    EXPECT_EQ(chrome->GetNode()->Find("Toast/ToastText")->GetComponent<Engine::Text>()->GetText(),
+              "Chạm vào bóng");
 }
 
 TEST_F(ChromeTest, LabelsFollowTheLanguageAndTheMenuLabelNeverChanges)
@@ -103,8 +104,10 @@ TEST_F(ChromeTest, LabelsFollowTheLanguageAndTheMenuLabelNeverChanges)
     Boot();
     KidGameChrome* chrome = BuildChrome(5);
     chrome->SetLevelHeader(1, {"Kéo táo", "Drag the apple"}, "game_99", false);
-    Engine::Text* title = chrome->GetNode()->Find("TopBar/PromptBanner/GameTitle")->GetComponent<Engine::Text>();
-    Engine::Text* prompt = chrome->GetNode()->Find("TopBar/PromptBanner/PromptText")->GetComponent<Engine::Text>();
+    Engine::Text* title =
+        chrome->GetNode()->Find("TopBar/PromptBanner/GameTitle")->GetComponent<Engine::Text>();
+    Engine::Text* prompt =
+        chrome->GetNode()->Find("TopBar/PromptBanner/PromptText")->GetComponent<Engine::Text>();
     EXPECT_EQ(title->GetText(), "Trò thử  •  Màn 2/5: Màn thử 2");
     EXPECT_EQ(prompt->GetText(), "Kéo táo");
     EXPECT_EQ(Label(chrome, "LevelsBtn")->GetText(), "Màn");

@@ -13,7 +13,7 @@
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 #include "Engine/Resources/Resources.h"
@@ -59,7 +59,10 @@ protected:
 
     Engine::Node* Canvas() const { return app ? app->RootCanvasNode() : nullptr; }
     // A node by path below the root canvas; nullptr (and a log line) when missing.
-    Engine::Node* UnderCanvas(const std::string& path) const { return Canvas() ? Canvas()->Find(path) : nullptr; }
+    Engine::Node* UnderCanvas(const std::string& path) const
+    {
+        return Canvas() ? Canvas()->Find(path) : nullptr;
+    }
 
     // A chrome built by hand for a made-up game of levelCount levels, with counting callbacks.
     Core::KidGameChrome* BuildChrome(int levelCount)

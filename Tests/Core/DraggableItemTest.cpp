@@ -32,7 +32,8 @@ protected:
         item->Configure(
             "apple", 7, home, {-300, 0}, chrome->DragLayer(), chrome->ParentCanvas(),
             [this](KidDraggableItem*) { log += "B"; },
-            [this](KidDraggableItem* it, Engine::Vec3 p) {
+            [this](KidDraggableItem* it, Engine::Vec3 p)
+            {
                 log += "D";
                 lastDragPos = p;
                 EXPECT_EQ(p, it->GetNode()->Position());

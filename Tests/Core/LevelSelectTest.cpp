@@ -44,7 +44,10 @@ class LevelSelectTest : public ScreensTest
 {
 protected:
     KidLevelSelectView* View() { return app->LevelSelectView(); }
-    Engine::Node* Card(int number) { return UnderCanvas("LevelSelectView/LevelsGrid/LevelCard_" + std::to_string(number)); }
+    Engine::Node* Card(int number)
+    {
+        return UnderCanvas("LevelSelectView/LevelsGrid/LevelCard_" + std::to_string(number));
+    }
     std::string Text(const std::string& path)
     {
         return UnderCanvas("LevelSelectView/" + path)->GetComponent<Engine::Text>()->GetText();
@@ -97,7 +100,8 @@ TEST_F(LevelSelectTest, APickedLevelLaunchesAtTheWipesMidpoint)
     EXPECT_EQ(app->ActiveChrome()->GetNode()->Name(), "Chrome_" + game->Id);
     EXPECT_EQ(app->ActiveLevelIndex(), 1);
     // The new chrome draws above the shrinking discs.
-    EXPECT_GT(app->ActiveChrome()->GetNode()->SiblingIndex(), app->RainbowTransition()->GetNode()->SiblingIndex());
+    EXPECT_GT(app->ActiveChrome()->GetNode()->SiblingIndex(),
+              app->RainbowTransition()->GetNode()->SiblingIndex());
     rt->StepSeconds(0.4);
     EXPECT_FALSE(app->RainbowTransition()->IsPlaying());
 }
@@ -161,12 +165,14 @@ TEST_F(TabletMenuTest, MenuCardsAndLevelCardsStayInsideTheirAreas)
         menu->ShowPage(page, false, 0);
         rt->Step();
         for (int i = 0; i < menu->CardsGrid()->GetNode()->ChildCount(); ++i)
-            EXPECT_TRUE(Inside(menu->CardsGrid()->GetNode()->Child(i), clip)) << "page " << page << " card " << i;
+            EXPECT_TRUE(Inside(menu->CardsGrid()->GetNode()->Child(i), clip))
+                << "page " << page << " card " << i;
     }
     app->ShowLevelSelect(app->Games()[0].get());
     rt->Step();
     for (int i = 1; i <= app->Games()[0]->LevelCount; ++i)
-        EXPECT_TRUE(Inside(UnderCanvas("LevelSelectView/LevelsGrid/LevelCard_" + std::to_string(i)), {0, 0, 1440, 1080}))
+        EXPECT_TRUE(Inside(UnderCanvas("LevelSelectView/LevelsGrid/LevelCard_" + std::to_string(i)),
+                           {0, 0, 1440, 1080}))
             << i;
 }
 } // namespace KidGameTavlo::Tests

@@ -20,7 +20,8 @@ TEST_F(MenuNavigationTest, MenuToGridToLevelToCelebrationToNextLevelAndHome)
         bool muted;
         const char* skipLabel;
     };
-    for (Row row : {Row{Core::KidLanguage::Vietnamese, false, "Bỏ qua"}, Row{Core::KidLanguage::English, true, "Skip"}})
+    for (Row row :
+         {Row{Core::KidLanguage::Vietnamese, false, "Bỏ qua"}, Row{Core::KidLanguage::English, true, "Skip"}})
     {
         SCOPED_TRACE(row.skipLabel);
         Boot();
@@ -48,7 +49,10 @@ TEST_F(MenuNavigationTest, MenuToGridToLevelToCelebrationToNextLevelAndHome)
         ASSERT_TRUE(app->ActiveMiniGame()->AutoCompleteCurrentLevelForTest());
         rt->Step();
         EXPECT_TRUE(chrome->IsBalloonPhaseActive());
-        EXPECT_EQ(chrome->GetNode()->Find("CelebrationOverlay/SkipBalloonsBtn/Label")->GetComponent<Engine::Text>()->GetText(),
+        EXPECT_EQ(chrome->GetNode()
+                      ->Find("CelebrationOverlay/SkipBalloonsBtn/Label")
+                      ->GetComponent<Engine::Text>()
+                      ->GetText(),
                   row.skipLabel);
         ASSERT_TRUE(rt->Tap(chrome->GetNode()->Find("CelebrationOverlay/SkipBalloonsBtn")));
         rt->StepSeconds(0.28 + 1.2 + 0.1);

@@ -15,7 +15,8 @@ protected:
     KidMainMenuView* Menu() { return app->MenuView(); }
     Engine::Node* Card(int registryIndex)
     {
-        return UnderCanvas("MainMenuView/CardsViewport/CardsGrid/GameCard_" + app->Games()[registryIndex]->Id);
+        return UnderCanvas("MainMenuView/CardsViewport/CardsGrid/GameCard_" +
+                           app->Games()[registryIndex]->Id);
     }
     float GridX() { return Menu()->CardsGrid()->AnchoredPosition().x; }
     bool LevelGridShown() { return app->LevelSelectView()->GetNode()->ActiveSelf(); }
@@ -45,7 +46,8 @@ TEST_F(MenuTest, FifteenGamesFillTwoPagesEachRowCentred)
     app->SetLanguage(Core::KidLanguage::English);
     Menu()->ShowPage(1, false, 0);
     EXPECT_EQ(Menu()->CardsGrid()->GetNode()->ChildCount(), 7);
-    const Vec2 page2[] = {{-579, 190}, {-193, 190}, {193, 190}, {579, 190}, {-386, -190}, {0, -190}, {386, -190}};
+    const Vec2 page2[] = {{-579, 190},  {-193, 190}, {193, 190}, {579, 190},
+                          {-386, -190}, {0, -190},   {386, -190}};
     for (int j = 0; j < 7; ++j)
         EXPECT_EQ(Card(8 + j)->GetRect()->AnchoredPosition(), page2[j]) << j;
     EXPECT_EQ(UnderCanvas("MainMenuView/PageIndicator/PageText")->GetComponent<Engine::Text>()->GetText(),
@@ -98,7 +100,8 @@ TEST_F(MenuTest, SwipeSnapsBackOrTurnsThePage)
         int page;
     };
     Boot();
-    for (Row row : {Row{60, 0}, Row{-60, 0}, Row{-100, 1}, Row{100, 1} /* previous from page 1 wraps */, Row{-84, 0}, Row{-85, 1}})
+    for (Row row : {Row{60, 0}, Row{-60, 0}, Row{-100, 1}, Row{100, 1} /* previous from page 1 wraps */,
+                    Row{-84, 0}, Row{-85, 1}})
     {
         Menu()->ShowPage(0, false, 0);
         const int taps = CountPlays("KG_Tap");
@@ -135,7 +138,8 @@ TEST_F(MenuTest, AWonLevelRaisesTheHeaderCounterAndTheCardPill)
 {
     Boot();
     const auto& game = app->Games()[2];
-    auto text = [&](const std::string& path) { return UnderCanvas(path)->GetComponent<Engine::Text>()->GetText(); };
+    auto text = [&](const std::string& path)
+    { return UnderCanvas(path)->GetComponent<Engine::Text>()->GetText(); };
     int total = 0;
     for (auto& g : app->Games())
         total += g->LevelCount;

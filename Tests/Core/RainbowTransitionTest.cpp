@@ -49,13 +49,15 @@ TEST_F(RainbowTest, MidpointRunsOnceWhenCoveredAndTheWipeEndsHidden)
     double calledAt = -1;
     const double t0 = rt->Now();
     Engine::Node* added = nullptr;
-    wipe->PlayWipe([&] {
-        ++calls;
-        calledAt = rt->Now() - t0;
-        for (int i = 0; i < KidRainbowTransition::RingCount; ++i)
-            EXPECT_FLOAT_EQ(wipe->Ring(i)->GetNode()->LocalScale().x, 1);
-        added = Core::KidUiFactory::CreateRect("Chrome_New", Canvas())->GetNode();
-    });
+    wipe->PlayWipe(
+        [&]
+        {
+            ++calls;
+            calledAt = rt->Now() - t0;
+            for (int i = 0; i < KidRainbowTransition::RingCount; ++i)
+                EXPECT_FLOAT_EQ(wipe->Ring(i)->GetNode()->LocalScale().x, 1);
+            added = Core::KidUiFactory::CreateRect("Chrome_New", Canvas())->GetNode();
+        });
     EXPECT_TRUE(wipe->IsPlaying());
     EXPECT_EQ(wipe->GetNode()->SiblingIndex(), Canvas()->ChildCount() - 1);
     rt->StepSeconds(0.3);

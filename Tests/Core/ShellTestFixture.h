@@ -7,9 +7,9 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
+#include "Engine/Base/LaunchOptions.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Core/LaunchOptions.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/ShellFixture.h"

@@ -1,6 +1,6 @@
 // Decoding clips: WAV in every sample format we accept, Ogg Vorbis, and bad input.
 #include "Engine/Audio/AudioClip.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Tests/Support/LogCapture.h"
 
 #include "AudioOggFixtures.h"

@@ -1,6 +1,6 @@
 // The mixer on its own: sums, clamps, resamples, loops, mutes and stops, with no device.
-#include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioMixer.h"
+#include "Engine/Audio/AudioClip.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,12 @@ namespace
 {
 std::shared_ptr<AudioClip> Constant(float v, int frames, int rate = 44100, int channels = 1)
 {
-    return AudioClip::Create("c", std::vector<float>(static_cast<size_t>(frames * channels), v), channels, rate);
+    return AudioClip::Create("c", std::vector<float>(static_cast<size_t>(frames * channels), v), channels,
+                             rate);
 }
 
-void Play(AudioMixer& m, int voice, uint32_t source, const AudioClip* clip, float scale = 1, bool loop = false)
+void Play(AudioMixer& m, int voice, uint32_t source, const AudioClip* clip, float scale = 1,
+          bool loop = false)
 {
     Cmd c;
     c.type = Cmd::Type::Play;

@@ -1,9 +1,9 @@
 // AudioSource through the audio system on the null device: the test clock drives the
 // mixer, so a clip plays exactly as long as it lasts.
-#include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
+#include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/LogCapture.h"
@@ -37,7 +37,8 @@ protected:
     }
     static std::shared_ptr<AudioClip> Clip(const char* name, float seconds)
     {
-        return AudioClip::Create(name, std::vector<float>(static_cast<size_t>(seconds * 44100), 0.3f), 1, 44100);
+        return AudioClip::Create(name, std::vector<float>(static_cast<size_t>(seconds * 44100), 0.3f), 1,
+                                 44100);
     }
 
     std::shared_ptr<ManualClock> clock;

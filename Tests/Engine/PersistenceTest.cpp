@@ -1,7 +1,7 @@
 // Preferences and the data folder: round trips, crash-safe writes under injected faults,
 // a save killed between write and rename, SIGKILL in a loop while saving, and folders that
 // cannot be written.
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"
@@ -62,8 +62,7 @@ public:
     bool Exists(const std::string& p) override { return real.Exists(p); }
     bool CreateDirectories(const std::string& p) override
     {
-        if (fault == Fault::CreateFolder)
-            return Fail(EROFS);
+        if (fault == Fault::CreateFolder) return Fail(EROFS);
         return real.CreateDirectories(p);
     }
     int OpenForWrite(const std::string& p) override
@@ -92,12 +91,14 @@ public:
     }
     bool Rename(const std::string& a, const std::string& b) override
     {
-        if (beforeRename)
-            beforeRename();
+        if (beforeRename) beforeRename();
         return fault == Fault::Rename ? Fail(EXDEV) : real.Rename(a, b);
     }
     bool Remove(const std::string& p) override { return real.Remove(p); }
-    bool SyncDirectory(const std::string& p) override { return fault == Fault::SyncFolder ? Fail(EIO) : real.SyncDirectory(p); }
+    bool SyncDirectory(const std::string& p) override
+    {
+        return fault == Fault::SyncFolder ? Fail(EIO) : real.SyncDirectory(p);
+    }
     std::vector<std::string> List(const std::string& d) override { return real.List(d); }
 
 private:
@@ -214,7 +215,8 @@ TEST_F(PersistenceTest, EveryFailedStepKeepsThePreviousFile)
         DataFolder::SetFileSystem(fs);
         LogCapture log;
         EXPECT_EQ(DataFolder::WriteAllText("save.json", "new contents, longer than the old"), c.succeeds);
-        EXPECT_EQ(ReadFile(dir + "/save.json"), c.succeeds ? "new contents, longer than the old" : "old contents");
+        EXPECT_EQ(ReadFile(dir + "/save.json"),
+                  c.succeeds ? "new contents, longer than the old" : "old contents");
         EXPECT_EQ(CountTemporaries(dir), 0);
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_EQ(log.Lines()[0].Text().rfind("[Persistence]", 0), 0u) << log.Lines()[0].Text();
@@ -278,11 +280,13 @@ TEST_F(PersistenceTest, CrashBetweenWriteAndRenameLeavesTheOldFile)
 TEST_F(PersistenceTest, KilledWhileSavingNeverLeavesAHalfFile)
 {
     // Each payload says how long it is and ends with a marker, so a torn file shows.
-    auto payload = [](int i) {
+    auto payload = [](int i)
+    {
         std::string body(static_cast<size_t>(1000 + (i * 7919) % 60000), static_cast<char>('a' + i % 26));
         return std::to_string(body.size()) + ":" + body + ":end";
     };
-    auto valid = [](const std::string& text) {
+    auto valid = [](const std::string& text)
+    {
         size_t colon = text.find(':');
         if (colon == std::string::npos || text.size() < 4 || text.compare(text.size() - 4, 4, ":end") != 0)
             return false;
@@ -311,8 +315,7 @@ TEST_F(PersistenceTest, KilledWhileSavingNeverLeavesAHalfFile)
         int status = 0;
         ::waitpid(child, &status, 0);
         const std::string text = ReadFile(dir + "/save.json");
-        if (!valid(text))
-            ++torn;
+        if (!valid(text)) ++torn;
         PlayerPrefs::Reload();
         const std::string prefs = ReadFile(dir + "/prefs.json");
         EXPECT_FALSE(prefs.empty());

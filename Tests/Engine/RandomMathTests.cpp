@@ -1,5 +1,5 @@
 // The seedable generator and the rotation conventions everything else relies on.
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 #include "Engine/Math/Math.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The resource loader on a small baked folder made by the test: sprites from an atlas,
 // clips, bytes, text and fonts by path, the cache, and one log line per miss.
-#include "Engine/Audio/AudioClip.h"
-#include "Engine/Core/Log.h"
-#include "Engine/Render/Texture.h"
 #include "Engine/Resources/Resources.h"
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Base/Log.h"
+#include "Engine/Render/Texture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFiles.h"
 
@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -32,7 +32,10 @@ using KidGameTavlo::Testing::LogCapture;
 
 namespace
 {
-void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class ResourcesTest : public ::testing::Test
 {
@@ -53,7 +56,8 @@ protected:
                 p[3] = 255;
             }
         stbi_write_png((root + "/Sprites/atlas_0.png").c_str(), 64, 32, 4, px.data(), 64 * 4);
-        Write(root + "/Sprites/sprites.json", R"({"version":1,"atlases":["atlas_0.png","atlas_1.png"],"sprites":{
+        Write(root + "/Sprites/sprites.json",
+              R"({"version":1,"atlases":["atlas_0.png","atlas_1.png"],"sprites":{
             "ui_rounded_rect":{"atlas":0,"rect":[2,2,28,28],"pivot":[0.5,0.5],"border":[8,8,8,8]},
             "ball":{"atlas":0,"rect":[34,2,20,10],"pivot":[0.25,1],"border":[0,0,0,0]},
             "ghost":{"atlas":1,"rect":[0,0,4,4]},

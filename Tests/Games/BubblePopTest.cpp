@@ -1,9 +1,9 @@
 // Bubble Pop through the real shell: the decoy pattern, decoy taps, the counter and the one
 // completion per level, wrapping and clamping, the narrow sky, replay, hints, and a
 // play-through of all five levels by real taps that ends with a restart on the same data.
-#include "Tests/Support/SkipUnlessCi.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Tests/Games/GameTestFixture.h"
+#include "Tests/Support/SkipUnlessCi.h"
 
 #include "Engine/UI/RectTransform.h"
 
@@ -43,8 +43,7 @@ protected:
     bool WinByTaps(BubblePopGame* game)
     {
         for (int frame = 0; frame < 60 * 60 && !game->IsCompleted(); ++frame)
-            if (!TapBubble(game, true))
-                rt->Step();
+            if (!TapBubble(game, true)) rt->Step();
         return game->IsCompleted();
     }
 };
@@ -70,7 +69,8 @@ TEST_F(BubblePopTest, EveryThirdBubbleIsADecoyAndThePartyLevelHasNone)
             const bool decoy = !levelRow.targetKey.empty() && s % 3 == 2;
             EXPECT_EQ(b.isTarget, !decoy) << "bubble " << s;
             if (decoy || levelRow.targetKey.empty())
-                EXPECT_NE(std::find(levelRow.decoyKeys.begin(), levelRow.decoyKeys.end(), b.itemKey), levelRow.decoyKeys.end());
+                EXPECT_NE(std::find(levelRow.decoyKeys.begin(), levelRow.decoyKeys.end(), b.itemKey),
+                          levelRow.decoyKeys.end());
             else
                 EXPECT_EQ(b.itemKey, levelRow.targetKey);
             EXPECT_EQ(b.rt->GetNode()->Name(), "Bubble_" + b.itemKey);
@@ -83,8 +83,7 @@ TEST_F(BubblePopTest, EveryThirdBubbleIsADecoyAndThePartyLevelHasNone)
 TEST_F(BubblePopTest, TheBadgeAndEveryBubbleShowTheirPictures)
 {
     UsePictures();
-    if (!HasPictures())
-        TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
+    if (!HasPictures()) TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
     BubblePopGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     for (int level = 0; level < BubblePopGame::StaticLevelCount(); ++level)
@@ -133,10 +132,10 @@ TEST_F(BubblePopTest, ADecoyTappedTwiceStaysAtNinetyPercentAndCountsNothing)
     std::shared_ptr<FloatingBubble> decoy;
     Engine::Vec2 screen;
     ASSERT_TRUE(StepUntil(
-        [&] {
+        [&]
+        {
             for (const auto& b : game->Bubbles())
-                if (!b->isTarget && IsTopmostAt(b->rt->GetNode(), screen))
-                    decoy = b;
+                if (!b->isTarget && IsTopmostAt(b->rt->GetNode(), screen)) decoy = b;
             return decoy != nullptr;
         },
         5));
@@ -273,9 +272,9 @@ TEST_F(BubblePopTest, BubblesLeavingTheTopOrDestroyedElsewhereAreDropped)
     const float limit = std::max(420.0f, game->SkyRect()->Size().y * 0.5f + 120);
     float lastY = 0;
     ASSERT_TRUE(StepUntil(
-        [&] {
-            if (top->rt)
-                lastY = top->rt->AnchoredPosition().y;
+        [&]
+        {
+            if (top->rt) lastY = top->rt->AnchoredPosition().y;
             return !top->rt;
         },
         12));
@@ -293,13 +292,13 @@ TEST_F(BubblePopTest, TwoFingersOnTheLastTwoTargetsWinOnce)
     // Two visible targets, pressed and released in the same frames by two fingers.
     std::vector<Engine::Vec2> points;
     ASSERT_TRUE(StepUntil(
-        [&] {
+        [&]
+        {
             points.clear();
             for (const auto& b : game->Bubbles())
             {
                 Engine::Vec2 p;
-                if (b->isTarget && IsTopmostAt(b->rt->GetNode(), p))
-                    points.push_back(p);
+                if (b->isTarget && IsTopmostAt(b->rt->GetNode(), p)) points.push_back(p);
             }
             return points.size() >= 2;
         },

@@ -2,9 +2,9 @@
 // places, the drop radius by real drags, wrong drops going home, pictures whose basket
 // depends on the level, relabelling, the empty shelf, hints, and a play-through of all five
 // levels by real drags that ends with a restart on the same data.
-#include "Tests/Support/SkipUnlessCi.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Tests/Games/GameTestFixture.h"
+#include "Tests/Support/SkipUnlessCi.h"
 
 #include "Core/KidDraggableItem.h"
 #include "Engine/UI/RectTransform.h"
@@ -34,8 +34,7 @@ protected:
     Engine::Node* BasketNode(ColorBasketSortGame* game, const std::string& colorId) const
     {
         for (const auto& b : game->Baskets())
-            if (b.colorId == colorId)
-                return b.rt->GetNode();
+            if (b.colorId == colorId) return b.rt->GetNode();
         return nullptr;
     }
 
@@ -52,14 +51,11 @@ protected:
         for (const auto& ref : items)
         {
             KidDraggableItem* item = ref.Get();
-            if (!item || item->Locked)
-                continue;
+            if (!item || item->Locked) continue;
             Engine::Node* basket = BasketNode(game, item->ItemKey());
-            if (!basket)
-                return false;
+            if (!basket) return false;
             DragTo(item, basket);
-            if (!item->Locked)
-                return false;
+            if (!item->Locked) return false;
         }
         return game->Remaining() == 0;
     }
@@ -76,11 +72,14 @@ TEST_F(ColorSortTest, TheShelfOrderIsFixedPerLevelWithEvenlySpacedHomes)
     const std::vector<Case> cases = {
         {0, {"cs_firetruck", "cs_lemon", "cs_duck", "cs_tomato"}, {-390, -130, 130, 390}},
         {1, {"cs_dolphin", "cs_umbrella", "cs_frog", "cs_broccoli"}, {-390, -130, 130, 390}},
-        {2, {"cs_tomato", "cs_heart_toy", "cs_duck", "cs_blue_gem", "cs_dolphin", "cs_cheese"},
+        {2,
+         {"cs_tomato", "cs_heart_toy", "cs_duck", "cs_blue_gem", "cs_dolphin", "cs_cheese"},
          {-575, -345, -115, 115, 345, 575}},
-        {3, {"cs_leaf", "cs_donut_pink", "cs_piggy", "cs_octopus", "cs_eggplant", "cs_frog"},
+        {3,
+         {"cs_leaf", "cs_donut_pink", "cs_piggy", "cs_octopus", "cs_eggplant", "cs_frog"},
          {-575, -345, -115, 115, 345, 575}},
-        {4, {"cs_heart_toy", "cs_purple_gift", "cs_octopus", "cs_firetruck", "cs_piggy", "cs_pink_bow"},
+        {4,
+         {"cs_heart_toy", "cs_purple_gift", "cs_octopus", "cs_firetruck", "cs_piggy", "cs_pink_bow"},
          {-575, -345, -115, 115, 345, 575}},
     };
     ColorBasketSortGame* game = LaunchLevel(0);
@@ -144,8 +143,7 @@ TEST_F(ColorSortTest, BasketsStandCentredAndNamedInTheCurrentLanguage)
 TEST_F(ColorSortTest, ShelfPicturesAndBasketsShowTheirPicturesAndColours)
 {
     UsePictures();
-    if (!HasPictures())
-        TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
+    if (!HasPictures()) TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
     ColorBasketSortGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     for (int level = 0; level < ColorBasketSortGame::StaticLevelCount(); ++level)
@@ -156,7 +154,8 @@ TEST_F(ColorSortTest, ShelfPicturesAndBasketsShowTheirPicturesAndColours)
         {
             const std::string picture = PictureOf(ref.Get());
             ASSERT_NE(SpriteOf(picture), nullptr) << picture;
-            EXPECT_EQ(ref->GetNode()->Find("Art")->GetComponent<Engine::Image>()->GetSprite(), SpriteOf(picture));
+            EXPECT_EQ(ref->GetNode()->Find("Art")->GetComponent<Engine::Image>()->GetSprite(),
+                      SpriteOf(picture));
         }
         const auto& levelRow = ColorBasketSortGame::Levels()[static_cast<size_t>(level)];
         for (size_t i = 0; i < levelRow.baskets.size(); ++i)
@@ -228,16 +227,16 @@ TEST_F(ColorSortTest, APictureBelongsToTheBasketItsLevelGivesIt)
     };
     ColorBasketSortGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
-    for (const Case& c : {Case{0, "cs_duck", "yellow"}, Case{2, "cs_duck", "yellow"}, Case{1, "cs_frog", "green"},
-                          Case{3, "cs_frog", "green"}, Case{0, "cs_tomato", "red"}, Case{4, "cs_piggy", "pink"}})
+    for (const Case& c :
+         {Case{0, "cs_duck", "yellow"}, Case{2, "cs_duck", "yellow"}, Case{1, "cs_frog", "green"},
+          Case{3, "cs_frog", "green"}, Case{0, "cs_tomato", "red"}, Case{4, "cs_piggy", "pink"}})
     {
         SCOPED_TRACE(c.picture + " in level " + std::to_string(c.level));
         game->LoadLevel(c.level);
         rt->Step();
         KidDraggableItem* found = nullptr;
         for (const auto& ref : game->Items())
-            if (PictureOf(ref.Get()) == c.picture)
-                found = ref.Get();
+            if (PictureOf(ref.Get()) == c.picture) found = ref.Get();
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->ItemKey(), c.colour);
         DragTo(found, BasketNode(game, c.colour));

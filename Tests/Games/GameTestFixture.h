@@ -20,7 +20,7 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidScenes.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 #include "Engine/Events/EventSystem.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"

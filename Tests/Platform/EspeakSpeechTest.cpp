@@ -1,9 +1,9 @@
 // The espeak-ng engine for real: Vietnamese and English prompts synthesised off the main
 // thread, normalised and played on the given source; refusals; a new prompt cuts the old.
+#include "Engine/Platform/Espeak/EspeakSpeech.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Platform/EspeakSpeech.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -40,8 +40,7 @@ protected:
         while (std::chrono::steady_clock::now() < end)
         {
             world->Step();
-            if (AudioSystem::Current().PlayLog().size() >= plays)
-                return true;
+            if (AudioSystem::Current().PlayLog().size() >= plays) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;

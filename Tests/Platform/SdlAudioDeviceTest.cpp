@@ -1,10 +1,10 @@
 // The SDL audio device on SDL's dummy driver: it opens, the mixer runs on SDL's thread and
 // voices end in real time; without any driver the system falls back to the null device.
+#include "Engine/Platform/Sdl/SdlAudioDevice.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Log.h"
-#include "Engine/Platform/SdlAudioDevice.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Tests/Support/LogCapture.h"

@@ -29,12 +29,11 @@ struct ChildRun
 // Runs tavlo with the arguments under a clean environment (plus extra variables).
 ChildRun RunTavlo(const std::string& args, const std::string& env = "")
 {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env + " " +
-                      TavloPath().string() + " " + args + " 2>&1";
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + env +
+                      " " + TavloPath().string() + " " + args + " 2>&1";
     ChildRun r;
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return r;
+    if (!p) return r;
     std::array<char, 4096> buf;
     while (size_t n = fread(buf.data(), 1, buf.size(), p))
         r.output.append(buf.data(), n);
@@ -46,8 +45,7 @@ ChildRun RunTavlo(const std::string& args, const std::string& env = "")
 
 TEST(App, CommandLineErrorsHelpAndVersion)
 {
-    if (!fs::exists(TavloPath()))
-        TAVLO_SKIP_UNLESS_CI("tavlo is not built");
+    if (!fs::exists(TavloPath())) TAVLO_SKIP_UNLESS_CI("tavlo is not built");
     ChildRun bad = RunTavlo("--lang fr");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("usage: tavlo"), std::string::npos) << bad.output;
@@ -62,8 +60,7 @@ TEST(App, CommandLineErrorsHelpAndVersion)
 
 TEST(App, NoDisplayEndsWithOneClearMessage)
 {
-    if (!fs::exists(TavloPath()))
-        TAVLO_SKIP_UNLESS_CI("tavlo is not built");
+    if (!fs::exists(TavloPath())) TAVLO_SKIP_UNLESS_CI("tavlo is not built");
     ChildRun r = RunTavlo("--frames 1");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("tavlo: no display"), std::string::npos) << r.output;
@@ -71,12 +68,10 @@ TEST(App, NoDisplayEndsWithOneClearMessage)
 
 TEST(App, TourWritesTheShowcase)
 {
-    if (!fs::exists(TavloPath()))
-        TAVLO_SKIP_UNLESS_CI("tavlo is not built");
+    if (!fs::exists(TavloPath())) TAVLO_SKIP_UNLESS_CI("tavlo is not built");
     fs::path dir = fs::temp_directory_path() / ("tavlo_tour_" + std::to_string(::getpid()));
     ChildRun r = RunTavlo("--tour " + dir.string(), "TAVLO_TOUR_FILTER=engine_");
-    if (r.output.find("no offscreen OpenGL") != std::string::npos)
-        TAVLO_SKIP_UNLESS_CI("no offscreen GL");
+    if (r.output.find("no offscreen OpenGL") != std::string::npos) TAVLO_SKIP_UNLESS_CI("no offscreen GL");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir / "engine_showcase.png")) << r.output;
     EXPECT_FALSE(fs::exists(dir / "shell_start.png")) << "the filter lets only engine shots through";

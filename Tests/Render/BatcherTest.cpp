@@ -31,7 +31,8 @@ struct Fixture : ::testing::Test
         n->AddComponent<Canvas>()->SetSortingOrder(order);
         return n;
     }
-    Image* MakeImage(Node* parent, const char* name, Vec2 pos, Vec2 size, std::shared_ptr<Texture> tex, Color c = {1, 1, 1, 1})
+    Image* MakeImage(Node* parent, const char* name, Vec2 pos, Vec2 size, std::shared_ptr<Texture> tex,
+                     Color c = {1, 1, 1, 1})
     {
         Node* n = Node::Create(name, parent);
         auto* rt = n->GetOrAddComponent<RectTransform>();

@@ -1,15 +1,15 @@
 // The GL back end on the offscreen context: texture uploads, the fontconfig finder.
-#include "Tests/Support/SkipUnlessCi.h"
-#include "Engine/Platform/FontconfigFinder.h"
-#include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/OffscreenGl.h"
-#include "Engine/Platform/TourRunner.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Fontconfig/FontconfigFinder.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
+#include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,7 @@ using namespace KidGameTavlo::Engine;
 TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
 {
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
-    if (!gl)
-        TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     Testing::Runtime rt(64, 64);
     auto renderer = std::make_unique<GlRenderer>();
     ASSERT_TRUE(renderer->Init(gl->Dialect()));
@@ -36,7 +35,8 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
     tex->linearFilter = false;
     auto* raw = n->AddComponent<RawImage>();
     raw->SetTexture(tex);
-    auto paint = [&](uint8_t red) {
+    auto paint = [&](uint8_t red)
+    {
         for (size_t i = 0; i < tex->Pixels().size(); i += 4)
         {
             tex->Pixels()[i] = red;
@@ -77,8 +77,7 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
 TEST(Fontconfig, InstalledFamiliesAreFoundAndSubstitutesRefused)
 {
     auto dejavu = FindFontWithFontconfig("DejaVu Sans");
-    if (!dejavu)
-        TAVLO_SKIP_UNLESS_CI("fonts-dejavu-core is not installed");
+    if (!dejavu) TAVLO_SKIP_UNLESS_CI("fonts-dejavu-core is not installed");
     EXPECT_NE(dejavu->regularPath.find("DejaVuSans"), std::string::npos);
     EXPECT_FALSE(dejavu->boldPath.empty());
     auto lower = FindFontWithFontconfig("dejavu sans");

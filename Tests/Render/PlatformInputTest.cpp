@@ -1,6 +1,6 @@
 // SDL events to pointers, and the command line.
 #include "Engine/Platform/CommandLine.h"
-#include "Engine/Platform/SdlInput.h"
+#include "Engine/Platform/Sdl/SdlInput.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y)
 TEST(SdlInput, MouseIsPointerMinusOneWithYUpInDrawablePixels)
 {
     SdlPointerMapper m;
-    m.SetWindowSize(960, 540, 1920, 1080); // a high-density screen: 2 pixels per point
+    m.SetWindowSize(960, 540, 1920, 1080);                      // a high-density screen: 2 pixels per point
     EXPECT_TRUE(m.Map(Mouse(SDL_MOUSEMOTION, 10, 10)).empty()); // hover: nothing
     auto down = m.Map(Mouse(SDL_MOUSEBUTTONDOWN, 100, 40));
     ASSERT_EQ(down.size(), 1u);
@@ -90,8 +90,9 @@ TEST(SdlInput, TouchIsNotDoubledAsMouseAndFingersTakeTheLowestFreeId)
 
 TEST(CommandLine, FlagsAndTheirErrors)
 {
-    auto ok = ParseCommandLine({"--size", "1920x1080", "--lang", "en", "--mute", "--seed", "42", "--data-dir", "/tmp/d",
-                                "--resources", "/tmp/r", "--fullscreen", "--tour", "/tmp/t", "--frames", "3"});
+    auto ok = ParseCommandLine({"--size", "1920x1080", "--lang", "en", "--mute", "--seed", "42", "--data-dir",
+                                "/tmp/d", "--resources", "/tmp/r", "--fullscreen", "--tour", "/tmp/t",
+                                "--frames", "3"});
     EXPECT_EQ(ok.error, "");
     EXPECT_EQ(ok.width, 1920);
     EXPECT_EQ(ok.height, 1080);
@@ -109,8 +110,9 @@ TEST(CommandLine, FlagsAndTheirErrors)
     EXPECT_EQ(none.width, 1280);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--size"}, {"--size", "big"}, {"--size", "10x10"}, {"--size", "1920x"}, {"--lang", "fr"},
-        {"--seed", "-1"}, {"--seed", "12abc"}, {"--frames", "0"}, {"--tour"}, {"--bogus"}, {"extra"},
+        {"--size"},       {"--size", "big"}, {"--size", "10x10"}, {"--size", "1920x"},
+        {"--lang", "fr"}, {"--seed", "-1"},  {"--seed", "12abc"}, {"--frames", "0"},
+        {"--tour"},       {"--bogus"},       {"extra"},
     };
     for (const auto& args : bad)
         EXPECT_NE(ParseCommandLine(args).error, "") << args[0];

@@ -7,14 +7,14 @@
 // versions, but not a missing glyph, a moved panel or a wrong colour.
 //
 // TAVLO_UPDATE_REFERENCE=1 rewrites the reference from this run (then look at it!).
-#include "Tests/Support/SkipUnlessCi.h"
-#include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/OffscreenGl.h"
-#include "Engine/Platform/TourRunner.h"
+#include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/PngFile.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Tour/Tour.h"
+#include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,7 @@ Difference Compare(const PixelImage& a, const PixelImage& b)
             worst = std::max(worst, diff);
             sum += diff;
         }
-        if (worst > 24)
-            ++differing;
+        if (worst > 24) ++differing;
     }
     d.differingFraction = double(differing) / double(n);
     d.meanAbs = sum / double(n * 3);
@@ -65,8 +64,7 @@ bool HaveGl()
 
 TEST(Screenshot, ShowcaseMatchesReference)
 {
-    if (!HaveGl())
-        TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     RegisterEngineTourShots();
     const TourShot* shot = TourRegistry::Shared().Find("engine_showcase");
     ASSERT_NE(shot, nullptr);
@@ -91,8 +89,7 @@ TEST(Screenshot, ShowcaseMatchesReference)
     ASSERT_EQ(reference.width, actual.width);
     ASSERT_EQ(reference.height, actual.height);
     Difference d = Compare(actual, reference);
-    if (d.differingFraction > 0.005 || d.meanAbs > 1.5)
-        WritePng(actualPath, actual);
+    if (d.differingFraction > 0.005 || d.meanAbs > 1.5) WritePng(actualPath, actual);
     EXPECT_LE(d.differingFraction, 0.005) << "this run is at " << actualPath;
     EXPECT_LE(d.meanAbs, 1.5) << "this run is at " << actualPath;
 }
@@ -101,19 +98,19 @@ TEST(Screenshot, ShowcaseMatchesReference)
 // and uv handling checked at single points, independent of the reference file.
 TEST(Screenshot, ShowcaseProbes)
 {
-    if (!HaveGl())
-        TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     RegisterEngineTourShots();
     PixelImage img;
     ASSERT_TRUE(RenderTourShot(*TourRegistry::Shared().Find("engine_showcase"), img));
-    auto at = [&](int x, int yFromTop) {
+    auto at = [&](int x, int yFromTop)
+    {
         const uint8_t* p = &img.rgba[(static_cast<size_t>(yFromTop) * img.width + x) * 4];
         return std::array<int, 3>{p[0], p[1], p[2]};
     };
-    auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+    auto near = [](std::array<int, 3> got, std::array<int, 3> want)
+    {
         for (int c = 0; c < 3; ++c)
-            if (std::abs(got[c] - want[c]) > 6)
-                return false;
+            if (std::abs(got[c] - want[c]) > 6) return false;
         return true;
     };
     // The backdrop (0.98, 0.95, 0.88) in the bottom-right corner.

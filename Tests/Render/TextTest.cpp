@@ -13,7 +13,10 @@ using namespace KidGameTavlo::Engine;
 
 namespace
 {
-TrueTypeFont& Builtin() { return *static_cast<TrueTypeFont*>(FontLibrary::BuiltinFont().get()); }
+TrueTypeFont& Builtin()
+{
+    return *static_cast<TrueTypeFont*>(FontLibrary::BuiltinFont().get());
+}
 
 TextLayoutResult Layout(std::string_view text, TextAnchor align, Rect rect, int size = 20, float scale = 1,
                         HorizontalWrapMode wrap = HorizontalWrapMode::Wrap,
@@ -69,15 +72,17 @@ TEST(Text, NineAlignments)
         TextAnchor a;
         int column, row; // 0 left/upper, 1 centre/middle, 2 right/lower
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},   {TextAnchor::UpperCenter, 1, 0}, {TextAnchor::UpperRight, 2, 0},
-                          {TextAnchor::MiddleLeft, 0, 1},  {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
-                          {TextAnchor::LowerLeft, 0, 2},   {TextAnchor::LowerCenter, 1, 2}, {TextAnchor::LowerRight, 2, 2}};
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 0, 0},  {TextAnchor::UpperCenter, 1, 0},  {TextAnchor::UpperRight, 2, 0},
+        {TextAnchor::MiddleLeft, 0, 1}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::MiddleRight, 2, 1},
+        {TextAnchor::LowerLeft, 0, 2},  {TextAnchor::LowerCenter, 1, 2},  {TextAnchor::LowerRight, 2, 2}};
     for (const Case& c : cases)
     {
         Rect b = Bounds(Layout("Xin chào", c.a, rect, 30));
         SCOPED_TRACE(int(c.a));
         float cx = b.x + b.width / 2, cy = b.y + b.height / 2;
-        float wantX = c.column == 0 ? rect.x : (c.column == 1 ? rect.x + rect.width / 2 : rect.x + rect.width);
+        float wantX =
+            c.column == 0 ? rect.x : (c.column == 1 ? rect.x + rect.width / 2 : rect.x + rect.width);
         float gotX = c.column == 0 ? b.x : (c.column == 1 ? cx : b.x + b.width);
         EXPECT_NEAR(gotX, wantX, 4);
         // Vertically the ink sits inside the line box, so allow for ascender and descender room.
@@ -143,10 +148,10 @@ TEST(Text, MalformedUtf8DecodesAsReplacementCharacters)
         {"abc", U"abc"},
         {"\xE1\xBB\x87", U"ệ"},
         {"\xE2\x98\x85", U"★"},
-        {"\x80x", U"\uFFFDx"},          // stray continuation byte
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},  // overlong slash
+        {"\x80x", U"\uFFFDx"},                   // stray continuation byte
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong slash
         {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"}, // surrogate
-        {"\xE1\xBB", U"\uFFFD\uFFFD"},  // truncated at the end
+        {"\xE1\xBB", U"\uFFFD\uFFFD"},           // truncated at the end
         {"\xF0\x9F\x8E\x88", U"\U0001F388"},
     };
     for (const Case& c : cases)
@@ -180,11 +185,14 @@ TEST(Text, FontLibraryWithoutAFinderHasNoSystemFamilies)
     EXPECT_EQ(FontLibrary::FindInstalledFamily({"Noto Sans", "DejaVu Sans"}), "");
     EXPECT_EQ(FontLibrary::LoadFamily("Noto Sans"), nullptr);
     // A finder that knows one family.
-    FontLibrary::SetSystemFinder([](const std::string& family) -> std::optional<SystemFontFiles> {
-        if (family == "Noto Sans")
-            return SystemFontFiles{"Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", ""};
-        return std::nullopt;
-    });
+    FontLibrary::SetSystemFinder(
+        [](const std::string& family) -> std::optional<SystemFontFiles>
+        {
+            if (family == "Noto Sans")
+                return SystemFontFiles{"Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                       ""};
+            return std::nullopt;
+        });
     EXPECT_EQ(FontLibrary::FindInstalledFamily({"Comic Neue", "Noto Sans"}), "Noto Sans");
     auto font = FontLibrary::LoadFamily("Noto Sans");
     ASSERT_NE(font, nullptr);

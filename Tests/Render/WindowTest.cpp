@@ -1,10 +1,10 @@
 // The SDL window on SDL's offscreen video driver: quit keys, input reaching the world,
 // resizing and a frame drawn through the window's own GL context.
-#include "Tests/Support/SkipUnlessCi.h"
 #include "Engine/Events/EventSystem.h"
-#include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/SdlWindow.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Platform/Sdl/SdlWindow.h"
 #include "Engine/Scene/World.h"
+#include "Tests/Support/SkipUnlessCi.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,8 +24,7 @@ struct WindowFixture : ::testing::Test
         WindowOptions o;
         o.width = 640;
         o.height = 360;
-        if (!window.Open(o))
-            TAVLO_SKIP_UNLESS_CI("no window: " << window.Error());
+        if (!window.Open(o)) TAVLO_SKIP_UNLESS_CI("no window: " << window.Error());
     }
     void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
     static void PushKey(SDL_Keycode key, Uint16 mod)

@@ -5,7 +5,7 @@
 //   EXPECT_EQ(logs.Count("Find"), 1);
 #pragma once
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <string>
 #include <string_view>

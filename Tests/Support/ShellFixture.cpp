@@ -2,9 +2,9 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
+#include "Engine/Base/LaunchOptions.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Core/LaunchOptions.h"
 #include "Engine/Resources/Resources.h"
 #include "Games/GameCatalog.h"
 #include "Tests/Support/TestFiles.h"

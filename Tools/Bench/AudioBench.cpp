@@ -9,7 +9,7 @@
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Platform/EspeakSpeech.h"
+#include "Engine/Platform/Espeak/EspeakSpeech.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -60,8 +60,7 @@ void Mix16Voices(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (mixer.SoundingVoices() != 16)
-        state.SkipWithError("voices stopped");
+    if (mixer.SoundingVoices() != 16) state.SkipWithError("voices stopped");
     // Time spent mixing per second of audio mixed, as a percentage of one core.
     const double mixed = static_cast<double>(state.iterations()) * kFrames / 44100.0;
     state.counters["core_pct"] = mixed > 0 ? 100.0 * spent / mixed : 0.0;

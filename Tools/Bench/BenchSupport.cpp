@@ -1,7 +1,7 @@
 #include "BenchSupport.h"
 
 #include "Core/KidScenes.h"
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 #include "Games/GameCatalog.h"

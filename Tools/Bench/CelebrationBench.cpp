@@ -51,7 +51,8 @@ void BM_Celebration_ThreeBursts(benchmark::State& state)
 {
     CelebrationBenchWorld w;
     if (!Bench::Require(state, w.chrome, "no chrome")) return;
-    auto startBursts = [&] {
+    auto startBursts = [&]
+    {
         w.Restart();
         for (int i = 0; i < 3; ++i)
             w.chrome->PopNextBalloonForTest();
@@ -65,7 +66,8 @@ void BM_Celebration_CardPhase(benchmark::State& state)
 {
     CelebrationBenchWorld w;
     if (!Bench::Require(state, w.chrome, "no chrome")) return;
-    auto toCard = [&] {
+    auto toCard = [&]
+    {
         w.chrome->ShowLevelCompleted();
         w.rt->Step();
         w.chrome->SkipBalloonPhase();

@@ -29,8 +29,7 @@ struct ColorSortBenchWorld : Bench::GameBench<ColorBasketSortGame>
     Engine::Node* BasketFor(const std::string& colorId) const
     {
         for (const auto& b : game->Baskets())
-            if (b.colorId == colorId)
-                return b.rt->GetNode();
+            if (b.colorId == colorId) return b.rt->GetNode();
         return nullptr;
     }
 };
@@ -69,8 +68,7 @@ void BM_ColorSort_DropFrame(benchmark::State& state)
             w.game->ReplayLevel();
         Core::KidDraggableItem* item = nullptr;
         for (const auto& ref : w.game->Items())
-            if (ref && !ref->Locked)
-                item = ref.Get();
+            if (ref && !ref->Locked) item = ref.Get();
         Engine::Node* basket = w.BasketFor(item->ItemKey());
         const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(basket);
         w.rt->Press(item->GetNode());

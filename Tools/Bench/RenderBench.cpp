@@ -9,9 +9,9 @@
 //   BM_Startup_ProcessToFirstFrame    `tavlo --frames 1` on SDL's offscreen video driver, from
 //                                     spawning the process to its exit after the first
 //                                     presented frame (so it includes shutdown)
-#include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/OffscreenGl.h"
-#include "Engine/Platform/TourRunner.h"
+#include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Scene/Node.h"
@@ -28,8 +28,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -54,8 +54,8 @@ struct SpriteScene
         Node* canvas = Node::Create("Canvas");
         canvas->AddComponent<Canvas>();
         canvas->AddComponent<CanvasScaler>();
-        static const char* words[] = {"Bé giỏi quá!", "Chọn màu đỏ", "Well done!", "Đếm và cho ăn", "Level 3",
-                                      "Tô màu tranh", "Pop the bubbles", "Chú nhím nhặt quả"};
+        static const char* words[] = {"Bé giỏi quá!", "Chọn màu đỏ",  "Well done!",      "Đếm và cho ăn",
+                                      "Level 3",      "Tô màu tranh", "Pop the bubbles", "Chú nhím nhặt quả"};
         for (int i = 0; i < 300; ++i)
         {
             Node* n = Node::Create("S", canvas);
@@ -74,8 +74,7 @@ struct SpriteScene
                 img->SetType(Image::Type::Sliced);
             }
             img->SetSprite(s);
-            if (i % 10 == 0)
-                n->AddComponent<Shadow>();
+            if (i % 10 == 0) n->AddComponent<Shadow>();
             images.push_back(img);
         }
         for (int i = 0; i < 50; ++i)
@@ -89,8 +88,7 @@ struct SpriteScene
             t->SetFontSize(24 + (i % 4) * 8);
             t->SetText(words[i % 8]);
             t->SetAlignment(TextAnchor::MiddleCenter);
-            if (i % 5 == 0)
-                n->AddComponent<Outline>();
+            if (i % 5 == 0) n->AddComponent<Outline>();
             texts.push_back(t);
         }
         rt.GetWorld().UpdateLayout();
@@ -168,7 +166,8 @@ void BM_Startup_ProcessToFirstFrame(benchmark::State& state)
 {
     char self[4096] = {};
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::filesystem::path tavlo = std::filesystem::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / "tavlo";
+    std::filesystem::path tavlo =
+        std::filesystem::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / "tavlo";
     if (!std::filesystem::exists(tavlo))
     {
         state.SkipWithError("tavlo is not built next to the benchmark");
@@ -176,8 +175,7 @@ void BM_Startup_ProcessToFirstFrame(benchmark::State& state)
     }
     std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("SDL_", 0) != 0)
-            env.push_back(*e);
+        if (std::string(*e).rfind("SDL_", 0) != 0) env.push_back(*e);
     std::vector<char*> envp;
     for (auto& e : env)
         envp.push_back(e.data());

@@ -5,8 +5,8 @@
 // A frame: UiBatcher builds vertices and batches; every texture the frame samples is
 // uploaded when its Version() changed (so a CPU-written texture goes up at most once per
 // frame), premultiplied on the way; one streamed vertex/index buffer; one draw call per
-// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs). Blending is premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so
-// filtered edges of sprites and glyphs stay clean on coloured panels.
+// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs). Blending is premultiplied
+// alpha (ONE, ONE_MINUS_SRC_ALPHA), so filtered edges of sprites and glyphs stay clean on coloured panels.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -21,8 +21,8 @@ namespace KidGameTavlo::Engine
 {
 enum class GlDialect
 {
-    Gles3,  // "#version 300 es"
-    Core33  // "#version 330 core"
+    Gles3, // "#version 300 es"
+    Core33 // "#version 330 core"
 };
 
 class GlRenderer final : public IRenderer

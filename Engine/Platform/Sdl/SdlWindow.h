@@ -12,8 +12,8 @@
 // mashing the keyboard). TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics).
 #pragma once
 
-#include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/SdlInput.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Platform/Sdl/SdlInput.h"
 
 #include <functional>
 #include <string>

@@ -10,9 +10,9 @@
 //
 // Speak returns false when espeak-ng could not start (no data folder), when the language
 // has no voice, for empty text and without a source. Speak never blocks for long: during
-// espeak-ng's start-up (~20 ms) it waits at most 4 ms, then queues the prompt. espeak-ng is process-global: every
-// EspeakSpeech shares one back end and its worker, made on first use and kept for the
-// life of the process (espeak-ng cannot be shut down and started again safely).
+// espeak-ng's start-up (~20 ms) it waits at most 4 ms, then queues the prompt. espeak-ng is process-global:
+// every EspeakSpeech shares one back end and its worker, made on first use and kept for the life of the
+// process (espeak-ng cannot be shut down and started again safely).
 #pragma once
 
 #include "Engine/Speech/SpeechEngine.h"

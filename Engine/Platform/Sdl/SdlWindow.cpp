@@ -1,6 +1,6 @@
-#include "Engine/Platform/SdlWindow.h"
+#include "Engine/Platform/Sdl/SdlWindow.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/World.h"
 
 #include <SDL.h>
@@ -14,22 +14,17 @@ SdlWindow::SdlWindow() = default;
 
 SdlWindow::~SdlWindow()
 {
-    if (_context)
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-    if (_window)
-        SDL_DestroyWindow(_window);
-    if (_videoInit)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlWindow::Fail(std::string message)
 {
     _error = std::move(message);
-    if (_context)
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     _context = nullptr;
-    if (_window)
-        SDL_DestroyWindow(_window);
+    if (_window) SDL_DestroyWindow(_window);
     _window = nullptr;
     return false;
 }
@@ -47,11 +42,11 @@ bool SdlWindow::Open(const WindowOptions& options)
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked))
-        return Fail(std::string("no display: only SDL's invisible \"") + driver + "\" video driver is available");
+        return Fail(std::string("no display: only SDL's invisible \"") + driver +
+                    "\" video driver is available");
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int w = options.width > 0 ? options.width : 1280, h = options.height > 0 ? options.height : 720;
 
     struct Attempt
@@ -70,8 +65,7 @@ bool SdlWindow::Open(const WindowOptions& options)
     const char* contextName = "";
     for (const Attempt& a : attempts)
     {
-        if (coreOnly && a.dialect == GlDialect::Gles3)
-            continue;
+        if (coreOnly && a.dialect == GlDialect::Gles3) continue;
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
@@ -81,9 +75,9 @@ bool SdlWindow::Open(const WindowOptions& options)
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-        if (!_window)
-            return Fail(std::string("cannot open a window: ") + SDL_GetError());
+        _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, flags);
+        if (!_window) return Fail(std::string("cannot open a window: ") + SDL_GetError());
         _context = SDL_GL_CreateContext(_window);
         if (_context)
         {
@@ -95,8 +89,7 @@ bool SdlWindow::Open(const WindowOptions& options)
         SDL_DestroyWindow(_window);
         _window = nullptr;
     }
-    if (!_context)
-        return Fail("no OpenGL ES 3.0 or OpenGL 3.3 context (" + failures + ")");
+    if (!_context) return Fail("no OpenGL ES 3.0 or OpenGL 3.3 context (" + failures + ")");
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         LogInfo("Platform", "vsync is not available; pacing frames with a timer");
@@ -108,8 +101,7 @@ bool SdlWindow::Open(const WindowOptions& options)
 void SdlWindow::DrawableSize(int& width, int& height) const
 {
     width = height = 0;
-    if (_window)
-        SDL_GL_GetDrawableSize(_window, &width, &height);
+    if (_window) SDL_GL_GetDrawableSize(_window, &width, &height);
 }
 
 void SdlWindow::UpdateSize(World& world)
@@ -124,8 +116,7 @@ void SdlWindow::UpdateSize(World& world)
 
 bool SdlWindow::PumpEvents(World& world)
 {
-    if (!_window)
-        return false;
+    if (!_window) return false;
     UpdateSize(world);
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -136,14 +127,12 @@ bool SdlWindow::PumpEvents(World& world)
             _quit = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL))
-                _quit = true;
+            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) _quit = true;
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateSize(world);
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                _quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) _quit = true;
             break;
         default:
             break;
@@ -156,18 +145,17 @@ bool SdlWindow::PumpEvents(World& world)
 
 void SdlWindow::Present()
 {
-    if (_window)
-        SDL_GL_SwapWindow(_window);
+    if (_window) SDL_GL_SwapWindow(_window);
 }
 
-void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames, const std::function<void(int)>& afterPresent)
+void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames,
+                    const std::function<void(int)>& afterPresent)
 {
     Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
     {
-        if (!PumpEvents(world))
-            break;
+        if (!PumpEvents(world)) break;
         world.Step();
         // A minimised window still runs the game (time, sound) but draws nothing.
         bool hidden = (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
@@ -175,15 +163,14 @@ void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames, const std:
         {
             renderer.RenderFrame(world);
             Present();
-            if (afterPresent)
-                afterPresent(frame);
+            if (afterPresent) afterPresent(frame);
         }
         // When the swap does not wait for vsync, wait out the rest of the frame ourselves.
         int fps = world.Screen().targetFrameRate > 0 ? world.Screen().targetFrameRate : 60;
         double budget = 1.0 / fps;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(frequency);
-        if (spent < budget - 0.002)
-            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(frequency);
+        if (spent < budget - 0.002) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
         last = SDL_GetPerformanceCounter();
     }
 }

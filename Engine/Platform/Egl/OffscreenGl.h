@@ -7,7 +7,7 @@
 //   GlRenderer r; r.Init(gl.Dialect()); r.SetFramebuffer(gl.Framebuffer());
 #pragma once
 
-#include "Engine/Platform/GlRenderer.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
 
 #include <memory>
 #include <string>

@@ -1,5 +1,5 @@
 // xoroshiro128+ seeded through splitmix64: fast, small state, identical on every platform.
-#include "Engine/Core/Random.h"
+#include "Engine/Base/Random.h"
 
 namespace KidGameTavlo::Engine
 {

@@ -1,8 +1,8 @@
-#include "Engine/Platform/TourRunner.h"
+#include "Engine/Platform/Egl/TourRunner.h"
 
-#include "Engine/Core/Log.h"
-#include "Engine/Platform/GlRenderer.h"
-#include "Engine/Platform/OffscreenGl.h"
+#include "Engine/Base/Log.h"
+#include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Testing/Runtime.h"
 
 #include <chrono>
@@ -14,8 +14,7 @@ OffscreenGl* SharedOffscreenGl(int width, int height)
 {
     static OffscreenGl* gl = nullptr;
     static bool failed = false;
-    if (failed)
-        return nullptr;
+    if (failed) return nullptr;
     if (!gl)
     {
         // Kept for the whole process: textures cached in statics hold names in this context.
@@ -28,19 +27,16 @@ OffscreenGl* SharedOffscreenGl(int width, int height)
         }
         gl = created;
     }
-    if (!gl->MakeCurrent() || !gl->Resize(width, height))
-        return nullptr;
+    if (!gl->MakeCurrent() || !gl->Resize(width, height)) return nullptr;
     return gl;
 }
 
 bool RenderTourShot(const TourShot& shot, PixelImage& out)
 {
     OffscreenGl* gl = SharedOffscreenGl(shot.width, shot.height);
-    if (!gl)
-        return false;
+    if (!gl) return false;
     auto renderer = std::make_unique<GlRenderer>();
-    if (!renderer->Init(gl->Dialect()))
-        return false;
+    if (!renderer->Init(gl->Dialect())) return false;
     renderer->SetFramebuffer(gl->Framebuffer());
     GlRenderer* raw = renderer.get();
     // The setup's frames run on the null renderer (llvmpipe would spend ~50 ms on each);
@@ -70,8 +66,7 @@ TourResult RunTour(const std::string& dir, const std::string& filter)
     }
     for (const TourShot& shot : TourRegistry::Shared().Shots())
     {
-        if (!filter.empty() && shot.name.find(filter) == std::string::npos)
-            continue;
+        if (!filter.empty() && shot.name.find(filter) == std::string::npos) continue;
         auto start = std::chrono::steady_clock::now();
         PixelImage image;
         if (!RenderTourShot(shot, image))
@@ -89,7 +84,8 @@ TourResult RunTour(const std::string& dir, const std::string& filter)
         if (WritePng(path, image))
         {
             result.written++;
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             LogInfo("Tour", path + " (" + std::to_string(static_cast<int>(ms)) + " ms)");
         }
         else

@@ -11,11 +11,11 @@ namespace KidGameTavlo::Engine
 {
 struct LaunchOptions
 {
-    std::string language;           // "vi", "en" or "" (not given: keep the saved language)
-    bool mute = false;              // --mute given
-    std::optional<uint64_t> seed;   // --seed N
-    std::string dataDir;            // --data-dir DIR ("" : the default folder)
-    std::string resourcesDir;       // --resources DIR ("" : the default folder)
+    std::string language;         // "vi", "en" or "" (not given: keep the saved language)
+    bool mute = false;            // --mute given
+    std::optional<uint64_t> seed; // --seed N
+    std::string dataDir;          // --data-dir DIR ("" : the default folder)
+    std::string resourcesDir;     // --resources DIR ("" : the default folder)
 
     static LaunchOptions& Current()
     {

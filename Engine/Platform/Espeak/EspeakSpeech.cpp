@@ -1,9 +1,9 @@
-#include "Engine/Platform/EspeakSpeech.h"
+#include "Engine/Platform/Espeak/EspeakSpeech.h"
 
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Scene/Ref.h"
 
 #include <espeak-ng/speak_lib.h>
@@ -35,10 +35,8 @@ bool IsDir(const std::string& path)
 // "vi" and "en-us" are the voices; "en" is taken as "en-us".
 std::string VoiceName(std::string_view language)
 {
-    if (language == "vi")
-        return "vi";
-    if (language == "en-us" || language == "en")
-        return "en-us";
+    if (language == "vi") return "vi";
+    if (language == "en-us" || language == "en") return "en-us";
     return {};
 }
 } // namespace
@@ -88,12 +86,9 @@ void WorkerLog(std::string message)
 int SynthCallback(short* wav, int count, espeak_EVENT*)
 {
     EspeakSpeech::Shared* s = t_current;
-    if (!s)
-        return 1;
-    if (s->generation.load() != s->synthGeneration)
-        return 1; // superseded: abort
-    if (wav && count > 0)
-        s->pcm.insert(s->pcm.end(), wav, wav + count);
+    if (!s) return 1;
+    if (s->generation.load() != s->synthGeneration) return 1; // superseded: abort
+    if (wav && count > 0) s->pcm.insert(s->pcm.end(), wav, wav + count);
     return 0;
 }
 
@@ -117,10 +112,8 @@ void WorkerMain(EspeakSpeech::Shared* s)
                 hasVi = espeak_SetVoiceByName("vi") == EE_OK;
                 hasEn = espeak_SetVoiceByName("en-us") == EE_OK;
                 ok = hasVi || hasEn;
-                if (!hasVi)
-                    WorkerLog("espeak-ng has no \"vi\" voice");
-                if (!hasEn)
-                    WorkerLog("espeak-ng has no \"en-us\" voice");
+                if (!hasVi) WorkerLog("espeak-ng has no \"vi\" voice");
+                if (!hasEn) WorkerLog("espeak-ng has no \"en-us\" voice");
             }
         }
     }
@@ -141,16 +134,15 @@ void WorkerMain(EspeakSpeech::Shared* s)
         {
             std::unique_lock<std::mutex> lock(s->mutex);
             s->wake.wait(lock, [&] { return s->quit || s->pending.has_value(); });
-            if (s->quit)
-                break;
+            if (s->quit) break;
             request = std::move(*s->pending);
             s->pending.reset();
         }
-        if (request.generation != s->generation.load())
-            continue;
+        if (request.generation != s->generation.load()) continue;
         if (!ok || (request.voice == "vi" && !hasVi) || (request.voice == "en-us" && !hasEn))
         {
-            WorkerLog("a prompt queued before espeak-ng started was dropped: no \"" + request.voice + "\" voice");
+            WorkerLog("a prompt queued before espeak-ng started was dropped: no \"" + request.voice +
+                      "\" voice");
             continue;
         }
         if (request.voice != currentVoice)
@@ -171,8 +163,7 @@ void WorkerMain(EspeakSpeech::Shared* s)
             WorkerLog("espeak-ng could not synthesise a prompt (error " + std::to_string(err) + ")");
             continue;
         }
-        if (request.generation != s->generation.load() || s->pcm.empty())
-            continue;
+        if (request.generation != s->generation.load() || s->pcm.empty()) continue;
 
         // Peak normalisation: espeak's level differs by voice (Vietnamese peaks near full
         // scale, English lower); every prompt ends up at the same peak.
@@ -185,16 +176,14 @@ void WorkerMain(EspeakSpeech::Shared* s)
             samples[i] = static_cast<float>(s->pcm[i]) * gain;
         auto clip = AudioClip::Create("Speech_" + request.voice, std::move(samples), 1, s->rate);
         s->completed.fetch_add(1);
-        if (!clip)
-            continue;
+        if (!clip) continue;
         const uint64_t generation = request.generation;
         AudioSystem::PostToMainThread(
-            [s, generation, source = std::move(request.source), clip = std::move(clip)]() mutable {
-                if (generation != s->generation.load())
-                    return;
+            [s, generation, source = std::move(request.source), clip = std::move(clip)]() mutable
+            {
+                if (generation != s->generation.load()) return;
                 AudioSource* voice = source.Get();
-                if (!voice)
-                    return;
+                if (!voice) return;
                 voice->Stop();
                 voice->clip = clip;
                 voice->loop = false;
@@ -210,17 +199,15 @@ void WorkerMain(EspeakSpeech::Shared* s)
 std::string EspeakSpeech::FindDataParent()
 {
     std::vector<std::string> candidates;
-    if (const char* env = std::getenv("ESPEAK_DATA_PATH"); env && *env)
-        candidates.emplace_back(env);
-    for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib/i386-linux-gnu",
-                            "/usr/lib/arm-linux-gnueabihf", "/usr/lib64", "/usr/lib", "/usr/share", "/usr/local/share",
-                            "/usr/local/lib"})
+    if (const char* env = std::getenv("ESPEAK_DATA_PATH"); env && *env) candidates.emplace_back(env);
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu",
+                            "/usr/lib/i386-linux-gnu", "/usr/lib/arm-linux-gnueabihf", "/usr/lib64",
+                            "/usr/lib", "/usr/share", "/usr/local/share", "/usr/local/lib"})
         candidates.emplace_back(dir);
     for (const auto& dir : candidates)
     {
         // ESPEAK_DATA_PATH may name the data folder itself or its parent.
-        if (IsDir(dir + "/espeak-ng-data/voices") || IsDir(dir + "/espeak-ng-data/lang"))
-            return dir;
+        if (IsDir(dir + "/espeak-ng-data/voices") || IsDir(dir + "/espeak-ng-data/lang")) return dir;
         if ((IsDir(dir + "/voices") || IsDir(dir + "/lang")) && dir.size() > 15 &&
             dir.compare(dir.size() - 15, 15, "/espeak-ng-data") == 0)
             return dir.substr(0, dir.size() - 15);
@@ -235,7 +222,8 @@ EspeakSpeech::EspeakSpeech()
     // made on first use and lives as long as the process; every engine object shares it.
     // Never freed: the worker may still wait on its condition variable while statics are
     // destroyed at exit.
-    static Shared* backend = [] {
+    static Shared* backend = []
+    {
         auto* shared = new Shared();
         shared->dataParent = FindDataParent();
         std::thread(WorkerMain, shared).detach();
@@ -244,7 +232,10 @@ EspeakSpeech::EspeakSpeech()
     _shared = backend;
 }
 
-EspeakSpeech::~EspeakSpeech() { Stop(); }
+EspeakSpeech::~EspeakSpeech()
+{
+    Stop();
+}
 
 bool EspeakSpeech::Ready()
 {
@@ -255,8 +246,7 @@ bool EspeakSpeech::Ready()
 
 bool EspeakSpeech::HasLanguage(std::string_view language)
 {
-    if (!Ready())
-        return false;
+    if (!Ready()) return false;
     const std::string voice = VoiceName(language);
     std::lock_guard<std::mutex> lock(_shared->mutex);
     return (voice == "vi" && _shared->hasVi) || (voice == "en-us" && _shared->hasEn);
@@ -269,15 +259,16 @@ int EspeakSpeech::SampleRate()
     return _shared->rate;
 }
 
-int EspeakSpeech::Completed() const { return _shared->completed.load(); }
+int EspeakSpeech::Completed() const
+{
+    return _shared->completed.load();
+}
 
 bool EspeakSpeech::Speak(std::string_view text, std::string_view language, AudioSource* voice)
 {
-    if (!voice || text.empty())
-        return false;
+    if (!voice || text.empty()) return false;
     const std::string voiceName = VoiceName(language);
-    if (voiceName.empty())
-        return false;
+    if (voiceName.empty()) return false;
     {
         // espeak-ng takes some 20 ms to start. A prompt in that window waits a few ms at
         // most, then is queued for the worker: the data folder is there, so the voices
@@ -286,9 +277,9 @@ bool EspeakSpeech::Speak(std::string_view text, std::string_view language, Audio
         _shared->initDone.wait_for(lock, std::chrono::milliseconds(4), [&] { return _shared->initialised; });
         if (_shared->initialised)
         {
-            const bool has = (voiceName == "vi" && _shared->hasVi) || (voiceName == "en-us" && _shared->hasEn);
-            if (!_shared->ok || !has)
-                return false;
+            const bool has =
+                (voiceName == "vi" && _shared->hasVi) || (voiceName == "en-us" && _shared->hasEn);
+            if (!_shared->ok || !has) return false;
         }
         else if (_shared->dataParent.empty())
             return false;
@@ -314,8 +305,7 @@ void EspeakSpeech::Stop()
     if (AudioSource* last = _shared->lastSource.Get())
     {
         auto clip = _shared->lastClip.lock();
-        if (clip && last->clip == clip && last->IsPlaying())
-            last->Stop();
+        if (clip && last->clip == clip && last->IsPlaying()) last->Stop();
     }
     _shared->lastSource.Reset();
     _shared->lastClip.reset();

@@ -1,4 +1,4 @@
-#include "Engine/Platform/SdlInput.h"
+#include "Engine/Platform/Sdl/SdlInput.h"
 
 namespace KidGameTavlo::Engine
 {
@@ -28,29 +28,25 @@ std::vector<PointerInput> SdlPointerMapper::Map(const SDL_Event& e)
     switch (e.type)
     {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _mouseDown)
-            break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || _mouseDown) break;
         _mouseDown = true;
         _mousePos = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         out.push_back({-1, PointerPhase::Down, _mousePos});
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown)
-            break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
         _mousePos = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         out.push_back({-1, PointerPhase::Move, _mousePos});
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown)
-            break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
         _mouseDown = false;
         _mousePos = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
         out.push_back({-1, PointerPhase::Up, _mousePos});
         break;
     case SDL_FINGERDOWN:
     {
-        if (_fingers.count(e.tfinger.fingerId))
-            break;
+        if (_fingers.count(e.tfinger.fingerId)) break;
         int id = 0;
         while (_fingerPos.count(id))
             ++id;
@@ -63,8 +59,7 @@ std::vector<PointerInput> SdlPointerMapper::Map(const SDL_Event& e)
     case SDL_FINGERMOTION:
     {
         auto it = _fingers.find(e.tfinger.fingerId);
-        if (it == _fingers.end())
-            break;
+        if (it == _fingers.end()) break;
         Vec2 p = FromNormalized(e.tfinger.x, e.tfinger.y);
         _fingerPos[it->second] = p;
         out.push_back({it->second, PointerPhase::Move, p});
@@ -73,8 +68,7 @@ std::vector<PointerInput> SdlPointerMapper::Map(const SDL_Event& e)
     case SDL_FINGERUP:
     {
         auto it = _fingers.find(e.tfinger.fingerId);
-        if (it == _fingers.end())
-            break;
+        if (it == _fingers.end()) break;
         int id = it->second;
         Vec2 p = FromNormalized(e.tfinger.x, e.tfinger.y);
         _fingers.erase(it);
@@ -85,8 +79,7 @@ std::vector<PointerInput> SdlPointerMapper::Map(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         {
-            if (_mouseDown)
-                out.push_back({-1, PointerPhase::Cancel, _mousePos});
+            if (_mouseDown) out.push_back({-1, PointerPhase::Cancel, _mousePos});
             _mouseDown = false;
             for (auto& [id, pos] : _fingerPos)
                 out.push_back({id, PointerPhase::Cancel, pos});

@@ -1,12 +1,12 @@
-#include "Engine/Platform/FontconfigFinder.h"
+#include "Engine/Platform/Fontconfig/FontconfigFinder.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 
 namespace KidGameTavlo::Engine
@@ -16,9 +16,11 @@ namespace
 bool SameName(const std::string& a, const char* b)
 {
     std::string bs = b;
-    return a.size() == bs.size() && std::equal(a.begin(), a.end(), bs.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == bs.size() && std::equal(a.begin(), a.end(), bs.begin(),
+                                               [](char x, char y) {
+                                                   return std::tolower(static_cast<unsigned char>(x)) ==
+                                                          std::tolower(static_cast<unsigned char>(y));
+                                               });
 }
 
 struct Match
@@ -31,8 +33,7 @@ struct Match
 std::optional<Match> MatchFace(const std::string& family, int weight)
 {
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern)
-        return std::nullopt;
+    if (!pattern) return std::nullopt;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
@@ -41,8 +42,7 @@ std::optional<Match> MatchFace(const std::string& family, int weight)
     FcResult result = FcResultNoMatch;
     FcPattern* found = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!found)
-        return std::nullopt;
+    if (!found) return std::nullopt;
     std::optional<Match> match;
     FcChar8* name = nullptr;
     for (int i = 0; FcPatternGetString(found, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -66,8 +66,7 @@ std::optional<Match> MatchFace(const std::string& family, int weight)
 std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family)
 {
     static std::map<std::string, std::optional<SystemFontFiles>> cache;
-    if (auto it = cache.find(family); it != cache.end())
-        return it->second;
+    if (auto it = cache.find(family); it != cache.end()) return it->second;
     static bool initialised = false;
     if (!initialised)
     {
@@ -85,13 +84,16 @@ std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family)
     if (auto regular = MatchFace(family, FC_WEIGHT_REGULAR))
     {
         files = SystemFontFiles{regular->family, regular->file, {}};
-        if (auto bold = MatchFace(family, FC_WEIGHT_BOLD); bold && bold->weight >= FC_WEIGHT_DEMIBOLD &&
-                                                            bold->file != regular->file)
+        if (auto bold = MatchFace(family, FC_WEIGHT_BOLD);
+            bold && bold->weight >= FC_WEIGHT_DEMIBOLD && bold->file != regular->file)
             files->boldPath = bold->file;
     }
     cache[family] = files;
     return files;
 }
 
-void InstallFontconfigFinder() { FontLibrary::SetSystemFinder(FindFontWithFontconfig); }
+void InstallFontconfigFinder()
+{
+    FontLibrary::SetSystemFinder(FindFontWithFontconfig);
+}
 } // namespace KidGameTavlo::Engine

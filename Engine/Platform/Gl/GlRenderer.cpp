@@ -1,6 +1,6 @@
-#include "Engine/Platform/GlRenderer.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/World.h"
 
@@ -55,7 +55,10 @@ std::vector<GLuint>& PendingDeletes()
     return *pending;
 }
 
-void QueueTextureDelete(uint32_t handle) { PendingDeletes().push_back(handle); }
+void QueueTextureDelete(uint32_t handle)
+{
+    PendingDeletes().push_back(handle);
+}
 
 GLuint Compile(GLenum type, const std::string& source)
 {
@@ -87,8 +90,7 @@ GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer()
 {
-    if (!_ready)
-        return;
+    if (!_ready) return;
     for (GLuint t : PendingDeletes())
         glDeleteTextures(1, &t);
     PendingDeletes().clear();
@@ -104,8 +106,7 @@ bool GlRenderer::Init(GlDialect dialect)
     std::string version = dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
     GLuint vs = Compile(GL_VERTEX_SHADER, version + kVertexBody);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, version + kFragmentBody);
-    if (!vs || !fs)
-        return false;
+    if (!vs || !fs) return false;
     _program = glCreateProgram();
     glAttachShader(_program, vs);
     glAttachShader(_program, fs);
@@ -132,8 +133,10 @@ bool GlRenderer::Init(GlDialect dialect)
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, x)));
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
                           reinterpret_cast<void*>(offsetof(BatchVertex, color)));
     glBindVertexArray(0);
@@ -158,9 +161,9 @@ bool GlRenderer::Init(GlDialect dialect)
 void GlRenderer::Upload(const Texture& texture)
 {
     auto& t = const_cast<Texture&>(texture);
-    if (t.gpuHandle != 0 && t.gpuVersion == t.Version())
-        return;
-    if (t.Width() <= 0 || t.Height() <= 0 || t.Pixels().size() < static_cast<size_t>(t.Width()) * t.Height() * 4)
+    if (t.gpuHandle != 0 && t.gpuVersion == t.Version()) return;
+    if (t.Width() <= 0 || t.Height() <= 0 ||
+        t.Pixels().size() < static_cast<size_t>(t.Width()) * t.Height() * 4)
         return;
     bool fresh = t.gpuHandle == 0;
     if (fresh)
@@ -199,10 +202,12 @@ void GlRenderer::Upload(const Texture& texture)
     glBindTexture(GL_TEXTURE_2D, t.gpuHandle);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (partial)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, _scratch.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        _scratch.data());
     else
     {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, _scratch.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     _scratch.data());
         t.gpuWidth = t.Width();
         t.gpuHeight = t.Height();
     }
@@ -222,8 +227,7 @@ void GlRenderer::RenderFrame(World& world)
     _drawCalls = 0;
     _uploads = 0;
     _uploadedBytes = 0;
-    if (!_ready)
-        return;
+    if (!_ready) return;
     for (GLuint t : PendingDeletes())
         glDeleteTextures(1, &t);
     PendingDeletes().clear();
@@ -237,7 +241,8 @@ void GlRenderer::RenderFrame(World& world)
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glClearColor(clearColor.r * clearColor.a, clearColor.g * clearColor.a, clearColor.b * clearColor.a, clearColor.a);
+    glClearColor(clearColor.r * clearColor.a, clearColor.g * clearColor.a, clearColor.b * clearColor.a,
+                 clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
 
     glActiveTexture(GL_TEXTURE0);
@@ -246,8 +251,7 @@ void GlRenderer::RenderFrame(World& world)
 
     const auto& vertices = _batcher.Vertices();
     const auto& indices = _batcher.Indices();
-    if (indices.empty())
-        return;
+    if (indices.empty()) return;
     glUseProgram(_program);
     // Screen pixels (origin bottom-left) to clip space.
     float w = static_cast<float>(_width > 0 ? _width : 1), h = static_cast<float>(_height > 0 ? _height : 1);
@@ -260,11 +264,11 @@ void GlRenderer::RenderFrame(World& world)
 
     glBindVertexArray(_vao);
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
 
     bool scissorOn = false;
     for (const DrawBatch& b : _batcher.Batches())
@@ -277,8 +281,7 @@ void GlRenderer::RenderFrame(World& world)
             else
                 glDisable(GL_SCISSOR_TEST);
         }
-        if (b.clipped)
-            glScissor(b.scissor.x, b.scissor.y, b.scissor.width, b.scissor.height);
+        if (b.clipped) glScissor(b.scissor.x, b.scissor.y, b.scissor.width, b.scissor.height);
         GLuint sprites = b.texture && b.texture->gpuHandle ? b.texture->gpuHandle : _white;
         GLuint glyphs = b.glyphTexture && b.glyphTexture->gpuHandle ? b.glyphTexture->gpuHandle : _white;
         glActiveTexture(GL_TEXTURE1);
@@ -295,8 +298,7 @@ void GlRenderer::RenderFrame(World& world)
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    if (!_ready || _width <= 0 || _height <= 0)
-        return false;
+    if (!_ready || _width <= 0 || _height <= 0) return false;
     width = _width;
     height = _height;
     size_t row = static_cast<size_t>(width) * 4;
@@ -304,8 +306,7 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    if (glGetError() != GL_NO_ERROR)
-        return false;
+    if (glGetError() != GL_NO_ERROR) return false;
     rgba.resize(bottomUp.size());
     for (int y = 0; y < height; ++y)
         std::memcpy(rgba.data() + static_cast<size_t>(y) * row,

@@ -1,6 +1,6 @@
-#include "Engine/Platform/SdlAudioDevice.h"
+#include "Engine/Platform/Sdl/SdlAudioDevice.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <SDL.h>
 
@@ -31,13 +31,12 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int wantedRate)
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice());
     want.userdata = device.get();
     SDL_AudioSpec have{};
-    SDL_AudioDeviceID id =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (id == 0)
     {
         LogWarning(kTag, std::string("no audio device opened (") + SDL_GetError() + "); playing silently");
-        if (ownsSubsystem)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     device->_device = id;
@@ -48,18 +47,20 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int wantedRate)
     const char* driver = SDL_GetCurrentAudioDriver();
     device->_driver = driver ? driver : "?";
     LogInfo(kTag, "device \"" + device->_driver + "\" at " + std::to_string(have.freq) + " Hz, " +
-                      std::to_string(have.channels) + " channels, " + std::to_string(have.samples) + " frames");
+                      std::to_string(have.channels) + " channels, " + std::to_string(have.samples) +
+                      " frames");
     return device;
 }
 
-SdlAudioDevice::~SdlAudioDevice() { Shutdown(); }
+SdlAudioDevice::~SdlAudioDevice()
+{
+    Shutdown();
+}
 
 bool SdlAudioDevice::Start(AudioMixer& mixer)
 {
-    if (_device == 0)
-        return false;
-    if (mixer.Channels() != _channels || mixer.SampleRate() != _rate)
-        return false;
+    if (_device == 0) return false;
+    if (mixer.Channels() != _channels || mixer.SampleRate() != _rate) return false;
     SDL_LockAudioDevice(_device);
     _mixer = &mixer;
     SDL_UnlockAudioDevice(_device);
@@ -69,14 +70,12 @@ bool SdlAudioDevice::Start(AudioMixer& mixer)
 
 void SdlAudioDevice::Shutdown()
 {
-    if (_device == 0)
-        return;
+    if (_device == 0) return;
     // Closing waits for a running callback to finish; the mixer is not touched afterwards.
     SDL_CloseAudioDevice(_device);
     _device = 0;
     _mixer = nullptr;
-    if (_ownsSubsystem)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _ownsSubsystem = false;
 }
 

@@ -1,6 +1,6 @@
-#include "Engine/Platform/OffscreenGl.h"
+#include "Engine/Platform/Egl/OffscreenGl.h"
 
-#include "Engine/Core/Log.h"
+#include "Engine/Base/Log.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -18,7 +18,10 @@ struct OffscreenGl::Egl
 
 OffscreenGl::OffscreenGl() : _egl(std::make_unique<Egl>()) {}
 
-OffscreenGl::~OffscreenGl() { Destroy(); }
+OffscreenGl::~OffscreenGl()
+{
+    Destroy();
+}
 
 bool OffscreenGl::Fail(std::string message)
 {
@@ -30,8 +33,7 @@ bool OffscreenGl::Fail(std::string message)
 
 void OffscreenGl::Destroy()
 {
-    if (_egl->display == EGL_NO_DISPLAY)
-        return;
+    if (_egl->display == EGL_NO_DISPLAY) return;
     if (_egl->context != EGL_NO_CONTEXT)
     {
         if (_fbo)
@@ -56,8 +58,7 @@ bool OffscreenGl::Create(int width, int height)
         return Fail("EGL has no surfaceless platform (Mesa's EGL_MESA_platform_surfaceless)");
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay)
-        return Fail("eglGetPlatformDisplayEXT is missing");
+    if (!getPlatformDisplay) return Fail("eglGetPlatformDisplayEXT is missing");
     _egl->display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (_egl->display == EGL_NO_DISPLAY || !eglInitialize(_egl->display, &major, &minor))
@@ -65,13 +66,11 @@ bool OffscreenGl::Create(int width, int height)
         _egl->display = EGL_NO_DISPLAY;
         return Fail("cannot initialise the surfaceless EGL display");
     }
-    if (!eglBindAPI(EGL_OPENGL_ES_API))
-        return Fail("EGL cannot bind OpenGL ES");
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) return Fail("EGL cannot bind OpenGL ES");
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
     // A context without a config (EGL_KHR_no_config_context): it only ever draws to FBOs.
     _egl->context = eglCreateContext(_egl->display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
-    if (_egl->context == EGL_NO_CONTEXT)
-        return Fail("cannot create an OpenGL ES 3.0 context");
+    if (_egl->context == EGL_NO_CONTEXT) return Fail("cannot create an OpenGL ES 3.0 context");
     if (!eglMakeCurrent(_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->context))
         return Fail("cannot make the context current");
     return Resize(width, height);
@@ -85,12 +84,10 @@ bool OffscreenGl::MakeCurrent()
 
 bool OffscreenGl::Resize(int width, int height)
 {
-    if (_egl->context == EGL_NO_CONTEXT)
-        return false;
+    if (_egl->context == EGL_NO_CONTEXT) return false;
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
         return Fail("bad target size " + std::to_string(width) + "x" + std::to_string(height));
-    if (_fbo && width == _width && height == _height)
-        return true;
+    if (_fbo && width == _width && height == _height) return true;
     if (!_fbo)
     {
         glGenFramebuffers(1, &_fbo);
