@@ -9,7 +9,7 @@ mode=${1:-play}
 shift || true
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   libsdl2-dev libegl-dev libgles-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev libfontconfig-dev fonts-noto-core fonts-dejavu-core
   libespeak-ng-dev espeak-ng-data libwebp-dev nlohmann-json3-dev
