@@ -7,14 +7,6 @@
 //   4. progress store: new + Load
 //   5. audio service added to this node, Initialize(Assets, launch mute switch, else the
 //      stored one); the launch language, when given, is this run's language
-//
-// Launch settings (Core/KidLaunchSettings.h) hold for the run only:
-//
-//   what                     | shown this run           | stored
-//   -------------------------+--------------------------+----------------------------
-//   launch --lang / --mute   | the launch value         | unchanged
-//   language / sound button  | the new value            | the new value
-//   neither                  | the stored value         | unchanged
 //   6. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
 //   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
 //      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"
@@ -23,6 +15,14 @@
 // Afterwards it is the navigator between the main menu, the level grid of one game and a
 // running game (chrome + game), and owns that game and its chrome. Games and screens reach
 // the services through it: Assets(), Audio(), Progress(), Language().
+//
+// Launch settings (Core/KidLaunchSettings.h) hold for the run only:
+//
+//   what                     | shown this run           | stored
+//   -------------------------+--------------------------+----------------------------
+//   launch --lang / --mute   | the launch value         | unchanged
+//   language / sound button  | the new value            | the new value
+//   neither                  | the stored value         | unchanged
 #pragma once
 
 #include "Core/IKidMiniGame.h"
