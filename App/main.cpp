@@ -1,14 +1,13 @@
 // tavlo: the game. Reads the command line, sets up resources, fonts, audio and speech, then
 // either renders the screenshot tour offscreen (--tour DIR) or opens the window and runs
 // the start-up scene "Main".
+#include "App/CommandLine.h"
 #include "Core/KidScenes.h"
 #include "Core/MenuTourShots.h"
 #include "Core/ShellTourShots.h"
-#include "Engine/Base/LaunchOptions.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Persistence/DataFolder.h"
-#include "Engine/Platform/CommandLine.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Espeak/EspeakSpeech.h"
 #include "Engine/Platform/Fontconfig/FontconfigFinder.h"
@@ -49,10 +48,10 @@ double MillisecondsSinceStart()
         .count();
 }
 
-void RegisterScenesAndShots(bool tour)
+void RegisterScenesAndShots(const App::CommandLine& cl, bool tour)
 {
     Testing::RegisterShowcaseScene();
-    Core::RegisterScenes();
+    Core::RegisterScenes(cl.shell);
     Games::RegisterGameCatalog();
     if (!tour) return;
     RegisterEngineTourShots();
@@ -98,7 +97,7 @@ int RunTourMode(const std::string& dir, bool ownDataFolder)
     return r.failed == 0 ? 0 : 1;
 }
 
-int RunGame(const CommandLine& cl)
+int RunGame(const App::CommandLine& cl)
 {
     SdlWindow window;
     WindowOptions options;
@@ -143,15 +142,15 @@ int main(int argc, char** argv)
     try
     {
         std::vector<std::string> args(argv + 1, argv + argc);
-        CommandLine cl = ParseCommandLine(args);
+        App::CommandLine cl = App::ParseCommandLine(args);
         if (!cl.error.empty())
         {
-            std::fprintf(stderr, "tavlo: %s\n%s\n", cl.error.c_str(), UsageLine());
+            std::fprintf(stderr, "tavlo: %s\n%s\n", cl.error.c_str(), App::UsageLine());
             return 2;
         }
         if (cl.help)
         {
-            std::printf("%s\n\n%s", UsageLine(), HelpText());
+            std::printf("%s\n\n%s", App::UsageLine(), App::HelpText());
             return 0;
         }
         if (cl.version)
@@ -159,17 +158,18 @@ int main(int argc, char** argv)
             std::printf("tavlo %s\n", TAVLO_VERSION);
             return 0;
         }
-        LaunchOptions::Current() = cl.launch;
-        if (!cl.launch.resourcesDir.empty())
+        // The folders and the seed go to the services that use them; --lang and --mute go to the
+        // shell with the start-up scene, for this run only.
+        if (!cl.resourcesDir.empty())
         {
-            Resources::SetRoot(cl.launch.resourcesDir);
-            FontLibrary::SetBundledFolder((std::filesystem::path(cl.launch.resourcesDir) / "Fonts").string());
+            Resources::SetRoot(cl.resourcesDir);
+            FontLibrary::SetBundledFolder((std::filesystem::path(cl.resourcesDir) / "Fonts").string());
         }
-        if (!cl.launch.dataDir.empty()) DataFolder::SetPath(cl.launch.dataDir);
-        if (cl.launch.seed) Random::InitState(*cl.launch.seed);
+        if (!cl.dataDir.empty()) DataFolder::SetPath(cl.dataDir);
+        if (cl.seed) Random::InitState(*cl.seed);
         InstallFontconfigFinder();
-        RegisterScenesAndShots(!cl.tourDir.empty());
-        int status = cl.tourDir.empty() ? RunGame(cl) : RunTourMode(cl.tourDir, !cl.launch.dataDir.empty());
+        RegisterScenesAndShots(cl, !cl.tourDir.empty());
+        int status = cl.tourDir.empty() ? RunGame(cl) : RunTourMode(cl.tourDir, !cl.dataDir.empty());
         SDL_Quit();
         return status;
     }

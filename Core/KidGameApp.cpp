@@ -13,8 +13,6 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransform.h"
 
-#include "Engine/Base/LaunchOptions.h"
-
 #include <algorithm>
 
 namespace KidGameTavlo::Core
@@ -28,32 +26,7 @@ KidGameApp::CatalogProvider& Provider()
     static KidGameApp::CatalogProvider provider;
     return provider;
 }
-KidGameApp::LaunchSwitches& Switches()
-{
-    static KidGameApp::LaunchSwitches switches;
-    return switches;
-}
 KidGameApp* g_instance = nullptr;
-
-// The switches given in code (tests, tools) and on the command line (--lang, --mute); the
-// ones given in code take precedence.
-KidGameApp::LaunchSwitches EffectiveSwitches()
-{
-    KidGameApp::LaunchSwitches switches = Switches();
-    const Engine::LaunchOptions& options = Engine::LaunchOptions::Current();
-    if (!switches.language && !options.language.empty())
-    {
-        if (options.language == "vi")
-            switches.language = KidLanguage::Vietnamese;
-        else if (options.language == "en")
-            switches.language = KidLanguage::English;
-        else
-            Engine::LogWarning(kTag, "unknown --lang '" + options.language +
-                                         "' (vi or en); the saved language stays");
-    }
-    switches.mute = switches.mute || options.mute;
-    return switches;
-}
 
 const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
                             "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
@@ -63,14 +36,6 @@ void KidGameApp::SetCatalogProvider(CatalogProvider provider)
 {
     Provider() = std::move(provider);
 }
-void KidGameApp::SetLaunchSwitches(LaunchSwitches switches)
-{
-    Switches() = switches;
-}
-const KidGameApp::LaunchSwitches& KidGameApp::GetLaunchSwitches()
-{
-    return Switches();
-}
 KidGameApp* KidGameApp::Instance()
 {
     return g_instance;
@@ -79,6 +44,10 @@ KidGameApp* KidGameApp::Instance()
 KidGameApp::KidGameApp() = default;
 KidGameApp::KidGameApp(std::shared_ptr<KidAssetLibrary> assetLibrary)
     : assetLibraryOverride(std::move(assetLibrary))
+{
+}
+KidGameApp::KidGameApp(KidLaunchSettings settings, std::shared_ptr<KidAssetLibrary> assetLibrary)
+    : assetLibraryOverride(std::move(assetLibrary)), launchSettings(settings)
 {
 }
 
@@ -122,18 +91,16 @@ void KidGameApp::Awake()
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
-    // 5. Progress, then the command-line switches written into it.
+    // 5. Progress. The launch language is this run's; it is not stored.
     _progress = std::make_shared<KidProgressStore>();
     _progress->Load();
-    const LaunchSwitches switches = EffectiveSwitches();
-    if (switches.language && *switches.language != _progress->Language())
-        _progress->SetLanguage(*switches.language);
-    if (switches.mute && !_progress->IsMuted()) _progress->SetIsMuted(true);
+    _runLanguage = launchSettings.language;
 
-    // 6. Audio on the shell's own node, with the stored mute switch.
+    // 6. Audio on the shell's own node, with the launch mute switch, else the stored one
+    // (the launch one is not stored either).
     KidAudioService* audio = GetNode()->AddComponent<KidAudioService>();
     _audio = audio;
-    audio->Initialize(_assets, _progress->IsMuted());
+    audio->Initialize(_assets, launchSettings.muted.value_or(_progress->IsMuted()));
 
     // 7. The world owns its pointer-event system and the overlay canvases draw without a
     // camera, so there is nothing to create for them here.
@@ -224,6 +191,7 @@ KidAudioService* KidGameApp::Audio() const
 }
 KidLanguage KidGameApp::Language() const
 {
+    if (_runLanguage) return *_runLanguage;
     return _progress ? _progress->Language() : KidLanguage::Vietnamese;
 }
 
@@ -262,6 +230,7 @@ Engine::Canvas* KidGameApp::RootCanvas() const
 // --- Language and sound ---
 void KidGameApp::SetLanguage(KidLanguage lang)
 {
+    _runLanguage.reset();
     if (_progress) _progress->SetLanguage(lang);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     // A hidden level grid refreshes when it is next shown.
@@ -273,7 +242,7 @@ void KidGameApp::SetLanguage(KidLanguage lang)
 
 void KidGameApp::ToggleLanguage()
 {
-    if (!_progress || _progress->Language() == KidLanguage::Vietnamese)
+    if (Language() == KidLanguage::Vietnamese)
         SetLanguage(KidLanguage::English);
     else
         SetLanguage(KidLanguage::Vietnamese);

@@ -4,8 +4,9 @@
 //   1. singleton rule: a second shell destroys its own node and stops
 //   2. 60 frames per second, landscape auto-rotation
 //   3. asset library (assetLibraryOverride, else KidAssetLibrary::LoadDefault)
-//   4. progress store: new + Load, then the launch switches (--lang, --mute) applied
-//   5. audio service added to this node, Initialize(Assets, Progress.IsMuted)
+//   4. progress store: new + Load
+//   5. audio service added to this node, Initialize(Assets, launch mute switch, else the
+//      stored one); the launch language, when given, is this run's language
 //   6. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
 //   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
 //      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"
@@ -14,11 +15,20 @@
 // Afterwards it is the navigator between the main menu, the level grid of one game and a
 // running game (chrome + game), and owns that game and its chrome. Games and screens reach
 // the services through it: Assets(), Audio(), Progress(), Language().
+//
+// Launch settings (Core/KidLaunchSettings.h) hold for the run only:
+//
+//   what                     | shown this run           | stored
+//   -------------------------+--------------------------+----------------------------
+//   launch --lang / --mute   | the launch value         | unchanged
+//   language / sound button  | the new value            | the new value
+//   neither                  | the stored value         | unchanged
 #pragma once
 
 #include "Core/IKidMiniGame.h"
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidLanguage.h"
+#include "Core/KidLaunchSettings.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/Ref.h"
@@ -56,16 +66,6 @@ public:
     // Games::RegisterGameCatalog(); without one the registry stays empty.
     using CatalogProvider = std::function<std::vector<KidGameDescriptor>()>;
     static void SetCatalogProvider(CatalogProvider provider);
-    // Start-up switches from the command line (--lang vi|en, --mute): written into the
-    // progress store (and so saved) right after it is loaded. Unset: the stored values hold.
-    struct LaunchSwitches
-    {
-        std::optional<KidLanguage> language;
-        bool mute = false;
-    };
-    static void SetLaunchSwitches(LaunchSwitches switches);
-    static const LaunchSwitches& GetLaunchSwitches();
-
     // The live shell, or nullptr.
     static KidGameApp* Instance();
 
@@ -73,9 +73,13 @@ public:
     // added to an active node, so pass it on construction:
     //   node->AddComponent<KidGameApp>(library);
     std::shared_ptr<KidAssetLibrary> assetLibraryOverride;
+    // This run's language and mute switch over the stored ones, read once at start-up:
+    //   node->AddComponent<KidGameApp>(KidLaunchSettings{.muted = true});
+    KidLaunchSettings launchSettings;
 
     KidGameApp();
     explicit KidGameApp(std::shared_ptr<KidAssetLibrary> assetLibrary);
+    explicit KidGameApp(KidLaunchSettings settings, std::shared_ptr<KidAssetLibrary> assetLibrary = nullptr);
     ~KidGameApp() override;
     void Awake() override;
     void OnDestroy() override;
@@ -85,7 +89,8 @@ public:
     const std::shared_ptr<KidAssetLibrary>& AssetsPtr() const { return _assets; }
     KidProgressStore* Progress() const { return _progress.get(); }
     KidAudioService* Audio() const;
-    // The progress store's language, Vietnamese without a store.
+    // This run's language: the launch language until a button picks one, else the progress
+    // store's; Vietnamese without a store.
     KidLanguage Language() const;
 
     // --- Registry and screens ---
@@ -105,7 +110,8 @@ public:
     int ActiveLevelIndex() const { return _activeLevelIndex; }
 
     // --- Language and sound ---
-    // Stores and saves the language, refreshes menu, level grid and chrome, then tells the game.
+    // Stores and saves the language (it replaces a launch language), refreshes menu, level
+    // grid and chrome, then tells the game.
     void SetLanguage(KidLanguage lang);
     void ToggleLanguage();
     // Flips the mute switch on the audio service and in the store; a tap when sound comes on.
@@ -159,5 +165,7 @@ private:
     Engine::Ref<KidLevelSelectView> _levelSelectView;
     Engine::Ref<KidRainbowTransition> _rainbowTransition;
     int _activeLevelIndex = 0;
+    // The launch language while no button has picked one.
+    std::optional<KidLanguage> _runLanguage;
 };
 } // namespace KidGameTavlo::Core

@@ -44,7 +44,7 @@ void SetUniformScale(Node* n, float s)
 
 KidLanguage KidGameChrome::Lang() const
 {
-    return _app && _app->Progress() ? _app->Progress()->Language() : KidLanguage::Vietnamese;
+    return _app ? _app->Language() : KidLanguage::Vietnamese;
 }
 
 void KidGameChrome::PlayTap()

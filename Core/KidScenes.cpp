@@ -5,13 +5,13 @@
 
 namespace KidGameTavlo::Core
 {
-void RegisterScenes()
+void RegisterScenes(KidLaunchSettings settings)
 {
     Engine::SceneRegistry::Shared().Register(MainSceneName,
-                                             [](Engine::World& world)
+                                             [settings](Engine::World& world)
                                              {
                                                  Engine::Node* root = world.CreateNode(ShellNodeName);
-                                                 root->AddComponent<KidGameApp>();
+                                                 root->AddComponent<KidGameApp>(settings);
                                              });
 }
 } // namespace KidGameTavlo::Core

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One-step set-up for a fresh Debian 12 machine.
 #   bash Tools/setup.sh play [game flags...]   install what is missing, build, start the game
-#   bash Tools/setup.sh test                   install what is missing, build, run every test
+#   bash Tools/setup.sh test                   install what is missing, build, run every test,
+#                                              then build and test with no platform back end
 # Safe to run again: it installs only what is missing and never prompts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,6 +53,11 @@ case "$mode" in
     export SDL_AUDIODRIVER=dummy
     export ASAN_OPTIONS=detect_leaks=0
     ctest --preset asan -j "$jobs" --timeout 600
+    # The build with every back end off (the browser build's starting point) must keep
+    # configuring and building: engine, shell, games, logic tests, benchmarks.
+    cmake --preset nobackend >/dev/null
+    cmake --build --preset nobackend -j "$jobs"
+    ctest --preset nobackend -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: bash Tools/setup.sh play|test" >&2

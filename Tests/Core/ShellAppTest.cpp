@@ -4,6 +4,7 @@
 #include "Core/KidGameApp.h"
 #include "Core/KidPlaceholderGame.h"
 #include "Core/KidProgressStore.h"
+#include "Core/KidScenes.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
@@ -70,51 +71,123 @@ TEST_F(ShellTest, StartUpBuildsTheRootCanvasAndSpeaksTheWelcome)
 
 TEST_F(ShellTest, EnglishWelcomeWithoutRecordingIsSpoken)
 {
-    Core::KidGameApp::SetLaunchSwitches({KidLanguage::English, false});
+    Core::RegisterScenes({.language = KidLanguage::English});
+    Restart();
     KidGameApp* app = Boot();
     EXPECT_EQ(app->Language(), KidLanguage::English);
     ASSERT_EQ(speech->calls.size(), 1u);
     EXPECT_EQ(speech->calls[0].text, "Welcome to Kid Game Tavlo! Pick a fun game to play!");
     EXPECT_EQ(speech->calls[0].language, "en-us");
-    // The switch is stored: the next run starts in English without it.
+    // The switch holds for this run only: the stored language stays Vietnamese.
     Core::KidProgressStore store;
     store.Load();
-    EXPECT_EQ(store.Language(), KidLanguage::English);
+    EXPECT_EQ(store.Language(), KidLanguage::Vietnamese);
 }
 
-TEST_F(ShellTest, CommandLineSwitchesOverTheSavedSettings)
+// Launch switches and the language and sound buttons, run after run on one data folder, all
+// by real taps on the menu's buttons. A launch switch shows in its own run (menu, chrome,
+// welcome) and never reaches the saved settings; a tap does, whether or not a switch was
+// given, and toggles from what the run shows.
+TEST_F(ShellTest, LaunchSwitchesHoldForTheirRunOnlyAndTapsAreStored)
 {
-    struct Case
+    struct Run
     {
-        const char* lang;
-        bool mute;
-        KidLanguage expected;
-        bool expectMuted;
-    } cases[] = {
-        {"en", false, KidLanguage::English, false},
-        {"vi", true, KidLanguage::Vietnamese, true},
-        {"fr", false, KidLanguage::Vietnamese, true}, // unknown: the saved language (and mute) stay
-        {"", false, KidLanguage::Vietnamese, true},
+        const char* what;
+        Core::KidLaunchSettings launch;
+        std::vector<const char*> taps; // menu buttons, in order
+        KidLanguage shown;
+        bool shownMuted;
+        KidLanguage stored;
+        bool storedMuted;
+    } runs[] = {
+        {"--lang en --mute",
+         {KidLanguage::English, true},
+         {},
+         KidLanguage::English,
+         true,
+         KidLanguage::Vietnamese,
+         false},
+        {"then a plain run", {}, {}, KidLanguage::Vietnamese, false, KidLanguage::Vietnamese, false},
+        {"language and sound taps",
+         {},
+         {"LangBtn", "SoundBtn"},
+         KidLanguage::English,
+         true,
+         KidLanguage::English,
+         true},
+        {"then a plain run", {}, {}, KidLanguage::English, true, KidLanguage::English, true},
+        {"--lang vi, sound on",
+         {KidLanguage::Vietnamese, false},
+         {},
+         KidLanguage::Vietnamese,
+         false,
+         KidLanguage::English,
+         true},
+        {"--lang vi, language tapped twice",
+         {KidLanguage::Vietnamese, std::nullopt},
+         {"LangBtn", "LangBtn"},
+         KidLanguage::Vietnamese,
+         true,
+         KidLanguage::Vietnamese,
+         true},
+        {"--lang en, sound tapped",
+         {KidLanguage::English, std::nullopt},
+         {"SoundBtn"},
+         KidLanguage::English,
+         false,
+         KidLanguage::Vietnamese,
+         false},
+        {"then a plain run", {}, {}, KidLanguage::Vietnamese, false, KidLanguage::Vietnamese, false},
     };
-    for (const Case& c : cases)
+    auto label = [&](const std::string& button)
     {
-        SCOPED_TRACE(c.lang);
-        Engine::LaunchOptions::Current().language = c.lang;
-        Engine::LaunchOptions::Current().mute = c.mute;
+        Engine::Node* n = Named(button);
+        Engine::Node* text = n ? n->FindQuiet("Label") : nullptr;
+        return text ? text->GetComponent<Engine::Text>()->GetText() : std::string("(none)");
+    };
+    bool savedMuted = false; // what the previous run left stored
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        Core::RegisterScenes(run.launch);
         Restart();
+        const size_t spokenBefore = speech->calls.size();
+        const int welcomesBefore = CountPlays("welcome");
         KidGameApp* app = Boot();
         ASSERT_NE(app, nullptr);
-        EXPECT_EQ(app->Language(), c.expected);
-        EXPECT_EQ(app->Audio()->IsMuted(), c.expectMuted);
+        const bool welcomed = speech->calls.size() > spokenBefore || CountPlays("welcome") > welcomesBefore;
+        EXPECT_EQ(welcomed, !run.launch.muted.value_or(savedMuted)) << "a muted start is silent";
+        for (const char* button : run.taps)
+        {
+            ASSERT_TRUE(rt->Tap(Named(button))) << button;
+            Step();
+        }
+        const bool en = run.shown == KidLanguage::English;
+        EXPECT_EQ(app->Language(), run.shown);
+        EXPECT_EQ(app->Audio()->IsMuted(), run.shownMuted);
+        EXPECT_EQ(label("LangBtn"), en ? "EN" : "VI");
+        EXPECT_EQ(label("SoundBtn"),
+                  en ? (run.shownMuted ? "Muted" : "Sound") : (run.shownMuted ? "Tắt" : "Âm thanh"));
+        // The running game's chrome reads the same language.
+        app->LaunchGame("08_Game", 0);
+        Step();
+        EXPECT_EQ(label("LangBtn"), en ? "EN" : "VI") << "in the chrome";
+
+        Core::KidProgressStore stored;
+        stored.Load();
+        EXPECT_EQ(stored.Language(), run.stored);
+        EXPECT_EQ(stored.IsMuted(), run.storedMuted);
+        savedMuted = stored.IsMuted();
     }
 }
 
 TEST_F(ShellTest, MuteSwitchAtLaunchSilencesTheWelcome)
 {
-    Core::KidGameApp::SetLaunchSwitches({std::nullopt, true});
+    Core::RegisterScenes({.muted = true});
+    Restart();
     KidGameApp* app = Boot();
     EXPECT_TRUE(app->Audio()->IsMuted());
-    EXPECT_TRUE(app->Progress()->IsMuted());
+    EXPECT_FALSE(app->Progress()->IsMuted()) << "the switch is not stored";
     EXPECT_TRUE(speech->calls.empty());
     EXPECT_EQ(CountPlays("welcome"), 0);
 }

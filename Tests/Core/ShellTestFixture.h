@@ -7,7 +7,6 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
-#include "Engine/Base/LaunchOptions.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 #include "Engine/Resources/Resources.h"

@@ -1,5 +1,4 @@
-// SDL events to pointers, and the command line.
-#include "Engine/Platform/CommandLine.h"
+// SDL events to pointers.
 #include "Engine/Platform/Sdl/SdlInput.h"
 
 #include <gtest/gtest.h>
@@ -86,34 +85,4 @@ TEST(SdlInput, TouchIsNotDoubledAsMouseAndFingersTakeTheLowestFreeId)
     for (auto& p : cancelled)
         EXPECT_EQ(p.phase, PointerPhase::Cancel);
     EXPECT_EQ(m.ActiveTouches(), 0);
-}
-
-TEST(CommandLine, FlagsAndTheirErrors)
-{
-    auto ok = ParseCommandLine({"--size", "1920x1080", "--lang", "en", "--mute", "--seed", "42", "--data-dir",
-                                "/tmp/d", "--resources", "/tmp/r", "--fullscreen", "--tour", "/tmp/t",
-                                "--frames", "3"});
-    EXPECT_EQ(ok.error, "");
-    EXPECT_EQ(ok.width, 1920);
-    EXPECT_EQ(ok.height, 1080);
-    EXPECT_EQ(ok.launch.language, "en");
-    EXPECT_TRUE(ok.launch.mute);
-    EXPECT_EQ(ok.launch.seed, 42u);
-    EXPECT_EQ(ok.launch.dataDir, "/tmp/d");
-    EXPECT_EQ(ok.launch.resourcesDir, "/tmp/r");
-    EXPECT_TRUE(ok.fullscreen);
-    EXPECT_EQ(ok.tourDir, "/tmp/t");
-    EXPECT_EQ(ok.frames, 3);
-    auto none = ParseCommandLine({});
-    EXPECT_EQ(none.error, "");
-    EXPECT_EQ(none.launch.language, "");
-    EXPECT_EQ(none.width, 1280);
-
-    const std::vector<std::vector<std::string>> bad = {
-        {"--size"},       {"--size", "big"}, {"--size", "10x10"}, {"--size", "1920x"},
-        {"--lang", "fr"}, {"--seed", "-1"},  {"--seed", "12abc"}, {"--frames", "0"},
-        {"--tour"},       {"--bogus"},       {"extra"},
-    };
-    for (const auto& args : bad)
-        EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
 }

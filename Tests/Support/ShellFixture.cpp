@@ -2,7 +2,6 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
-#include "Engine/Base/LaunchOptions.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 #include "Engine/Resources/Resources.h"
@@ -50,17 +49,14 @@ void ShellTestBase::SetUpShell(std::filesystem::path resources)
     Engine::AudioSystem::SetCurrent(nullptr);
     speech = std::make_shared<Engine::FakeSpeechEngine>();
     Engine::SpeechEngine::SetCurrent(speech);
-    Core::KidGameApp::SetLaunchSwitches({});
-    Engine::LaunchOptions::Current() = {};
     Games::RegisterGameCatalog();
-    Core::RegisterScenes();
+    Core::RegisterScenes(); // no launch settings
 }
 
 void ShellTestBase::TearDownShell()
 {
     rt.reset();
-    Engine::LaunchOptions::Current() = {};
-    Core::KidGameApp::SetLaunchSwitches({});
+    Core::RegisterScenes(); // a test's launch settings end with it
     Engine::SpeechEngine::SetCurrent(nullptr);
     Engine::AudioSystem::SetCurrent(nullptr);
     Engine::PlayerPrefs::Reload();

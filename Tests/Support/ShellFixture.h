@@ -1,8 +1,9 @@
 // The shell's surroundings for a test, shared by the shell, screen and game fixtures: a fresh
 // data folder, a resource folder the test made, a fresh null-device audio system, a recording
-// speech engine, default launch switches and options, and the game catalog and scenes
-// registered. The runtime (headless, manual clock at 60 frames a second, null renderer) is
-// made by the fixture built on this one, at the screen size it wants.
+// speech engine, and the game catalog and scenes registered (the "Main" scene with no launch
+// settings; a test passes its own to Core::RegisterScenes). The runtime (headless, manual
+// clock at 60 frames a second, null renderer) is made by the fixture built on this one, at
+// the screen size it wants.
 //
 //   class MyTest : public KidGameTavlo::Testing::ShellTestBase
 //   {

@@ -1,9 +1,12 @@
 #include "BenchSupport.h"
 
 #include "Core/KidScenes.h"
+#include "Core/KidUiFactory.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Text/FontLibrary.h"
 #include "Games/GameCatalog.h"
 
 #include <string>
@@ -46,6 +49,13 @@ void RegisterShell()
 {
     Games::RegisterGameCatalog();
     Core::RegisterScenes();
+}
+
+void DropCaches()
+{
+    Engine::Resources::ClearCache();
+    Engine::FontLibrary::ClearCache();
+    Core::KidUiFactory::ResetFontCache();
 }
 
 HeadlessShell::HeadlessShell(const char* tag, std::optional<uint64_t> seed) : data(tag)

@@ -62,6 +62,9 @@ void StepFramesRefreshingEvery(benchmark::State& state, Engine::Testing::Runtime
 // Registers the game catalog and the shell's scenes (what a launch does first).
 void RegisterShell();
 
+// Empties the resource, font and clip caches, as at a real launch (cold start-up).
+void DropCaches();
+
 struct HeadlessShell
 {
     // tag names the scratch data folder; seed, when given, seeds the shared random generator

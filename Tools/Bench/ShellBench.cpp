@@ -3,21 +3,14 @@
 //                                   root canvas, menu) with the resource, font and clip caches
 //                                   emptied first, as at a real launch; null renderer and audio
 //   BM_Shell_StartupHeadless/warm   the same with the caches kept (what a relaunch costs)
-//   BM_Shell_StartupOffscreenGl     boot to the first frame drawn by the GL renderer (EGL
-//                                   surfaceless, llvmpipe without a GPU), shaders compiled and
-//                                   textures uploaded inside the measurement
+//   (the same boot drawn by the GL renderer: ShellGlBench.cpp)
 //   BM_Progress_Save                one save of a store holding all 89 levels: JSON text,
 //                                   preference file and progress file, both written crash-safely
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
-#include "Core/KidUiFactory.h"
-#include "Engine/Platform/Egl/OffscreenGl.h"
-#include "Engine/Platform/Gl/GlRenderer.h"
-#include "Engine/Resources/Resources.h"
 #include "Engine/Testing/Runtime.h"
-#include "Engine/Text/FontLibrary.h"
 #include "Games/GameCatalog.h"
 
 #include <benchmark/benchmark.h>
@@ -29,14 +22,8 @@ namespace
 {
 using namespace KidGameTavlo;
 
+using Bench::DropCaches;
 using Bench::ScratchDataFolder;
-
-void DropCaches()
-{
-    Engine::Resources::ClearCache();
-    Engine::FontLibrary::ClearCache();
-    Core::KidUiFactory::ResetFontCache();
-}
 
 void BM_Shell_StartupHeadless(benchmark::State& state)
 {
@@ -61,42 +48,6 @@ void BM_Shell_StartupHeadless(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Shell_StartupHeadless)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-void BM_Shell_StartupOffscreenGl(benchmark::State& state)
-{
-    ScratchDataFolder data("shell_gl");
-    Bench::RegisterShell();
-    Engine::OffscreenGl gl;
-    if (!gl.Create(1920, 1080))
-    {
-        state.SkipWithError("no offscreen GL context");
-        return;
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        DropCaches();
-        state.ResumeTiming();
-        auto rt = std::make_unique<Engine::Testing::Runtime>();
-        auto renderer = std::make_unique<Engine::GlRenderer>();
-        if (!renderer->Init(gl.Dialect()))
-        {
-            state.SkipWithError("GL renderer did not initialise");
-            break;
-        }
-        renderer->SetFramebuffer(gl.Framebuffer());
-        rt->SetRenderer(std::move(renderer));
-        rt->Boot(Core::MainSceneName);
-        std::vector<uint8_t> pixels;
-        int w = 0, h = 0;
-        rt->Renderer().ReadPixels(pixels, w, h); // waits for the frame to finish
-        benchmark::DoNotOptimize(pixels.data());
-        state.PauseTiming();
-        rt.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_Shell_StartupOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_Progress_Save(benchmark::State& state)
 {

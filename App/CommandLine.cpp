@@ -1,8 +1,8 @@
-#include "Engine/Platform/CommandLine.h"
+#include "App/CommandLine.h"
 
 #include <charconv>
 
-namespace KidGameTavlo::Engine
+namespace KidGameTavlo::App
 {
 namespace
 {
@@ -29,8 +29,8 @@ const char* HelpText()
            "  --size WxH        window size (default 1280x720)\n"
            "  --data-dir DIR    where progress and settings are saved\n"
            "  --resources DIR   the baked resource folder\n"
-           "  --lang vi|en      start in Vietnamese or English\n"
-           "  --mute            start with the sound off\n"
+           "  --lang vi|en      play this run in Vietnamese or English (the saved language stays)\n"
+           "  --mute            play this run without sound (the saved sound switch stays)\n"
            "  --seed N          seed the random generator\n"
            "  --tour DIR        render every screen to DIR/<name>.png offscreen and exit\n"
            "                    (TAVLO_TOUR_FILTER=text: only shots whose names contain text)\n"
@@ -65,7 +65,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         if (a == "--fullscreen")
             cl.fullscreen = true;
         else if (a == "--mute")
-            cl.launch.mute = true;
+            cl.shell.muted = true;
         else if (a == "--help" || a == "-h")
             cl.help = true;
         else if (a == "--version")
@@ -82,22 +82,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             cl.height = h;
         }
         else if (a == "--data-dir")
-            value(cl.launch.dataDir);
+            value(cl.dataDir);
         else if (a == "--resources")
-            value(cl.launch.resourcesDir);
+            value(cl.resourcesDir);
         else if (a == "--tour")
             value(cl.tourDir);
         else if (a == "--lang")
         {
             if (!value(v)) break;
-            if (v != "vi" && v != "en") fail("--lang wants vi or en");
-            cl.launch.language = v;
+            if (v == "vi")
+                cl.shell.language = Core::KidLanguage::Vietnamese;
+            else if (v == "en")
+                cl.shell.language = Core::KidLanguage::English;
+            else
+                fail("--lang wants vi or en");
         }
         else if (a == "--seed")
         {
             uint64_t seed = 0;
             if (value(v) && !ParseNumber(v, seed)) fail("--seed wants a whole number");
-            cl.launch.seed = seed;
+            cl.seed = seed;
         }
         else if (a == "--frames")
         {
@@ -111,4 +115,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
     }
     return cl;
 }
-} // namespace KidGameTavlo::Engine
+} // namespace KidGameTavlo::App

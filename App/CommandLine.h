@@ -1,0 +1,39 @@
+// The `tavlo` command line.
+//
+//   tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en]
+//         [--mute] [--seed N] [--tour DIR] [--frames N] [--help] [--version]
+//
+// --lang and --mute hold for this run only (Core/KidLaunchSettings.h); the folders and the
+// seed go to the engine services that use them (main.cpp). --frames N quits after N frames
+// (smoke tests and start-up timing). A bad flag or value gives the usage line on stderr and
+// exit status 2.
+#pragma once
+
+#include "Core/KidLaunchSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace KidGameTavlo::App
+{
+struct CommandLine
+{
+    Core::KidLaunchSettings shell; // --lang, --mute
+    std::optional<uint64_t> seed;  // --seed N
+    std::string dataDir;           // --data-dir DIR ("": the default folder)
+    std::string resourcesDir;      // --resources DIR ("": the folder next to the binary)
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+    std::string tourDir;
+    int frames = 0; // 0: run until quit
+    bool help = false;
+    bool version = false;
+    std::string error; // non-empty: the command line was bad
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageLine();
+const char* HelpText();
+} // namespace KidGameTavlo::App
