@@ -168,12 +168,7 @@ void KidGameApp::BuildRootUI()
         },
         [self](const KidGameDescriptor* game, int level)
         {
-            if (self)
-                self->PlayWipeThen(
-                    [self, game, level]
-                    {
-                        if (self) self->LaunchGame(game, level);
-                    });
+            if (self) self->LaunchBehindWipe(game, level);
         });
     gridRect->GetNode()->SetActive(false);
 
@@ -266,6 +261,7 @@ void KidGameApp::SetScreenActive(Engine::Node* node, bool active)
 
 void KidGameApp::ShowMainMenu(bool speakWelcome)
 {
+    _pendingLaunch.reset();
     UnmountActiveGame();
     SetScreenActive(_levelSelectNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
@@ -278,6 +274,7 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
 {
     if (!game) return;
+    _pendingLaunch.reset();
     UnmountActiveGame();
     SetScreenActive(_menuNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
@@ -293,6 +290,7 @@ void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex)
 void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
 {
     if (!game) return;
+    _pendingLaunch.reset();
     UnmountActiveGame();
     SetScreenActive(_menuNode.Get(), false);
     SetScreenActive(_levelSelectNode.Get(), false);
@@ -380,6 +378,55 @@ void KidGameApp::LoadNextLevelInActiveGame()
             // The child may have left the game while the wipe covered the screen.
             if (self && self->_activeDescriptor == game) self->LoadLevelInActiveGame(next);
         });
+}
+
+// What a tap does while a launch wipe runs (the rings take no touches, so the screen beneath
+// still answers):
+//
+//   before the midpoint (the level grid still shows)
+//     the same or another level card   -> that level launches at the same midpoint
+//     the grid's Menu button            -> menu now; the wipe opens on the menu
+//     a menu card, then the grid        -> that grid; the wipe opens on it
+//     the language button               -> relabels now; the game starts in that language
+//   after the midpoint the new chrome lies above the rings and its buttons work as always.
+void KidGameApp::LaunchBehindWipe(const KidGameDescriptor* game, int levelIndex)
+{
+    if (!game) return;
+    KidRainbowTransition* wipe = _rainbowTransition.Get();
+    if (!wipe)
+    {
+        LaunchGame(game, levelIndex);
+        return;
+    }
+    if (IsLaunchPending())
+    {
+        _pendingLaunch->game = game;
+        _pendingLaunch->level = levelIndex;
+        return;
+    }
+    Engine::Ref<KidGameApp> self(this);
+    wipe->PlayWipe(
+        [self]
+        {
+            if (self) self->RunPendingLaunch();
+        });
+    _pendingLaunch = PendingLaunch{game, levelIndex, wipe->WipeSerial()};
+}
+
+bool KidGameApp::IsLaunchPending() const
+{
+    const KidRainbowTransition* wipe = _rainbowTransition.Get();
+    return _pendingLaunch && wipe && wipe->IsBeforeMidpoint() && wipe->WipeSerial() == _pendingLaunch->wipe;
+}
+
+void KidGameApp::RunPendingLaunch()
+{
+    // Called off by a move the child made meanwhile, or left behind by a later wipe.
+    const KidRainbowTransition* wipe = _rainbowTransition.Get();
+    if (!_pendingLaunch || !wipe || wipe->WipeSerial() != _pendingLaunch->wipe) return;
+    const PendingLaunch launch = *_pendingLaunch;
+    _pendingLaunch.reset();
+    LaunchGame(launch.game, launch.level);
 }
 
 void KidGameApp::UnmountActiveGame()

@@ -130,6 +130,13 @@ public:
     void LoadLevelInActiveGame(int levelIndex);
     // The end of a celebration: the next level (wrapping to the first) behind the wipe.
     void LoadNextLevelInActiveGame();
+    // The level grid's pick: launches that level at the midpoint of the wipe (at once without
+    // one). While the screen is still closing, a further pick changes the level to launch
+    // without restarting the wipe, and any other move (menu, another grid, a launch) calls
+    // the launch off, so that the wipe opens on the screen the child went to.
+    void LaunchBehindWipe(const KidGameDescriptor* game, int levelIndex);
+    // A launch waits for the midpoint of the wipe.
+    bool IsLaunchPending() const;
 
     // Creates a new top-level UI node called name, adds a T (a behaviour implementing
     // IKidMiniGame) and returns it. The catalog binds each descriptor's CreateGame to this.
@@ -145,6 +152,7 @@ private:
     void BuildRootUI();
     void UnmountActiveGame();
     void PlayWipeThen(std::function<void()> action);
+    void RunPendingLaunch();
     void SetScreenActive(Engine::Node* node, bool active);
 
     std::shared_ptr<KidAssetLibrary> _assets;
@@ -167,5 +175,13 @@ private:
     int _activeLevelIndex = 0;
     // The launch language while no button has picked one.
     std::optional<KidLanguage> _runLanguage;
+    // The launch that waits for the midpoint of the wipe numbered `wipe`.
+    struct PendingLaunch
+    {
+        const KidGameDescriptor* game = nullptr;
+        int level = 0;
+        unsigned wipe = 0;
+    };
+    std::optional<PendingLaunch> _pendingLaunch;
 };
 } // namespace KidGameTavlo::Core

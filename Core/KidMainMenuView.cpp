@@ -53,8 +53,32 @@ Vec2 KidMainMenuView::CardPosition(int j, int k)
     return {x, y};
 }
 
+int KidMainMenuView::FitTitleFontSize(Text& title, float width)
+{
+    title.SetFontSize(TitleFontSize);
+    const float full = title.PreferredWidth();
+    if (full <= width || full <= 0) return TitleFontSize;
+    // Glyph advances grow almost in step with the size; hinting can round a size up by a
+    // unit, so the estimate is checked and stepped down until it fits.
+    int size = std::max(TitleMinFontSize, static_cast<int>(std::floor(TitleFontSize * width / full)));
+    title.SetFontSize(size);
+    while (size > TitleMinFontSize && title.PreferredWidth() > width)
+        title.SetFontSize(--size);
+    return size;
+}
+
 void KidMainMenuView::LateUpdate()
 {
+    if (Text* title = _appTitleText.Get())
+    {
+        const float width = title->GetRect()->Size().x;
+        if (width > 0 && (width != _titleFittedWidth || title->GetText() != _titleFittedText))
+        {
+            FitTitleFontSize(*title, width);
+            _titleFittedWidth = width;
+            _titleFittedText = title->GetText();
+        }
+    }
     if (!_cardsViewport || !_cardsGrid) return;
     const Vec2 area = _cardsViewport->Size();
     float s = 1;
@@ -99,12 +123,11 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     Place(MakeImage("Mascot", h, sprite("bear"))->GetRect(), {0, 0.5f}, {68, 0}, {102, 102});
     Text* title =
         KidUiFactory::CreateText("Title", h, "", 48, {0.86f, 0.36f, 0.14f, 1}, TextAnchor::MiddleLeft);
-    title->GetRect()->SetAnchors({0, 0}, {0.52f, 1});
+    // From the mascot to the stars pill (its left edge is 416 + 236 / 2 in from the right).
+    title->GetRect()->SetAnchors({0, 0}, {1, 1});
     title->GetRect()->SetOffsetMin({132, 0});
-    title->GetRect()->SetOffsetMax({0, 0});
-    // The Vietnamese title is a little wider than its rectangle: it runs on to the right over
-    // the empty header (the stars pill starts far beyond it) instead of breaking onto a line
-    // of its own.
+    title->GetRect()->SetOffsetMax({-(534 + TitleRightGap), 0});
+    // One line always: LateUpdate shrinks the font where the line would not fit.
     title->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     _appTitleText = title;
 
@@ -143,8 +166,8 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     _soundLbl = lbl;
     _soundIcon = icon;
 
-    RectTransform* viewport =
-        KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root), {126, 96}, {-126, -158});
+    RectTransform* viewport = KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root),
+                                                    {CardsSideInset, 96}, {-CardsSideInset, -158});
     RectMask* mask = viewport->GetNode()->AddComponent<RectMask>();
     // Our masks grow their rectangle by a positive padding: the cards' shadows and outlines
     // may reach 18 units past the viewport before they are clipped.

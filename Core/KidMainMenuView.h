@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -67,6 +68,19 @@ public:
     // Two rows of four cards: 1520 x 736 units. On screens narrower than 16:10 the viewport
     // is narrower than that, and the grid is scaled down as a whole so no card is cut off.
     static constexpr Engine::Vec2 PageBlockSize{4 * 362 + 3 * 24, 2 * 356 + 24};
+    // The page arrows stand in the side margins (centre 70 units in from the edge, 102 wide,
+    // so their inner edge is 121 in); the card viewport starts 150 in, and the card grid
+    // shrinks to fit it, so no card, outline or shadow ever reaches under an arrow.
+    static constexpr float CardsSideInset = 150;
+    // The title fills the header from the mascot to the stars pill (less a 20-unit gap) at
+    // font size 48, and takes a smaller size where the header is too short for it (5:4).
+    static constexpr int TitleFontSize = 48;
+    static constexpr int TitleMinFontSize = 24;
+    static constexpr float TitleRightGap = 20;
+    // The largest font size up to 48 at which the title fits a rectangle of that width
+    // (measured with the text's own font); 48 without a font.
+    static int FitTitleFontSize(Engine::Text& title, float width);
+    // Keeps the card grid fitted to the viewport and the title to the header.
     void LateUpdate() override;
 
     void OnBeginDrag(Engine::PointerEventData& e) override;
@@ -95,6 +109,9 @@ private:
     double _lastSwipeEndUnscaledTime = -10;
     Engine::RoutineHandle _slideCo;
     bool _built = false;
+    // The title text and header width the title's font size was last fitted for.
+    std::string _titleFittedText;
+    float _titleFittedWidth = -1;
 };
 
 // Put on every card: forwards the card's drag events to the menu, so that a swipe starting on

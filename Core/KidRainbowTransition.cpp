@@ -64,6 +64,8 @@ void KidRainbowTransition::PlayWipe(std::function<void()> onMidpoint)
 {
     StopRoutine(_wipeRoutine);
     _wipeRoutine = {};
+    _pastMidpoint = false;
+    ++_wipeSerial;
     GetNode()->SetActive(true);
     GetNode()->SetAsLastSibling();
     _wipeRoutine = StartRoutine(WipeRoutine(std::move(onMidpoint)));
@@ -78,6 +80,7 @@ Routine KidRainbowTransition::WipeRoutine(std::function<void()> onMidpoint)
         co_await NextFrame{};
     }
     SetRingScales(true, 1);
+    _pastMidpoint = true;
     if (onMidpoint) onMidpoint();
     for (float e = 0; e < PhaseSeconds;)
     {

@@ -45,6 +45,12 @@ public:
     // Stops a running wipe (its pending midpoint is dropped) and starts a new one.
     void PlayWipe(std::function<void()> onMidpoint);
     bool IsPlaying() const;
+    // A wipe is growing and its midpoint has not run yet: what lies beneath is still the old
+    // screen, and a change planned for the midpoint can still be changed or called off.
+    bool IsBeforeMidpoint() const { return IsPlaying() && !_pastMidpoint; }
+    // Counts the wipes started so far, so that a caller can tell whether the running wipe is
+    // still the one it started (a later PlayWipe drops the earlier midpoint).
+    unsigned WipeSerial() const { return _wipeSerial; }
 
     // Disc scales at a moment of each phase (a = elapsed / 0.34, clamped), for the wipe and tests.
     static float GrowScale(int ring, float a);
@@ -57,5 +63,7 @@ private:
 
     std::array<Engine::Ref<Engine::RectTransform>, RingCount> _rings;
     Engine::RoutineHandle _wipeRoutine;
+    bool _pastMidpoint = false;
+    unsigned _wipeSerial = 0;
 };
 } // namespace KidGameTavlo::Core

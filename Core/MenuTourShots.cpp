@@ -187,6 +187,24 @@ void RegisterMenuTourShots()
             rt.StepSeconds(0.3);
         },
         1440, 1080);
+    // The menu at the narrowest and the widest screens it meets, in both languages: the title
+    // fits between the mascot and the stars pill, and the page arrows stay clear of the cards.
+    struct Aspect
+    {
+        const char* name;
+        int width;
+    };
+    for (Aspect aspect : {Aspect{"5x4", 1350}, Aspect{"21x9", 2520}})
+        for (KidLanguage lang : {KidLanguage::Vietnamese, KidLanguage::English})
+            AddShot(
+                std::string("menu_") + aspect.name + (lang == KidLanguage::English ? "_en" : "_vi"), lang,
+                [](Runtime& rt, KidGameApp& app)
+                {
+                    WinSomeLevels(app);
+                    app.ShowMainMenu(false);
+                    rt.StepSeconds(0.3);
+                },
+                aspect.width, 1080);
     AddShot(
         "levels_grid_tablet_en", KidLanguage::English,
         [](Runtime& rt, KidGameApp& app)
