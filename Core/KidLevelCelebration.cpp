@@ -62,8 +62,7 @@ void Turn(Node* n, float degrees)
 void KidGameChrome::BuildCelebrationOverlay()
 {
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
 
     Image* scrim = KidUiFactory::CreatePanel("CelebrationOverlay", GetNode(), nullptr, ScrimClear);
@@ -79,29 +78,25 @@ void KidGameChrome::BuildCelebrationOverlay()
     Image* prompt = KidUiFactory::CreatePanel("BalloonPrompt", root, rounded, {1, 0.96f, 0.72f, 0.96f}, true,
                                               Color{0.96f, 0.66f, 0.18f, 1}, 4);
     prompt->SetRaycastTarget(false);
-    RectTransform* promptRt = prompt->GetRect();
-    promptRt->SetAnchors({0.5f, 1}, {0.5f, 1});
-    promptRt->SetPivot({0.5f, 1});
-    promptRt->SetAnchoredPosition({0, -156});
-    promptRt->SetSizeDelta({640, 76});
+    prompt->GetRect()->SetAnchoredAt(RectPoint::Top, {0, -156}, {640, 76}, RectPoint::Top);
     Text* bannerText = KidUiFactory::CreateText("BTxt", prompt->GetNode(), "", 34, {0.32f, 0.18f, 0.08f, 1});
     KidUiFactory::Stretch(bannerText->GetRect());
     _balloonBannerGo = prompt->GetNode();
     _balloonBannerText = bannerText;
     prompt->GetNode()->SetActive(false);
 
-    Text* skipLbl = nullptr;
-    Button* skip = KidUiFactory::CreateIconButton(
-        "SkipBalloonsBtn", root, rounded, sprite("ui_icon_next"), "Bỏ qua", {0.34f, 0.8f, 0.42f, 1},
-        {180, 128}, [this] { SkipBalloonPhase(); }, &skipLbl, nullptr, 24);
-    RectTransform* skipRt = skip->GetRect();
-    skipRt->SetAnchors({1, 0}, {1, 0});
-    skipRt->SetPivot({1, 0});
-    skipRt->SetAnchoredPosition({-36, 26});
-    skipRt->SetSizeDelta({180, 128});
-    _skipBalloonsBtnGo = skip->GetNode();
-    _skipBalloonsLbl = skipLbl;
-    skip->GetNode()->SetActive(false);
+    const KidIconButton skip = KidUiFactory::CreateIconButton("SkipBalloonsBtn", root,
+                                                              {.background = rounded,
+                                                               .icon = sprite("ui_icon_next"),
+                                                               .label = "Bỏ qua",
+                                                               .color = {0.34f, 0.8f, 0.42f, 1},
+                                                               .size = {180, 128},
+                                                               .onClick = [this] { SkipBalloonPhase(); },
+                                                               .labelFontSize = 24});
+    skip.Rect()->SetAnchoredAt(RectPoint::BottomRight, {-36, 26}, {180, 128}, RectPoint::BottomRight);
+    _skipBalloonsBtnGo = skip.GetNode();
+    _skipBalloonsLbl = skip.label;
+    skip.GetNode()->SetActive(false);
 
     Image* card = KidUiFactory::CreatePanel("Card", root, rounded, {1, 0.98f, 0.92f, 1}, true,
                                             Color{1, 0.78f, 0.28f, 1}, 8);
@@ -361,8 +356,7 @@ Routine KidGameChrome::CelebrationRoutine()
     ClearConfetti();
     _balloonsPopped = 0;
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     _circleSprite = sprite("ui_circle");
     _balloonSprites.clear();
     for (const char* key : BalloonKeys)
@@ -488,7 +482,7 @@ Routine KidGameChrome::CelebrationRoutine()
 
     _celebRoutine = {}; // so that HideCelebration does not stop this very routine
     HideCelebration();
-    if (_onNextLevel) _onNextLevel();
+    if (_callbacks.onNextLevel) _callbacks.onNextLevel();
 }
 
 Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
