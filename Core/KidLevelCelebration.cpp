@@ -42,17 +42,6 @@ void SetUniformScale(Node* n, float s)
     n->SetLocalScale({s, s, 1});
 }
 
-Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite, Vec2 size)
-{
-    RectTransform* rt = KidUiFactory::CreateRect(name, parent);
-    rt->SetSizeDelta(size);
-    Image* img = rt->GetNode()->AddComponent<Image>();
-    img->SetSprite(std::move(sprite));
-    img->SetPreserveAspect(true);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 void Turn(Node* n, float degrees)
 {
     n->SetLocalRotation(n->LocalRotation() * Quat::Euler(0, 0, degrees));
@@ -312,12 +301,13 @@ void KidGameChrome::SpawnBalloon(int n, Vec2 spot, int colourIndex)
         sprite = _fallbackBalloon;
         tint = FallbackBalloonTints[colourIndex % 6];
     }
-    Image* img =
-        MakeImage("CelebBalloon_" + std::to_string(n), _balloonsLayer->GetNode(), sprite, {218 * r, 288 * r});
-    img->SetColor(tint);
-    img->SetRaycastTarget(true);
+    Image* img = KidUiFactory::CreateImage("CelebBalloon_" + std::to_string(n), _balloonsLayer->GetNode(),
+                                           {.sprite = sprite,
+                                            .color = tint,
+                                            .size = {218 * r, 288 * r},
+                                            .position = {spot.x, -620},
+                                            .receivesPointer = true});
     RectTransform* rt = img->GetRect();
-    rt->SetAnchoredPosition({spot.x, -620});
     Button* button = img->GetNode()->AddComponent<Button>();
     button->targetGraphic = img;
     Ref<RectTransform> handle = rt;
@@ -378,10 +368,10 @@ Routine KidGameChrome::CelebrationRoutine()
         {
             KidSprite s = _richStars[i % 6] ? _richStars[i % 6] : _circleSprite;
             const float side = Random::Range(32.0f, 56.0f);
-            Image* piece = MakeImage("Conf_" + std::to_string(i), _confettiLayer->GetNode(), s, {side, side});
             const float x = Random::Range(-860.0f, 860.0f);
             const float y = Random::Range(320.0f, 760.0f);
-            piece->GetRect()->SetAnchoredPosition({x, y});
+            Image* piece = KidUiFactory::CreateImage("Conf_" + std::to_string(i), _confettiLayer->GetNode(),
+                                                     {.sprite = s, .size = {side, side}, .position = {x, y}});
             _confettiItems.emplace_back(piece->GetRect());
             const float vx = Random::Range(-55.0f, 55.0f);
             const float vy = Random::Range(-205.0f, -115.0f);
@@ -489,14 +479,18 @@ Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
 {
     if (!_confettiLayer) co_return;
     Node* layer = _confettiLayer->GetNode();
-    Image* outer = MakeImage("PopRing", layer, _circleSprite, {130, 130});
-    outer->SetPreserveAspect(false);
-    outer->SetColor({1, 0.98f, 0.8f, 0.78f});
-    outer->GetRect()->SetAnchoredPosition(centre);
-    Image* inner = MakeImage("PopRingInner", layer, _circleSprite, {86, 86});
-    inner->SetPreserveAspect(false);
-    inner->SetColor({1, 1, 1, 0.88f});
-    inner->GetRect()->SetAnchoredPosition(centre);
+    Image* outer = KidUiFactory::CreateImage("PopRing", layer,
+                                             {.sprite = _circleSprite,
+                                              .color = {1, 0.98f, 0.8f, 0.78f},
+                                              .size = {130, 130},
+                                              .position = centre,
+                                              .stretch = true});
+    Image* inner = KidUiFactory::CreateImage("PopRingInner", layer,
+                                             {.sprite = _circleSprite,
+                                              .color = {1, 1, 1, 0.88f},
+                                              .size = {86, 86},
+                                              .position = centre,
+                                              .stretch = true});
     Ref<Image> outerRef = outer, innerRef = inner;
 
     struct Star
@@ -515,8 +509,9 @@ Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
         const float speed = big ? Random::Range(210.0f, 470.0f) : Random::Range(140.0f, 370.0f);
         KidSprite s = i % 6 < static_cast<int>(_richStars.size()) && _richStars[i % 6] ? _richStars[i % 6]
                                                                                        : _circleSprite;
-        Image* img = MakeImage("PopStar_" + std::to_string(i), layer, s, {side, side});
-        img->GetRect()->SetAnchoredPosition(centre + Random::InsideUnitCircle() * 18);
+        Image* img = KidUiFactory::CreateImage(
+            "PopStar_" + std::to_string(i), layer,
+            {.sprite = s, .size = {side, side}, .position = centre + Random::InsideUnitCircle() * 18});
         const float angle = 2 * kPi * i / PopStarCount + Random::Range(-0.22f, 0.22f);
         const Vec2 velocity = Vec2{std::cos(angle), std::sin(angle)} * speed + Vec2{0, 85};
         const float spin = Random::Range(-320.0f, 320.0f);

@@ -1,5 +1,6 @@
 #include "Core/KidMiniGame.h"
 
+#include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Engine/Scene/Node.h"
@@ -60,6 +61,16 @@ KidDraggableItem* KidMiniGameBase::AddDraggable(Engine::Node* node, KidDraggable
         if (!desc.dragLayer) desc.dragLayer = chrome->DragLayer();
         if (!desc.canvas) desc.canvas = chrome->ParentCanvas();
     }
+    Engine::Ref<KidMiniGameBase> self(this);
+    desc.onBegin = [self, onBegin = std::move(desc.onBegin)](KidDraggableItem* item)
+    {
+        if (KidMiniGameBase* game = self.Get())
+        {
+            if (KidGameChrome* chrome = game->Chrome()) chrome->HideHint();
+            if (KidAudioService* audio = game->Audio()) audio->PlayPickup();
+        }
+        if (onBegin) onBegin(item);
+    };
     KidDraggableItem* item = node->AddComponent<KidDraggableItem>();
     item->Configure(std::move(desc));
     return item;

@@ -122,7 +122,8 @@ protected:
     // prompt. Without a chrome nothing happens.
     void AnnounceLevel(const KidBilingual& prompt, const std::string& voiceKey);
     // Makes node a draggable item of this game. Left out of desc: the drag layer and canvas
-    // are the chrome's.
+    // are the chrome's. Every pick-up hides the chrome's hint and plays the pick-up sound
+    // before desc.onBegin.
     KidDraggableItem* AddDraggable(Engine::Node* node, KidDraggableItemDesc desc);
 
     // Held weakly: the shell destroys the chrome right after Unmount. Each may be null (a

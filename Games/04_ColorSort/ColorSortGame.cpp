@@ -122,16 +122,7 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
                                            .payload = k,
                                            .homeParent = _itemsRow.Get(),
                                            .homePosition = home,
-                                           .onBegin =
-                                               [self](KidDraggableItem*)
-                                           {
-                                               ColorBasketSortGame* game = self.Get();
-                                               if (!game) return;
-                                               if (Core::KidGameChrome* c = game->Chrome()) c->HideHint();
-                                               if (Core::KidAudioService* a = game->Audio()) a->PlayPickup();
-                                           },
-                                           .onEnd =
-                                               [self](KidDraggableItem* dropped)
+                                           .onEnd = [self](KidDraggableItem* dropped)
                                            {
                                                if (ColorBasketSortGame* game = self.Get())
                                                    game->OnItemDropped(dropped);
