@@ -19,7 +19,7 @@
 //       void TriggerHint() override;
 //       bool AutoCompleteCurrentLevelForTest() override;
 //   private:
-//       void Build(Engine::Node* root) override { _board = KidUiFactory::CreateRect("Board", root); }
+//       void Build(Engine::Node* root) override { _board = Core::KidUiFactory::CreateRect("Board", root); }
 //       Engine::Ref<Engine::RectTransform> _board;
 //   };
 //
