@@ -1,8 +1,5 @@
 #include "ConnectDots/ConnectDotsGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::ConnectDots
 {
 const std::vector<LevelSpec>& ConnectDotsGame::Levels()
@@ -25,26 +22,5 @@ const std::vector<LevelSpec>& ConnectDotsGame::Levels()
         {"Ngôi sao nhỏ", "Little Star", "cd_15_star_full"},
     };
     return levels;
-}
-
-int ConnectDotsGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual ConnectDotsGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string ConnectDotsGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* ConnectDotsGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::ConnectDots

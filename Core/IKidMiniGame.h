@@ -12,6 +12,9 @@
 //
 // A won level is reported once, by calling the chrome's ShowLevelCompleted(); the game never
 // moves on to the next level by itself.
+//
+// Games do not implement this interface from scratch: Core/KidMiniGame.h is the base that owns
+// Mount, ReplayLevel, SetLanguage, Unmount and the static level queries.
 #pragma once
 
 #include "Core/KidLanguage.h"

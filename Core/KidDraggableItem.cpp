@@ -31,21 +31,18 @@ void SetPivotWorldPosition(RectTransform* rt, Vec3 world)
 }
 } // namespace
 
-void KidDraggableItem::Configure(std::string key, int32_t payloadInt, RectTransform* homeParent,
-                                 Vec2 homeAnchoredPos, RectTransform* dragLayer, Canvas* canvas,
-                                 ItemCallback onBegin, DragCallback onDrag, ItemCallback onEnd,
-                                 ItemCallback onTap)
+void KidDraggableItem::Configure(KidDraggableItemDesc desc)
 {
-    _itemKey = std::move(key);
-    _payloadInt = payloadInt;
-    _homeParent = homeParent;
-    _homeAnchoredPos = homeAnchoredPos;
-    _dragLayer = dragLayer;
-    _canvas = canvas;
-    _onBegin = std::move(onBegin);
-    _onDrag = std::move(onDrag);
-    _onEnd = std::move(onEnd);
-    _onTap = std::move(onTap);
+    _itemKey = std::move(desc.key);
+    _payloadInt = desc.payload;
+    _homeParent = desc.homeParent;
+    _homeAnchoredPos = desc.homePosition;
+    _dragLayer = desc.dragLayer;
+    _canvas = desc.canvas;
+    _onBegin = std::move(desc.onBegin);
+    _onDrag = std::move(desc.onDrag);
+    _onEnd = std::move(desc.onEnd);
+    _onTap = std::move(desc.onTap);
     _rect = GetRect();
 }
 

@@ -2,8 +2,9 @@
 // simply tap. It handles only the pointer mechanics; the game decides what a drop means.
 //
 //   auto* item = node->AddComponent<KidDraggableItem>();
-//   item->Configure("apple", 3, homeRect, homePos, chrome->DragLayer(), chrome->ParentCanvas(),
-//                   onBegin, onDrag, onEnd, onTap);
+//   item->Configure({.key = "apple", .payload = 3, .homeParent = homeRect, .homePosition = homePos,
+//                    .dragLayer = chrome->DragLayer(), .canvas = chrome->ParentCanvas(),
+//                    .onBegin = onBegin, .onEnd = onEnd});
 //
 // The item's node must carry an image that receives pointer events. Per gesture:
 //
@@ -37,6 +38,28 @@ class Canvas;
 
 namespace KidGameTavlo::Core
 {
+class KidDraggableItem;
+
+// What a draggable item is and whom it tells; every field may be left out.
+struct KidDraggableItemDesc
+{
+    // What the game matches a drop by (a colour, a slot).
+    std::string key;
+    int32_t payload = 0;
+    // Where ReturnHome puts the item back: under homeParent at homePosition. No parent:
+    // ReturnHome only resets the scale.
+    Engine::RectTransform* homeParent = nullptr;
+    Engine::Vec2 homePosition;
+    // Where the item is carried while dragged (above everything of the game), and the canvas
+    // whose plane the pointer is projected onto. No layer: it is dragged where it is.
+    Engine::RectTransform* dragLayer = nullptr;
+    Engine::Canvas* canvas = nullptr;
+    std::function<void(KidDraggableItem*)> onBegin;
+    std::function<void(KidDraggableItem*, Engine::Vec3)> onDrag;
+    std::function<void(KidDraggableItem*)> onEnd;
+    std::function<void(KidDraggableItem*)> onTap;
+};
+
 class KidDraggableItem final : public Engine::Behaviour,
                                public Engine::IPointerDownHandler,
                                public Engine::IPointerUpHandler,
@@ -54,10 +77,8 @@ public:
     static constexpr float DraggingScale = 1.12f;
 
     // Stores everything and takes the item's own rectangle; does not move the node (the game
-    // created it under homeParent at homeAnchoredPos). Any callback may be empty.
-    void Configure(std::string key, int32_t payloadInt, Engine::RectTransform* homeParent,
-                   Engine::Vec2 homeAnchoredPos, Engine::RectTransform* dragLayer, Engine::Canvas* canvas,
-                   ItemCallback onBegin, DragCallback onDrag, ItemCallback onEnd, ItemCallback onTap = {});
+    // created it under desc.homeParent at desc.homePosition).
+    void Configure(KidDraggableItemDesc desc);
 
     // Not dragging any more; back under the home parent at the home position (when a home
     // parent was set), scale 1. Immediate.

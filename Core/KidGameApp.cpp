@@ -176,7 +176,7 @@ void KidGameApp::BuildRootUI()
     _transitionNode = wipeRect->GetNode();
     auto* wipe = _transitionNode->AddComponent<KidRainbowTransition>();
     _rainbowTransition = wipe;
-    wipe->Build(_assets ? _assets->GetSprite("ui_circle") : nullptr);
+    wipe->Build(KidUiFactory::GetSprite(_assets.get(), "ui_circle"));
 }
 
 // --- Accessors ---
@@ -307,40 +307,39 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
     Engine::Ref<KidGameApp> self(this);
     auto* chrome = chromeNode->AddComponent<KidGameChrome>();
     _activeChrome = chrome;
-    chrome->Build(
-        this, game, RootCanvas(),
-        // home
-        [self]
-        {
-            if (self) self->ReturnToMenuFromActiveGame();
-        },
-        // levels
-        [self, game]
-        {
-            if (self) self->ShowLevelSelect(game);
-        },
-        // hint
-        [self]
-        {
-            if (self)
-                if (IKidMiniGame* running = self->ActiveMiniGame()) running->TriggerHint();
-        },
-        // replay
-        [self]
-        {
-            if (self)
-                if (IKidMiniGame* running = self->ActiveMiniGame()) running->ReplayLevel();
-        },
-        // the celebration's end
-        [self]
-        {
-            if (self) self->LoadNextLevelInActiveGame();
-        },
-        // a level dot
-        [self](int level)
-        {
-            if (self) self->LoadLevelInActiveGame(level);
-        });
+    chrome->Build(this, game, RootCanvas(),
+                  {.onHome =
+                       [self]
+                   {
+                       if (self) self->ReturnToMenuFromActiveGame();
+                   },
+                   .onOpenLevels =
+                       [self, game]
+                   {
+                       if (self) self->ShowLevelSelect(game);
+                   },
+                   .onHint =
+                       [self]
+                   {
+                       if (self)
+                           if (IKidMiniGame* running = self->ActiveMiniGame()) running->TriggerHint();
+                   },
+                   .onReplay =
+                       [self]
+                   {
+                       if (self)
+                           if (IKidMiniGame* running = self->ActiveMiniGame()) running->ReplayLevel();
+                   },
+                   .onNextLevel =
+                       [self]
+                   {
+                       if (self) self->LoadNextLevelInActiveGame();
+                   },
+                   .onSelectLevel =
+                       [self](int level)
+                   {
+                       if (self) self->LoadLevelInActiveGame(level);
+                   }});
 
     IKidMiniGame* created = game->CreateGame ? game->CreateGame() : nullptr;
     if (!created)

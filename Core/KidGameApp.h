@@ -139,7 +139,8 @@ public:
     bool IsLaunchPending() const;
 
     // Creates a new top-level UI node called name, adds a T (a behaviour implementing
-    // IKidMiniGame) and returns it. The catalog binds each descriptor's CreateGame to this.
+    // IKidMiniGame) and returns it: what KidMiniGame::CreateGame and KidStandInGame::CreateGame
+    // do with the game's node name.
     template <class T> static IKidMiniGame* SpawnMiniGame(std::string name)
     {
         Engine::Node* node = Engine::Node::Create(std::move(name));

@@ -29,12 +29,7 @@ constexpr Color DoneDotColor{0.44f, 0.82f, 0.48f, 1};
 constexpr Color OpenDotColor{1, 1, 1, 0.92f};
 constexpr Color HintDotColor{1, 0.9f, 0.28f, 1};
 
-void Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 size)
-{
-    rt->SetAnchors(anchor, anchor);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-}
+constexpr Vec2 TopBarButtonSize{108, 102};
 
 void SetUniformScale(Node* n, float s)
 {
@@ -53,23 +48,15 @@ void KidGameChrome::PlayTap()
 }
 
 void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, Canvas* canvas,
-                          std::function<void()> onHome, std::function<void()> onOpenLevels,
-                          std::function<void()> onHint, std::function<void()> onReplay,
-                          std::function<void()> onNextLevel, std::function<void(int)> onSelectLevel)
+                          KidGameChromeCallbacks callbacks)
 {
     _app = app;
     _descriptor = descriptor;
     _canvas = canvas;
-    _onHome = std::move(onHome);
-    _onOpenLevels = std::move(onOpenLevels);
-    _onHint = std::move(onHint);
-    _onReplay = std::move(onReplay);
-    _onNextLevel = std::move(onNextLevel);
-    _onSelectLevel = std::move(onSelectLevel);
+    _callbacks = std::move(callbacks);
 
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
 
@@ -84,105 +71,102 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
 
     Image* topBar = KidUiFactory::CreatePanel("TopBar", root, rounded, BarColor, true);
     RectTransform* topRt = topBar->GetRect();
-    topRt->SetAnchors({0, 1}, {1, 1});
-    topRt->SetPivot({0.5f, 1});
-    topRt->SetAnchoredPosition({0, -12});
-    topRt->SetSizeDelta({-40, 122});
+    topRt->SetTopWide(12, 122, 20);
 
-    Text* lbl = nullptr;
-    Button* home = KidUiFactory::CreateIconButton(
-        "HomeBtn", topBar->GetNode(), rounded, sprite("ui_icon_home"), "Menu", {0.98f, 0.5f, 0.34f, 1},
-        {108, 102},
-        [this]
-        {
-            PlayTap();
-            if (_onHome) _onHome();
-        },
-        &lbl, nullptr, 18);
-    Place(home->GetRect(), {0, 0.5f}, {68, 0}, {108, 102});
-    _homeLbl = lbl;
-
-    Button* levels = KidUiFactory::CreateIconButton(
-        "LevelsBtn", topBar->GetNode(), rounded, sprite("ui_icon_levels"), "Màn", {0.96f, 0.66f, 0.24f, 1},
-        {108, 102},
-        [this]
-        {
-            PlayTap();
-            if (_onOpenLevels) _onOpenLevels();
-        },
-        &lbl, nullptr, 18);
-    Place(levels->GetRect(), {0, 0.5f}, {188, 0}, {108, 102});
-    _levelsLbl = lbl;
+    _homeLbl = AddTopBarButton(topRt, "HomeBtn", 68,
+                               {.background = rounded,
+                                .icon = sprite("ui_icon_home"),
+                                .label = "Menu",
+                                .color = {0.98f, 0.5f, 0.34f, 1},
+                                .onClick =
+                                    [this]
+                                {
+                                    PlayTap();
+                                    if (_callbacks.onHome) _callbacks.onHome();
+                                }})
+                   .label;
+    _levelsLbl = AddTopBarButton(topRt, "LevelsBtn", 188,
+                                 {.background = rounded,
+                                  .icon = sprite("ui_icon_levels"),
+                                  .label = "Màn",
+                                  .color = {0.96f, 0.66f, 0.24f, 1},
+                                  .onClick =
+                                      [this]
+                                  {
+                                      PlayTap();
+                                      if (_callbacks.onOpenLevels) _callbacks.onOpenLevels();
+                                  }})
+                     .label;
 
     Image* banner =
         KidUiFactory::CreatePanel("PromptBanner", topBar->GetNode(), rounded, {0.99f, 0.94f, 0.8f, 1});
-    RectTransform* bannerRt = banner->GetRect();
-    bannerRt->SetAnchors({0, 0.5f}, {1, 0.5f});
-    bannerRt->SetOffsetMin({256, -50});
-    bannerRt->SetOffsetMax({-496, 50});
+    banner->GetRect()->SetAnchorsAndOffsets(RectPoint::Left, RectPoint::Right, {256, -50}, {-496, 50});
     Button* bannerBtn = banner->GetNode()->AddComponent<Button>();
     bannerBtn->targetGraphic = banner;
     bannerBtn->onClick.AddListener([this] { ReplayVoiceInstruction(); });
 
-    RectTransform* voiceRt = KidUiFactory::CreateRect("VoiceIcon", banner->GetNode());
-    Image* voice = voiceRt->GetNode()->AddComponent<Image>();
-    voice->SetSprite(sprite("ui_icon_voice"));
-    voice->SetPreserveAspect(true);
-    voice->SetRaycastTarget(false);
-    Place(voiceRt, {0, 0.5f}, {44, 0}, {60, 60});
+    KidUiFactory::CreateImage("VoiceIcon", banner->GetNode(), {.sprite = sprite("ui_icon_voice")})
+        ->GetRect()
+        ->SetAnchoredAt(RectPoint::Left, {44, 0}, {60, 60});
 
     Text* title = KidUiFactory::CreateText("GameTitle", banner->GetNode(), "", 27, {0.82f, 0.36f, 0.14f, 1},
                                            TextAnchor::MiddleLeft);
-    title->GetRect()->SetAnchors({0, 0.52f}, {1, 1});
-    title->GetRect()->SetOffsetMin({86, 0});
-    title->GetRect()->SetOffsetMax({-18, -4});
+    title->GetRect()->SetAnchorsAndOffsets({0, 0.52f}, {1, 1}, {86, 0}, {-18, -4});
     _titleText = title;
 
     Text* prompt = KidUiFactory::CreateText("PromptText", banner->GetNode(), "", 25, {0.24f, 0.18f, 0.14f, 1},
                                             TextAnchor::MiddleLeft);
-    prompt->GetRect()->SetAnchors({0, 0}, {1, 0.54f});
-    prompt->GetRect()->SetOffsetMin({86, 4});
-    prompt->GetRect()->SetOffsetMax({-18, 0});
+    prompt->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0.54f}, {86, 4}, {-18, 0});
     _promptText = prompt;
 
-    Image* icon = nullptr;
-    PlaceRightTopBtn(
-        "HintBtn", topRt, rounded, sprite("ui_icon_hint"), "Gợi ý", {1, 0.76f, 0.22f, 1}, -428,
-        [this]
-        {
-            if (_app && _app->Audio()) _app->Audio()->PlayHint();
-            if (_onHint) _onHint();
-        },
-        &lbl, nullptr);
-    _hintLbl = lbl;
-    PlaceRightTopBtn(
-        "ReplayBtn", topRt, rounded, sprite("ui_icon_replay"), "Chơi lại", {0.32f, 0.72f, 0.96f, 1}, -308,
-        [this]
-        {
-            PlayTap();
-            if (_onReplay) _onReplay();
-        },
-        &lbl, nullptr);
-    _replayLbl = lbl;
-    PlaceRightTopBtn(
-        "LangBtn", topRt, rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1}, -188,
-        [this]
-        {
-            PlayTap();
-            if (_app) _app->ToggleLanguage();
-        },
-        &lbl, nullptr);
-    _langLbl = lbl;
-    PlaceRightTopBtn(
-        "SoundBtn", topRt, rounded, sprite("ui_icon_sound_on"), "Âm thanh", {0.34f, 0.78f, 0.48f, 1}, -68,
-        [this]
-        {
-            if (_app) _app->ToggleMute();
-            RefreshLabels();
-        },
-        &lbl, &icon);
-    _soundLbl = lbl;
-    _soundIcon = icon;
+    _hintLbl = AddTopBarButton(topRt, "HintBtn", -428,
+                               {.background = rounded,
+                                .icon = sprite("ui_icon_hint"),
+                                .label = "Gợi ý",
+                                .color = {1, 0.76f, 0.22f, 1},
+                                .onClick =
+                                    [this]
+                                {
+                                    if (_app && _app->Audio()) _app->Audio()->PlayHint();
+                                    if (_callbacks.onHint) _callbacks.onHint();
+                                }})
+                   .label;
+    _replayLbl = AddTopBarButton(topRt, "ReplayBtn", -308,
+                                 {.background = rounded,
+                                  .icon = sprite("ui_icon_replay"),
+                                  .label = "Chơi lại",
+                                  .color = {0.32f, 0.72f, 0.96f, 1},
+                                  .onClick =
+                                      [this]
+                                  {
+                                      PlayTap();
+                                      if (_callbacks.onReplay) _callbacks.onReplay();
+                                  }})
+                     .label;
+    _langLbl = AddTopBarButton(topRt, "LangBtn", -188,
+                               {.background = rounded,
+                                .icon = sprite("ui_icon_lang"),
+                                .label = "VI",
+                                .color = {0.62f, 0.46f, 0.92f, 1},
+                                .onClick =
+                                    [this]
+                                {
+                                    PlayTap();
+                                    if (_app) _app->ToggleLanguage();
+                                }})
+                   .label;
+    const KidIconButton sound = AddTopBarButton(topRt, "SoundBtn", -68,
+                                                {.background = rounded,
+                                                 .icon = sprite("ui_icon_sound_on"),
+                                                 .label = "Âm thanh",
+                                                 .color = {0.34f, 0.78f, 0.48f, 1},
+                                                 .onClick = [this]
+                                                 {
+                                                     if (_app) _app->ToggleMute();
+                                                     RefreshLabels();
+                                                 }});
+    _soundLbl = sound.label;
+    _soundIcon = sound.icon;
 
     _playStage = KidUiFactory::Stretch(KidUiFactory::CreateRect("PlayStage", root), {24, 94}, {-24, -148});
 
@@ -196,13 +180,13 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
     RefreshLabels();
 }
 
-void KidGameChrome::PlaceRightTopBtn(const std::string& name, RectTransform* parent, KidSprite rounded,
-                                     KidSprite icon, const std::string& lbl, Color col, float xFromRight,
-                                     std::function<void()> onClick, Text** lblOut, Image** iconOut)
+KidIconButton KidGameChrome::AddTopBarButton(RectTransform* bar, const std::string& name, float x,
+                                             KidIconButtonDesc desc)
 {
-    Button* b = KidUiFactory::CreateIconButton(name, parent->GetNode(), std::move(rounded), std::move(icon),
-                                               lbl, col, {108, 102}, std::move(onClick), lblOut, iconOut, 18);
-    Place(b->GetRect(), {1, 0.5f}, {xFromRight, 0}, {108, 102});
+    desc.size = TopBarButtonSize;
+    KidIconButton made = KidUiFactory::CreateIconButton(name, bar->GetNode(), std::move(desc));
+    made.Rect()->SetAnchoredAt(x > 0 ? RectPoint::Left : RectPoint::Right, {x, 0}, TopBarButtonSize);
+    return made;
 }
 
 void KidGameChrome::BuildLevelDots(KidSprite rounded, KidSprite starSprite)
@@ -216,10 +200,7 @@ void KidGameChrome::BuildLevelDots(KidSprite rounded, KidSprite starSprite)
 
     Image* bar = KidUiFactory::CreatePanel("LevelDotsBar", GetNode(), rounded, {1, 0.99f, 0.95f, 0.94f});
     RectTransform* barRt = bar->GetRect();
-    barRt->SetAnchors({0.5f, 0}, {0.5f, 0});
-    barRt->SetPivot({0.5f, 0});
-    barRt->SetAnchoredPosition({0, 12});
-    barRt->SetSizeDelta({rowW + 48, 70});
+    barRt->SetAnchoredAt(RectPoint::Bottom, {0, 12}, {rowW + 48, 70}, RectPoint::Bottom);
     _levelDotsBar = barRt;
 
     _dotBgs.clear();
@@ -228,27 +209,23 @@ void KidGameChrome::BuildLevelDots(KidSprite rounded, KidSprite starSprite)
     {
         Image* dot = KidUiFactory::CreatePanel("LvlDot_" + std::to_string(i + 1), bar->GetNode(), rounded,
                                                Color::White(), false, Color{0.8f, 0.74f, 0.64f, 0.9f}, 2);
-        Place(dot->GetRect(), {0.5f, 0.5f}, {w / 2 - rowW / 2 + step * i, 0}, {w, 52});
+        dot->GetRect()->SetCentered({w / 2 - rowW / 2 + step * i, 0}, {w, 52});
         Button* b = dot->GetNode()->AddComponent<Button>();
         b->targetGraphic = dot;
         b->onClick.AddListener(
             [this, i]
             {
                 PlayTap();
-                if (_onSelectLevel) _onSelectLevel(i);
+                if (_callbacks.onSelectLevel) _callbacks.onSelectLevel(i);
             });
         Text* num = KidUiFactory::CreateText("Num", dot->GetNode(), std::to_string(i + 1), 26,
                                              {0.24f, 0.18f, 0.14f, 1});
         KidUiFactory::Stretch(num->GetRect());
-        RectTransform* starRt = KidUiFactory::CreateRect("Star", dot->GetNode());
-        Image* star = starRt->GetNode()->AddComponent<Image>();
-        star->SetSprite(starSprite);
-        star->SetPreserveAspect(true);
-        star->SetRaycastTarget(false);
-        Place(starRt, {1, 1}, {-4, -4}, {28, 28});
-        starRt->GetNode()->SetActive(false);
+        Image* star = KidUiFactory::CreateImage("Star", dot->GetNode(), {.sprite = starSprite});
+        star->GetRect()->SetAnchoredAt(RectPoint::TopRight, {-4, -4}, {28, 28});
+        star->GetNode()->SetActive(false);
         _dotBgs.emplace_back(dot);
-        _dotStars.emplace_back(starRt->GetNode());
+        _dotStars.emplace_back(star->GetNode());
     }
 }
 
@@ -258,10 +235,7 @@ void KidGameChrome::BuildToast(KidSprite rounded)
                                              Color{0.95f, 0.64f, 0.16f, 1}, 3);
     toast->SetRaycastTarget(false);
     RectTransform* rt = toast->GetRect();
-    rt->SetAnchors({0.5f, 0}, {0.5f, 0});
-    rt->SetPivot({0.5f, 0});
-    rt->SetAnchoredPosition({0, 108});
-    rt->SetSizeDelta({520, 70});
+    rt->SetAnchoredAt(RectPoint::Bottom, {0, 108}, {520, 70}, RectPoint::Bottom);
     Text* text = KidUiFactory::CreateText("ToastText", toast->GetNode(), "", 32, {0.26f, 0.16f, 0.08f, 1});
     KidUiFactory::Stretch(text->GetRect());
     _toastRt = rt;
@@ -274,23 +248,15 @@ void KidGameChrome::BuildHintOverlay(KidSprite circle, KidSprite hand)
     RectTransform* overlay = KidUiFactory::Stretch(KidUiFactory::CreateRect("HintOverlay", GetNode()));
     for (int k = 0; k < HintDotCount; ++k)
     {
-        RectTransform* dotRt = KidUiFactory::CreateRect("HDot_" + std::to_string(k), overlay->GetNode());
-        dotRt->SetSizeDelta({22, 22});
-        Image* dot = dotRt->GetNode()->AddComponent<Image>();
-        dot->SetSprite(circle);
-        dot->SetColor(HintDotColor.WithAlpha(0));
-        dot->SetRaycastTarget(false);
-        _hintDots[k] = dot;
+        _hintDots[k] = KidUiFactory::CreateImage(
+            "HDot_" + std::to_string(k), overlay->GetNode(),
+            {.sprite = circle, .color = HintDotColor.WithAlpha(0), .size = {22, 22}, .stretch = true});
     }
-    RectTransform* handRt = KidUiFactory::CreateRect("HintHand", overlay->GetNode());
-    handRt->SetSizeDelta({114, 114});
-    handRt->SetPivot({0.38f, 0.85f});
-    Image* handImg = handRt->GetNode()->AddComponent<Image>();
-    handImg->SetSprite(std::move(hand));
-    handImg->SetPreserveAspect(true);
-    handImg->SetRaycastTarget(false);
+    Image* handImg = KidUiFactory::CreateImage("HintHand", overlay->GetNode(),
+                                               {.sprite = std::move(hand), .size = {114, 114}});
+    handImg->GetRect()->SetPivot({0.38f, 0.85f});
     _hintRoot = overlay;
-    _hintHandRt = handRt;
+    _hintHandRt = handImg->GetRect();
     _hintHandImg = handImg;
     overlay->GetNode()->SetActive(false);
 }

@@ -39,6 +39,18 @@ namespace KidGameTavlo::Core
 class KidGameApp;
 struct KidGameDescriptor;
 
+// What the chrome's buttons ask of the shell. Any of them may be left out (the button then
+// only plays its sound).
+struct KidGameChromeCallbacks
+{
+    std::function<void()> onHome;           // the menu button
+    std::function<void()> onOpenLevels;     // the levels button
+    std::function<void()> onHint;           // the hint button, after its sound
+    std::function<void()> onReplay;         // the replay button
+    std::function<void()> onNextLevel;      // the end of a celebration
+    std::function<void(int)> onSelectLevel; // a level dot, with its 0-based level
+};
+
 // One balloon of the celebration.
 struct BalloonItem
 {
@@ -66,11 +78,9 @@ public:
     static constexpr float PopBurstSeconds = 0.78f;
 
     // Called once by the shell right after adding the chrome to its node. Builds everything
-    // and ends with RefreshLabels. The callbacks may be empty.
+    // and ends with RefreshLabels.
     void Build(KidGameApp* app, const KidGameDescriptor* descriptor, Engine::Canvas* canvas,
-               std::function<void()> onHome, std::function<void()> onOpenLevels, std::function<void()> onHint,
-               std::function<void()> onReplay, std::function<void()> onNextLevel,
-               std::function<void(int)> onSelectLevel);
+               KidGameChromeCallbacks callbacks);
 
     // --- What games use ---
     Engine::RectTransform* RootRect() const { return _rootRect.Get(); }
@@ -131,9 +141,10 @@ public:
 private:
     KidLanguage Lang() const;
     void PlayTap();
-    void PlaceRightTopBtn(const std::string& name, Engine::RectTransform* parent, KidSprite rounded,
-                          KidSprite icon, const std::string& lbl, Engine::Color col, float xFromRight,
-                          std::function<void()> onClick, Engine::Text** lblOut, Engine::Image** iconOut);
+    // One of the top bar's 108 x 102 buttons, its centre x from the bar's left (x > 0) or right
+    // (x < 0) edge.
+    KidIconButton AddTopBarButton(Engine::RectTransform* bar, const std::string& name, float x,
+                                  KidIconButtonDesc desc);
     void BuildLevelDots(KidSprite rounded, KidSprite starSprite);
     void BuildToast(KidSprite rounded);
     void BuildHintOverlay(KidSprite circle, KidSprite hand);
@@ -182,8 +193,7 @@ private:
     Engine::Ref<Engine::Text> _toastText;
     Engine::RoutineHandle _toastRoutine;
 
-    std::function<void()> _onHome, _onOpenLevels, _onHint, _onReplay, _onNextLevel;
-    std::function<void(int)> _onSelectLevel;
+    KidGameChromeCallbacks _callbacks;
 
     // Celebration state.
     Engine::Ref<Engine::Node> _celebrationRoot;

@@ -42,17 +42,6 @@ void SetUniformScale(Node* n, float s)
     n->SetLocalScale({s, s, 1});
 }
 
-Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite, Vec2 size)
-{
-    RectTransform* rt = KidUiFactory::CreateRect(name, parent);
-    rt->SetSizeDelta(size);
-    Image* img = rt->GetNode()->AddComponent<Image>();
-    img->SetSprite(std::move(sprite));
-    img->SetPreserveAspect(true);
-    img->SetRaycastTarget(false);
-    return img;
-}
-
 void Turn(Node* n, float degrees)
 {
     n->SetLocalRotation(n->LocalRotation() * Quat::Euler(0, 0, degrees));
@@ -62,8 +51,7 @@ void Turn(Node* n, float degrees)
 void KidGameChrome::BuildCelebrationOverlay()
 {
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
 
     Image* scrim = KidUiFactory::CreatePanel("CelebrationOverlay", GetNode(), nullptr, ScrimClear);
@@ -79,29 +67,25 @@ void KidGameChrome::BuildCelebrationOverlay()
     Image* prompt = KidUiFactory::CreatePanel("BalloonPrompt", root, rounded, {1, 0.96f, 0.72f, 0.96f}, true,
                                               Color{0.96f, 0.66f, 0.18f, 1}, 4);
     prompt->SetRaycastTarget(false);
-    RectTransform* promptRt = prompt->GetRect();
-    promptRt->SetAnchors({0.5f, 1}, {0.5f, 1});
-    promptRt->SetPivot({0.5f, 1});
-    promptRt->SetAnchoredPosition({0, -156});
-    promptRt->SetSizeDelta({640, 76});
+    prompt->GetRect()->SetAnchoredAt(RectPoint::Top, {0, -156}, {640, 76}, RectPoint::Top);
     Text* bannerText = KidUiFactory::CreateText("BTxt", prompt->GetNode(), "", 34, {0.32f, 0.18f, 0.08f, 1});
     KidUiFactory::Stretch(bannerText->GetRect());
     _balloonBannerGo = prompt->GetNode();
     _balloonBannerText = bannerText;
     prompt->GetNode()->SetActive(false);
 
-    Text* skipLbl = nullptr;
-    Button* skip = KidUiFactory::CreateIconButton(
-        "SkipBalloonsBtn", root, rounded, sprite("ui_icon_next"), "Bỏ qua", {0.34f, 0.8f, 0.42f, 1},
-        {180, 128}, [this] { SkipBalloonPhase(); }, &skipLbl, nullptr, 24);
-    RectTransform* skipRt = skip->GetRect();
-    skipRt->SetAnchors({1, 0}, {1, 0});
-    skipRt->SetPivot({1, 0});
-    skipRt->SetAnchoredPosition({-36, 26});
-    skipRt->SetSizeDelta({180, 128});
-    _skipBalloonsBtnGo = skip->GetNode();
-    _skipBalloonsLbl = skipLbl;
-    skip->GetNode()->SetActive(false);
+    const KidIconButton skip = KidUiFactory::CreateIconButton("SkipBalloonsBtn", root,
+                                                              {.background = rounded,
+                                                               .icon = sprite("ui_icon_next"),
+                                                               .label = "Bỏ qua",
+                                                               .color = {0.34f, 0.8f, 0.42f, 1},
+                                                               .size = {180, 128},
+                                                               .onClick = [this] { SkipBalloonPhase(); },
+                                                               .labelFontSize = 24});
+    skip.Rect()->SetAnchoredAt(RectPoint::BottomRight, {-36, 26}, {180, 128}, RectPoint::BottomRight);
+    _skipBalloonsBtnGo = skip.GetNode();
+    _skipBalloonsLbl = skip.label;
+    skip.GetNode()->SetActive(false);
 
     Image* card = KidUiFactory::CreatePanel("Card", root, rounded, {1, 0.98f, 0.92f, 1}, true,
                                             Color{1, 0.78f, 0.28f, 1}, 8);
@@ -317,12 +301,13 @@ void KidGameChrome::SpawnBalloon(int n, Vec2 spot, int colourIndex)
         sprite = _fallbackBalloon;
         tint = FallbackBalloonTints[colourIndex % 6];
     }
-    Image* img =
-        MakeImage("CelebBalloon_" + std::to_string(n), _balloonsLayer->GetNode(), sprite, {218 * r, 288 * r});
-    img->SetColor(tint);
-    img->SetRaycastTarget(true);
+    Image* img = KidUiFactory::CreateImage("CelebBalloon_" + std::to_string(n), _balloonsLayer->GetNode(),
+                                           {.sprite = sprite,
+                                            .color = tint,
+                                            .size = {218 * r, 288 * r},
+                                            .position = {spot.x, -620},
+                                            .receivesPointer = true});
     RectTransform* rt = img->GetRect();
-    rt->SetAnchoredPosition({spot.x, -620});
     Button* button = img->GetNode()->AddComponent<Button>();
     button->targetGraphic = img;
     Ref<RectTransform> handle = rt;
@@ -361,8 +346,7 @@ Routine KidGameChrome::CelebrationRoutine()
     ClearConfetti();
     _balloonsPopped = 0;
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     _circleSprite = sprite("ui_circle");
     _balloonSprites.clear();
     for (const char* key : BalloonKeys)
@@ -384,10 +368,10 @@ Routine KidGameChrome::CelebrationRoutine()
         {
             KidSprite s = _richStars[i % 6] ? _richStars[i % 6] : _circleSprite;
             const float side = Random::Range(32.0f, 56.0f);
-            Image* piece = MakeImage("Conf_" + std::to_string(i), _confettiLayer->GetNode(), s, {side, side});
             const float x = Random::Range(-860.0f, 860.0f);
             const float y = Random::Range(320.0f, 760.0f);
-            piece->GetRect()->SetAnchoredPosition({x, y});
+            Image* piece = KidUiFactory::CreateImage("Conf_" + std::to_string(i), _confettiLayer->GetNode(),
+                                                     {.sprite = s, .size = {side, side}, .position = {x, y}});
             _confettiItems.emplace_back(piece->GetRect());
             const float vx = Random::Range(-55.0f, 55.0f);
             const float vy = Random::Range(-205.0f, -115.0f);
@@ -488,21 +472,25 @@ Routine KidGameChrome::CelebrationRoutine()
 
     _celebRoutine = {}; // so that HideCelebration does not stop this very routine
     HideCelebration();
-    if (_onNextLevel) _onNextLevel();
+    if (_callbacks.onNextLevel) _callbacks.onNextLevel();
 }
 
 Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
 {
     if (!_confettiLayer) co_return;
     Node* layer = _confettiLayer->GetNode();
-    Image* outer = MakeImage("PopRing", layer, _circleSprite, {130, 130});
-    outer->SetPreserveAspect(false);
-    outer->SetColor({1, 0.98f, 0.8f, 0.78f});
-    outer->GetRect()->SetAnchoredPosition(centre);
-    Image* inner = MakeImage("PopRingInner", layer, _circleSprite, {86, 86});
-    inner->SetPreserveAspect(false);
-    inner->SetColor({1, 1, 1, 0.88f});
-    inner->GetRect()->SetAnchoredPosition(centre);
+    Image* outer = KidUiFactory::CreateImage("PopRing", layer,
+                                             {.sprite = _circleSprite,
+                                              .color = {1, 0.98f, 0.8f, 0.78f},
+                                              .size = {130, 130},
+                                              .position = centre,
+                                              .stretch = true});
+    Image* inner = KidUiFactory::CreateImage("PopRingInner", layer,
+                                             {.sprite = _circleSprite,
+                                              .color = {1, 1, 1, 0.88f},
+                                              .size = {86, 86},
+                                              .position = centre,
+                                              .stretch = true});
     Ref<Image> outerRef = outer, innerRef = inner;
 
     struct Star
@@ -521,8 +509,9 @@ Routine KidGameChrome::PopBurstRoutine(Vec2 centre)
         const float speed = big ? Random::Range(210.0f, 470.0f) : Random::Range(140.0f, 370.0f);
         KidSprite s = i % 6 < static_cast<int>(_richStars.size()) && _richStars[i % 6] ? _richStars[i % 6]
                                                                                        : _circleSprite;
-        Image* img = MakeImage("PopStar_" + std::to_string(i), layer, s, {side, side});
-        img->GetRect()->SetAnchoredPosition(centre + Random::InsideUnitCircle() * 18);
+        Image* img = KidUiFactory::CreateImage(
+            "PopStar_" + std::to_string(i), layer,
+            {.sprite = s, .size = {side, side}, .position = centre + Random::InsideUnitCircle() * 18});
         const float angle = 2 * kPi * i / PopStarCount + Random::Range(-0.22f, 0.22f);
         const Vec2 velocity = Vec2{std::cos(angle), std::sin(angle)} * speed + Vec2{0, 85};
         const float spin = Random::Range(-320.0f, 320.0f);

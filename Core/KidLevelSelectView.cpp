@@ -16,16 +16,6 @@ namespace KidGameTavlo::Core
 {
 using namespace Engine;
 
-namespace
-{
-void Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 size)
-{
-    rt->SetAnchors(anchor, anchor);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-}
-} // namespace
-
 KidLevelSelectView::GridMetrics KidLevelSelectView::MetricsFor(int n)
 {
     GridMetrics m{};
@@ -88,8 +78,7 @@ void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
     _onBack = std::move(onBack);
     _onPickLevel = std::move(onPickLevel);
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
     Node* root = GetNode();
     KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
@@ -97,39 +86,43 @@ void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
     KidUiFactory::Stretch(
         KidUiFactory::CreatePanel("LevelBg", root, nullptr, {0.99f, 0.96f, 0.89f, 1})->GetRect());
     Image* bar = KidUiFactory::CreatePanel("TopBar", root, rounded, {1, 0.99f, 0.95f, 0.97f}, true);
-    RectTransform* barRt = bar->GetRect();
-    barRt->SetAnchors({0, 1}, {1, 1});
-    barRt->SetPivot({0.5f, 1});
-    barRt->SetAnchoredPosition({0, -16});
-    barRt->SetSizeDelta({-48, 124});
+    bar->GetRect()->SetTopWide(16, 124, 24);
 
-    Button* back = KidUiFactory::CreateIconButton(
-        "BackHome", bar->GetNode(), rounded, sprite("ui_icon_home"), "Menu", {0.98f, 0.5f, 0.34f, 1},
-        {122, 102},
-        [this]
-        {
-            PlayTap();
-            if (_onBack) _onBack();
-        },
-        nullptr, nullptr, 20);
-    Place(back->GetRect(), {0, 0.5f}, {78, 0}, {122, 102});
+    KidUiFactory::CreateIconButton("BackHome", bar->GetNode(),
+                                   {.background = rounded,
+                                    .icon = sprite("ui_icon_home"),
+                                    .label = "Menu",
+                                    .color = {0.98f, 0.5f, 0.34f, 1},
+                                    .size = {122, 102},
+                                    .onClick =
+                                        [this]
+                                    {
+                                        PlayTap();
+                                        if (_onBack) _onBack();
+                                    },
+                                    .labelFontSize = 20})
+        .Rect()
+        ->SetAnchoredAt(RectPoint::Left, {78, 0}, {122, 102});
 
     Text* name = KidUiFactory::CreateText("GameName", bar->GetNode(), "", 44, {0.24f, 0.16f, 0.12f, 1});
     KidUiFactory::Stretch(name->GetRect(), {160, 0}, {-160, 0});
     _headerTitle = name;
 
-    Text* lbl = nullptr;
-    Button* lang = KidUiFactory::CreateIconButton(
-        "LangBtn", bar->GetNode(), rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1},
-        {114, 102},
-        [this]
-        {
-            PlayTap();
-            if (_app) _app->ToggleLanguage();
-        },
-        &lbl, nullptr, 20);
-    Place(lang->GetRect(), {1, 0.5f}, {-78, 0}, {114, 102});
-    _langLbl = lbl;
+    const KidIconButton lang = KidUiFactory::CreateIconButton("LangBtn", bar->GetNode(),
+                                                              {.background = rounded,
+                                                               .icon = sprite("ui_icon_lang"),
+                                                               .label = "VI",
+                                                               .color = {0.62f, 0.46f, 0.92f, 1},
+                                                               .size = {114, 102},
+                                                               .onClick =
+                                                                   [this]
+                                                               {
+                                                                   PlayTap();
+                                                                   if (_app) _app->ToggleLanguage();
+                                                               },
+                                                               .labelFontSize = 20});
+    lang.Rect()->SetAnchoredAt(RectPoint::Right, {-78, 0}, {114, 102});
+    _langLbl = lang.label;
 
     _gridRt = KidUiFactory::Stretch(KidUiFactory::CreateRect("LevelsGrid", root), {60, 40}, {-60, -166});
 }
@@ -160,8 +153,7 @@ void KidLevelSelectView::Refresh()
     const float fit = FitScale(n, _gridRt->Size());
     grid->SetLocalScale({fit, fit, 1});
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const std::string& key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const std::string& key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
     KidSprite cardSprite = sprite(_game->CardSpriteKey);
@@ -174,7 +166,7 @@ void KidLevelSelectView::Refresh()
         Image* card = KidUiFactory::CreatePanel("LevelCard_" + std::to_string(i + 1), grid, rounded,
                                                 done ? Color{0.92f, 0.99f, 0.92f, 1} : Color::White(), true,
                                                 done ? Color{0.36f, 0.8f, 0.44f, 1} : game->ThemeColor, 6);
-        Place(card->GetRect(), {0.5f, 0.5f}, CardPosition(i, n), g.cardSize);
+        card->GetRect()->SetCentered(CardPosition(i, n), g.cardSize);
         Node* c = card->GetNode();
         Button* button = c->AddComponent<Button>();
         button->targetGraphic = card;
@@ -187,36 +179,28 @@ void KidLevelSelectView::Refresh()
 
         const std::string thumbKey = game->GetLevelThumbKey ? game->GetLevelThumbKey(i) : game->CardSpriteKey;
         KidSprite thumbSprite = sprite(thumbKey);
-        RectTransform* thumbRt = KidUiFactory::CreateRect("Thumb", c);
-        Place(thumbRt, {0.5f, 0.5f}, {0, g.pictureY}, g.pictureSize);
-        Image* thumb = thumbRt->GetNode()->AddComponent<Image>();
-        thumb->SetSprite(thumbSprite ? thumbSprite : cardSprite);
-        thumb->SetPreserveAspect(true);
-        thumb->SetRaycastTarget(false);
+        KidUiFactory::CreateImage("Thumb", c,
+                                  {.sprite = thumbSprite ? thumbSprite : cardSprite,
+                                   .size = g.pictureSize,
+                                   .position = {0, g.pictureY}});
 
         const float e = g.badgeSize;
         Image* badge = KidUiFactory::CreatePanel("Num", c, circle, game->ThemeColor);
         badge->SetRaycastTarget(false);
-        Place(badge->GetRect(), {0, 1}, {0.65f * e, -0.65f * e}, {e, e});
+        badge->GetRect()->SetAnchoredAt(RectPoint::TopLeft, {0.65f * e, -0.65f * e}, {e, e});
         Text* num = KidUiFactory::CreateText("N", badge->GetNode(), std::to_string(i + 1), g.numberFont,
                                              Color::White(), TextAnchor::MiddleCenter, FontStyle::Bold, true);
         KidUiFactory::Stretch(num->GetRect());
 
-        RectTransform* starRt = KidUiFactory::CreateRect("Star", c);
-        Place(starRt, {1, 1}, {-0.62f * g.starSize, -0.62f * g.starSize}, {g.starSize, g.starSize});
-        Image* star = starRt->GetNode()->AddComponent<Image>();
-        star->SetSprite(sprite(done ? "ui_icon_star" : "ui_icon_star_empty"));
-        star->SetPreserveAspect(true);
-        star->SetRaycastTarget(false);
+        KidUiFactory::CreateImage("Star", c, {.sprite = sprite(done ? "ui_icon_star" : "ui_icon_star_empty")})
+            ->GetRect()
+            ->SetAnchoredAt(RectPoint::TopRight, {-0.62f * g.starSize, -0.62f * g.starSize},
+                            {g.starSize, g.starSize});
 
         const std::string title = game->GetLevelTitle ? game->GetLevelTitle(i).Get(lang)
                                                       : (en ? "Level " : "Màn ") + std::to_string(i + 1);
         Text* titleText = KidUiFactory::CreateText("Title", c, title, g.titleFont, {0.24f, 0.16f, 0.12f, 1});
-        RectTransform* titleRt = titleText->GetRect();
-        titleRt->SetAnchors({0, 0}, {1, 0});
-        titleRt->SetPivot({0.5f, 0});
-        titleRt->SetAnchoredPosition({0, g.titleY});
-        titleRt->SetSizeDelta({-20, g.titleHeight});
+        titleText->GetRect()->SetBottomWide(g.titleY, g.titleHeight, 10);
     }
 }
 } // namespace KidGameTavlo::Core

@@ -20,22 +20,6 @@ namespace
 {
 constexpr Color TextBrown{0.32f, 0.2f, 0.08f, 1};
 
-void Place(RectTransform* rt, Vec2 anchor, Vec2 pos, Vec2 size)
-{
-    rt->SetAnchors(anchor, anchor);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-}
-
-Image* MakeImage(const std::string& name, Node* parent, KidSprite sprite)
-{
-    RectTransform* rt = KidUiFactory::CreateRect(name, parent);
-    Image* img = rt->GetNode()->AddComponent<Image>();
-    img->SetSprite(std::move(sprite));
-    img->SetPreserveAspect(true);
-    img->SetRaycastTarget(false);
-    return img;
-}
 } // namespace
 
 void KidMainMenuView::PlayTap()
@@ -97,8 +81,7 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     _totalPages = std::max(1, static_cast<int>(std::ceil(static_cast<double>(_games.size()) * 0.125)));
 
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const char* key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
     Node* root = GetNode();
     KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
@@ -106,21 +89,17 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     KidUiFactory::Stretch(
         KidUiFactory::CreatePanel("MenuSky", root, nullptr, {0.86f, 0.96f, 1, 1})->GetRect());
     Image* meadow = KidUiFactory::CreatePanel("MenuMeadow", root, nullptr, {0.74f, 0.92f, 0.68f, 1});
-    meadow->GetRect()->SetAnchors({0, 0}, {1, 0.16f});
-    meadow->GetRect()->SetOffsetMin({0, 0});
-    meadow->GetRect()->SetOffsetMax({0, 0});
+    meadow->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0.16f});
     meadow->SetRaycastTarget(false);
 
     Image* header = KidUiFactory::CreatePanel("Header", root, rounded, {1, 0.99f, 0.94f, 0.98f}, true,
                                               Color{0.96f, 0.84f, 0.62f, 1}, 4);
-    RectTransform* headerRt = header->GetRect();
-    headerRt->SetAnchors({0, 1}, {1, 1});
-    headerRt->SetPivot({0.5f, 1});
-    headerRt->SetAnchoredPosition({0, -20});
-    headerRt->SetSizeDelta({-88, 122});
+    header->GetRect()->SetTopWide(20, 122, 44);
     Node* h = header->GetNode();
 
-    Place(MakeImage("Mascot", h, sprite("bear"))->GetRect(), {0, 0.5f}, {68, 0}, {102, 102});
+    KidUiFactory::CreateImage("Mascot", h, {.sprite = sprite("bear")})
+        ->GetRect()
+        ->SetAnchoredAt(RectPoint::Left, {68, 0}, {102, 102});
     Text* title =
         KidUiFactory::CreateText("Title", h, "", 48, {0.86f, 0.36f, 0.14f, 1}, TextAnchor::MiddleLeft);
     // From the mascot to the stars pill (its left edge is 416 + 236 / 2 in from the right).
@@ -133,38 +112,43 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
 
     Image* pill = KidUiFactory::CreatePanel("StarsPill", h, rounded, {1, 0.94f, 0.66f, 1}, false,
                                             Color{0.96f, 0.7f, 0.18f, 1}, 4);
-    Place(pill->GetRect(), {1, 0.5f}, {-416, 0}, {236, 88});
-    Place(MakeImage("StarIcon", pill->GetNode(), sprite("ui_icon_star"))->GetRect(), {0, 0.5f}, {46, 0},
-          {62, 62});
+    pill->GetRect()->SetAnchoredAt(RectPoint::Right, {-416, 0}, {236, 88});
+    KidUiFactory::CreateImage("StarIcon", pill->GetNode(), {.sprite = sprite("ui_icon_star")})
+        ->GetRect()
+        ->SetAnchoredAt(RectPoint::Left, {46, 0}, {62, 62});
     Text* count = KidUiFactory::CreateText("StarsCount", pill->GetNode(), "", 34, TextBrown);
-    count->GetRect()->SetAnchors({0.32f, 0}, {1, 1});
-    count->GetRect()->SetOffsetMin({0, 0});
-    count->GetRect()->SetOffsetMax({-10, 0});
+    count->GetRect()->SetAnchorsAndOffsets({0.32f, 0}, {1, 1}, {0, 0}, {-10, 0});
     _starsTotalText = count;
 
-    Text* lbl = nullptr;
-    Image* icon = nullptr;
-    Button* lang = KidUiFactory::CreateIconButton(
-        "LangBtn", h, rounded, sprite("ui_icon_lang"), "VI", {0.62f, 0.46f, 0.92f, 1}, {114, 102},
-        [this]
-        {
-            PlayTap();
-            if (_app) _app->ToggleLanguage();
-        },
-        &lbl, nullptr, 20);
-    Place(lang->GetRect(), {1, 0.5f}, {-214, 0}, {114, 102});
-    _langLbl = lbl;
-    Button* sound = KidUiFactory::CreateIconButton(
-        "SoundBtn", h, rounded, sprite("ui_icon_sound_on"), "Âm thanh", {0.34f, 0.78f, 0.48f, 1}, {114, 102},
-        [this]
-        {
-            if (_app) _app->ToggleMute();
-            Refresh();
-        },
-        &lbl, &icon, 18);
-    Place(sound->GetRect(), {1, 0.5f}, {-84, 0}, {114, 102});
-    _soundLbl = lbl;
-    _soundIcon = icon;
+    const KidIconButton lang = KidUiFactory::CreateIconButton("LangBtn", h,
+                                                              {.background = rounded,
+                                                               .icon = sprite("ui_icon_lang"),
+                                                               .label = "VI",
+                                                               .color = {0.62f, 0.46f, 0.92f, 1},
+                                                               .size = {114, 102},
+                                                               .onClick =
+                                                                   [this]
+                                                               {
+                                                                   PlayTap();
+                                                                   if (_app) _app->ToggleLanguage();
+                                                               },
+                                                               .labelFontSize = 20});
+    lang.Rect()->SetAnchoredAt(RectPoint::Right, {-214, 0}, {114, 102});
+    _langLbl = lang.label;
+    const KidIconButton sound = KidUiFactory::CreateIconButton("SoundBtn", h,
+                                                               {.background = rounded,
+                                                                .icon = sprite("ui_icon_sound_on"),
+                                                                .label = "Âm thanh",
+                                                                .color = {0.34f, 0.78f, 0.48f, 1},
+                                                                .size = {114, 102},
+                                                                .onClick = [this]
+                                                                {
+                                                                    if (_app) _app->ToggleMute();
+                                                                    Refresh();
+                                                                }});
+    sound.Rect()->SetAnchoredAt(RectPoint::Right, {-84, 0}, {114, 102});
+    _soundLbl = sound.label;
+    _soundIcon = sound.icon;
 
     RectTransform* viewport = KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root),
                                                     {CardsSideInset, 96}, {-CardsSideInset, -158});
@@ -178,24 +162,30 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     _cardsViewport = viewport;
     _cardsGrid = KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsGrid", viewport->GetNode()));
 
-    Button* prev = KidUiFactory::CreateIconButton("PrevPageBtn", root, rounded, sprite("ui_icon_prev"), "",
-                                                  {1, 0.68f, 0.22f, 1}, {102, 168},
-                                                  [this] { ShowPage(_currentPage - 1, true, -1); });
-    Place(prev->GetRect(), {0, 0.5f}, {70, -20}, {102, 168});
+    Button* prev =
+        KidUiFactory::CreateIconButton("PrevPageBtn", root,
+                                       {.background = rounded,
+                                        .icon = sprite("ui_icon_prev"),
+                                        .color = {1, 0.68f, 0.22f, 1},
+                                        .size = {102, 168},
+                                        .onClick = [this] { ShowPage(_currentPage - 1, true, -1); }})
+            .button;
+    prev->GetRect()->SetAnchoredAt(RectPoint::Left, {70, -20}, {102, 168});
     _prevBtn = prev;
-    Button* next = KidUiFactory::CreateIconButton("NextPageBtn", root, rounded, sprite("ui_icon_next"), "",
-                                                  {1, 0.68f, 0.22f, 1}, {102, 168},
-                                                  [this] { ShowPage(_currentPage + 1, true, 1); });
-    Place(next->GetRect(), {1, 0.5f}, {-70, -20}, {102, 168});
+    Button* next =
+        KidUiFactory::CreateIconButton("NextPageBtn", root,
+                                       {.background = rounded,
+                                        .icon = sprite("ui_icon_next"),
+                                        .color = {1, 0.68f, 0.22f, 1},
+                                        .size = {102, 168},
+                                        .onClick = [this] { ShowPage(_currentPage + 1, true, 1); }})
+            .button;
+    next->GetRect()->SetAnchoredAt(RectPoint::Right, {-70, -20}, {102, 168});
     _nextBtn = next;
 
     Image* indicator =
         KidUiFactory::CreatePanel("PageIndicator", root, rounded, {1, 0.99f, 0.95f, 0.95f}, true);
-    RectTransform* indRt = indicator->GetRect();
-    indRt->SetAnchors({0.5f, 0}, {0.5f, 0});
-    indRt->SetPivot({0.5f, 0});
-    indRt->SetAnchoredPosition({0, 18});
-    indRt->SetSizeDelta({360, 64});
+    indicator->GetRect()->SetAnchoredAt(RectPoint::Bottom, {0, 18}, {360, 64}, RectPoint::Bottom);
     Text* pageText =
         KidUiFactory::CreateText("PageText", indicator->GetNode(), "", 30, {0.26f, 0.18f, 0.12f, 1});
     KidUiFactory::Stretch(pageText->GetRect());
@@ -269,8 +259,7 @@ void KidMainMenuView::RebuildCards()
 
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    auto sprite = [assets](const std::string& key) -> KidSprite
-    { return assets ? assets->GetSprite(key) : nullptr; };
+    auto sprite = [assets](const std::string& key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
     KidSprite star = sprite("ui_icon_star");
@@ -282,46 +271,38 @@ void KidMainMenuView::RebuildCards()
         if (!game) continue;
         Image* card = KidUiFactory::CreatePanel("GameCard_" + game->Id, grid, rounded, Color::White(), true,
                                                 game->ThemeColor, 6);
-        Place(card->GetRect(), {0.5f, 0.5f}, CardPosition(j, k), {362, 356});
+        card->GetRect()->SetCentered(CardPosition(j, k), {362, 356});
         Node* c = card->GetNode();
         Button* button = c->AddComponent<Button>();
         button->targetGraphic = card;
         button->onClick.AddListener([this, game] { OnCardClicked(game); });
         c->AddComponent<CardSwipeForwarder>()->owner = this;
 
-        Image* thumb = MakeImage("Thumb", c, sprite(game->CardSpriteKey));
-        RectTransform* thumbRt = thumb->GetRect();
-        thumbRt->SetAnchors({0.5f, 1}, {0.5f, 1});
-        thumbRt->SetPivot({0.5f, 1});
-        thumbRt->SetAnchoredPosition({0, -14});
-        thumbRt->SetSizeDelta({328, 246});
+        KidUiFactory::CreateImage("Thumb", c, {.sprite = sprite(game->CardSpriteKey)})
+            ->GetRect()
+            ->SetAnchoredAt(RectPoint::Top, {0, -14}, {328, 246}, RectPoint::Top);
 
         Image* badge = KidUiFactory::CreatePanel("NumBadge", c, circle, game->ThemeColor);
         badge->SetRaycastTarget(false);
-        Place(badge->GetRect(), {0, 1}, {32, -32}, {54, 54});
+        badge->GetRect()->SetAnchoredAt(RectPoint::TopLeft, {32, -32}, {54, 54});
         Text* num = KidUiFactory::CreateText("Num", badge->GetNode(), std::to_string(game->Order), 26,
                                              Color::White(), TextAnchor::MiddleCenter, FontStyle::Bold, true);
         KidUiFactory::Stretch(num->GetRect());
 
         Image* pill = KidUiFactory::CreatePanel("StarPill", c, rounded, {1, 0.96f, 0.78f, 0.96f});
         pill->SetRaycastTarget(false);
-        RectTransform* pillRt = pill->GetRect();
-        Place(pillRt, {1, 1}, {-18, -18}, {114, 44});
-        pillRt->SetPivot({1, 1});
-        Place(MakeImage("S", pill->GetNode(), star)->GetRect(), {0.5f, 0.5f}, {-30, 0}, {30, 30});
+        pill->GetRect()->SetAnchoredAt(RectPoint::TopRight, {-18, -18}, {114, 44}, RectPoint::TopRight);
+        KidUiFactory::CreateImage("S", pill->GetNode(),
+                                  {.sprite = star, .size = {30, 30}, .position = {-30, 0}});
         const int done = progress ? progress->GetCompletedCount(game->Id) : 0;
         Text* countText = KidUiFactory::CreateText(
             "C", pill->GetNode(), std::to_string(done) + "/" + std::to_string(game->LevelCount), 22,
             TextBrown);
-        Place(countText->GetRect(), {0.5f, 0.5f}, {16, 0}, {72, 38});
+        countText->GetRect()->SetCentered({16, 0}, {72, 38});
 
         Text* title =
             KidUiFactory::CreateText("Title", c, game->Title.Get(lang), 28, {0.22f, 0.16f, 0.12f, 1});
-        RectTransform* titleRt = title->GetRect();
-        titleRt->SetAnchors({0, 0}, {1, 0});
-        titleRt->SetPivot({0.5f, 0});
-        titleRt->SetAnchoredPosition({0, 12});
-        titleRt->SetSizeDelta({-20, 76});
+        title->GetRect()->SetBottomWide(12, 76, 10);
     }
 }
 

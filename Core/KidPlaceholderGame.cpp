@@ -1,6 +1,5 @@
 #include "Core/KidPlaceholderGame.h"
 
-#include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
@@ -8,7 +7,6 @@
 #include "Core/KidProgressStore.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/Node.h"
-#include "Engine/Scene/World.h"
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
@@ -20,70 +18,55 @@ namespace
 const KidBilingual kTapToWin{"Chạm để thắng!", "Tap to win!"};
 }
 
-KidGameChrome* KidPlaceholderGame::Chrome() const
+void KidPlaceholderGame::Build(Engine::Node* root)
 {
-    return _chrome.Get();
-}
-
-void KidPlaceholderGame::Mount(KidGameChrome* chrome, KidGameApp* app, const KidGameDescriptor* descriptor,
-                               int startLevelIndex)
-{
-    _chrome = chrome;
-    _app = app;
-    _descriptor = descriptor;
-
-    Engine::Node* node = GetNode();
-    if (!node->GetRect()) node->AddComponent<Engine::RectTransform>();
-    Engine::Node* stage = nullptr;
-    if (Engine::RectTransform* playStage = chrome ? chrome->PlayStage() : nullptr)
-        stage = playStage->GetNode();
-    if (!stage && app) stage = app->ActiveChromeNode();
-    if (stage) node->SetParent(stage, false);
-    KidUiFactory::Stretch(node->GetRect());
-
-    KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    KidSprite rounded = assets ? assets->GetSprite("ui_rounded_rect") : nullptr;
+    const KidGameDescriptor* descriptor = Descriptor();
+    KidSprite rounded = Sprite("ui_rounded_rect");
     const Engine::Color theme = descriptor ? descriptor->ThemeColor : Engine::Color{0.5f, 0.7f, 0.9f, 1};
 
-    Engine::Image* card = KidUiFactory::CreatePanel("Card", node, rounded,
+    Engine::Image* card = KidUiFactory::CreatePanel("Card", root, rounded,
                                                     Engine::Color{1, 0.98f, 0.93f, 0.96f}, true, theme, 5);
-    KidUiFactory::Stretch(card->GetNode()->GetRect(), {160, 120}, {-160, -120});
+    card->GetRect()->SetFullRect({160, 120});
 
     Engine::Text* title =
         KidUiFactory::CreateText("LevelTitle", card->GetNode(), "", 96, Engine::Color{0.25f, 0.2f, 0.35f, 1});
-    KidUiFactory::Stretch(title->GetNode()->GetRect(), {40, 260}, {-40, -60});
+    KidUiFactory::Stretch(title->GetRect(), {40, 260}, {-40, -60});
     _title = title;
 
-    Engine::Text* label = nullptr;
     Engine::Ref<KidPlaceholderGame> self(this);
-    Engine::Button* win = KidUiFactory::CreateIconButton(
-        "WinButton", card->GetNode(), rounded, assets ? assets->GetSprite("ui_icon_star") : nullptr,
-        kTapToWin.Get(app ? app->Language() : KidLanguage::Vietnamese), theme, {520, 220},
-        [self]
-        {
-            if (self) self->Complete();
-        },
-        &label, nullptr, 40);
-    Engine::RectTransform* winRect = win->GetNode()->GetRect();
-    winRect->SetAnchors({0.5f, 0}, {0.5f, 0});
-    winRect->SetAnchoredPosition({0, 180});
-    _winButton = win->GetNode();
-    _buttonLabel = label;
+    const KidIconButton win = KidUiFactory::CreateIconButton("WinButton", card->GetNode(),
+                                                             {.background = rounded,
+                                                              .icon = Sprite("ui_icon_star"),
+                                                              .label = kTapToWin.Get(Language()),
+                                                              .color = theme,
+                                                              .size = {520, 220},
+                                                              .onClick =
+                                                                  [self]
+                                                              {
+                                                                  if (self) self->Complete();
+                                                              },
+                                                              .labelFontSize = 40});
+    win.Rect()->SetAnchoredAt(Engine::RectPoint::Bottom, {0, 180}, {520, 220});
+    _winButton = win.GetNode();
+    _buttonLabel = win.label;
+}
 
-    LoadLevel(startLevelIndex);
+int KidPlaceholderGame::LevelCount() const
+{
+    return Descriptor() ? Descriptor()->LevelCount : 1;
 }
 
 void KidPlaceholderGame::LoadLevel(int levelIndex)
 {
-    const int count = _descriptor ? _descriptor->LevelCount : 1;
-    _levelIndex = WrapLevelIndex(levelIndex, count);
+    EnterLevelIndex(levelIndex);
     _completed = false;
-    ApplyTexts();
-    if (!_descriptor) return;
-    if (KidGameChrome* chrome = Chrome())
-        chrome->SetLevelHeader(_levelIndex, _descriptor->Prompt, _descriptor->VoiceKey, true);
-    else if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
-        audio->SpeakPrompt(_descriptor->VoiceKey, _descriptor->Prompt, _app->Language());
+    ApplyTexts(Language());
+    const KidGameDescriptor* descriptor = Descriptor();
+    if (!descriptor) return;
+    if (Chrome())
+        AnnounceLevel(descriptor->Prompt, descriptor->VoiceKey);
+    else if (KidAudioService* audio = Audio())
+        audio->SpeakPrompt(descriptor->VoiceKey, descriptor->Prompt, Language());
 }
 
 // The hand points at the big button.
@@ -93,24 +76,12 @@ void KidPlaceholderGame::TriggerHint()
         if (KidGameChrome* chrome = Chrome()) chrome->ShowTapHint(button->Position(), 2.8f);
 }
 
-void KidPlaceholderGame::SetLanguage(KidLanguage)
+void KidPlaceholderGame::ApplyTexts(KidLanguage language)
 {
-    if (KidGameChrome* chrome = Chrome()) chrome->RefreshLabels();
-    ApplyTexts();
-}
-
-void KidPlaceholderGame::ApplyTexts()
-{
-    const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
-    if (_title && _descriptor && _descriptor->GetLevelTitle)
-        _title->SetText(_descriptor->GetLevelTitle(_levelIndex).Get(lang));
-    if (_buttonLabel) _buttonLabel->SetText(kTapToWin.Get(lang));
-}
-
-void KidPlaceholderGame::Unmount()
-{
-    StopAllRoutines();
-    Engine::World::Destroy(GetNode());
+    const KidGameDescriptor* descriptor = Descriptor();
+    if (_title && descriptor && descriptor->GetLevelTitle)
+        _title->SetText(descriptor->GetLevelTitle(LevelIndex()).Get(language));
+    if (_buttonLabel) _buttonLabel->SetText(kTapToWin.Get(language));
 }
 
 bool KidPlaceholderGame::AutoCompleteCurrentLevelForTest()
@@ -130,10 +101,12 @@ void KidPlaceholderGame::Complete()
         chrome->ShowLevelCompleted();
         return;
     }
-    if (!_app || !_descriptor) return;
-    if (KidProgressStore* progress = _app->Progress())
-        progress->MarkLevelCompleted(_descriptor->Id, _levelIndex);
-    if (KidAudioService* audio = _app->Audio()) audio->PlayCelebration(false);
-    _app->LoadNextLevelInActiveGame();
+    KidGameApp* app = App();
+    const KidGameDescriptor* descriptor = Descriptor();
+    if (!app || !descriptor) return;
+    if (KidProgressStore* progress = app->Progress())
+        progress->MarkLevelCompleted(descriptor->Id, LevelIndex());
+    if (KidAudioService* audio = app->Audio()) audio->PlayCelebration(false);
+    app->LoadNextLevelInActiveGame();
 }
 } // namespace KidGameTavlo::Core

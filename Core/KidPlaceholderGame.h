@@ -1,13 +1,23 @@
 // A stand-in mini-game for games whose own screen is not built yet. It mounts into the
 // chrome's play stage like any game, sets the level header with the game's prompt, shows the
 // level title big in the middle and a large "tap to win" button that completes the level, so
-// that navigation, the level grid and progress work end to end.
+// that navigation, the level grid and progress work end to end. Its levels are the
+// descriptor's (count, titles).
+//
+// A game that is still a stand-in is a class with its real level table on KidStandInGame:
+//
+//   class HedgehogHarvestGame : public Core::KidStandInGame<HedgehogHarvestGame>
+//   {
+//   public:
+//       static constexpr const char* NodeName = "Game_03_Hedgehog";
+//       static const std::vector<Core::KidLevelRow>& Levels();
+//   };
+//
+// When its own screen lands, the class moves onto KidMiniGame (Core/KidMiniGame.h) and keeps
+// its table.
 #pragma once
 
-#include "Core/IKidMiniGame.h"
-#include "Core/KidLanguage.h"
-#include "Engine/Scene/Behaviour.h"
-#include "Engine/Scene/Ref.h"
+#include "Core/KidMiniGame.h"
 
 namespace KidGameTavlo::Engine
 {
@@ -17,34 +27,34 @@ class Node;
 
 namespace KidGameTavlo::Core
 {
-class KidPlaceholderGame final : public Engine::Behaviour, public IKidMiniGame
+class KidPlaceholderGame final : public KidMiniGameBase
 {
 public:
-    void Mount(KidGameChrome* chrome, KidGameApp* app, const KidGameDescriptor* descriptor,
-               int startLevelIndex) override;
     void LoadLevel(int levelIndex) override;
-    void ReplayLevel() override { LoadLevel(_levelIndex); }
     void TriggerHint() override;
-    void SetLanguage(KidLanguage language) override;
-    void Unmount() override;
     bool AutoCompleteCurrentLevelForTest() override;
 
-    int CurrentLevelIndex() const { return _levelIndex; }
     bool IsLevelComplete() const { return _completed; }
 
 private:
+    void Build(Engine::Node* root) override;
+    void ApplyTexts(KidLanguage language) override;
+    int LevelCount() const override;
     void Complete();
-    void ApplyTexts();
 
-    KidGameChrome* Chrome() const;
-
-    Engine::Ref<KidGameChrome> _chrome;
-    KidGameApp* _app = nullptr;
-    const KidGameDescriptor* _descriptor = nullptr;
     Engine::Ref<Engine::Node> _winButton;
     Engine::Ref<Engine::Text> _title;
     Engine::Ref<Engine::Text> _buttonLabel;
-    int _levelIndex = 0;
     bool _completed = false;
+};
+
+// The static half of a game that is still the stand-in: the level queries from
+// Game::Levels(), and a factory that makes the stand-in on the node Game::NodeName.
+template <class Game, class Level = KidLevelRow> struct KidStandInGame : KidLevelTable<Game, Level>
+{
+    static IKidMiniGame* CreateGame()
+    {
+        return KidGameApp::SpawnMiniGame<KidPlaceholderGame>(Game::NodeName);
+    }
 };
 } // namespace KidGameTavlo::Core

@@ -1,5 +1,6 @@
 #include "Core/KidUiFactory.h"
 
+#include "Core/KidAssetLibrary.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Text/FontLibrary.h"
@@ -72,6 +73,21 @@ void KidUiFactory::ResetFontCache()
     FontResolved() = false;
 }
 
+KidSprite KidUiFactory::GetSprite(KidAssetLibrary* assets, std::string_view key)
+{
+    return assets ? assets->GetSprite(key) : nullptr;
+}
+
+RectTransform* KidIconButton::Rect() const
+{
+    return button ? button->GetRect() : nullptr;
+}
+
+Node* KidIconButton::GetNode() const
+{
+    return button ? button->GetNode() : nullptr;
+}
+
 RectTransform* KidUiFactory::CreateRect(std::string name, Node* parent)
 {
     return MakeNode(std::move(name), parent)->GetRect();
@@ -79,10 +95,7 @@ RectTransform* KidUiFactory::CreateRect(std::string name, Node* parent)
 
 RectTransform* KidUiFactory::Stretch(RectTransform* rt, Vec2 offsetMin, Vec2 offsetMax)
 {
-    if (!rt) return rt;
-    rt->SetAnchors({0, 0}, {1, 1});
-    rt->SetOffsetMin(offsetMin);
-    rt->SetOffsetMax(offsetMax);
+    if (rt) rt->SetAnchorsAndOffsets({0, 0}, {1, 1}, offsetMin, offsetMax);
     return rt;
 }
 
@@ -132,44 +145,45 @@ Text* KidUiFactory::CreateText(std::string name, Node* parent, std::string text,
     return label;
 }
 
-Button* KidUiFactory::CreateIconButton(std::string name, Node* parent, KidSprite roundedSprite,
-                                       KidSprite iconSprite, std::string label, Color bgColor, Vec2 size,
-                                       std::function<void()> onClick, Text** labelOut, Image** iconOut,
-                                       int labelFontSize)
+Image* KidUiFactory::CreateImage(std::string name, Node* parent, KidImageDesc desc)
 {
-    Image* background = CreatePanel(std::move(name), parent, std::move(roundedSprite), bgColor, true);
+    Node* node = MakeNode(std::move(name), parent);
+    RectTransform* rt = node->GetRect();
+    if (desc.size.x != 0 || desc.size.y != 0) rt->SetSizeDelta(desc.size);
+    rt->SetAnchoredPosition(desc.position);
+    Image* image = node->AddComponent<Image>();
+    image->SetSprite(std::move(desc.sprite));
+    image->SetColor(desc.color);
+    image->SetPreserveAspect(!desc.stretch);
+    image->SetRaycastTarget(desc.receivesPointer);
+    return image;
+}
+
+KidIconButton KidUiFactory::CreateIconButton(std::string name, Node* parent, KidIconButtonDesc desc)
+{
+    Image* background = CreatePanel(std::move(name), parent, std::move(desc.background), desc.color, true);
     Node* node = background->GetNode();
+    const Vec2 size = desc.size;
     node->GetRect()->SetSizeDelta(size);
 
-    Button* button = node->AddComponent<Button>();
-    button->targetGraphic = background;
-    if (onClick) button->onClick.AddListener(std::move(onClick));
+    KidIconButton made;
+    made.button = node->AddComponent<Button>();
+    made.button->targetGraphic = background;
+    if (desc.onClick) made.button->onClick.AddListener(std::move(desc.onClick));
 
-    const bool hasLabel = !label.empty();
-    Node* iconNode = MakeNode("Icon", node);
-    RectTransform* iconRect = iconNode->GetRect();
-    iconRect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    const bool hasLabel = !desc.label.empty();
     const float side = std::min(size.x, size.y) * (hasLabel ? 0.5f : 0.62f);
-    iconRect->SetSizeDelta({side, side});
-    iconRect->SetAnchoredPosition(hasLabel ? Vec2{0, size.y * 0.14f} : Vec2{0, 0});
-    Image* icon = iconNode->AddComponent<Image>();
-    icon->SetSprite(std::move(iconSprite));
-    icon->SetPreserveAspect(true);
-    icon->SetRaycastTarget(false);
-    if (iconOut) *iconOut = icon;
-
-    Text* labelText = nullptr;
+    made.icon = CreateImage("Icon", node,
+                            {.sprite = std::move(desc.icon),
+                             .size = {side, side},
+                             .position = hasLabel ? Vec2{0, size.y * 0.14f} : Vec2{0, 0}});
     if (hasLabel)
     {
-        labelText = CreateText("Label", node, std::move(label), labelFontSize, Color::White(),
-                               TextAnchor::MiddleCenter, FontStyle::Bold, true);
-        RectTransform* labelRect = labelText->GetNode()->GetRect();
-        labelRect->SetAnchors({0, 0}, {1, 0.36f});
-        labelRect->SetOffsetMin({4, 4});
-        labelRect->SetOffsetMax({-4, 0});
+        made.label = CreateText("Label", node, std::move(desc.label), desc.labelFontSize, Color::White(),
+                                TextAnchor::MiddleCenter, FontStyle::Bold, true);
+        made.label->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0.36f}, {4, 4}, {-4, 0});
     }
-    if (labelOut) *labelOut = labelText;
-    return button;
+    return made;
 }
 
 Image* KidUiFactory::CreateLineSegment(std::string name, Node* parent, Vec2 localA, Vec2 localB,

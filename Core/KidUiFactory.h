@@ -7,6 +7,12 @@
 // siblings) and takes the parent's coordinate space as it is (world position not kept).
 // Nothing checks its arguments: a missing sprite gives a plain rectangle, a missing parent
 // a top-level node, a missing onClick a button that does nothing.
+//
+// The calls with many settings take a description struct; what is left out keeps its default:
+//   Image* art = KidUiFactory::CreateImage("Art", card, {.sprite = sprite, .size = {154, 154}});
+//   KidIconButton home = KidUiFactory::CreateIconButton("HomeBtn", bar, {.background = rounded,
+//       .icon = homeIcon, .label = "Menu", .color = orange, .size = {108, 102}, .onClick = goHome});
+//   home.Rect()->SetAnchoredAt(Engine::RectPoint::Left, {68, 0}, {108, 102});
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -18,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace KidGameTavlo::Engine
 {
@@ -28,7 +35,47 @@ class Button;
 
 namespace KidGameTavlo::Core
 {
+class KidAssetLibrary;
 using KidSprite = std::shared_ptr<const Engine::Sprite>;
+
+// A picture: an image on a centre-anchored rectangle that keeps the picture's aspect and lets
+// pointer events through to what lies below.
+struct KidImageDesc
+{
+    KidSprite sprite; // none: a plain rectangle in color
+    Engine::Color color = Engine::Color::White();
+    // Zero: the new rectangle's default (100 x 100).
+    Engine::Vec2 size;
+    // From the parent's centre.
+    Engine::Vec2 position;
+    // Stretches the picture over the whole rectangle instead of keeping its aspect.
+    bool stretch = false;
+    // Takes pointer events (a button's own picture).
+    bool receivesPointer = false;
+};
+
+// A shadowed button of size with an icon and an optional label under it.
+struct KidIconButtonDesc
+{
+    KidSprite background; // rounded sprite, drawn sliced; none: a plain rectangle
+    KidSprite icon;
+    // Empty: no label, and a bigger icon in the middle.
+    std::string label;
+    Engine::Color color = Engine::Color::White();
+    Engine::Vec2 size{100, 100};
+    std::function<void()> onClick;
+    int labelFontSize = 18;
+};
+
+// What CreateIconButton made. label is null for a button without one.
+struct KidIconButton
+{
+    Engine::Button* button = nullptr;
+    Engine::Image* icon = nullptr;
+    Engine::Text* label = nullptr;
+    Engine::RectTransform* Rect() const;
+    Engine::Node* GetNode() const;
+};
 
 class KidUiFactory
 {
@@ -45,6 +92,10 @@ public:
     // Drops the cached font (tests).
     static void ResetFontCache();
 
+    // The sprite under key in the library, or nullptr without a library or a picture of that
+    // key (an image then draws as a plain rectangle).
+    static KidSprite GetSprite(KidAssetLibrary* assets, std::string_view key);
+
     static Engine::RectTransform* CreateRect(std::string name, Engine::Node* parent);
     // Anchors (0,0)-(1,1), then the offsets: rt fills its parent, inset by them.
     static Engine::RectTransform* Stretch(Engine::RectTransform* rt, Engine::Vec2 offsetMin = {},
@@ -60,14 +111,12 @@ public:
                                     Engine::TextAnchor align = Engine::TextAnchor::MiddleCenter,
                                     Engine::FontStyle style = Engine::FontStyle::Bold,
                                     bool addOutline = false);
-    // A shadowed panel of size that is a button, an "Icon" child (62 % of the short side
-    // centred without a label, 50 % raised by 14 % of the height with one) and, with a
-    // label, a "Label" text over the lowest 36 %. labelOut / iconOut may be null.
-    static Engine::Button* CreateIconButton(std::string name, Engine::Node* parent, KidSprite roundedSprite,
-                                            KidSprite iconSprite, std::string label, Engine::Color bgColor,
-                                            Engine::Vec2 size, std::function<void()> onClick,
-                                            Engine::Text** labelOut = nullptr,
-                                            Engine::Image** iconOut = nullptr, int labelFontSize = 18);
+    // A picture (KidImageDesc) on a new rectangle.
+    static Engine::Image* CreateImage(std::string name, Engine::Node* parent, KidImageDesc desc);
+    // A shadowed panel of desc.size that is a button, an "Icon" child (62 % of the short side
+    // centred without a label, 50 % raised by 14 % of the height with one) and, with a label,
+    // a "Label" text over the lowest 36 %.
+    static KidIconButton CreateIconButton(std::string name, Engine::Node* parent, KidIconButtonDesc desc);
     // A bar of thickness from localA to localB (positions relative to the parent's centre).
     static Engine::Image* CreateLineSegment(std::string name, Engine::Node* parent, Engine::Vec2 localA,
                                             Engine::Vec2 localB, float thickness, Engine::Color color);

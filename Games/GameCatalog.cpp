@@ -2,6 +2,7 @@
 
 #include "ConnectDots/ConnectDotsGame.h"
 #include "Core/KidGameApp.h"
+#include "Core/KidMiniGame.h"
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 #include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
@@ -19,139 +20,158 @@
 
 namespace KidGameTavlo::Games
 {
-namespace
-{
-void Add(std::vector<Core::KidGameDescriptor>& catalog, const char* id, int order, Core::KidBilingual title,
-         Core::KidBilingual prompt, const char* voiceKey, const char* cardKey, Engine::Color theme,
-         bool original, int levelCount, Core::KidBilingual (*levelTitle)(int), std::string (*levelThumb)(int),
-         std::function<Core::IKidMiniGame*()> create)
-{
-    Core::KidGameDescriptor d;
-    d.Id = id;
-    d.Order = order;
-    d.Title = std::move(title);
-    d.Prompt = std::move(prompt);
-    d.VoiceKey = voiceKey;
-    d.CardSpriteKey = cardKey;
-    d.ThemeColor = theme;
-    d.LevelCount = levelCount;
-    d.IsOriginalDesign = original;
-    d.GetLevelTitle = levelTitle;
-    d.GetLevelThumbKey = levelThumb;
-    d.CreateGame = std::move(create);
-    catalog.push_back(std::move(d));
-}
-} // namespace
+using Core::DescribeGame;
 
-// Titles and prompts are given Vietnamese first; the level counts come from each class's
-// static level table.
+// One row a game: texts (Vietnamese first), keys, colour and flags. DescribeGame adds the level
+// count, level queries and factory of the game class.
 std::vector<Core::KidGameDescriptor> BuildGameCatalog()
 {
-    std::vector<Core::KidGameDescriptor> catalog;
-    catalog.reserve(15);
-    Add(catalog, "01_ConnectDots", 1, {"Nối điểm", "Connect the Dots"},
-        {"Bé nối các chấm theo số 1, 2, 3 nhé!", "Connect the dots in order!"}, "game_01", "card_01",
-        Engine::Color{0.28f, 0.62f, 0.94f, 1}, false, ConnectDots::ConnectDotsGame::StaticLevelCount(),
-        &ConnectDots::ConnectDotsGame::GetStaticLevelTitle,
-        &ConnectDots::ConnectDotsGame::GetStaticLevelThumb, &ConnectDots::ConnectDotsGame::CreateGame);
-    Add(catalog, "02_ShapeMatch", 2, {"Ghép hình", "Shape Match"},
-        {"Bé kéo hình vào đúng bóng nhé!", "Drag each shape into its matching spot!"}, "game_02", "card_02",
-        Engine::Color{0.96f, 0.46f, 0.30f, 1}, false,
-        Games::ShapeMatch::ShapeMatchMiniGameAdapter::StaticLevelCount(),
-        &Games::ShapeMatch::ShapeMatchMiniGameAdapter::GetStaticLevelTitle,
-        &Games::ShapeMatch::ShapeMatchMiniGameAdapter::GetStaticLevelThumb,
-        &Games::ShapeMatch::ShapeMatchMiniGameAdapter::CreateGame);
-    Add(catalog, "03_Hedgehog", 3, {"Chú nhím nhặt quả", "Hedgehog Harvest"},
-        {"Bé kéo chú nhím để hứng quả ngon nhé!", "Slide the hedgehog to catch treats!"}, "game_03",
-        "card_03", Engine::Color{0.36f, 0.72f, 0.34f, 1}, false,
-        Games::Hedgehog::HedgehogHarvestGame::StaticLevelCount(),
-        &Games::Hedgehog::HedgehogHarvestGame::GetStaticLevelTitle,
-        &Games::Hedgehog::HedgehogHarvestGame::GetStaticLevelThumb,
-        &Games::Hedgehog::HedgehogHarvestGame::CreateGame);
-    Add(catalog, "04_Game", 4, {"Phân loại màu", "Color Baskets"},
-        {"Bé xếp đồ vào giỏ cùng màu nhé!", "Sort items into matching color baskets!"}, "game_04", "card_04",
-        Engine::Color{0.94f, 0.40f, 0.60f, 1}, false,
-        Games::ColorSort::ColorBasketSortGame::StaticLevelCount(),
-        &Games::ColorSort::ColorBasketSortGame::GetStaticLevelTitle,
-        &Games::ColorSort::ColorBasketSortGame::GetStaticLevelThumb,
-        [] {
-            return Core::KidGameApp::SpawnMiniGame<Games::ColorSort::ColorBasketSortGame>(
-                "Game_04_ColorSort");
-        });
-    Add(catalog, "05_Game", 5, {"Cầu trượt 3D", "3D Toy Slide"},
-        {"Bé chạm bạn đồ chơi để trượt xuống cầu trượt 3D nhé!", "Tap the cute 3D toy to slide down!"},
-        "game_05", "card_05", Engine::Color{0.98f, 0.44f, 0.56f, 1}, true,
-        Games::ToySlide3D::ToySlide3DGame::StaticLevelCount(),
-        &Games::ToySlide3D::ToySlide3DGame::GetStaticLevelTitle,
-        &Games::ToySlide3D::ToySlide3DGame::GetStaticLevelThumb,
-        &Games::ToySlide3D::ToySlide3DGame::CreateGame);
-    Add(catalog, "06_Game", 6, {"Bắt cá bỏ vào rổ", "3D Fishing Basket"},
-        {"Bé bắt những chú cá 3D đang bơi rồi thả vào rổ nhé!",
-         "Catch the swimming 3D fish into the basket!"},
-        "game_06", "card_06", Engine::Color{0.16f, 0.72f, 0.92f, 1}, true,
-        Games::FishingBasket3D::FishingBasket3DGame::StaticLevelCount(),
-        &Games::FishingBasket3D::FishingBasket3DGame::GetStaticLevelTitle,
-        &Games::FishingBasket3D::FishingBasket3DGame::GetStaticLevelThumb,
-        &Games::FishingBasket3D::FishingBasket3DGame::CreateGame);
-    Add(catalog, "07_Game", 7, {"Tô màu tranh", "Easy Coloring"},
-        {"Bé chọn bút chì màu rồi di ngón tay để tô nhé!",
-         "Pick a colored pencil and slide your finger to color!"},
-        "coloring_pencil", "card_07", Engine::Color{0.96f, 0.62f, 0.20f, 1}, true,
-        Games::EasyColoring::EasyColoringGame::StaticLevelCount(),
-        &Games::EasyColoring::EasyColoringGame::GetStaticLevelTitle,
-        &Games::EasyColoring::EasyColoringGame::GetStaticLevelThumb,
-        &Games::EasyColoring::EasyColoringGame::CreateGame);
-    Add(catalog, "08_Game", 8, {"Đếm & cho ăn", "Count & Feed"},
-        {"Bé đếm và cho bạn thú ăn nhé!", "Count and feed the hungry friend!"}, "game_08", "card_08",
-        Engine::Color{0.92f, 0.50f, 0.24f, 1}, false,
-        Games::CountAndFeed::CountAndFeedGame::StaticLevelCount(),
-        &Games::CountAndFeed::CountAndFeedGame::GetStaticLevelTitle,
-        &Games::CountAndFeed::CountAndFeedGame::GetStaticLevelThumb,
-        &Games::CountAndFeed::CountAndFeedGame::CreateGame);
-    Add(catalog, "09_Game", 9, {"Xếp lớn – nhỏ", "Size Order"},
-        {"Bé xếp hình theo kích thước nhé!", "Match each shape by size!"}, "game_09", "card_09",
-        Engine::Color{0.20f, 0.70f, 0.78f, 1}, false, Games::SizeOrder::SizeOrderGame::StaticLevelCount(),
-        &Games::SizeOrder::SizeOrderGame::GetStaticLevelTitle,
-        &Games::SizeOrder::SizeOrderGame::GetStaticLevelThumb, &Games::SizeOrder::SizeOrderGame::CreateGame);
-    Add(catalog, "10_Game", 10, {"Tìm hình khác", "Odd One Out"},
-        {"Bé tìm hình khác với các hình kia nhé!", "Tap the picture that is different!"}, "game_10",
-        "card_10", Engine::Color{0.92f, 0.72f, 0.16f, 1}, false,
-        Games::OddOneOut::OddOneOutGame::StaticLevelCount(),
-        &Games::OddOneOut::OddOneOutGame::GetStaticLevelTitle,
-        &Games::OddOneOut::OddOneOutGame::GetStaticLevelThumb, &Games::OddOneOut::OddOneOutGame::CreateGame);
-    Add(catalog, "11_Game", 11, {"Tàu quy luật", "Pattern Train"},
-        {"Bé tìm hình tiếp theo cho đoàn tàu nhé!", "Find what comes next on the train!"}, "game_11",
-        "card_11", Engine::Color{0.24f, 0.58f, 0.90f, 1}, true,
-        Games::PatternTrain::PatternTrainGame::StaticLevelCount(),
-        &Games::PatternTrain::PatternTrainGame::GetStaticLevelTitle,
-        &Games::PatternTrain::PatternTrainGame::GetStaticLevelThumb,
-        &Games::PatternTrain::PatternTrainGame::CreateGame);
-    Add(catalog, "12_Game", 12, {"Nối đôi bóng", "Shadow Pairs"},
-        {"Bé nối mỗi bạn với bóng của mình nhé!", "Match each friend to its shadow!"}, "game_12", "card_12",
-        Engine::Color{0.42f, 0.48f, 0.88f, 1}, false,
-        Games::ShadowPairs::ShadowMatchPairsGame::StaticLevelCount(),
-        &Games::ShadowPairs::ShadowMatchPairsGame::GetStaticLevelTitle,
-        &Games::ShadowPairs::ShadowMatchPairsGame::GetStaticLevelThumb,
-        &Games::ShadowPairs::ShadowMatchPairsGame::CreateGame);
-    Add(catalog, "13_Game", 13, {"Mặc đồ cho gấu", "Dress-Up Bear"},
-        {"Bé chọn quần áo cho bạn gấu nhé!", "Help dress up our cute bear!"}, "game_13", "card_13",
-        Engine::Color{0.92f, 0.44f, 0.68f, 1}, true, Games::DressUp::DressUpBearGame::StaticLevelCount(),
-        &Games::DressUp::DressUpBearGame::GetStaticLevelTitle,
-        &Games::DressUp::DressUpBearGame::GetStaticLevelThumb, &Games::DressUp::DressUpBearGame::CreateGame);
-    Add(catalog, "14_Game", 14, {"Đàn cầu vồng", "Rainbow Music"},
-        {"Bé gõ phím đàn có ngôi sao nhé!", "Tap the glowing star keys to play music!"}, "game_14", "card_14",
-        Engine::Color{0.30f, 0.74f, 0.46f, 1}, true,
-        Games::Xylophone::RainbowXylophoneGame::StaticLevelCount(),
-        &Games::Xylophone::RainbowXylophoneGame::GetStaticLevelTitle,
-        &Games::Xylophone::RainbowXylophoneGame::GetStaticLevelThumb,
-        &Games::Xylophone::RainbowXylophoneGame::CreateGame);
-    Add(catalog, "15_Game", 15, {"Bóp bong bóng", "Pop Bubbles"},
-        {"Bé chạm để bóp bong bóng đúng hình nhé!", "Pop the matching bubbles!"}, "game_15", "card_15",
-        Engine::Color{0.22f, 0.72f, 0.88f, 1}, false, Games::BubblePop::BubblePopGame::StaticLevelCount(),
-        &Games::BubblePop::BubblePopGame::GetStaticLevelTitle,
-        &Games::BubblePop::BubblePopGame::GetStaticLevelThumb,
-        [] { return Core::KidGameApp::SpawnMiniGame<Games::BubblePop::BubblePopGame>("Game_15_BubblePop"); });
-    return catalog;
+    return {
+        DescribeGame<ConnectDots::ConnectDotsGame>({
+            .Id = "01_ConnectDots",
+            .Order = 1,
+            .Title = {"Nối điểm", "Connect the Dots"},
+            .Prompt = {"Bé nối các chấm theo số 1, 2, 3 nhé!", "Connect the dots in order!"},
+            .VoiceKey = "game_01",
+            .CardSpriteKey = "card_01",
+            .ThemeColor = {0.28f, 0.62f, 0.94f, 1},
+        }),
+        DescribeGame<ShapeMatch::ShapeMatchMiniGameAdapter>({
+            .Id = "02_ShapeMatch",
+            .Order = 2,
+            .Title = {"Ghép hình", "Shape Match"},
+            .Prompt = {"Bé kéo hình vào đúng bóng nhé!", "Drag each shape into its matching spot!"},
+            .VoiceKey = "game_02",
+            .CardSpriteKey = "card_02",
+            .ThemeColor = {0.96f, 0.46f, 0.30f, 1},
+        }),
+        DescribeGame<Hedgehog::HedgehogHarvestGame>({
+            .Id = "03_Hedgehog",
+            .Order = 3,
+            .Title = {"Chú nhím nhặt quả", "Hedgehog Harvest"},
+            .Prompt = {"Bé kéo chú nhím để hứng quả ngon nhé!", "Slide the hedgehog to catch treats!"},
+            .VoiceKey = "game_03",
+            .CardSpriteKey = "card_03",
+            .ThemeColor = {0.36f, 0.72f, 0.34f, 1},
+        }),
+        DescribeGame<ColorSort::ColorBasketSortGame>({
+            .Id = "04_Game",
+            .Order = 4,
+            .Title = {"Phân loại màu", "Color Baskets"},
+            .Prompt = {"Bé xếp đồ vào giỏ cùng màu nhé!", "Sort items into matching color baskets!"},
+            .VoiceKey = "game_04",
+            .CardSpriteKey = "card_04",
+            .ThemeColor = {0.94f, 0.40f, 0.60f, 1},
+        }),
+        DescribeGame<ToySlide3D::ToySlide3DGame>({
+            .Id = "05_Game",
+            .Order = 5,
+            .Title = {"Cầu trượt 3D", "3D Toy Slide"},
+            .Prompt = {"Bé chạm bạn đồ chơi để trượt xuống cầu trượt 3D nhé!",
+                       "Tap the cute 3D toy to slide down!"},
+            .VoiceKey = "game_05",
+            .CardSpriteKey = "card_05",
+            .ThemeColor = {0.98f, 0.44f, 0.56f, 1},
+            .IsOriginalDesign = true,
+        }),
+        DescribeGame<FishingBasket3D::FishingBasket3DGame>({
+            .Id = "06_Game",
+            .Order = 6,
+            .Title = {"Bắt cá bỏ vào rổ", "3D Fishing Basket"},
+            .Prompt = {"Bé bắt những chú cá 3D đang bơi rồi thả vào rổ nhé!",
+                       "Catch the swimming 3D fish into the basket!"},
+            .VoiceKey = "game_06",
+            .CardSpriteKey = "card_06",
+            .ThemeColor = {0.16f, 0.72f, 0.92f, 1},
+            .IsOriginalDesign = true,
+        }),
+        DescribeGame<EasyColoring::EasyColoringGame>({
+            .Id = "07_Game",
+            .Order = 7,
+            .Title = {"Tô màu tranh", "Easy Coloring"},
+            .Prompt = {"Bé chọn bút chì màu rồi di ngón tay để tô nhé!",
+                       "Pick a colored pencil and slide your finger to color!"},
+            .VoiceKey = "coloring_pencil",
+            .CardSpriteKey = "card_07",
+            .ThemeColor = {0.96f, 0.62f, 0.20f, 1},
+            .IsOriginalDesign = true,
+        }),
+        DescribeGame<CountAndFeed::CountAndFeedGame>({
+            .Id = "08_Game",
+            .Order = 8,
+            .Title = {"Đếm & cho ăn", "Count & Feed"},
+            .Prompt = {"Bé đếm và cho bạn thú ăn nhé!", "Count and feed the hungry friend!"},
+            .VoiceKey = "game_08",
+            .CardSpriteKey = "card_08",
+            .ThemeColor = {0.92f, 0.50f, 0.24f, 1},
+        }),
+        DescribeGame<SizeOrder::SizeOrderGame>({
+            .Id = "09_Game",
+            .Order = 9,
+            .Title = {"Xếp lớn – nhỏ", "Size Order"},
+            .Prompt = {"Bé xếp hình theo kích thước nhé!", "Match each shape by size!"},
+            .VoiceKey = "game_09",
+            .CardSpriteKey = "card_09",
+            .ThemeColor = {0.20f, 0.70f, 0.78f, 1},
+        }),
+        DescribeGame<OddOneOut::OddOneOutGame>({
+            .Id = "10_Game",
+            .Order = 10,
+            .Title = {"Tìm hình khác", "Odd One Out"},
+            .Prompt = {"Bé tìm hình khác với các hình kia nhé!", "Tap the picture that is different!"},
+            .VoiceKey = "game_10",
+            .CardSpriteKey = "card_10",
+            .ThemeColor = {0.92f, 0.72f, 0.16f, 1},
+        }),
+        DescribeGame<PatternTrain::PatternTrainGame>({
+            .Id = "11_Game",
+            .Order = 11,
+            .Title = {"Tàu quy luật", "Pattern Train"},
+            .Prompt = {"Bé tìm hình tiếp theo cho đoàn tàu nhé!", "Find what comes next on the train!"},
+            .VoiceKey = "game_11",
+            .CardSpriteKey = "card_11",
+            .ThemeColor = {0.24f, 0.58f, 0.90f, 1},
+            .IsOriginalDesign = true,
+        }),
+        DescribeGame<ShadowPairs::ShadowMatchPairsGame>({
+            .Id = "12_Game",
+            .Order = 12,
+            .Title = {"Nối đôi bóng", "Shadow Pairs"},
+            .Prompt = {"Bé nối mỗi bạn với bóng của mình nhé!", "Match each friend to its shadow!"},
+            .VoiceKey = "game_12",
+            .CardSpriteKey = "card_12",
+            .ThemeColor = {0.42f, 0.48f, 0.88f, 1},
+        }),
+        DescribeGame<DressUp::DressUpBearGame>({
+            .Id = "13_Game",
+            .Order = 13,
+            .Title = {"Mặc đồ cho gấu", "Dress-Up Bear"},
+            .Prompt = {"Bé chọn quần áo cho bạn gấu nhé!", "Help dress up our cute bear!"},
+            .VoiceKey = "game_13",
+            .CardSpriteKey = "card_13",
+            .ThemeColor = {0.92f, 0.44f, 0.68f, 1},
+            .IsOriginalDesign = true,
+        }),
+        DescribeGame<Xylophone::RainbowXylophoneGame>({
+            .Id = "14_Game",
+            .Order = 14,
+            .Title = {"Đàn cầu vồng", "Rainbow Music"},
+            .Prompt = {"Bé gõ phím đàn có ngôi sao nhé!", "Tap the glowing star keys to play music!"},
+            .VoiceKey = "game_14",
+            .CardSpriteKey = "card_14",
+            .ThemeColor = {0.30f, 0.74f, 0.46f, 1},
+            .IsOriginalDesign = true,
+        }),
+        DescribeGame<BubblePop::BubblePopGame>({
+            .Id = "15_Game",
+            .Order = 15,
+            .Title = {"Bóp bong bóng", "Pop Bubbles"},
+            .Prompt = {"Bé chạm để bóp bong bóng đúng hình nhé!", "Pop the matching bubbles!"},
+            .VoiceKey = "game_15",
+            .CardSpriteKey = "card_15",
+            .ThemeColor = {0.22f, 0.72f, 0.88f, 1},
+        }),
+    };
 }
 
 void RegisterGameCatalog()

@@ -78,6 +78,47 @@ TAVLO_RECT_SETTER(SetSizeDelta, _sizeDelta)
 TAVLO_RECT_SETTER(SetAnchoredPosition, _anchoredPosition)
 #undef TAVLO_RECT_SETTER
 
+void RectTransform::SetFullRect(Vec2 inset)
+{
+    SetAnchorsAndOffsets({0, 0}, {1, 1}, inset, -inset);
+}
+
+void RectTransform::SetAnchorsAndOffsets(Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin, Vec2 offsetMax)
+{
+    SetAnchors(anchorMin, anchorMax);
+    SetOffsetMin(offsetMin);
+    SetOffsetMax(offsetMax);
+}
+
+void RectTransform::SetAnchoredAt(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot)
+{
+    SetAnchors(anchor, anchor);
+    SetPivot(pivot);
+    SetAnchoredPosition(position);
+    SetSizeDelta(size);
+}
+
+void RectTransform::SetCentered(Vec2 position, Vec2 size)
+{
+    SetAnchoredAt(RectPoint::Center, position, size);
+}
+
+void RectTransform::SetTopWide(float fromTop, float height, float sideInset)
+{
+    SetAnchors(RectPoint::TopLeft, RectPoint::TopRight);
+    SetPivot(RectPoint::Top);
+    SetAnchoredPosition({0, -fromTop});
+    SetSizeDelta({-2 * sideInset, height});
+}
+
+void RectTransform::SetBottomWide(float fromBottom, float height, float sideInset)
+{
+    SetAnchors(RectPoint::BottomLeft, RectPoint::BottomRight);
+    SetPivot(RectPoint::Bottom);
+    SetAnchoredPosition({0, fromBottom});
+    SetSizeDelta({-2 * sideInset, height});
+}
+
 void RectTransform::SetAnchors(Vec2 min, Vec2 max)
 {
     if (_anchorMin == min && _anchorMax == max) return;

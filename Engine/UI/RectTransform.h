@@ -13,6 +13,19 @@
 //
 // Values read back are always current: setters mark the subtree's layout stale and getters
 // recompute what they need.
+//
+// Presets set a whole layout in one call, named after what the rectangle is to its parent:
+//   rt->SetFullRect({18, 8});                        the parent, 18 in from left and right, 8 from
+//                                                    bottom and top
+//   rt->SetAnchorsAndOffsets({0, 0.56f}, {1, 1});    the band between the anchors (offsets 0)
+//   rt->SetCentered({0, 22}, {230, 230});            centred 22 above the parent's centre
+//   rt->SetAnchoredAt(RectPoint::Left, {68, 0}, {108, 102});
+//                                                    centre 68 in from the parent's left edge
+//   rt->SetAnchoredAt(RectPoint::TopLeft, {26, -22}, {268, 94}, RectPoint::TopLeft);
+//                                                    own top-left corner 26 right of and 22 below
+//                                                    the parent's top-left corner
+//   rt->SetTopWide(12, 122, 20);                     a bar 122 high, 12 below the top edge, 20 in
+//                                                    from either side (SetBottomWide likewise)
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -22,6 +35,15 @@
 
 namespace KidGameTavlo::Engine
 {
+// Named points of a rectangle for anchors and pivots: (0, 0) is the lower-left corner, (1, 1)
+// the upper-right one (y up).
+struct RectPoint
+{
+    static constexpr Vec2 BottomLeft{0, 0}, Bottom{0.5f, 0}, BottomRight{1, 0};
+    static constexpr Vec2 Left{0, 0.5f}, Center{0.5f, 0.5f}, Right{1, 0.5f};
+    static constexpr Vec2 TopLeft{0, 1}, Top{0.5f, 1}, TopRight{1, 1};
+};
+
 class RectTransform final : public Component
 {
 public:
@@ -41,6 +63,23 @@ public:
     Vec2 OffsetMax() const;
     void SetOffsetMin(Vec2 v); // keeps the max corner
     void SetOffsetMax(Vec2 v); // keeps the min corner
+
+    // --- Presets (see the top of this file); each sets anchors, position and size at once ---
+    // Fills the parent, inset by inset.x on the left and right and inset.y at the bottom and
+    // top. The pivot is kept.
+    void SetFullRect(Vec2 inset = {});
+    // Fills the part of the parent between the anchors, its corners moved by the offsets
+    // (offsetMin from the lower-left anchor corner, offsetMax from the upper-right one). The
+    // pivot is kept.
+    void SetAnchorsAndOffsets(Vec2 anchorMin, Vec2 anchorMax, Vec2 offsetMin = {}, Vec2 offsetMax = {});
+    // Both anchors at one point of the parent; the own pivot at position from that point; size.
+    void SetAnchoredAt(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot = RectPoint::Center);
+    // Anchors and pivot at the parent's centre: SetAnchoredAt(RectPoint::Center, position, size).
+    void SetCentered(Vec2 position, Vec2 size);
+    // As wide as the parent less sideInset on either side, height high, its top edge fromTop
+    // below the parent's top edge (its bottom edge fromBottom above the parent's bottom edge).
+    void SetTopWide(float fromTop, float height, float sideInset = 0);
+    void SetBottomWide(float fromBottom, float height, float sideInset = 0);
 
     // The own rectangle in local space: position = -pivot * size.
     Rect GetLocalRect() const;

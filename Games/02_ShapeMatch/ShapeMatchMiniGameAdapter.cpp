@@ -1,8 +1,5 @@
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::ShapeMatch
 {
 const std::vector<LevelSpec>& ShapeMatchMiniGameAdapter::Levels()
@@ -16,26 +13,5 @@ const std::vector<LevelSpec>& ShapeMatchMiniGameAdapter::Levels()
         {"Khu vườn mùa xuân", "Spring Garden", "garden_butterfly"},
     };
     return levels;
-}
-
-int ShapeMatchMiniGameAdapter::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual ShapeMatchMiniGameAdapter::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string ShapeMatchMiniGameAdapter::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* ShapeMatchMiniGameAdapter::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::ShapeMatch

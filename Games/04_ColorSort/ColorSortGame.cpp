@@ -1,10 +1,8 @@
 // Colour Baskets: screen, level flow, drops, hints; and the level table.
 #include "Games/04_ColorSort/ColorSortGame.h"
 
-#include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidDraggableItem.h"
-#include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/World.h"
@@ -36,29 +34,15 @@ Color BasketFill(Color c)
 
 // --- Screen ---
 
-void ColorBasketSortGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app,
-                                const Core::KidGameDescriptor*, int startLevelIndex)
+void ColorBasketSortGame::Build(Node* root)
 {
-    _chrome = chrome;
-    _app = app;
-    Node* node = GetNode();
-    Core::KidGameChrome::MountGameNode(chrome, node);
-
-    Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    Image* shelf =
-        KidUiFactory::CreatePanel("ItemsShelf", node, assets ? assets->GetSprite("ui_rounded_rect") : nullptr,
-                                  {1, 0.99f, 0.95f, 0.96f}, true, Color{0.88f, 0.8f, 0.68f, 1}, 4);
+    Image* shelf = KidUiFactory::CreatePanel("ItemsShelf", root, Sprite("ui_rounded_rect"),
+                                             {1, 0.99f, 0.95f, 0.96f}, true, Color{0.88f, 0.8f, 0.68f, 1}, 4);
     _itemsRow = shelf->GetRect();
-    _itemsRow->SetAnchors({0.04f, 0.56f}, {0.96f, 0.96f});
-    _itemsRow->SetOffsetMin({0, 0});
-    _itemsRow->SetOffsetMax({0, 0});
+    _itemsRow->SetAnchorsAndOffsets({0.04f, 0.56f}, {0.96f, 0.96f});
 
-    _basketsRow = KidUiFactory::CreateRect("BasketsRow", node);
-    _basketsRow->SetAnchors({0.04f, 0.04f}, {0.96f, 0.52f});
-    _basketsRow->SetOffsetMin({0, 0});
-    _basketsRow->SetOffsetMax({0, 0});
-
-    LoadLevel(startLevelIndex);
+    _basketsRow = KidUiFactory::CreateRect("BasketsRow", root);
+    _basketsRow->SetAnchorsAndOffsets({0.04f, 0.04f}, {0.96f, 0.52f});
 }
 
 // --- Level flow ---
@@ -81,7 +65,7 @@ std::vector<std::pair<std::string, std::string>> ColorBasketSortGame::ShelfOrder
 
 void ColorBasketSortGame::LoadLevel(int levelIndex)
 {
-    _levelIndex = Core::WrapLevelIndex(levelIndex, StaticLevelCount());
+    const LevelSpec& level = EnterLevel(levelIndex);
     // Placed pictures (and one still being dragged) sit on the chrome's drag layer, not
     // on the shelf: destroy them by reference.
     DestroyItems();
@@ -92,49 +76,36 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
     _remaining = 0;
     if (!_basketsRow || !_itemsRow) return;
 
-    const LevelSpec& level = Levels()[static_cast<size_t>(_levelIndex)];
-    Core::KidGameApp* app = _app.Get();
-    Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const std::string& key) { return assets ? assets->GetSprite(key) : nullptr; };
-    auto rounded = sprite("ui_rounded_rect");
-    const Core::KidLanguage lang = app ? app->Language() : Core::KidLanguage::Vietnamese;
+    auto rounded = Sprite("ui_rounded_rect");
+    const Core::KidLanguage lang = Language();
 
     // Baskets, centred on the row.
     const int n = static_cast<int>(level.baskets.size());
     const float basketStep = n == 2 ? 460.0f : 440.0f;
-    auto basketSprite = sprite("basket");
+    auto basketSprite = Sprite("basket");
     for (int i = 0; i < n; ++i)
     {
         const BasketDef& def = level.baskets[static_cast<size_t>(i)];
         Image* panel = KidUiFactory::CreatePanel("Basket_" + def.colorId, _basketsRow->GetNode(), rounded,
                                                  BasketFill(def.color), true, def.color, 6);
         RectTransform* rt = panel->GetRect();
-        rt->SetSizeDelta({360, 330});
-        rt->SetAnchoredPosition({basketStep * (1 - n) / 2.0f + basketStep * i, 0});
-
-        RectTransform* artRt = KidUiFactory::CreateRect("BasketArt", panel->GetNode());
-        artRt->SetSizeDelta({230, 230});
-        artRt->SetAnchoredPosition({0, 22});
-        Image* art = artRt->GetNode()->AddComponent<Image>();
-        art->SetSprite(basketSprite);
-        art->SetColor(def.color);
-        art->SetPreserveAspect(true);
-        art->SetRaycastTarget(false);
+        rt->SetCentered({basketStep * (1 - n) / 2.0f + basketStep * i, 0}, {360, 330});
+        KidUiFactory::CreateImage(
+            "BasketArt", panel->GetNode(),
+            {.sprite = basketSprite, .color = def.color, .size = {230, 230}, .position = {0, 22}});
 
         Core::KidBilingual name(def.vi, def.en);
         Text* label = KidUiFactory::CreateText("ColorName", panel->GetNode(), name.Get(lang), 34, LabelColor,
                                                TextAnchor::MiddleCenter, FontStyle::Bold, false);
-        label->GetRect()->SetAnchoredPosition({0, -122});
-        label->GetRect()->SetSizeDelta({320, 52});
+        label->GetRect()->SetCentered({0, -122}, {320, 52});
         _baskets.push_back({def.colorId, rt, label, name});
     }
 
     // Pictures on the shelf.
-    const auto pairs = ShelfOrder(_levelIndex);
+    const auto pairs = ShelfOrder(LevelIndex());
     const int count = static_cast<int>(pairs.size());
     _remaining = count;
     const float itemStep = count < 5 ? 260.0f : 230.0f;
-    Core::KidGameChrome* chrome = _chrome.Get();
     Ref<ColorBasketSortGame> self = this;
     for (int k = 0; k < count; ++k)
     {
@@ -143,57 +114,35 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
         Image* card =
             KidUiFactory::CreatePanel("Item_" + pictureKey + "_" + std::to_string(k), _itemsRow->GetNode(),
                                       rounded, {1, 1, 1, 1}, true, Color{0.84f, 0.78f, 0.68f, 1}, 3);
-        card->GetRect()->SetSizeDelta({188, 188});
-        card->GetRect()->SetAnchoredPosition(home);
+        card->GetRect()->SetCentered(home, {188, 188});
+        KidUiFactory::CreateImage("Art", card->GetNode(), {.sprite = Sprite(pictureKey), .size = {154, 154}});
 
-        RectTransform* artRt = KidUiFactory::CreateRect("Art", card->GetNode());
-        artRt->SetSizeDelta({154, 154});
-        Image* art = artRt->GetNode()->AddComponent<Image>();
-        art->SetSprite(sprite(pictureKey));
-        art->SetPreserveAspect(true);
-        art->SetRaycastTarget(false);
-
-        KidDraggableItem* item = card->GetNode()->AddComponent<KidDraggableItem>();
-        item->Configure(
-            colorId, k, _itemsRow.Get(), home, chrome ? chrome->DragLayer() : nullptr,
-            chrome ? chrome->ParentCanvas() : nullptr,
-            [self](KidDraggableItem*)
-            {
-                ColorBasketSortGame* game = self.Get();
-                if (!game) return;
-                if (Core::KidGameChrome* c = game->_chrome.Get()) c->HideHint();
-                if (Core::KidGameApp* a = game->_app.Get(); a && a->Audio()) a->Audio()->PlayPickup();
-            },
-            nullptr,
-            [self](KidDraggableItem* dropped)
-            {
-                if (ColorBasketSortGame* game = self.Get()) game->OnItemDropped(dropped);
-            },
-            nullptr);
+        KidDraggableItem* item =
+            AddDraggable(card->GetNode(), {.key = colorId,
+                                           .payload = k,
+                                           .homeParent = _itemsRow.Get(),
+                                           .homePosition = home,
+                                           .onEnd = [self](KidDraggableItem* dropped)
+                                           {
+                                               if (ColorBasketSortGame* game = self.Get())
+                                                   game->OnItemDropped(dropped);
+                                           }});
         _items.emplace_back(item);
     }
 
-    if (chrome) chrome->SetLevelHeader(_levelIndex, Prompt, "game_04", true);
+    AnnounceLevel(Prompt, "game_04");
 }
 
-void ColorBasketSortGame::ReplayLevel()
+void ColorBasketSortGame::ApplyTexts(Core::KidLanguage language)
 {
-    LoadLevel(_levelIndex);
-}
-
-void ColorBasketSortGame::SetLanguage(Core::KidLanguage language)
-{
-    if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->RefreshLabels();
     for (BasketSlot& basket : _baskets)
         if (Text* label = basket.label.Get()) label->SetText(basket.name.Get(language));
 }
 
-void ColorBasketSortGame::Unmount()
+void ColorBasketSortGame::OnUnmount()
 {
-    StopAllRoutines();
     DestroyItems();
     _baskets.clear();
-    World::Destroy(GetNode());
 }
 
 // --- Drops ---
@@ -221,7 +170,7 @@ void ColorBasketSortGame::OnItemDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidGameApp* app = _app.Get(); app && app->Audio()) app->Audio()->PlayGentleWrong();
+    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
     item->ReturnHome();
 }
 
@@ -232,15 +181,15 @@ void ColorBasketSortGame::AcceptIntoBasket(KidDraggableItem* item)
     // The picture vanishes; it is not moved into the basket.
     item->GetNode()->SetActive(false);
     --_remaining;
-    if (Core::KidGameApp* app = _app.Get(); app && app->Audio())
-        app->Audio()->PlaySuccess(static_cast<int>(_items.size()) - _remaining);
+    if (Core::KidAudioService* audio = Audio())
+        audio->PlaySuccess(static_cast<int>(_items.size()) - _remaining);
     if (_remaining <= 0)
-        if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->ShowLevelCompleted();
+        if (Core::KidGameChrome* chrome = Chrome()) chrome->ShowLevelCompleted();
 }
 
 void ColorBasketSortGame::TriggerHint()
 {
-    Core::KidGameChrome* chrome = _chrome.Get();
+    Core::KidGameChrome* chrome = Chrome();
     if (!chrome) return;
     for (const Ref<KidDraggableItem>& ref : _items)
     {
@@ -331,20 +280,8 @@ const std::vector<LevelSpec>& ColorBasketSortGame::Levels()
     return levels;
 }
 
-int ColorBasketSortGame::StaticLevelCount()
+std::string ColorBasketSortGame::LevelThumb(const LevelSpec& row)
 {
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual ColorBasketSortGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return Core::KidBilingual(row.vi, row.en);
-}
-
-std::string ColorBasketSortGame::GetStaticLevelThumb(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return row.baskets.front().itemKeys.front();
 }
 } // namespace KidGameTavlo::Games::ColorSort

@@ -5,8 +5,8 @@
 // when the shelf is empty.
 //
 // The shell creates the game on the node "Game_04_ColorSort" and mounts it into the chrome's
-// play stage. The static level table and queries are what the game catalog and the level
-// grid read without creating the game.
+// play stage (Core/KidMiniGame.h does the mounting, replay, language and unmount). The static
+// level table is what the game catalog and the level grid read without creating the game.
 //
 // Node tree under the game's node (stretched over the play stage):
 //   ItemsShelf                  upper band; home of every picture
@@ -19,10 +19,8 @@
 // shuffle: no random numbers.
 #pragma once
 
-#include "Core/IKidMiniGame.h"
-#include "Core/KidLanguage.h"
+#include "Core/KidMiniGame.h"
 #include "Engine/Math/Math.h"
-#include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/Ref.h"
 
 #include <string>
@@ -63,30 +61,24 @@ struct LevelSpec
     std::vector<BasketDef> baskets;
 };
 
-class ColorBasketSortGame final : public Engine::Behaviour, public Core::IKidMiniGame
+class ColorBasketSortGame final : public Core::KidMiniGame<ColorBasketSortGame, LevelSpec>
 {
 public:
+    static constexpr const char* NodeName = "Game_04_ColorSort";
     // A drop counts when the picture's centre is at most this far from its basket's centre.
     static constexpr float DropRadius = 230;
     static constexpr float HintSeconds = 3.2f;
 
-    // --- IKidMiniGame ---
-    void Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor* descriptor,
-               int startLevelIndex) override;
+    // --- IKidMiniGame (the rest is the base's) ---
     void LoadLevel(int levelIndex) override;
-    void ReplayLevel() override;
     void TriggerHint() override;
-    void SetLanguage(Core::KidLanguage language) override;
-    void Unmount() override;
     bool AutoCompleteCurrentLevelForTest() override;
 
-    // --- Static level table and the queries the catalog binds ---
+    // --- Static level table (the base binds the catalog's queries to it) ---
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
-    static int StaticLevelCount();
-    static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-    // The first picture of the first basket of the clamped row.
-    static std::string GetStaticLevelThumb(int idx);
+    // The first picture of the first basket.
+    static std::string LevelThumb(const LevelSpec& row);
     // The shelf of a level as (colour key, picture key) pairs, left to right: basket order,
     // then picture order, mixed by the level's fixed swap.
     static std::vector<std::pair<std::string, std::string>> ShelfOrder(int levelIndex);
@@ -99,7 +91,6 @@ public:
         Engine::Ref<Engine::Text> label;
         Core::KidBilingual name;
     };
-    int LevelIndex() const { return _levelIndex; }
     int Remaining() const { return _remaining; }
     const std::vector<BasketSlot>& Baskets() const { return _baskets; }
     const std::vector<Engine::Ref<Core::KidDraggableItem>>& Items() const { return _items; }
@@ -111,18 +102,20 @@ public:
     void AcceptIntoBasket(Core::KidDraggableItem* item);
 
 private:
+    // The shelf and the baskets' row.
+    void Build(Engine::Node* root) override;
+    void ApplyTexts(Core::KidLanguage language) override;
+    // Placed pictures sit on the chrome's drag layer, outside the game's node.
+    void OnUnmount() override;
     // Destroys every child of parent, last child first.
     static void ClearChildren(Engine::Node* parent);
     void DestroyItems();
     const BasketSlot* BasketFor(const std::string& colorId) const;
 
-    Engine::Ref<Core::KidGameChrome> _chrome;
-    Engine::Ref<Core::KidGameApp> _app;
     Engine::Ref<Engine::RectTransform> _basketsRow;
     Engine::Ref<Engine::RectTransform> _itemsRow;
     std::vector<BasketSlot> _baskets;                        // left to right
     std::vector<Engine::Ref<Core::KidDraggableItem>> _items; // shelf order
-    int _levelIndex = 0;
-    int _remaining = 0; // pictures not yet placed
+    int _remaining = 0;                                      // pictures not yet placed
 };
 } // namespace KidGameTavlo::Games::ColorSort

@@ -1,8 +1,5 @@
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::ToySlide3D
 {
 const std::vector<LevelSpec>& ToySlide3DGame::Levels()
@@ -17,26 +14,5 @@ const std::vector<LevelSpec>& ToySlide3DGame::Levels()
         {"Đại Hội Vòng Tròn & Sóng", "Mega Loop & Wave Finale", "pop_crown"},
     };
     return levels;
-}
-
-int ToySlide3DGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual ToySlide3DGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string ToySlide3DGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* ToySlide3DGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::ToySlide3D

@@ -1,40 +1,24 @@
 // 3D Toy Slide (game 05): the child taps a toy and it rides down a 3D slide.
 //
-// The static level table below is what the game catalog and the level grid read without
-// creating the game: each row's titles (Vietnamese first) and the sprite key that pictures
-// the level (the row's thumbKey). Until the game's own screen lands, CreateGame makes the shell's
-// stand-in game (Core/KidPlaceholderGame.h) on the node "Game_05_ToySlide3D".
+// Until the game's own screen lands it is the shell's stand-in (Core/KidPlaceholderGame.h) on the
+// node "Game_05_ToySlide3D". The level table is already the game's: each row's titles (Vietnamese
+// first) and the sprite key that pictures the level in the level grid (the row's thumbKey).
 #pragma once
 
-#include "Core/IKidMiniGame.h"
-#include "Core/KidLanguage.h"
+#include "Core/KidPlaceholderGame.h"
 
-#include <string>
 #include <vector>
 
 namespace KidGameTavlo::Games::ToySlide3D
 {
-// One row of the level table.
-struct LevelSpec
-{
-    std::string vi;
-    std::string en;
-    // Sprite key that pictures the level in the level grid.
-    std::string thumbKey;
-};
+using LevelSpec = Core::KidLevelRow;
 
-class ToySlide3DGame
+class ToySlide3DGame : public Core::KidStandInGame<ToySlide3DGame>
 {
 public:
     // The node the shell creates the game on.
     static constexpr const char* NodeName = "Game_05_ToySlide3D";
-
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
-    static int StaticLevelCount();
-    static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-    static std::string GetStaticLevelThumb(int idx);        // idx clamped
-    // A new, unmounted game on a fresh top-level node.
-    static Core::IKidMiniGame* CreateGame();
 };
 } // namespace KidGameTavlo::Games::ToySlide3D

@@ -1,8 +1,5 @@
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::FishingBasket3D
 {
 const std::vector<LevelSpec>& FishingBasket3DGame::Levels()
@@ -16,26 +13,5 @@ const std::vector<LevelSpec>& FishingBasket3DGame::Levels()
         {"Đại Dương Kỳ Diệu 3D", "Grand Ocean Catch 3D", "card_06"},
     };
     return levels;
-}
-
-int FishingBasket3DGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual FishingBasket3DGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string FishingBasket3DGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* FishingBasket3DGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::FishingBasket3D

@@ -1,40 +1,25 @@
 // 3D Fishing Basket (game 06): the child catches swimming 3D sea creatures into a basket.
 //
-// The static level table below is what the game catalog and the level grid read without
-// creating the game: each row's titles (Vietnamese first) and the sprite key that pictures
-// the level (the row's thumbKey). Until the game's own screen lands, CreateGame makes the shell's
-// stand-in game (Core/KidPlaceholderGame.h) on the node "Game_06_FishingBasket3D".
+// Until the game's own screen lands it is the shell's stand-in (Core/KidPlaceholderGame.h) on the
+// node "Game_06_FishingBasket3D". The level table is already the game's: each row's titles
+// (Vietnamese first) and the sprite key that pictures the level in the level grid (the row's
+// thumbKey).
 #pragma once
 
-#include "Core/IKidMiniGame.h"
-#include "Core/KidLanguage.h"
+#include "Core/KidPlaceholderGame.h"
 
-#include <string>
 #include <vector>
 
 namespace KidGameTavlo::Games::FishingBasket3D
 {
-// One row of the level table.
-struct LevelSpec
-{
-    std::string vi;
-    std::string en;
-    // Sprite key that pictures the level in the level grid.
-    std::string thumbKey;
-};
+using LevelSpec = Core::KidLevelRow;
 
-class FishingBasket3DGame
+class FishingBasket3DGame : public Core::KidStandInGame<FishingBasket3DGame>
 {
 public:
     // The node the shell creates the game on.
     static constexpr const char* NodeName = "Game_06_FishingBasket3D";
-
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
-    static int StaticLevelCount();
-    static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-    static std::string GetStaticLevelThumb(int idx);        // idx clamped
-    // A new, unmounted game on a fresh top-level node.
-    static Core::IKidMiniGame* CreateGame();
 };
 } // namespace KidGameTavlo::Games::FishingBasket3D

@@ -1,8 +1,5 @@
 #include "Games/07_EasyColoring/EasyColoringGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::EasyColoring
 {
 const std::vector<LevelSpec>& EasyColoringGame::Levels()
@@ -13,26 +10,5 @@ const std::vector<LevelSpec>& EasyColoringGame::Levels()
         {"Thuyền buồm", "Sailboat", "card_07"},
     };
     return levels;
-}
-
-int EasyColoringGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual EasyColoringGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string EasyColoringGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* EasyColoringGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::EasyColoring

@@ -1,8 +1,5 @@
 #include "Games/08_CountAndFeed/CountAndFeedGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::CountAndFeed
 {
 const std::vector<LevelSpec>& CountAndFeedGame::Levels()
@@ -15,26 +12,5 @@ const std::vector<LevelSpec>& CountAndFeedGame::Levels()
         {"Cho gấu ăn 5 hũ mật ong", "Feed Bear 5 Honey Jars", "bear"},
     };
     return levels;
-}
-
-int CountAndFeedGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual CountAndFeedGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string CountAndFeedGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* CountAndFeedGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::CountAndFeed

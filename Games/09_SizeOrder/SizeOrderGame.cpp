@@ -1,8 +1,5 @@
 #include "Games/09_SizeOrder/SizeOrderGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::SizeOrder
 {
 const std::vector<LevelSpec>& SizeOrderGame::Levels()
@@ -15,26 +12,5 @@ const std::vector<LevelSpec>& SizeOrderGame::Levels()
         {"4 Robot Nhỏ → Lớn", "4 Robots Small → Big", "sz_robot"},
     };
     return levels;
-}
-
-int SizeOrderGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual SizeOrderGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string SizeOrderGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* SizeOrderGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::SizeOrder

@@ -1,8 +1,5 @@
 #include "Games/10_OddOneOut/OddOneOutGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::OddOneOut
 {
 const std::vector<LevelSpec>& OddOneOutGame::Levels()
@@ -15,26 +12,5 @@ const std::vector<LevelSpec>& OddOneOutGame::Levels()
         {"Nông trại & Phương tiện", "Farm & Vehicles", "sh_cow"},
     };
     return levels;
-}
-
-int OddOneOutGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual OddOneOutGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string OddOneOutGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* OddOneOutGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::OddOneOut

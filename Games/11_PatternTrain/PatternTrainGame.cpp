@@ -1,8 +1,5 @@
 #include "Games/11_PatternTrain/PatternTrainGame.h"
 
-#include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
-
 namespace KidGameTavlo::Games::PatternTrain
 {
 const std::vector<LevelSpec>& PatternTrainGame::Levels()
@@ -15,26 +12,5 @@ const std::vector<LevelSpec>& PatternTrainGame::Levels()
         {"Tàu quy luật AAB", "AAB Train Pattern", "pat_ball_blue"},
     };
     return levels;
-}
-
-int PatternTrainGame::StaticLevelCount()
-{
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual PatternTrainGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return {row.vi, row.en};
-}
-
-std::string PatternTrainGame::GetStaticLevelThumb(int idx)
-{
-    return Core::ClampedLevel(Levels(), idx).thumbKey;
-}
-
-Core::IKidMiniGame* PatternTrainGame::CreateGame()
-{
-    return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(NodeName);
 }
 } // namespace KidGameTavlo::Games::PatternTrain

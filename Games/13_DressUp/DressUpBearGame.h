@@ -1,40 +1,24 @@
 // Dress-Up Bear (game 13): the child dresses the bear for an outing.
 //
-// The static level table below is what the game catalog and the level grid read without
-// creating the game: each row's titles (Vietnamese first) and the sprite key that pictures
-// the level (the first clothing key). Until the game's own screen lands, CreateGame makes the shell's
-// stand-in game (Core/KidPlaceholderGame.h) on the node "Game_13_DressUpBear".
+// Until the game's own screen lands it is the shell's stand-in (Core/KidPlaceholderGame.h) on the
+// node "Game_13_DressUpBear". The level table is already the game's: each row's titles (Vietnamese
+// first) and the sprite key that pictures the level in the level grid (the first clothing key).
 #pragma once
 
-#include "Core/IKidMiniGame.h"
-#include "Core/KidLanguage.h"
+#include "Core/KidPlaceholderGame.h"
 
-#include <string>
 #include <vector>
 
 namespace KidGameTavlo::Games::DressUp
 {
-// One row of the level table.
-struct LevelSpec
-{
-    std::string vi;
-    std::string en;
-    // Sprite key that pictures the level in the level grid.
-    std::string thumbKey;
-};
+using LevelSpec = Core::KidLevelRow;
 
-class DressUpBearGame
+class DressUpBearGame : public Core::KidStandInGame<DressUpBearGame>
 {
 public:
     // The node the shell creates the game on.
     static constexpr const char* NodeName = "Game_13_DressUpBear";
-
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
-    static int StaticLevelCount();
-    static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-    static std::string GetStaticLevelThumb(int idx);        // idx clamped
-    // A new, unmounted game on a fresh top-level node.
-    static Core::IKidMiniGame* CreateGame();
 };
 } // namespace KidGameTavlo::Games::DressUp

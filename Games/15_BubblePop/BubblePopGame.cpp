@@ -1,9 +1,7 @@
 // Bubble Pop: screen, level flow, spawning, floating, taps, hints; and the level table.
 #include "Games/15_BubblePop/BubblePopGame.h"
 
-#include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
-#include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Random.h"
@@ -32,127 +30,76 @@ const Core::KidBilingual PromptAllBubbles("Bé chạm để bóp tất cả các
 
 // --- Screen ---
 
-void BubblePopGame::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor*,
-                          int startLevelIndex)
+void BubblePopGame::Build(Node* root)
 {
-    _chrome = chrome;
-    _app = app;
-    Node* node = GetNode();
-    Core::KidGameChrome::MountGameNode(chrome, node);
+    auto rounded = Sprite("ui_rounded_rect");
 
-    Core::KidAssetLibrary* assets = app ? app->Assets() : nullptr;
-    auto sprite = [assets](const std::string& key) { return assets ? assets->GetSprite(key) : nullptr; };
-    auto rounded = sprite("ui_rounded_rect");
-
-    Image* sky = KidUiFactory::CreatePanel("BubbleSky", node, rounded, {0.74f, 0.92f, 1, 1}, true,
+    Image* sky = KidUiFactory::CreatePanel("BubbleSky", root, rounded, {0.74f, 0.92f, 1, 1}, true,
                                            Color{0.42f, 0.78f, 0.96f, 1}, 6);
     _skyRt = sky->GetRect();
-    KidUiFactory::Stretch(_skyRt.Get(), {18, 8}, {-18, -8});
+    _skyRt->SetFullRect({18, 8});
     sky->GetNode()->AddComponent<RectMask>();
 
-    RectTransform* bgRt = KidUiFactory::CreateRect("Bg", sky->GetNode());
-    KidUiFactory::Stretch(bgRt, {0, 0}, {0, 0});
-    Image* bg = bgRt->GetNode()->AddComponent<Image>();
-    bg->SetSprite(sprite("bg_04_ocean"));
-    bg->SetColor({1, 1, 1, 0.45f});
-    bg->SetRaycastTarget(false);
+    KidUiFactory::CreateImage("Bg", sky->GetNode(),
+                              {.sprite = Sprite("bg_04_ocean"), .color = {1, 1, 1, 0.45f}, .stretch = true})
+        ->GetRect()
+        ->SetFullRect();
 
     _bubblesLayer = KidUiFactory::CreateRect("BubblesLayer", sky->GetNode());
-    KidUiFactory::Stretch(_bubblesLayer.Get(), {0, 0}, {0, 0});
+    _bubblesLayer->SetFullRect();
 
     Image* badge = KidUiFactory::CreatePanel("TargetBadge", sky->GetNode(), rounded, {1, 0.98f, 0.9f, 0.95f},
                                              true, Color{0.96f, 0.7f, 0.24f, 1}, 4);
-    RectTransform* badgeRt = badge->GetRect();
-    badgeRt->SetAnchors({0, 1}, {0, 1});
-    badgeRt->SetPivot({0, 1});
-    badgeRt->SetAnchoredPosition({26, -22});
-    badgeRt->SetSizeDelta({268, 94});
+    badge->GetRect()->SetAnchoredAt(RectPoint::TopLeft, {26, -22}, {268, 94}, RectPoint::TopLeft);
     badge->SetRaycastTarget(false);
 
-    RectTransform* iconRt = KidUiFactory::CreateRect("Icon", badge->GetNode());
-    iconRt->SetAnchors({0, 0.5f}, {0, 0.5f});
-    iconRt->SetSizeDelta({72, 72});
-    iconRt->SetAnchoredPosition({54, 0});
-    Image* icon = iconRt->GetNode()->AddComponent<Image>();
-    icon->SetPreserveAspect(true);
-    icon->SetRaycastTarget(false);
-    _targetIcon = icon;
+    _targetIcon = KidUiFactory::CreateImage("Icon", badge->GetNode(), {});
+    _targetIcon->GetRect()->SetAnchoredAt(RectPoint::Left, {54, 0}, {72, 72});
 
     Text* count = KidUiFactory::CreateText("Count", badge->GetNode(), "", 40, {0.24f, 0.16f, 0.12f, 1},
                                            TextAnchor::MiddleCenter, FontStyle::Bold, false);
-    RectTransform* countRt = count->GetRect();
-    countRt->SetAnchors({0.36f, 0}, {1, 1});
-    countRt->SetOffsetMin({0, 0});
-    countRt->SetOffsetMax({-10, 0});
+    count->GetRect()->SetAnchorsAndOffsets({0.36f, 0}, {1, 1}, {0, 0}, {-10, 0});
     _counterText = count;
-
-    LoadLevel(startLevelIndex);
 }
 
 // --- Level flow ---
 
 void BubblePopGame::LoadLevel(int levelIndex)
 {
-    _levelIndex = Core::WrapLevelIndex(levelIndex, StaticLevelCount());
+    const LevelSpec& level = EnterLevel(levelIndex);
     _completed = false;
     _poppedCount = 0;
     _spawnTimer = 0.05f;
     _spawnSeq = 0;
     ClearBubbles();
 
-    const LevelSpec& level = Current();
-    if (Image* icon = _targetIcon.Get())
-    {
-        Core::KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-        icon->SetSprite(assets ? assets->GetSprite(level.targetKey.empty() ? "bubble" : level.targetKey)
-                               : nullptr);
-    }
+    if (Image* icon = _targetIcon.Get()) icon->SetSprite(Sprite(LevelThumb(level)));
     UpdateCounter();
     for (float y : StartHeights)
         SpawnBubble(y);
 
-    if (Core::KidGameChrome* chrome = _chrome.Get())
-        chrome->SetLevelHeader(_levelIndex, level.targetKey.empty() ? PromptAllBubbles : PromptWithTarget,
-                               "game_15", true);
+    AnnounceLevel(level.targetKey.empty() ? PromptAllBubbles : PromptWithTarget, "game_15");
 }
 
-void BubblePopGame::ReplayLevel()
+void BubblePopGame::OnUnmount()
 {
-    LoadLevel(_levelIndex);
-}
-
-void BubblePopGame::SetLanguage(Core::KidLanguage)
-{
-    // No texts of its own: the counter is digits only.
-    if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->RefreshLabels();
-}
-
-void BubblePopGame::Unmount()
-{
-    StopAllRoutines();
     _bubbles.clear();
-    World::Destroy(GetNode());
 }
 
 bool BubblePopGame::AutoCompleteCurrentLevelForTest()
 {
     _completed = true;
-    _poppedCount = Current().targetPops;
+    _poppedCount = CurrentLevel().targetPops;
     ClearBubbles();
     UpdateCounter();
-    if (Core::KidGameChrome* chrome = _chrome.Get()) chrome->ShowLevelCompleted();
+    if (Core::KidGameChrome* chrome = Chrome()) chrome->ShowLevelCompleted();
     return true;
-}
-
-const LevelSpec& BubblePopGame::Current() const
-{
-    return Levels()[static_cast<size_t>(Core::ClampLevelIndex(_levelIndex, StaticLevelCount()))];
 }
 
 void BubblePopGame::UpdateCounter()
 {
     if (Text* text = _counterText.Get())
-        text->SetText(std::to_string(_poppedCount) + " / " + std::to_string(Current().targetPops));
+        text->SetText(std::to_string(_poppedCount) + " / " + std::to_string(CurrentLevel().targetPops));
 }
 
 void BubblePopGame::ClearBubbles()
@@ -168,7 +115,7 @@ void BubblePopGame::SpawnBubble(float initialY)
 {
     RectTransform* layer = _bubblesLayer.Get();
     if (!layer) return;
-    const LevelSpec& level = Current();
+    const LevelSpec& level = CurrentLevel();
     const int s = _spawnSeq++;
 
     // With a target picture every third bubble (2, 5, 8, ...) is a decoy.
@@ -191,22 +138,15 @@ void BubblePopGame::SpawnBubble(float initialY)
     const float x = Random::Range(-xRange, xRange);
     const float d = Random::Range(182.0f, 212.0f);
 
-    Core::KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
-    RectTransform* rt = KidUiFactory::CreateRect("Bubble_" + key, layer->GetNode());
-    rt->SetSizeDelta({d, d});
-    rt->SetAnchoredPosition({x, initialY});
-    Image* img = rt->GetNode()->AddComponent<Image>();
-    img->SetSprite(assets ? assets->GetSprite("bubble") : nullptr);
-    img->SetPreserveAspect(true);
+    Image* img = KidUiFactory::CreateImage(
+        "Bubble_" + key, layer->GetNode(),
+        {.sprite = Sprite("bubble"), .size = {d, d}, .position = {x, initialY}, .receivesPointer = true});
+    RectTransform* rt = img->GetRect();
     Button* button = rt->GetNode()->AddComponent<Button>();
     button->targetGraphic = img;
 
-    RectTransform* artRt = KidUiFactory::CreateRect("InnerArt", rt->GetNode());
-    artRt->SetSizeDelta({0.56f * d, 0.56f * d});
-    Image* art = artRt->GetNode()->AddComponent<Image>();
-    art->SetSprite(assets ? assets->GetSprite(key) : nullptr);
-    art->SetPreserveAspect(true);
-    art->SetRaycastTarget(false);
+    KidUiFactory::CreateImage("InnerArt", rt->GetNode(),
+                              {.sprite = Sprite(key), .size = {0.56f * d, 0.56f * d}});
 
     auto bubble = std::make_shared<FloatingBubble>();
     bubble->rt = rt;
@@ -267,9 +207,9 @@ void BubblePopGame::Update()
 void BubblePopGame::OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble)
 {
     if (!bubble || _completed || !bubble->rt) return;
-    Core::KidGameChrome* chrome = _chrome.Get();
+    Core::KidGameChrome* chrome = Chrome();
     if (chrome) chrome->HideHint();
-    Core::KidAudioService* audio = _app ? _app->Audio() : nullptr;
+    Core::KidAudioService* audio = Audio();
 
     if (!bubble->isTarget)
     {
@@ -284,7 +224,7 @@ void BubblePopGame::OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble
     ++_poppedCount;
     if (audio) audio->PlayPop();
     UpdateCounter();
-    if (_poppedCount >= Current().targetPops)
+    if (_poppedCount >= CurrentLevel().targetPops)
     {
         _completed = true;
         ClearBubbles();
@@ -294,7 +234,7 @@ void BubblePopGame::OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble
 
 void BubblePopGame::TriggerHint()
 {
-    Core::KidGameChrome* chrome = _chrome.Get();
+    Core::KidGameChrome* chrome = Chrome();
     if (!chrome) return;
     for (auto& bubble : _bubbles)
         if (bubble->isTarget && bubble->rt)
@@ -323,20 +263,8 @@ const std::vector<LevelSpec>& BubblePopGame::Levels()
     return levels;
 }
 
-int BubblePopGame::StaticLevelCount()
+std::string BubblePopGame::LevelThumb(const LevelSpec& row)
 {
-    return static_cast<int>(Levels().size());
-}
-
-Core::KidBilingual BubblePopGame::GetStaticLevelTitle(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
-    return Core::KidBilingual(row.vi, row.en);
-}
-
-std::string BubblePopGame::GetStaticLevelThumb(int idx)
-{
-    const LevelSpec& row = Core::ClampedLevel(Levels(), idx);
     return row.targetKey.empty() ? std::string("bubble") : row.targetKey;
 }
 } // namespace KidGameTavlo::Games::BubblePop

@@ -4,8 +4,8 @@
 // bubble counts.
 //
 // The shell creates the game on the node "Game_15_BubblePop" and mounts it into the chrome's
-// play stage. The static level table and queries are what the game catalog and the level
-// grid read without creating the game.
+// play stage (Core/KidMiniGame.h does the mounting, replay, language and unmount). The static
+// level table is what the game catalog and the level grid read without creating the game.
 //
 // Node tree under the game's node (stretched over the play stage):
 //   BubbleSky (clips its children)
@@ -20,9 +20,7 @@
 //   completed no bubbles, no per-frame work, taps ignored; only LoadLevel leaves it
 #pragma once
 
-#include "Core/IKidMiniGame.h"
-#include "Core/KidLanguage.h"
-#include "Engine/Scene/Behaviour.h"
+#include "Core/KidMiniGame.h"
 #include "Engine/Scene/Ref.h"
 
 #include <memory>
@@ -31,6 +29,7 @@
 
 namespace KidGameTavlo::Engine
 {
+class Node;
 class RectTransform;
 class Image;
 class Text;
@@ -65,9 +64,10 @@ public:
     float baseX = 0;       // horizontal centre of the sway
 };
 
-class BubblePopGame final : public Engine::Behaviour, public Core::IKidMiniGame
+class BubblePopGame final : public Core::KidMiniGame<BubblePopGame, LevelSpec>
 {
 public:
+    static constexpr const char* NodeName = "Game_15_BubblePop";
     // Start heights of the three bubbles of a fresh level, and of every later one.
     static constexpr float StartHeights[3] = {-220, -55, 110};
     static constexpr float SpawnY = -440;
@@ -76,28 +76,21 @@ public:
     static constexpr float DecoyScale = 0.9f;
     static constexpr float HintSeconds = 2.2f;
 
-    // --- IKidMiniGame ---
-    void Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app, const Core::KidGameDescriptor* descriptor,
-               int startLevelIndex) override;
+    // --- IKidMiniGame (the rest is the base's) ---
     void LoadLevel(int levelIndex) override;
-    void ReplayLevel() override;
     void TriggerHint() override;
-    void SetLanguage(Core::KidLanguage language) override;
-    void Unmount() override;
     bool AutoCompleteCurrentLevelForTest() override;
 
     // --- Frame ---
     void Update() override;
 
-    // --- Static level table and the queries the catalog binds ---
+    // --- Static level table (the base binds the catalog's queries to it) ---
     // Built once at first use, never changed.
     static const std::vector<LevelSpec>& Levels();
-    static int StaticLevelCount();
-    static Core::KidBilingual GetStaticLevelTitle(int idx); // idx clamped
-    static std::string GetStaticLevelThumb(int idx);        // clamped row's target, or "bubble"
+    // The row's target picture, or "bubble" for the level without one.
+    static std::string LevelThumb(const LevelSpec& row);
 
     // --- Read access for tests and tools ---
-    int LevelIndex() const { return _levelIndex; }
     int PoppedCount() const { return _poppedCount; }
     bool IsCompleted() const { return _completed; }
     int SpawnSequence() const { return _spawnSeq; }
@@ -111,20 +104,18 @@ public:
     void OnBubbleTapped(const std::shared_ptr<FloatingBubble>& bubble);
 
 private:
-    const LevelSpec& Current() const;
+    // Sky, ocean picture, bubbles layer and the target badge.
+    void Build(Engine::Node* root) override;
+    void OnUnmount() override;
     void UpdateCounter();
     void ClearBubbles();
 
-    // Held weakly: the shell destroys the chrome right after Unmount.
-    Engine::Ref<Core::KidGameChrome> _chrome;
-    Engine::Ref<Core::KidGameApp> _app;
     Engine::Ref<Engine::RectTransform> _skyRt;
     Engine::Ref<Engine::RectTransform> _bubblesLayer;
     Engine::Ref<Engine::Image> _targetIcon;
     Engine::Ref<Engine::Text> _counterText;
     // In spawn order, oldest first.
     std::vector<std::shared_ptr<FloatingBubble>> _bubbles;
-    int _levelIndex = 0;
     int _poppedCount = 0;
     float _spawnTimer = 0;
     // Bubbles spawned since the level was loaded; every third one (2, 5, 8, ...) is a decoy.

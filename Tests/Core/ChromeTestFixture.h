@@ -78,10 +78,13 @@ protected:
         };
         Engine::RectTransform* node = Core::KidUiFactory::CreateRect("Chrome_99_Test", Canvas());
         auto* chrome = node->GetNode()->AddComponent<Core::KidGameChrome>();
-        chrome->Build(
-            app, descriptor.get(), app->RootCanvas(), [this] { ++homeCalls; }, [this] { ++levelsCalls; },
-            [this] { ++hintCalls; }, [this] { ++replayCalls; }, [this] { ++nextLevelCalls; },
-            [this](int i) { selectedLevel = i; });
+        chrome->Build(app, descriptor.get(), app->RootCanvas(),
+                      {.onHome = [this] { ++homeCalls; },
+                       .onOpenLevels = [this] { ++levelsCalls; },
+                       .onHint = [this] { ++hintCalls; },
+                       .onReplay = [this] { ++replayCalls; },
+                       .onNextLevel = [this] { ++nextLevelCalls; },
+                       .onSelectLevel = [this](int i) { selectedLevel = i; }});
         rt->Step();
         return chrome;
     }

@@ -29,16 +29,22 @@ protected:
 
     void Configure(Engine::RectTransform* home)
     {
-        item->Configure(
-            "apple", 7, home, {-300, 0}, chrome->DragLayer(), chrome->ParentCanvas(),
-            [this](KidDraggableItem*) { log += "B"; },
-            [this](KidDraggableItem* it, Engine::Vec3 p)
-            {
-                log += "D";
-                lastDragPos = p;
-                EXPECT_EQ(p, it->GetNode()->Position());
-            },
-            [this](KidDraggableItem*) { log += "E"; }, [this](KidDraggableItem*) { log += "T"; });
+        item->Configure({.key = "apple",
+                         .payload = 7,
+                         .homeParent = home,
+                         .homePosition = {-300, 0},
+                         .dragLayer = chrome->DragLayer(),
+                         .canvas = chrome->ParentCanvas(),
+                         .onBegin = [this](KidDraggableItem*) { log += "B"; },
+                         .onDrag =
+                             [this](KidDraggableItem* it, Engine::Vec3 p)
+                         {
+                             log += "D";
+                             lastDragPos = p;
+                             EXPECT_EQ(p, it->GetNode()->Position());
+                         },
+                         .onEnd = [this](KidDraggableItem*) { log += "E"; },
+                         .onTap = [this](KidDraggableItem*) { log += "T"; }});
     }
 
     float Scale() const { return item->GetNode()->LocalScale().x; }

@@ -247,7 +247,7 @@ TEST_F(ShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
         EXPECT_EQ(app->ActiveLevelIndex(), c.expected);
         auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
         ASSERT_NE(game, nullptr);
-        EXPECT_EQ(game->CurrentLevelIndex(), c.expected);
+        EXPECT_EQ(game->LevelIndex(), c.expected);
         Engine::Node* chrome = world->Find("KidGameApp/KidGameCanvas/Chrome_05_Game");
         ASSERT_NE(chrome, nullptr);
         EXPECT_TRUE(game->GetNode()->IsChildOf(chrome));
@@ -293,17 +293,17 @@ TEST_F(ShellTest, LevelDotsWrapAndNextLevelWrapsAfterTheWipe)
     auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     app->LoadLevelInActiveGame(-1);
-    EXPECT_EQ(game->CurrentLevelIndex(), 4);
+    EXPECT_EQ(game->LevelIndex(), 4);
     app->LoadLevelInActiveGame(5);
-    EXPECT_EQ(game->CurrentLevelIndex(), 0);
+    EXPECT_EQ(game->LevelIndex(), 0);
     app->LoadLevelInActiveGame(4);
 
     app->LoadNextLevelInActiveGame();
     Step(3);
-    EXPECT_EQ(game->CurrentLevelIndex(), 4) << "the screen is not covered yet";
+    EXPECT_EQ(game->LevelIndex(), 4) << "the screen is not covered yet";
     StepSeconds(1.0); // the rest of the wipe, with the load at its midpoint
     EXPECT_EQ(app->ActiveLevelIndex(), 0);
-    EXPECT_EQ(game->CurrentLevelIndex(), 0);
+    EXPECT_EQ(game->LevelIndex(), 0);
 }
 
 TEST_F(ShellTest, LevelsButtonUnmountsTheGameAndShowsTheGrid)

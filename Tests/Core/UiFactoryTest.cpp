@@ -28,16 +28,18 @@ protected:
 
 TEST_F(UiFactory, IconButtonWithAndWithoutLabel)
 {
-    Text* label = nullptr;
-    Image* icon = nullptr;
     int clicks = 0;
-    Button* withLabel = KidUiFactory::CreateIconButton(
-        "Home", root, nullptr, nullptr, "Menu", Color{0.2f, 0.6f, 0.9f, 1}, {108, 102}, [&] { ++clicks; },
-        &label, &icon);
+    const Core::KidIconButton withLabel = KidUiFactory::CreateIconButton(
+        "Home", root,
+        {.label = "Menu", .color = Color{0.2f, 0.6f, 0.9f, 1}, .size = {108, 102}, .onClick = [&] {
+             ++clicks;
+         }});
+    Image* icon = withLabel.icon;
+    Text* label = withLabel.label;
     ASSERT_NE(icon, nullptr);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(withLabel->GetNode()->Parent(), root);
-    EXPECT_EQ(withLabel->GetNode()->GetRect()->SizeDelta(), (Vec2{108, 102}));
+    EXPECT_EQ(withLabel.GetNode()->Parent(), root);
+    EXPECT_EQ(withLabel.Rect()->SizeDelta(), (Vec2{108, 102}));
     EXPECT_EQ(icon->GetNode()->Name(), "Icon");
     EXPECT_NEAR(icon->GetNode()->GetRect()->SizeDelta().x, 51, 1e-4);
     EXPECT_NEAR(icon->GetNode()->GetRect()->SizeDelta().y, 51, 1e-4);
@@ -52,20 +54,43 @@ TEST_F(UiFactory, IconButtonWithAndWithoutLabel)
     EXPECT_EQ(labelRect->OffsetMax(), (Vec2{-4, 0}));
     EXPECT_EQ(label->FontSize(), 18);
     EXPECT_NE(label->GetNode()->GetComponent<Outline>(), nullptr);
-    EXPECT_NE(withLabel->GetNode()->GetComponent<Shadow>(), nullptr);
-    EXPECT_EQ(withLabel->GetNode()->GetComponent<Outline>(), nullptr);
-    withLabel->onClick.Invoke();
+    EXPECT_NE(withLabel.GetNode()->GetComponent<Shadow>(), nullptr);
+    EXPECT_EQ(withLabel.GetNode()->GetComponent<Outline>(), nullptr);
+    withLabel.button->onClick.Invoke();
     EXPECT_EQ(clicks, 1);
 
-    Text* noLabel = reinterpret_cast<Text*>(1);
-    Image* bareIcon = nullptr;
-    Button* bare = KidUiFactory::CreateIconButton("Hint", root, nullptr, nullptr, "", Color::White(),
-                                                  {108, 102}, nullptr, &noLabel, &bareIcon);
-    EXPECT_EQ(noLabel, nullptr);
-    EXPECT_NEAR(bareIcon->GetNode()->GetRect()->SizeDelta().x, 63.24, 1e-4);
-    EXPECT_EQ(bareIcon->GetNode()->GetRect()->AnchoredPosition(), (Vec2{0, 0}));
-    EXPECT_EQ(bare->GetNode()->FindQuiet("Label"), nullptr);
-    bare->onClick.Invoke(); // a button without onClick does nothing
+    const Core::KidIconButton bare = KidUiFactory::CreateIconButton("Hint", root, {.size = {108, 102}});
+    EXPECT_EQ(bare.label, nullptr);
+    EXPECT_NEAR(bare.icon->GetNode()->GetRect()->SizeDelta().x, 63.24, 1e-4);
+    EXPECT_EQ(bare.icon->GetNode()->GetRect()->AnchoredPosition(), (Vec2{0, 0}));
+    EXPECT_EQ(bare.GetNode()->FindQuiet("Label"), nullptr);
+    bare.button->onClick.Invoke(); // a button without onClick does nothing
+}
+
+TEST_F(UiFactory, ImageKeepsAspectAndLetsPointersThroughUnlessAsked)
+{
+    Image* plain = KidUiFactory::CreateImage("Plain", root, {});
+    EXPECT_EQ(plain->GetNode()->Parent(), root);
+    EXPECT_EQ(plain->GetSprite(), nullptr);
+    EXPECT_EQ(plain->GetRect()->SizeDelta(), (Vec2{100, 100})) << "zero size keeps the default";
+    EXPECT_EQ(plain->GetRect()->AnchorMin(), (Vec2{0.5f, 0.5f}));
+    EXPECT_TRUE(plain->PreserveAspect());
+    EXPECT_FALSE(plain->RaycastTarget());
+    EXPECT_EQ(plain->GetColor(), Color::White());
+
+    Image* full = KidUiFactory::CreateImage("Full", root,
+                                            {.color = {1, 1, 1, 0.45f},
+                                             .size = {230, 180},
+                                             .position = {0, 22},
+                                             .stretch = true,
+                                             .receivesPointer = true});
+    EXPECT_EQ(full->GetRect()->SizeDelta(), (Vec2{230, 180}));
+    EXPECT_EQ(full->GetRect()->AnchoredPosition(), (Vec2{0, 22}));
+    EXPECT_FALSE(full->PreserveAspect());
+    EXPECT_TRUE(full->RaycastTarget());
+    EXPECT_FLOAT_EQ(full->GetColor().a, 0.45f);
+
+    EXPECT_EQ(KidUiFactory::GetSprite(nullptr, "bubble"), nullptr) << "no library: no sprite, no crash";
 }
 
 TEST_F(UiFactory, LineSegmentIsARotatedBarBetweenItsEnds)
