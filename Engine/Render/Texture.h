@@ -62,14 +62,15 @@ public:
     TextureUsage usage = TextureUsage::Dynamic;
 
 private:
-    // Row bands of the latest changes, oldest first, each with the version it made. A
-    // consumer at a version before _historyStart needs the whole image.
+    // Row bands of the latest changes, oldest first, each with the version it made (a frame
+    // that adds many glyphs stays below the cap, so a back end one frame behind gets a tight
+    // range). A consumer at a version before _historyStart needs the whole image.
     struct Change
     {
         uint64_t version;
         RowRange rows;
     };
-    static constexpr size_t kMaxChanges = 8;
+    static constexpr size_t kMaxChanges = 64;
     int _width, _height;
     std::string _name;
     std::vector<uint8_t> _pixels;
