@@ -30,7 +30,7 @@ void PassRenderer::RenderFrame(World& world)
     _drawCalls = 0;
     _drawn.clear();
     BeginFrame(_frame);
-    // Every CPU half first, so a back end sees the whole frame before its first GPU call.
+    // Every CPU half first, so a back end has the whole frame in hand before it draws.
     _ready.clear();
     for (const auto& pass : _passes)
         if (pass->Prepare(world, _frame)) _ready.push_back(pass.get());
