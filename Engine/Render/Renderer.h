@@ -1,8 +1,19 @@
-// The renderer draws a world's canvases (and, later, its 3D view) after each frame. The GL
-// back end lives in Engine/Platform; the null renderer is for logic tests.
+// The renderer draws a world after each frame.
+//
+//   IRenderer      what the frame loop calls (RenderFrame, read-back, draw-call count)
+//   PassRenderer   runs the frame's pass list: every pass's CPU half (Prepare), then the
+//                  back end's half of each pass that has something to draw (DrawPass)
+//   NullRenderer   a PassRenderer whose back-end halves draw nothing: logic tests and
+//                  benchmarks do the same CPU work per frame as the GL renderer
+//
+// The GL back end (Engine/Platform/Gl/GlRenderer) is the other PassRenderer.
 #pragma once
 
+#include "Engine/Render/RenderPass.h"
+
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -27,10 +38,53 @@ public:
     virtual int LastDrawCalls() const { return 0; }
 };
 
-class NullRenderer final : public IRenderer
+class PassRenderer : public IRenderer
 {
 public:
-    void RenderFrame(World&) override { ++frames; }
-    int frames = 0;
+    // The frame starts as the canvas pass alone.
+    PassRenderer();
+    ~PassRenderer() override;
+
+    // BeginFrame, every pass's Prepare in order, then DrawPass for each pass that had
+    // something to draw, then EndFrame.
+    void RenderFrame(World& world) final;
+    int LastDrawCalls() const override { return _drawCalls; }
+
+    // Puts a pass into the frame before the pass named `before` (last when no pass has that
+    // name, or when before is empty) and returns it (nullptr for no pass). Passes live as
+    // long as the renderer.
+    RenderPass* InsertPass(std::unique_ptr<RenderPass> pass, std::string_view before = {});
+    // The pass with that name (nullptr when none).
+    RenderPass* FindPass(std::string_view name) const;
+    // The frame's passes in draw order.
+    const std::vector<std::unique_ptr<RenderPass>>& Passes() const { return _passes; }
+    CanvasPass& Canvases() { return *_canvas; }
+    const CanvasPass& Canvases() const { return *_canvas; }
+    // The passes whose back-end half ran in the last frame, in order.
+    const std::vector<const RenderPass*>& LastDrawnPasses() const { return _drawn; }
+    // Frames rendered so far.
+    uint64_t FrameCount() const { return _frame.index; }
+
+protected:
+    // Back-end hooks. BeginFrame is where released GPU objects are freed and the target is
+    // cleared; DrawPass returns the draw calls it made.
+    virtual void BeginFrame(const FrameInfo& frame) { (void)frame; }
+    virtual int DrawPass(RenderPass& pass, const FrameInfo& frame) = 0;
+    virtual void EndFrame(const FrameInfo& frame) { (void)frame; }
+
+private:
+    std::vector<std::unique_ptr<RenderPass>> _passes;
+    CanvasPass* _canvas;
+    std::vector<const RenderPass*> _drawn;
+    std::vector<RenderPass*> _ready; // this frame's passes with something to draw
+    FrameInfo _frame;
+    int _drawCalls = 0;
+};
+
+class NullRenderer final : public PassRenderer
+{
+protected:
+    // Nothing reaches a GPU; the draw calls are the ones the GL back end would make.
+    int DrawPass(RenderPass& pass, const FrameInfo&) override { return pass.DrawCount(); }
 };
 } // namespace KidGameTavlo::Engine

@@ -1,32 +1,21 @@
-// The CPU side of a texture: a block of RGBA8 pixels, transparent black when created.
+// The CPU side of a texture: a block of RGBA8 pixels, transparent black when created, and
+// the short history of which rows changed at which version.
 #include "Engine/Render/Texture.h"
 
 #include <algorithm>
 
 namespace KidGameTavlo::Engine
 {
-namespace
-{
-Texture::GpuReleaseHook g_releaseHook = nullptr;
-}
-
 Texture::Texture(int width, int height, std::string name)
     : _width(std::max(0, width)), _height(std::max(0, height)), _name(std::move(name)),
-      _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0)
+      _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0), _historyStart(Version())
 {
-    dirtyRowEnd = _height;
-}
-
-Texture::~Texture()
-{
-    if (gpuHandle != 0 && g_releaseHook) g_releaseHook(gpuHandle);
 }
 
 Texture::Texture(const Texture& other)
-    : linearFilter(other.linearFilter), _width(other._width), _height(other._height), _name(other._name),
-      _pixels(other._pixels)
+    : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage), _width(other._width),
+      _height(other._height), _name(other._name), _pixels(other._pixels), _historyStart(Version())
 {
-    dirtyRowEnd = _height;
 }
 
 Texture& Texture::operator=(const Texture& other)
@@ -34,6 +23,7 @@ Texture& Texture::operator=(const Texture& other)
     if (this != &other)
     {
         linearFilter = other.linearFilter;
+        usage = other.usage;
         _width = other._width;
         _height = other._height;
         _name = other._name;
@@ -43,9 +33,11 @@ Texture& Texture::operator=(const Texture& other)
     return *this;
 }
 
-void Texture::SetGpuReleaseHook(GpuReleaseHook hook)
+void Texture::MarkDirty()
 {
-    g_releaseHook = hook;
+    BumpVersion();
+    _changes.clear();
+    _historyStart = Version();
 }
 
 void Texture::MarkRowsDirty(int firstRow, int lastRow)
@@ -53,16 +45,29 @@ void Texture::MarkRowsDirty(int firstRow, int lastRow)
     firstRow = std::clamp(firstRow, 0, _height);
     lastRow = std::clamp(lastRow, firstRow, _height);
     if (firstRow == lastRow) return;
-    ++_version;
-    if (dirtyRowBegin == dirtyRowEnd)
+    BumpVersion();
+    _changes.push_back({Version(), {firstRow, lastRow}});
+    if (_changes.size() > kMaxChanges)
     {
-        dirtyRowBegin = firstRow;
-        dirtyRowEnd = lastRow;
+        // Fold the two oldest bands into one: a consumer between them re-sends a few rows
+        // more than it must, never fewer.
+        Change& second = _changes[1];
+        second.rows = {std::min(second.rows.begin, _changes[0].rows.begin),
+                       std::max(second.rows.end, _changes[0].rows.end)};
+        _changes.erase(_changes.begin());
     }
-    else
-    {
-        dirtyRowBegin = std::min(dirtyRowBegin, firstRow);
-        dirtyRowEnd = std::max(dirtyRowEnd, lastRow);
-    }
+}
+
+RowRange Texture::DirtyRowsSince(uint64_t since) const
+{
+    if (since >= Version()) return {};
+    if (since < _historyStart) return {0, _height};
+    RowRange rows;
+    for (const Change& c : _changes)
+        if (c.version > since)
+            rows = rows.Empty()
+                       ? c.rows
+                       : RowRange{std::min(rows.begin, c.rows.begin), std::max(rows.end, c.rows.end)};
+    return rows;
 }
 } // namespace KidGameTavlo::Engine

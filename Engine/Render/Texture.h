@@ -1,7 +1,13 @@
-// A CPU-side RGBA8 image that the renderer mirrors on the GPU. Writers change Pixels() and
-// call MarkDirty(); the renderer re-uploads a dirty texture at most once per frame (it
-// compares Version()). No mipmaps; clamped at the edges.
+// A CPU-side RGBA8 image (straight alpha, rows from the top) that the renderer mirrors on
+// the GPU. Writers change Pixels() and call MarkDirty() (or MarkRowsDirty() for a band of
+// rows); each change moves Version(). A back end keeps its GPU copy keyed by Id() and
+// re-uploads at most once per frame, when the version it holds is behind: only the rows
+// changed since that version when it can tell (DirtyRowsSince), the whole image otherwise.
+// The texture holds no GPU state and never calls a back end; when it dies, the back ends
+// free their copies at their next frame (see RenderResource). No mipmaps; clamped edges.
 #pragma once
+
+#include "Engine/Render/RenderResource.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,14 +16,31 @@
 
 namespace KidGameTavlo::Engine
 {
-class Texture
+// How often the pixels change after the first upload. Static textures (sprite atlases)
+// are written once; a back end may treat them as immutable and, later, the CPU copy may
+// be dropped once every back end has it. Dynamic ones (glyph atlases, paintings) change
+// while they are drawn.
+enum class TextureUsage : uint8_t
+{
+    Dynamic,
+    Static
+};
+
+// Rows [begin, end) of a texture, rows from the top; empty when begin == end.
+struct RowRange
+{
+    int begin = 0, end = 0;
+    bool Empty() const { return end <= begin; }
+    bool operator==(const RowRange&) const = default;
+};
+
+class Texture final : public RenderResource
 {
 public:
     Texture(int width, int height, std::string name = {});
-    // Frees the GPU mirror through the renderer's release hook.
-    ~Texture();
-    // A copy has its own pixels and no GPU mirror yet.
+    // A copy has its own pixels, its own id and no GPU mirror yet.
     Texture(const Texture& other);
+    // Takes the other's pixels; the GPU mirror (if any) is re-uploaded whole.
     Texture& operator=(const Texture& other);
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -25,33 +48,34 @@ public:
     // width * height * 4 bytes, rows from the top.
     std::vector<uint8_t>& Pixels() { return _pixels; }
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
-    void MarkDirty()
-    {
-        ++_version;
-        dirtyRowBegin = 0;
-        dirtyRowEnd = _height;
-    }
-    // Marks only rows [firstRow, lastRow) changed (rows from the top); the renderer then
-    // re-uploads just those rows.
+    // Every row changed.
+    void MarkDirty();
+    // Only rows [firstRow, lastRow) changed (rows from the top); back ends then re-upload
+    // just those rows.
     void MarkRowsDirty(int firstRow, int lastRow);
-    uint64_t Version() const { return _version; }
-    bool linearFilter = true;
+    // Rows that changed after version `since` (a version a back end uploaded): a range that
+    // covers every change, the whole image when the history does not reach back that far,
+    // empty when since is the current version.
+    RowRange DirtyRowsSince(uint64_t since) const;
 
-    // Renderer-owned GPU mirror (opaque to everything else).
-    uint32_t gpuHandle = 0;
-    uint64_t gpuVersion = 0;
-    int gpuWidth = 0, gpuHeight = 0;
-    // Rows changed since the last upload (the renderer empties the range after uploading).
-    int dirtyRowBegin = 0, dirtyRowEnd = 0;
-    // Installed by the renderer while its GL context lives: frees a texture's GPU mirror.
-    using GpuReleaseHook = void (*)(uint32_t handle);
-    static void SetGpuReleaseHook(GpuReleaseHook hook);
+    bool linearFilter = true;
+    TextureUsage usage = TextureUsage::Dynamic;
 
 private:
+    // Row bands of the latest changes, oldest first, each with the version it made (a frame
+    // that adds many glyphs stays below the cap, so a back end one frame behind gets a tight
+    // range). A consumer at a version before _historyStart needs the whole image.
+    struct Change
+    {
+        uint64_t version;
+        RowRange rows;
+    };
+    static constexpr size_t kMaxChanges = 64;
     int _width, _height;
     std::string _name;
     std::vector<uint8_t> _pixels;
-    uint64_t _version = 1;
+    std::vector<Change> _changes;
+    uint64_t _historyStart = 1;
 };
 
 // A rectangle of a texture (usually an atlas) with a pivot and nine-slice borders.

@@ -1,6 +1,7 @@
-// The CPU half of the 2D renderer: turns a world's canvases into one vertex buffer and a
-// short list of draw batches. No GL here, so it is tested and benchmarked without a GPU;
-// the GL back end (Engine/Platform/Gl/GlRenderer) uploads what it produces.
+// The CPU half of the canvas pass (CanvasPass in RenderPass.h): turns a world's canvases
+// into one vertex buffer and a short list of draw batches. No GL here, so it is tested and
+// benchmarked without a GPU; the GL half (Engine/Platform/Gl/GlCanvasDrawer) draws what it
+// produces.
 //
 // Per frame:
 //   1. Canvases by EffectiveSortingOrder (stable: equal orders keep tree order); in each,

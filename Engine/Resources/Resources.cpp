@@ -216,6 +216,7 @@ std::shared_ptr<Texture> DecodeAtlas(const std::string& path, const std::string&
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(w, h, name);
+    texture->usage = TextureUsage::Static; // sprite atlases are written once
     std::memcpy(texture->Pixels().data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
     return texture;

@@ -1,5 +1,6 @@
-// The CPU side of the renderer: draw order, batching, clipping and the mesh cache, on a
-// world with no GL at all.
+// The CPU half of the canvas pass: draw order, batching, clipping and the mesh cache, run
+// by the null renderer on a world with no GL at all.
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Scene/Node.h"
@@ -21,7 +22,8 @@ namespace
 struct Fixture : ::testing::Test
 {
     Testing::Runtime rt{1920, 1080};
-    UiBatcher batcher;
+    NullRenderer renderer;
+    const UiBatcher& batcher = renderer.Canvases().Batcher();
     std::shared_ptr<Texture> atlas = std::make_shared<Texture>(64, 64, "atlas");
     std::shared_ptr<Texture> other = std::make_shared<Texture>(64, 64, "other");
 
@@ -54,7 +56,7 @@ struct Fixture : ::testing::Test
     void Build()
     {
         rt.GetWorld().UpdateLayout();
-        batcher.Build(rt.GetWorld());
+        renderer.RenderFrame(rt.GetWorld());
     }
     // The x of the first vertex of each batch, to read the draw order.
     std::vector<float> BatchXs()

@@ -1,4 +1,5 @@
-// The GL back end on the offscreen context: texture uploads, the fontconfig finder.
+// The GL back end on the offscreen context: texture uploads and releases, passes joining
+// the frame, the fontconfig finder.
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
@@ -9,32 +10,74 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 using namespace KidGameTavlo::Engine;
+
+namespace
+{
+// A renderer drawing into the shared offscreen context (nullptr when there is none).
+std::unique_ptr<GlRenderer> MakeRenderer(OffscreenGl& gl)
+{
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Init(gl.Dialect())) return nullptr;
+    renderer->SetFramebuffer(gl.Framebuffer());
+    return renderer;
+}
+
+// A raw image over the whole screen showing tex; returns it.
+RawImage* FullScreenRawImage(std::shared_ptr<Texture> tex)
+{
+    Node* canvas = Node::Create("C");
+    canvas->AddComponent<Canvas>();
+    Node* n = Node::Create("Raw", canvas);
+    n->GetOrAddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+    n->GetRect()->SetSizeDelta({0, 0});
+    auto* raw = n->AddComponent<RawImage>();
+    raw->SetTexture(std::move(tex));
+    return raw;
+}
+
+std::shared_ptr<Texture> SolidTexture(uint8_t r, uint8_t g, uint8_t b)
+{
+    auto tex = std::make_shared<Texture>(2, 2);
+    for (size_t i = 0; i < tex->Pixels().size(); i += 4)
+    {
+        tex->Pixels()[i] = r;
+        tex->Pixels()[i + 1] = g;
+        tex->Pixels()[i + 2] = b;
+        tex->Pixels()[i + 3] = 255;
+    }
+    return tex;
+}
+
+// The GL texture a canvas frame left bound on unit 0: the last batch's sprite texture.
+GLuint BoundTexture()
+{
+    GLint name = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return static_cast<GLuint>(name);
+}
+} // namespace
 
 TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
 {
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     Testing::Runtime rt(64, 64);
-    auto renderer = std::make_unique<GlRenderer>();
-    ASSERT_TRUE(renderer->Init(gl->Dialect()));
-    renderer->SetFramebuffer(gl->Framebuffer());
+    auto renderer = MakeRenderer(*gl);
+    ASSERT_NE(renderer, nullptr);
     GlRenderer* r = renderer.get();
     rt.SetRenderer(std::move(renderer));
 
-    Node* canvas = Node::Create("C");
-    canvas->AddComponent<Canvas>();
-    Node* n = Node::Create("Raw", canvas);
-    n->GetOrAddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
-    n->GetRect()->SetSizeDelta({0, 0});
     auto tex = std::make_shared<Texture>(2, 2);
     tex->linearFilter = false;
-    auto* raw = n->AddComponent<RawImage>();
-    raw->SetTexture(tex);
+    FullScreenRawImage(tex);
     auto paint = [&](uint8_t red)
     {
         for (size_t i = 0; i < tex->Pixels().size(); i += 4)
@@ -71,6 +114,114 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
     ASSERT_TRUE(r->ReadPixels(px, w, h));
     EXPECT_EQ(px[(8 * 64 + 8) * 4], 60);   // upper-left quarter
     EXPECT_EQ(px[(48 * 64 + 8) * 4], 200); // lower-left quarter unchanged
+}
+
+// A texture that dies on the CPU side leaves every renderer that drew it: each frees its
+// own GL copy at the start of its next frame, on its own context. A renderer that goes
+// away frees the copies it still holds, while their textures live on.
+TEST(GlRenderer, FreedTexturesReleaseTheirGlCopyAtTheNextFrame)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    Testing::Runtime rt(64, 64);
+    auto first = MakeRenderer(*gl);
+    auto second = MakeRenderer(*gl);
+    ASSERT_TRUE(first && second);
+    auto tex = SolidTexture(255, 0, 0);
+    RawImage* raw = FullScreenRawImage(tex);
+    rt.GetWorld().UpdateLayout();
+
+    first->RenderFrame(rt.GetWorld());
+    GLuint firstName = BoundTexture();
+    second->RenderFrame(rt.GetWorld());
+    GLuint secondName = BoundTexture();
+    ASSERT_NE(firstName, 0u);
+    ASSERT_NE(secondName, firstName); // each renderer holds its own copy
+    EXPECT_EQ(first->GpuTextureCount(), 1u);
+    EXPECT_EQ(second->GpuTextureCount(), 1u);
+
+    raw->SetTexture(nullptr);
+    tex.reset(); // the last owner: the texture dies between frames, no GL call from here
+    EXPECT_TRUE(glIsTexture(firstName));
+    EXPECT_TRUE(glIsTexture(secondName));
+    first->RenderFrame(rt.GetWorld());
+    EXPECT_EQ(first->LastReleasedTextures(), 1);
+    EXPECT_EQ(first->GpuTextureCount(), 0u);
+    EXPECT_FALSE(glIsTexture(firstName));
+    EXPECT_TRUE(glIsTexture(secondName)); // until the second renderer's next frame
+    second->RenderFrame(rt.GetWorld());
+    EXPECT_EQ(second->LastReleasedTextures(), 1);
+    EXPECT_FALSE(glIsTexture(secondName));
+    first->RenderFrame(rt.GetWorld());
+    EXPECT_EQ(first->LastReleasedTextures(), 0);
+
+    // The renderer goes: its copies go with it; the texture outlives it unharmed.
+    auto kept = SolidTexture(0, 0, 255);
+    raw->SetTexture(kept);
+    second->RenderFrame(rt.GetWorld());
+    GLuint keptName = BoundTexture();
+    ASSERT_TRUE(glIsTexture(keptName));
+    second.reset();
+    EXPECT_FALSE(glIsTexture(keptName));
+    first->RenderFrame(rt.GetWorld()); // still draws it, from its own copy
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(first->ReadPixels(px, w, h));
+    EXPECT_EQ(px[(32 * 64 + 32) * 4 + 2], 255);
+}
+
+// A pass joins the frame before the canvases with its own GL drawer, and the canvases draw
+// over it unchanged; a pass with no drawer is skipped with one log line, not once a frame.
+TEST(GlRenderer, PassesJoinBeforeTheCanvasesWithTheirOwnDrawer)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    struct Backdrop final : RenderPass
+    {
+        Backdrop() : RenderPass("Backdrop") {}
+        bool Prepare(World&, const FrameInfo&) override { return true; }
+        int DrawCount() const override { return 1; }
+    };
+    struct Undrawable final : RenderPass
+    {
+        Undrawable() : RenderPass("Undrawable") {}
+        bool Prepare(World&, const FrameInfo&) override { return true; }
+        int DrawCount() const override { return 1; }
+    };
+    // Fills the target green: what a 3D view under the canvases would do.
+    struct BackdropDrawer final : GlPassDrawer
+    {
+        int Draw(RenderPass&, GlFrame&) override
+        {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(0, 1, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            return 1;
+        }
+    };
+    Testing::Runtime rt(64, 64);
+    auto renderer = MakeRenderer(*gl);
+    ASSERT_NE(renderer, nullptr);
+    GlRenderer* r = renderer.get();
+    rt.SetRenderer(std::move(renderer));
+    r->InsertPass(std::make_unique<Backdrop>(), CanvasPass::kName);
+    r->SetDrawer<Backdrop>(std::make_unique<BackdropDrawer>());
+    r->InsertPass(std::make_unique<Undrawable>(), CanvasPass::kName);
+    // A red square over the left half only.
+    RawImage* raw = FullScreenRawImage(SolidTexture(255, 0, 0));
+    raw->GetRect()->SetAnchors({0, 0}, {0.5f, 1});
+
+    KidGameTavlo::Testing::LogCapture logs;
+    rt.Step(2);
+    EXPECT_EQ(logs.Count("no GL drawer for the pass Undrawable"), 1);
+    EXPECT_EQ(r->LastDrawCalls(), 1 + 1);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->ReadPixels(px, w, h));
+    const uint8_t* left = &px[(32 * 64 + 8) * 4];
+    const uint8_t* right = &px[(32 * 64 + 56) * 4];
+    EXPECT_EQ(std::vector<int>(left, left + 3), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(std::vector<int>(right, right + 3), (std::vector<int>{0, 255, 0}));
 }
 
 // fontconfig substitutes a family it lacks; the finder must notice and say "not installed".

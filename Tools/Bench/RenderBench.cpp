@@ -1,8 +1,12 @@
 // The 2D renderer:
-//   BM_Render_Cpu_300Sprites50Texts   our CPU side of a 1920 x 1080 frame (batching, mesh
-//                                     cache, vertex transform), no GL: 300 sprites (a tenth
-//                                     of them moving each frame) and 50 texts. Target < 1 ms.
+//   BM_Render_Cpu_300Sprites50Texts   our CPU side of a 1920 x 1080 frame (the null renderer's
+//                                     pass list: batching, mesh cache, vertex transform), no
+//                                     GL: 300 sprites (a tenth of them moving each frame) and
+//                                     50 texts. Target < 1 ms.
 //   BM_Render_Cpu_AllChanged          the same frame with every mesh rebuilt (worst case)
+//   BM_Render_Cpu_IdlePasses          the moving-sprites frame with three more passes that
+//                                     have nothing to draw (a 3D view with no camera): what
+//                                     they add
 //   BM_Render_ShowcaseFrame_GL        a full frame of the engine showcase on the offscreen GL
 //                                     context (llvmpipe without a GPU), synchronised with
 //                                     glFinish-by-readback of one pixel
@@ -12,6 +16,7 @@
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/Renderer.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Scene/Node.h"
@@ -95,11 +100,20 @@ struct SpriteScene
     }
 };
 
-void BM_Render_Cpu_300Sprites50Texts(benchmark::State& state)
+// A pass with nothing to draw, as a 3D pass is while no camera is active.
+class IdlePass final : public RenderPass
+{
+public:
+    explicit IdlePass(std::string name) : RenderPass(std::move(name)) {}
+    bool Prepare(World&, const FrameInfo&) override { return false; }
+    int DrawCount() const override { return 0; }
+};
+
+void MovingSpritesFrames(benchmark::State& state, NullRenderer& renderer)
 {
     SpriteScene scene;
-    UiBatcher batcher;
-    batcher.Build(scene.rt.GetWorld()); // warm: meshes built, glyphs rasterised
+    const UiBatcher& batcher = renderer.Canvases().Batcher();
+    renderer.RenderFrame(scene.rt.GetWorld()); // warm: meshes built, glyphs rasterised
     int frame = 0;
     for (auto _ : state)
     {
@@ -107,29 +121,44 @@ void BM_Render_Cpu_300Sprites50Texts(benchmark::State& state)
         for (size_t i = static_cast<size_t>(frame % 10); i < scene.images.size(); i += 10)
             scene.images[i]->GetNode()->SetLocalEulerAngles({0, 0, float(frame % 360)});
         scene.rt.GetWorld().UpdateLayout();
-        batcher.Build(scene.rt.GetWorld());
+        renderer.RenderFrame(scene.rt.GetWorld());
         benchmark::DoNotOptimize(batcher.Vertices().data());
     }
-    state.counters["draw_calls"] = double(batcher.Batches().size());
+    state.counters["draw_calls"] = double(renderer.LastDrawCalls());
     state.counters["vertices"] = double(batcher.Vertices().size());
 }
+
+void BM_Render_Cpu_300Sprites50Texts(benchmark::State& state)
+{
+    NullRenderer renderer;
+    MovingSpritesFrames(state, renderer);
+}
 BENCHMARK(BM_Render_Cpu_300Sprites50Texts)->Unit(benchmark::kMicrosecond);
+
+void BM_Render_Cpu_IdlePasses(benchmark::State& state)
+{
+    NullRenderer renderer;
+    for (const char* name : {"Shadow", "Opaque", "Transparent"})
+        renderer.InsertPass(std::make_unique<IdlePass>(name), CanvasPass::kName);
+    MovingSpritesFrames(state, renderer);
+}
+BENCHMARK(BM_Render_Cpu_IdlePasses)->Unit(benchmark::kMicrosecond);
 
 void BM_Render_Cpu_AllChanged(benchmark::State& state)
 {
     SpriteScene scene;
-    UiBatcher batcher;
-    batcher.Build(scene.rt.GetWorld());
+    NullRenderer renderer;
+    renderer.RenderFrame(scene.rt.GetWorld());
     for (auto _ : state)
     {
         for (Image* img : scene.images)
             img->SetVerticesDirty();
         for (Text* t : scene.texts)
             t->SetVerticesDirty();
-        batcher.Build(scene.rt.GetWorld());
-        benchmark::DoNotOptimize(batcher.Vertices().data());
+        renderer.RenderFrame(scene.rt.GetWorld());
+        benchmark::DoNotOptimize(renderer.Canvases().Batcher().Vertices().data());
     }
-    state.counters["rebuilds"] = double(batcher.MeshRebuilds());
+    state.counters["rebuilds"] = double(renderer.Canvases().Batcher().MeshRebuilds());
 }
 BENCHMARK(BM_Render_Cpu_AllChanged)->Unit(benchmark::kMicrosecond);
 
@@ -144,7 +173,11 @@ void BM_Render_ShowcaseFrame_GL(benchmark::State& state)
     Testing::RegisterShowcaseScene();
     Testing::Runtime rt(1920, 1080);
     auto renderer = std::make_unique<GlRenderer>();
-    renderer->Init(gl->Dialect());
+    if (!renderer->Init(gl->Dialect()))
+    {
+        state.SkipWithError("the GL renderer does not start");
+        return;
+    }
     renderer->SetFramebuffer(gl->Framebuffer());
     GlRenderer* r = renderer.get();
     rt.SetRenderer(std::move(renderer));

@@ -7,7 +7,7 @@
 //   GlRenderer r; r.Init(gl.Dialect()); r.SetFramebuffer(gl.Framebuffer());
 #pragma once
 
-#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Platform/Gl/GlProgram.h"
 
 #include <memory>
 #include <string>

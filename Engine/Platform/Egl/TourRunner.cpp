@@ -17,7 +17,7 @@ OffscreenGl* SharedOffscreenGl(int width, int height)
     if (failed) return nullptr;
     if (!gl)
     {
-        // Kept for the whole process: textures cached in statics hold names in this context.
+        // Kept for the whole process, with the tour's renderer that draws in it.
         auto* created = new OffscreenGl();
         if (!created->Create(width, height))
         {
@@ -31,21 +31,60 @@ OffscreenGl* SharedOffscreenGl(int width, int height)
     return gl;
 }
 
+namespace
+{
+// One renderer for the shared context, kept with it for the whole process: every shot
+// draws through it, so each atlas goes up to the GPU once, not once per shot.
+GlRenderer* SharedTourRenderer(OffscreenGl& gl)
+{
+    static GlRenderer* renderer = nullptr;
+    static bool failed = false;
+    if (failed) return nullptr;
+    if (!renderer)
+    {
+        auto* created = new GlRenderer();
+        if (!created->Init(gl.Dialect()))
+        {
+            delete created;
+            failed = true;
+            return nullptr;
+        }
+        created->SetFramebuffer(gl.Framebuffer());
+        renderer = created;
+    }
+    return renderer;
+}
+
+// Lends the shared renderer to a runtime, which owns what it is given.
+class BorrowedRenderer final : public IRenderer
+{
+public:
+    explicit BorrowedRenderer(IRenderer& renderer) : _renderer(renderer) {}
+    void RenderFrame(World& world) override { _renderer.RenderFrame(world); }
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override
+    {
+        return _renderer.ReadPixels(rgba, width, height);
+    }
+    int LastDrawCalls() const override { return _renderer.LastDrawCalls(); }
+
+private:
+    IRenderer& _renderer;
+};
+} // namespace
+
 bool RenderTourShot(const TourShot& shot, PixelImage& out)
 {
     OffscreenGl* gl = SharedOffscreenGl(shot.width, shot.height);
     if (!gl) return false;
-    auto renderer = std::make_unique<GlRenderer>();
-    if (!renderer->Init(gl->Dialect())) return false;
-    renderer->SetFramebuffer(gl->Framebuffer());
-    GlRenderer* raw = renderer.get();
+    GlRenderer* renderer = SharedTourRenderer(*gl);
+    if (!renderer) return false;
     // The setup's frames run on the null renderer (llvmpipe would spend ~50 ms on each);
     // only the frame that is kept is drawn.
     Testing::Runtime rt(shot.width, shot.height);
     shot.setup(rt);
-    rt.SetRenderer(std::move(renderer));
+    rt.SetRenderer(std::make_unique<BorrowedRenderer>(*renderer));
     rt.Step(1);
-    if (!raw->ReadPixels(out.rgba, out.width, out.height))
+    if (!renderer->ReadPixels(out.rgba, out.width, out.height))
     {
         LogError("Tour", "cannot read back shot " + shot.name);
         return false;

@@ -1,8 +1,6 @@
 // Renders tour shots offscreen (EGL surfaceless, Mesa llvmpipe without a GPU) to PNG files.
-// All shots share one GL context for the whole process; each gets a fresh runtime.
-//
-// Textures keep their GPU mirror (a GL name) across renderers, so a process draws through
-// one GL context: this one (tour, tests) or the window's (the game), not both.
+// All shots share one GL context and one GL renderer for the whole process (so textures
+// go up once); each shot gets a fresh runtime.
 #pragma once
 
 #include "Engine/Render/PngFile.h"

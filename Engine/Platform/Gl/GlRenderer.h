@@ -1,63 +1,76 @@
-// The GL back end of the 2D renderer, on the OpenGL ES 3.0 feature set. It runs in any
+// The GL back end of the renderer, on the OpenGL ES 3.0 feature set. It runs in any
 // current context of that class: a GLES 3 context (window or EGL surfaceless) or desktop
-// GL 3.3 core. The shaders are written once; only the #version line differs.
+// GL 3.3 core (see GlProgram for the one shader dialect).
 //
-// A frame: UiBatcher builds vertices and batches; every texture the frame samples is
-// uploaded when its Version() changed (so a CPU-written texture goes up at most once per
-// frame), premultiplied on the way; one streamed vertex/index buffer; one draw call per
-// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs). Blending is premultiplied
-// alpha (ONE, ONE_MINUS_SRC_ALPHA), so filtered edges of sprites and glyphs stay clean on coloured panels.
+// A frame (PassRenderer::RenderFrame):
+//   BeginFrame   GL copies of resources that died since the last frame are freed (see
+//                RenderResource), the target framebuffer is bound and cleared
+//   Prepare      every pass's CPU half, as on the null renderer
+//   DrawPass     each pass with something to draw goes to the drawer of its type
+//                (GlCanvasDrawer for the canvases)
+//
+// The renderer owns every GL object it makes: its drawers' programs and buffers and its
+// copies of textures (GlTextureCache). All of them go with it, so destroy it while its
+// context is current. Two renderers never share GL objects, even on one context.
 #pragma once
 
 #include "Engine/Math/Math.h"
+#include "Engine/Platform/Gl/GlPassDrawer.h"
+#include "Engine/Platform/Gl/GlProgram.h"
+#include "Engine/Platform/Gl/GlTextureCache.h"
 #include "Engine/Render/Renderer.h"
-#include "Engine/Render/UiBatcher.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace KidGameTavlo::Engine
 {
-enum class GlDialect
-{
-    Gles3, // "#version 300 es"
-    Core33 // "#version 330 core"
-};
-
-class GlRenderer final : public IRenderer
+class GlRenderer final : public PassRenderer
 {
 public:
     GlRenderer();
     ~GlRenderer() override;
-    // Compiles the shaders and makes the buffers in the current context; false (with one
-    // log line) when the context cannot run them.
+    // Makes the drawers and the white texture in the current context; false (with one log
+    // line) when the context cannot run them. Nothing is drawn before a successful Init.
     bool Init(GlDialect dialect);
+    GlDialect Dialect() const { return _dialect; }
 
-    void RenderFrame(World& world) override;
+    // Installs the drawer for passes of type Pass (replacing the one before).
+    template <class Pass> void SetDrawer(std::unique_ptr<GlPassDrawer> drawer)
+    {
+        _drawers[std::type_index(typeid(Pass))] = std::move(drawer);
+    }
+
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
-    int LastDrawCalls() const override { return _drawCalls; }
 
     // The framebuffer to draw into (0: the window's).
     void SetFramebuffer(uint32_t fbo) { _fbo = fbo; }
     Color clearColor{0, 0, 0, 1};
-    UiBatcher& Batcher() { return _batcher; }
     // Texture uploads of the last frame, and their size in bytes (a texture with only some
     // rows dirty, like a glyph atlas that gained a glyph, sends just those rows).
-    int LastUploads() const { return _uploads; }
-    size_t LastUploadedBytes() const { return _uploadedBytes; }
+    int LastUploads() const { return _textures.Uploads(); }
+    size_t LastUploadedBytes() const { return _textures.UploadedBytes(); }
+    // GL copies of textures freed at the start of the last frame, and those held now.
+    int LastReleasedTextures() const { return _released; }
+    size_t GpuTextureCount() const { return _textures.Count(); }
+
+protected:
+    void BeginFrame(const FrameInfo& frame) override;
+    int DrawPass(RenderPass& pass, const FrameInfo& frame) override;
 
 private:
-    void Upload(const Texture& texture);
-    UiBatcher _batcher;
-    uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0, _white = 0;
-    int _uProjection = -1, _uTexture = -1, _uGlyphs = -1;
+    GlTextureCache _textures;
+    std::unordered_map<std::type_index, std::unique_ptr<GlPassDrawer>> _drawers;
+    std::vector<std::type_index> _warnedMissing; // pass types without a drawer, logged once
+    GlDialect _dialect = GlDialect::Gles3;
     uint32_t _fbo = 0;
-    int _drawCalls = 0, _uploads = 0;
-    size_t _uploadedBytes = 0;
     int _width = 0, _height = 0;
+    int _released = 0;
     bool _ready = false;
-    std::vector<uint8_t> _scratch;
 };
 
 // The GL renderer string of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").

@@ -1,0 +1,140 @@
+#include "Engine/Platform/Gl/GlCanvasDrawer.h"
+
+#include "Engine/Platform/Gl/GlTextureCache.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+const char* kVertexBody = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main()
+{
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentBody = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform sampler2D uGlyphs;
+out vec4 outColor;
+void main()
+{
+    // u < 0: plain colour (kPlainUv); u >= 2: the glyph atlas (kGlyphUvOffset); else sprites.
+    if (vUv.x < -0.5)
+        outColor = vColor;
+    else if (vUv.x >= 1.5)
+        outColor = texture(uGlyphs, vec2(vUv.x - 2.0, vUv.y)) * vColor;
+    else
+        outColor = texture(uTexture, vUv) * vColor;
+}
+)";
+} // namespace
+
+GlCanvasDrawer::~GlCanvasDrawer()
+{
+    if (_vao) glDeleteVertexArrays(1, &_vao);
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ibo) glDeleteBuffers(1, &_ibo);
+    if (_program) glDeleteProgram(_program);
+}
+
+bool GlCanvasDrawer::Init(GlDialect dialect)
+{
+    _program = CompileGlProgram(dialect, kVertexBody, kFragmentBody, "canvas");
+    if (!_program) return false;
+    _uProjection = glGetUniformLocation(_program, "uProjection");
+    _uTexture = glGetUniformLocation(_program, "uTexture");
+    _uGlyphs = glGetUniformLocation(_program, "uGlyphs");
+
+    glGenVertexArrays(1, &_vao);
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          reinterpret_cast<void*>(offsetof(BatchVertex, color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+int GlCanvasDrawer::Draw(RenderPass& pass, GlFrame& frame)
+{
+    const UiBatcher& batcher = static_cast<CanvasPass&>(pass).Batcher();
+    glActiveTexture(GL_TEXTURE0);
+    for (const Texture* t : batcher.Textures())
+        frame.textures.Prepare(t);
+
+    const auto& vertices = batcher.Vertices();
+    const auto& indices = batcher.Indices();
+    if (indices.empty()) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(_program);
+    // Screen pixels (origin bottom-left) to clip space.
+    float w = static_cast<float>(frame.info.width > 0 ? frame.info.width : 1);
+    float h = static_cast<float>(frame.info.height > 0 ? frame.info.height : 1);
+    const float projection[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    glUniformMatrix4fv(_uProjection, 1, GL_FALSE, projection);
+    glUniform1i(_uTexture, 0);
+    glUniform1i(_uGlyphs, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STREAM_DRAW);
+
+    int drawCalls = 0;
+    bool scissorOn = false;
+    glDisable(GL_SCISSOR_TEST);
+    for (const DrawBatch& b : batcher.Batches())
+    {
+        if (b.clipped != scissorOn)
+        {
+            scissorOn = b.clipped;
+            if (scissorOn)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+        }
+        if (b.clipped) glScissor(b.scissor.x, b.scissor.y, b.scissor.width, b.scissor.height);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, frame.textures.NameOf(b.glyphTexture));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, frame.textures.NameOf(b.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        ++drawCalls;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    return drawCalls;
+}
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,31 @@
+// The GL half of the canvas pass. Every texture the batches sample is brought up to date
+// first (GlTextureCache); then one streamed vertex/index buffer and one draw call per
+// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs). Blending is
+// premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so filtered edges of sprites and glyphs
+// stay clean on coloured panels. No depth test: canvases draw over whatever came before.
+#pragma once
+
+#include "Engine/Platform/Gl/GlPassDrawer.h"
+#include "Engine/Platform/Gl/GlProgram.h"
+
+#include <cstdint>
+
+namespace KidGameTavlo::Engine
+{
+class GlCanvasDrawer final : public GlPassDrawer
+{
+public:
+    GlCanvasDrawer() = default;
+    ~GlCanvasDrawer() override;
+    GlCanvasDrawer(const GlCanvasDrawer&) = delete;
+    GlCanvasDrawer& operator=(const GlCanvasDrawer&) = delete;
+    // Compiles the shader and makes the buffers in the current context; false (with one
+    // log line) when the context cannot run them.
+    bool Init(GlDialect dialect);
+    int Draw(RenderPass& pass, GlFrame& frame) override;
+
+private:
+    uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
+    int _uProjection = -1, _uTexture = -1, _uGlyphs = -1;
+};
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,33 @@
+// The GL half of a render pass: draws what the pass's CPU half (RenderPass::Prepare)
+// produced. The GL renderer holds one drawer per pass type; a new kind of pass joins the
+// frame with its RenderPass (inserted into the pass list) and its drawer
+// (GlRenderer::SetDrawer), without changes to the other passes.
+//
+// A drawer sets every piece of GL state it relies on (program, blending, depth, scissor,
+// culling), since passes before it may have left any of them changed, and leaves the
+// vertex array unbound.
+#pragma once
+
+#include "Engine/Render/RenderPass.h"
+
+namespace KidGameTavlo::Engine
+{
+class GlTextureCache;
+
+// What the drawers of one frame share.
+struct GlFrame
+{
+    const FrameInfo& info;
+    GlTextureCache& textures;
+    uint32_t framebuffer; // bound, with the viewport at the screen size, when Draw is called
+};
+
+class GlPassDrawer
+{
+public:
+    virtual ~GlPassDrawer() = default;
+    // Draws pass (a pass of the type this drawer was installed for) and returns the number
+    // of draw calls made.
+    virtual int Draw(RenderPass& pass, GlFrame& frame) = 0;
+};
+} // namespace KidGameTavlo::Engine

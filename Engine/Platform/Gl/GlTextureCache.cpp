@@ -1,0 +1,131 @@
+#include "Engine/Platform/Gl/GlTextureCache.h"
+
+#include "Engine/Render/Texture.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+void FreeCopy(auto& copy)
+{
+    GLuint name = copy.name;
+    if (name) glDeleteTextures(1, &name);
+}
+
+bool HasValidPixels(const Texture& t)
+{
+    return t.Width() > 0 && t.Height() > 0 &&
+           t.Pixels().size() >= static_cast<size_t>(t.Width()) * t.Height() * 4;
+}
+} // namespace
+
+GlTextureCache::~GlTextureCache()
+{
+    if (!_ready) return;
+    _table.Clear([](GlTexture& copy) { FreeCopy(copy); });
+    GLuint white = _white;
+    glDeleteTextures(1, &white);
+}
+
+bool GlTextureCache::Init()
+{
+    const uint8_t white[4] = {255, 255, 255, 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _white = name;
+    _ready = glGetError() == GL_NO_ERROR;
+    return _ready;
+}
+
+int GlTextureCache::ReleaseDead()
+{
+    return _table.ReleaseDead([](GlTexture& copy) { FreeCopy(copy); });
+}
+
+void GlTextureCache::ResetCounters()
+{
+    _uploads = 0;
+    _uploadedBytes = 0;
+}
+
+uint32_t GlTextureCache::NameOf(const Texture* texture)
+{
+    GlTexture* copy = texture ? _table.Find(texture->Id()) : nullptr;
+    return copy && copy->name ? copy->name : _white;
+}
+
+uint32_t GlTextureCache::Prepare(const Texture* texture)
+{
+    if (!texture || !_ready || !HasValidPixels(*texture)) return NameOf(texture);
+    GlTexture& copy = _table.FindOrAdd(texture->Id());
+    if (copy.version != texture->Version()) Upload(*texture, copy);
+    return copy.name;
+}
+
+void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
+{
+    bool fresh = copy.name == 0;
+    if (fresh)
+    {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        copy.name = name;
+    }
+    // Only the changed rows when the GL copy has the same size (glyphs added to an atlas).
+    RowRange dirty = t.DirtyRowsSince(copy.version);
+    bool partial = !fresh && copy.width == t.Width() && copy.height == t.Height() && !dirty.Empty() &&
+                   (dirty.begin > 0 || dirty.end < t.Height());
+    int firstRow = partial ? dirty.begin : 0;
+    int rows = partial ? dirty.end - dirty.begin : t.Height();
+    // Premultiply on the way up. Most pixels of sprite atlases are fully opaque or fully
+    // clear: copy those as they are.
+    size_t rowBytes = static_cast<size_t>(t.Width()) * 4;
+    const uint8_t* src = t.Pixels().data() + static_cast<size_t>(firstRow) * rowBytes;
+    size_t n = static_cast<size_t>(rows) * rowBytes;
+    _scratch.resize(n);
+    uint8_t* dst = _scratch.data();
+    for (size_t i = 0; i < n; i += 4)
+    {
+        unsigned a = src[i + 3];
+        if (a == 255)
+            std::memcpy(dst + i, src + i, 4);
+        else if (a == 0)
+            std::memset(dst + i, 0, 4);
+        else
+        {
+            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (partial)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        _scratch.data());
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     _scratch.data());
+        copy.width = t.Width();
+        copy.height = t.Height();
+    }
+    GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    _uploadedBytes += n;
+    copy.version = t.Version();
+    ++_uploads;
+}
+} // namespace KidGameTavlo::Engine

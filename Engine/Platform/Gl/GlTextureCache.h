@@ -1,0 +1,61 @@
+// The GL copies of textures, owned by one GL renderer and keyed by the texture's id. A copy
+// is made the first time a frame samples the texture, re-sent when the texture's version
+// moved (only the changed rows when the size stayed), and freed at the start of the frame
+// after the texture died, or when the cache goes. Pixels are premultiplied on the way up:
+// textures keep straight alpha for their writers.
+//
+// Every call needs the cache's GL context current (the renderer's frame, its destructor).
+#pragma once
+
+#include "Engine/Render/RenderResource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class Texture;
+
+class GlTextureCache
+{
+public:
+    GlTextureCache() = default;
+    // Frees every GL texture it made (when Init succeeded).
+    ~GlTextureCache();
+    GlTextureCache(const GlTextureCache&) = delete;
+    GlTextureCache& operator=(const GlTextureCache&) = delete;
+    // Makes the 1 x 1 white texture drawn for "no texture"; false when GL fails.
+    bool Init();
+
+    // Brings the GL copy up to date with the texture (uploading when its version moved) and
+    // returns its GL name; the white texture for nullptr or a texture without valid pixels.
+    uint32_t Prepare(const Texture* texture);
+    // The GL name of the texture's copy as it is (white when it has none).
+    uint32_t NameOf(const Texture* texture);
+    // Frees the copies of textures that died; call at the start of a frame.
+    int ReleaseDead();
+
+    // Uploads since the last ResetCounters, and their size in bytes.
+    void ResetCounters();
+    int Uploads() const { return _uploads; }
+    size_t UploadedBytes() const { return _uploadedBytes; }
+    // GL textures held (the white one not counted).
+    size_t Count() const { return _table.Size(); }
+
+private:
+    struct GlTexture
+    {
+        uint32_t name = 0;
+        int width = 0, height = 0;
+        uint64_t version = 0; // the texture's version this copy holds (0: nothing yet)
+    };
+    void Upload(const Texture& texture, GlTexture& copy);
+    GpuObjectTable<GlTexture> _table;
+    uint32_t _white = 0;
+    bool _ready = false;
+    int _uploads = 0;
+    size_t _uploadedBytes = 0;
+    std::vector<uint8_t> _scratch;
+};
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,66 @@
+// A frame is an ordered list of passes. Each pass has two halves:
+//
+//   CPU half (here, a RenderPass)        Prepare() reads the world and produces plain data
+//                                        (vertices, batches, later: visible meshes sorted,
+//                                        uniforms). No GPU; runs and is tested on the null
+//                                        renderer exactly as on GL.
+//   back-end half (in the back end)      draws what Prepare produced, e.g. GlCanvasDrawer.
+//
+// A pass whose Prepare returns false has nothing to draw this frame and its back-end half
+// is skipped, so a pass that is idle (a 3D pass with no active camera) costs one check.
+//
+// Today's frame:            [Canvas]
+// With a 3D view, later:    [Shadow] [Opaque] [Transparent] [Canvas]
+// New passes are inserted by name (PassRenderer::InsertPass) without touching the others.
+#pragma once
+
+#include "Engine/Render/UiBatcher.h"
+
+#include <cstdint>
+#include <string>
+
+namespace KidGameTavlo::Engine
+{
+class World;
+
+// What every pass of one frame shares.
+struct FrameInfo
+{
+    int width = 0, height = 0; // the screen in pixels
+    uint64_t index = 0;        // frames rendered by this renderer, counting this one
+};
+
+class RenderPass
+{
+public:
+    explicit RenderPass(std::string name) : _name(std::move(name)) {}
+    virtual ~RenderPass() = default;
+    RenderPass(const RenderPass&) = delete;
+    RenderPass& operator=(const RenderPass&) = delete;
+
+    const std::string& Name() const { return _name; }
+    // The CPU half: gathers this frame's draw data from the world. False when the pass has
+    // nothing to draw this frame.
+    virtual bool Prepare(World& world, const FrameInfo& frame) = 0;
+    // Draw calls the back-end half will make for what Prepare produced.
+    virtual int DrawCount() const = 0;
+
+private:
+    std::string _name;
+};
+
+// Every screen-overlay canvas, in sorting order: the UiBatcher's vertices and batches.
+class CanvasPass final : public RenderPass
+{
+public:
+    static constexpr const char* kName = "Canvas";
+    CanvasPass() : RenderPass(kName) {}
+    bool Prepare(World& world, const FrameInfo& frame) override;
+    int DrawCount() const override { return static_cast<int>(_batcher.Batches().size()); }
+    const UiBatcher& Batcher() const { return _batcher; }
+    UiBatcher& Batcher() { return _batcher; }
+
+private:
+    UiBatcher _batcher;
+};
+} // namespace KidGameTavlo::Engine
