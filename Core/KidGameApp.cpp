@@ -122,8 +122,14 @@ void KidGameApp::Awake()
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
-    // 5. Progress, then the command-line switches written into it.
+    // 5. Progress, then the command-line switches written into it. The registry comes first
+    // (it reads nothing saved): the store keeps only levels the registered games have.
+    RegisterAll15Games();
     _progress = std::make_shared<KidProgressStore>();
+    KidProgressStore::LevelCounts levelCounts;
+    for (const auto& game : _games)
+        levelCounts.emplace(game->Id, game->LevelCount);
+    _progress->SetLevelCounts(std::move(levelCounts));
     _progress->Load();
     const LaunchSwitches switches = EffectiveSwitches();
     if (switches.language && *switches.language != _progress->Language())
@@ -138,8 +144,7 @@ void KidGameApp::Awake()
     // 7. The world owns its pointer-event system and the overlay canvases draw without a
     // camera, so there is nothing to create for them here.
 
-    // 8-10.
-    RegisterAll15Games();
+    // 8-10 (the registry was filled before the progress store).
     BuildRootUI();
     ShowMainMenu(true);
 }
