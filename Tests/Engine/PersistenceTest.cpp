@@ -6,6 +6,7 @@
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Persistence/ScratchFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFiles.h"
 
@@ -485,4 +486,52 @@ TEST_F(PersistenceTest, PlantedLinksNeverRedirectASave)
     ASSERT_EQ(::symlink(outside.c_str(), (data + "/planted").c_str()), 0);
     EXPECT_LT(fs.OpenForWrite(data + "/planted"), 0);
     EXPECT_EQ(ReadFile(outside), "precious");
+}
+
+// The tour's scratch folder: private, unpredictable, gone at the end; what a crashed run left
+// goes when the next one is made, while live runs' folders, links and plain files stay.
+TEST_F(PersistenceTest, ScratchFoldersArePrivateAndCrashedOnesAreRemoved)
+{
+    std::string made;
+    {
+        ScratchFolder a("tavlo-test-scratch"), b("tavlo-test-scratch");
+        ASSERT_TRUE(a.Ok());
+        ASSERT_TRUE(b.Ok());
+        EXPECT_NE(a.Path(), b.Path());
+        struct stat st;
+        ASSERT_EQ(::lstat(a.Path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        std::ofstream(a.Path() + "/prefs.json") << "{}";
+        made = a.Path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(made));
+
+    // A run that died (its pid is gone: a reaped child's), one still running (ours), a link
+    // and a file under the same prefix.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string crashed = dir + "/tavlo-x-" + std::to_string(child) + "-abc123";
+    const std::string live = dir + "/tavlo-x-" + std::to_string(::getppid()) + "-def456";
+    const std::string link = dir + "/tavlo-x-" + std::to_string(child) + "-link";
+    const std::string file = dir + "/tavlo-x-" + std::to_string(child) + "-file";
+    std::filesystem::create_directories(crashed + "/inner");
+    std::ofstream(crashed + "/inner/kid_game_tavlo_progress.json") << "{}";
+    const std::string older = dir + "/tavlo-x-" + std::to_string(child); // an earlier version's name
+    std::filesystem::create_directories(older);
+    std::filesystem::create_directories(live);
+    std::filesystem::create_directories(dir + "/target");
+    std::ofstream(dir + "/target/keep") << "keep";
+    std::filesystem::create_directory_symlink(dir + "/target", link);
+    std::ofstream(file) << "x";
+
+    ScratchFolder::RemoveStale(dir, "tavlo-x");
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+    EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(dir + "/target/keep"), "keep");
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
