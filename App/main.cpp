@@ -8,6 +8,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/ScratchFolder.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Espeak/EspeakSpeech.h"
 #include "Engine/Platform/Fontconfig/FontconfigFinder.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,24 +66,19 @@ int RunTourMode(const std::string& dir, bool ownDataFolder)
 {
     // The tour plays and wins levels: unless a folder was given, it keeps that progress in a
     // scratch folder, never in the player's own.
-    std::filesystem::path scratch;
+    // The folder is private (0700, a name nobody can guess) and goes at the end; one a crashed
+    // tour left behind goes at the next tour.
+    std::optional<ScratchFolder> scratch;
     if (!ownDataFolder)
     {
-        scratch = std::filesystem::temp_directory_path() / ("tavlo-tour-" + std::to_string(::getpid()));
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-        std::filesystem::create_directories(scratch, ec);
-        DataFolder::SetPath(scratch.string());
-    }
-    struct RemoveScratch
-    {
-        std::filesystem::path path;
-        ~RemoveScratch()
+        scratch.emplace("tavlo-tour");
+        if (!scratch->Ok())
         {
-            std::error_code ec;
-            if (!path.empty()) std::filesystem::remove_all(path, ec);
+            std::fprintf(stderr, "tavlo: cannot make a scratch data folder for the tour\n");
+            return 1;
         }
-    } cleanup{scratch};
+        DataFolder::SetPath(scratch->Path());
+    }
 
     // TAVLO_TOUR_FILTER=text renders only the shots whose names contain text.
     const char* filter = std::getenv("TAVLO_TOUR_FILTER");

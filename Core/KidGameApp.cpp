@@ -91,8 +91,14 @@ void KidGameApp::Awake()
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
-    // 5. Progress. The launch language is this run's; it is not stored.
+    // 5. Progress. The registry comes first (it reads nothing saved): the store keeps only
+    // levels the registered games have. The launch language is this run's; it is not stored.
+    RegisterAll15Games();
     _progress = std::make_shared<KidProgressStore>();
+    KidProgressStore::LevelCounts levelCounts;
+    for (const auto& game : _games)
+        levelCounts.emplace(game->Id, game->LevelCount);
+    _progress->SetLevelCounts(std::move(levelCounts));
     _progress->Load();
     _runLanguage = launchSettings.language;
 
@@ -105,8 +111,7 @@ void KidGameApp::Awake()
     // 7. The world owns its pointer-event system and the overlay canvases draw without a
     // camera, so there is nothing to create for them here.
 
-    // 8-10.
-    RegisterAll15Games();
+    // 8-10 (the registry was filled before the progress store).
     BuildRootUI();
     ShowMainMenu(true);
 }

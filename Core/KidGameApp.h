@@ -4,10 +4,10 @@
 //   1. singleton rule: a second shell destroys its own node and stops
 //   2. 60 frames per second, landscape auto-rotation
 //   3. asset library (assetLibraryOverride, else KidAssetLibrary::LoadDefault)
-//   4. progress store: new + Load
-//   5. audio service added to this node, Initialize(Assets, launch mute switch, else the
+//   4. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
+//   5. progress store: new, told each game's level count, Load
+//   6. audio service added to this node, Initialize(Assets, launch mute switch, else the
 //      stored one); the launch language, when given, is this run's language
-//   6. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
 //   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
 //      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"
 //   8. ShowMainMenu(true): menu music and the spoken welcome

@@ -3,6 +3,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
+#include "Engine/Persistence/JsonLimits.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 
 #include <nlohmann/json.hpp>
@@ -67,6 +68,8 @@ std::string KidProgressStore::ToJson(const SavePayload& payload)
 // half-applies.
 std::optional<SavePayload> KidProgressStore::ParseJson(std::string_view text)
 {
+    // Checked before the document is built: a deep one would only cost memory and time.
+    if (!Engine::JsonNestingWithin(text)) return std::nullopt;
     nlohmann::json root =
         nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions*/ false);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
@@ -113,49 +116,72 @@ void KidProgressStore::Load()
     _payload = SavePayload{};
     _loadedFrom = Source::Fresh;
 
+    bool cleaned = false;
     std::string fileText;
     const bool fileRead = Engine::DataFolder::ReadAllText(FileName, fileText) && !fileText.empty();
+    std::optional<SavePayload> parsed;
     if (fileRead)
     {
-        if (auto parsed = ParseJson(fileText))
-        {
-            ApplyPayload(std::move(*parsed));
+        parsed = ParseJson(fileText);
+        if (parsed)
             _loadedFrom = Source::File;
-            return;
-        }
-        Engine::LogWarning(kTag, "progress file does not parse; trying the preference copy");
+        else
+            Engine::LogWarning(kTag, "progress file does not parse; trying the preference copy");
     }
 
     // Both copies hold the same text, so the preference value stands in for a missing, empty
     // or damaged file.
-    if (Engine::PlayerPrefs::HasKey(PrefsKey))
+    if (!parsed && Engine::PlayerPrefs::HasKey(PrefsKey))
     {
         const std::string prefText = Engine::PlayerPrefs::GetString(PrefsKey);
         if (!prefText.empty())
         {
-            if (auto parsed = ParseJson(prefText))
-            {
-                ApplyPayload(std::move(*parsed));
+            parsed = ParseJson(prefText);
+            if (parsed)
                 _loadedFrom = Source::Preference;
-                return;
-            }
-            Engine::LogWarning(kTag, "preference copy does not parse either; starting fresh");
+            else
+                Engine::LogWarning(kTag, "preference copy does not parse either; starting fresh");
         }
+    }
+    if (parsed) cleaned = ApplyPayload(std::move(*parsed));
+    if (cleaned)
+    {
+        Engine::LogWarning(kTag, "saved progress held values no game has; saving the cleaned record");
+        Save();
     }
 }
 
-void KidProgressStore::ApplyPayload(SavePayload payload)
+bool KidProgressStore::ApplyPayload(SavePayload payload)
 {
     _payload = std::move(payload);
+    bool cleaned = false;
+    if (_payload.language != static_cast<int>(KidLanguage::Vietnamese) &&
+        _payload.language != static_cast<int>(KidLanguage::English))
+    {
+        _payload.language = static_cast<int>(KidLanguage::Vietnamese);
+        cleaned = true;
+    }
     for (const auto& record : _payload.games)
     {
-        if (record.gameId.empty()) continue;
-        std::set<int> levels(record.completedLevels.begin(), record.completedLevels.end());
+        if (record.gameId.empty())
+        {
+            cleaned = true;
+            continue;
+        }
+        const auto count = _levelCounts.find(record.gameId);
+        const int limit = count != _levelCounts.end() ? count->second : std::numeric_limits<int>::max();
+        std::set<int> levels;
+        for (int level : record.completedLevels)
+            if (level < 0 || level >= limit || !levels.insert(level).second) cleaned = true;
         if (std::set<int>* existing = FindSet(record.gameId))
+        {
             *existing = std::move(levels); // a later record of the same game wins
+            cleaned = true;
+        }
         else
             _completedByGame.emplace_back(record.gameId, std::move(levels));
     }
+    return cleaned;
 }
 
 void KidProgressStore::Save()

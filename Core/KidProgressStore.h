@@ -10,11 +10,19 @@
 //                                                   the same text, so a file damaged outside
 //                                                   the program does not cost the progress)
 //   neither gives a record                       -> fresh: Vietnamese, sound on, nothing done
-// Load writes nothing back; the next save rewrites both copies.
+// A copy that is not a regular file (a FIFO, a device), is larger than 1 MiB or nests
+// deeper than 64 levels counts as one that does not parse.
+//
+// The loaded record is cleaned: a language other than 0 or 1 reads as Vietnamese; a game
+// whose level count is known (SetLevelCounts, from the registry) keeps only the completed
+// levels that are indices of it; a game without a known count (an id a later version may
+// have) keeps its non-negative levels. When cleaning changed anything, Load saves the clean
+// record at once; otherwise it writes nothing and the next save rewrites both copies.
 #pragma once
 
 #include "Core/KidLanguage.h"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,6 +55,10 @@ public:
 
     // A fresh payload and an empty map; nothing is read yet.
     KidProgressStore();
+
+    // Level counts of the games by id, consulted by Load (set them before it).
+    using LevelCounts = std::map<std::string, int, std::less<>>;
+    void SetLevelCounts(LevelCounts counts) { _levelCounts = std::move(counts); }
 
     void Load();
     // Rebuilds the payload's games from the map, writes the preference value (flushed) and
@@ -91,11 +103,13 @@ public:
 private:
     std::set<int>* FindSet(std::string_view gameId);
     const std::set<int>* FindSet(std::string_view gameId) const;
-    void ApplyPayload(SavePayload payload);
+    // Takes a parsed record, cleaned (see the top); true when cleaning dropped anything.
+    bool ApplyPayload(SavePayload payload);
 
     SavePayload _payload;
     // The truth for completed levels, in the order ids first entered the map.
     std::vector<std::pair<std::string, std::set<int>>> _completedByGame;
+    LevelCounts _levelCounts;
     Source _loadedFrom = Source::Fresh;
     int _saveCount = 0;
 };

@@ -9,16 +9,15 @@
 #include "Core/KidScenes.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Persistence/ScratchFolder.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/RectUtility.h"
 
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace KidGameTavlo::Core
 {
@@ -31,12 +30,9 @@ namespace
 void WithScratchData(Runtime& rt, KidLanguage lang, const std::function<void(Runtime&, KidGameApp&)>& steps)
 {
     const std::string previous = Engine::DataFolder::Path();
-    const auto scratch =
-        std::filesystem::temp_directory_path() / ("tavlo_menu_tour_" + std::to_string(::getpid()));
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
-    std::filesystem::create_directories(scratch, ec);
-    Engine::DataFolder::SetPath(scratch.string());
+    Engine::ScratchFolder scratch("tavlo-menu-tour");
+    if (!scratch.Ok()) return;
+    Engine::DataFolder::SetPath(scratch.Path());
     Engine::PlayerPrefs::Reload();
 
     rt.Boot(MainSceneName);
@@ -48,7 +44,6 @@ void WithScratchData(Runtime& rt, KidLanguage lang, const std::function<void(Run
 
     Engine::DataFolder::SetPath(previous);
     Engine::PlayerPrefs::Reload();
-    std::filesystem::remove_all(scratch, ec);
 }
 
 void AddShot(const std::string& name, KidLanguage lang, std::function<void(Runtime&, KidGameApp&)> steps,

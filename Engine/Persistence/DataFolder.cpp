@@ -83,14 +83,14 @@ std::shared_ptr<IFileSystem> DataFolder::SetFileSystem(std::shared_ptr<IFileSyst
     return previous;
 }
 
-bool DataFolder::ReadAllText(std::string_view name, std::string& out)
+bool DataFolder::ReadAllText(std::string_view name, std::string& out, size_t maxBytes)
 {
     if (!ValidName(name))
     {
         LogError(kTag, "refused file name \"" + std::string(name) + "\"");
         return false;
     }
-    auto text = FileSystem().ReadFile(Path() + "/" + std::string(name));
+    auto text = FileSystem().ReadFile(Path() + "/" + std::string(name), maxBytes);
     if (!text) return false;
     out = std::move(*text);
     return true;

@@ -9,9 +9,12 @@
 // folder, flushes and fsyncs it, renames it over the target and fsyncs the folder. On any
 // failure (read-only folder, full disk) it logs one "[Persistence]" line, removes the
 // temporary file, returns false and the previous file stays intact.
+// Reads refuse anything but a regular file and files larger than their limit (1 MiB unless
+// asked otherwise: a real save is a few kilobytes), as they refuse a missing file.
 // All file access goes through IFileSystem (FileSystem.h) so tests can inject faults.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +29,11 @@ public:
     static void SetPath(std::string path);
     static const std::string& Path();
 
-    // False when the file does not exist or cannot be read (out unchanged).
-    static bool ReadAllText(std::string_view name, std::string& out);
+    static constexpr size_t kMaxReadBytes = size_t{1} << 20;
+
+    // False when the file does not exist, cannot be read, is not a regular file or is larger
+    // than maxBytes (out unchanged).
+    static bool ReadAllText(std::string_view name, std::string& out, size_t maxBytes = kMaxReadBytes);
     static bool WriteAllText(std::string_view name, std::string_view text);
     static bool Exists(std::string_view name);
 

@@ -2,9 +2,11 @@
 
 #include "Engine/Base/Log.h"
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,27 +33,76 @@ std::string TempPrefix(const std::string& name)
 {
     return "." + name + ".tmp-";
 }
+
+// 64 bits from the system's random source, as 16 hex digits: a temporary name nobody can
+// guess ahead of the write.
+std::string RandomSuffix()
+{
+    static std::random_device device;
+    const uint64_t bits = (static_cast<uint64_t>(device()) << 32) ^ device();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
 } // namespace
 
-std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path)
+std::optional<std::string> PosixFileSystem::ReadFile(const std::string& path, size_t maxBytes)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string out;
-    char buffer[65536];
+    // O_NONBLOCK: a FIFO without a writer must not hang the caller; O_NOFOLLOW: the program
+    // writes its files by rename, so a link in their place was put there by someone else.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+    {
+        if (errno == ELOOP)
+            LogWarning(kTag, "\"" + path + "\" is a link; ignored");
+        else if (errno != ENOENT && errno != ENOTDIR)
+            LogWarning(kTag, "cannot open \"" + path + "\" (" + Errno() + ")");
+        return std::nullopt;
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+    {
+        LogWarning(kTag, "cannot read \"" + path + "\" (" + Errno() + ")");
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
+    {
+        LogWarning(kTag, "\"" + path + "\" is not a regular file; ignored");
+        return std::nullopt;
+    }
+    auto tooLarge = [&]
+    {
+        LogWarning(kTag, "\"" + path + "\" is larger than " + std::to_string(maxBytes) + " bytes; ignored");
+        return std::nullopt;
+    };
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge();
+
+    // The size can change under us: read at most one byte past the limit to notice.
+    std::string out(static_cast<size_t>(st.st_size), '\0');
+    size_t used = 0;
+    char extra[4096];
     for (;;)
     {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        char* into = used < out.size() ? out.data() + used : extra;
+        const size_t room = used < out.size() ? out.size() - used : sizeof extra;
+        const ssize_t n = ::read(fd, into, room);
         if (n < 0)
         {
             if (errno == EINTR) continue;
-            ::close(fd);
+            LogWarning(kTag, "cannot read \"" + path + "\" (" + Errno() + ")");
             return std::nullopt;
         }
         if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
+        if (into == extra) out.append(extra, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
+        if (used > maxBytes) return tooLarge();
     }
-    ::close(fd);
+    out.resize(used);
     return out;
 }
 
@@ -71,7 +122,7 @@ bool PosixFileSystem::CreateDirectories(const std::string& path)
         pos = path.find('/', pos + 1);
         partial = path.substr(0, pos);
         if (partial.empty() || partial == "/") continue;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -79,7 +130,7 @@ bool PosixFileSystem::CreateDirectories(const std::string& path)
 
 int PosixFileSystem::OpenForWrite(const std::string& path)
 {
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 bool PosixFileSystem::Write(int handle, const void* data, size_t size)
@@ -156,7 +207,6 @@ void RemoveStaleTemporaries(IFileSystem& fs, const std::string& dir, const std::
 
 bool AtomicWriteFile(IFileSystem& fs, const std::string& dir, const std::string& name, std::string_view data)
 {
-    static std::atomic<unsigned> counter{0};
     const std::string target = Join(dir, name);
     if (!fs.CreateDirectories(dir))
     {
@@ -164,10 +214,16 @@ bool AtomicWriteFile(IFileSystem& fs, const std::string& dir, const std::string&
         return false;
     }
     RemoveStaleTemporaries(fs, dir, name);
-    const std::string temp =
-        Join(dir, TempPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-
-    const int fd = fs.OpenForWrite(temp);
+    // A name that is already taken (a leftover, or something planted there) is never opened:
+    // draw another.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt)
+    {
+        temp = Join(dir, TempPrefix(name) + RandomSuffix());
+        fd = fs.OpenForWrite(temp);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0)
     {
         LogError(kTag, "cannot write in \"" + dir + "\" (" + Errno() + "); \"" + name + "\" not saved");

@@ -2,11 +2,18 @@
 // POSIX paths. Every call returns false (or nullopt) on failure and never throws.
 //
 // AtomicWriteFile is the crash-safe write used by DataFolder and PlayerPrefs:
-//   1. open "<dir>/.<name>.tmp-<pid>-<n>" (same folder: rename stays on one file system)
+//   1. create "<dir>/.<name>.tmp-<16 random hex digits>" exclusively (same folder: rename
+//      stays on one file system); the name cannot be guessed, an existing file or link at it
+//      is never opened (a new random name is tried instead), and the file is mode 0600
 //   2. write all bytes, 3. flush + fsync the file, 4. close
 //   5. rename over "<dir>/<name>" (atomic: readers see the old or the new file, never a mix)
 //   6. fsync the folder (the rename itself survives a power cut)
-// A failure before 5 removes the temporary file and leaves the target untouched.
+// A failure before 5 removes the temporary file and leaves the target untouched. Folders it
+// creates are mode 0700: saves are the player's own.
+//
+// ReadFile is as careful: it opens without blocking and without following a link, refuses
+// anything but a regular file (a FIFO, a device, a folder) and any file larger than its
+// limit, before reading a byte (one "[Persistence]" line each; a missing file is silent).
 #pragma once
 
 #include <cstdint>
@@ -22,12 +29,14 @@ class IFileSystem
 public:
     virtual ~IFileSystem() = default;
 
-    virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
+    // The whole file when it is a regular file of at most maxBytes bytes.
+    virtual std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) = 0;
     virtual bool Exists(const std::string& path) = 0;
-    // mkdir -p.
+    // mkdir -p; the folders it makes are mode 0700.
     virtual bool CreateDirectories(const std::string& path) = 0;
 
-    // A file opened for writing (created or truncated); -1 on failure.
+    // A new file created for writing, exclusively (an existing file or link at path is an
+    // error: EEXIST), mode 0600; -1 on failure.
     virtual int OpenForWrite(const std::string& path) = 0;
     // Writes all of data (retrying short writes); false on error (EIO, ENOSPC...).
     virtual bool Write(int handle, const void* data, size_t size) = 0;
@@ -45,7 +54,7 @@ public:
 class PosixFileSystem final : public IFileSystem
 {
 public:
-    std::optional<std::string> ReadFile(const std::string& path) override;
+    std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) override;
     bool Exists(const std::string& path) override;
     bool CreateDirectories(const std::string& path) override;
     int OpenForWrite(const std::string& path) override;

@@ -1,7 +1,10 @@
 // The key-value preference store: string values by key in one JSON object, the file
 // "prefs.json" of the data folder (DataFolder.h). Loaded once, on first use (and again when
 // the data folder changes); Save() writes the whole file crash-safely. A missing or broken
-// file starts an empty store (a broken one is logged). Main thread only.
+// file starts an empty store (a broken one is logged), as does one that is not a regular
+// file, is larger than 1 MiB or nests deeper than 64 levels. Only the top level is kept:
+// text values, and numbers, true, false and null as their JSON text; arrays and objects
+// are dropped (logged). Main thread only.
 //
 //   PlayerPrefs::SetString("KidGameTavlo_Progress_v1", json);
 //   PlayerPrefs::Save();

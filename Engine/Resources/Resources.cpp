@@ -354,8 +354,9 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
             result = sprite;
         }
     }
-    else
-        LogWarning(kTag, "sprite \"" + std::string(name) + "\": its atlas is missing");
+    else if (e->second.atlas < 0 || e->second.atlas >= static_cast<int>(s.atlasFiles.size()))
+        LogWarning(kTag, "sprite \"" + std::string(name) + "\" names an atlas the table does not list");
+    // else its atlas file failed to load, which was said once for the file
     s.sprites[std::string(name)] = result; // a miss is remembered too: one line per name
     return result;
 }

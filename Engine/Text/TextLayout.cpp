@@ -21,18 +21,36 @@ bool IsSpace(char32_t c)
     return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
+// The glyph before the current one, for kerning, held by value: the next GetGlyph may start
+// the atlas over, which empties the glyph table every reference from GetGlyph points into.
+class PreviousGlyph
+{
+public:
+    // Kerning between the previous glyph (if any) and g, then g becomes the previous one.
+    float KernThenTake(TrueTypeFont& font, const TrueTypeFont::Glyph& g, int px)
+    {
+        const float kern = _set ? font.Kerning(_glyph, g, px) : 0;
+        _glyph = g;
+        _set = true;
+        return kern;
+    }
+
+private:
+    TrueTypeFont::Glyph _glyph;
+    bool _set = false;
+};
+
 // Width in pixels of cps[begin, end) with kerning.
 float MeasureRun(TrueTypeFont& font, const std::vector<char32_t>& cps, size_t begin, size_t end,
                  FontStyle style, int px)
 {
     float w = 0;
-    const TrueTypeFont::Glyph* prev = nullptr;
+    PreviousGlyph prev;
     for (size_t i = begin; i < end; ++i)
     {
         const auto& g = font.GetGlyph(cps[i], style, px);
-        if (prev) w += font.Kerning(*prev, g, px);
+        w += prev.KernThenTake(font, g, px);
         w += g.advance;
-        prev = &g;
     }
     return w;
 }
@@ -55,15 +73,14 @@ void BreakLines(TrueTypeFont& font, const std::vector<char32_t>& cps, const Text
             float pen = 0;
             size_t lastBreak = SIZE_MAX; // index of the space where the line can break
             size_t i = lineStart;
-            const TrueTypeFont::Glyph* prev = nullptr;
+            PreviousGlyph prev;
             for (; i < hardEnd; ++i)
             {
                 const auto& g = font.GetGlyph(cps[i], s.style, px);
-                float next = pen + (prev ? font.Kerning(*prev, g, px) : 0) + g.advance;
+                float next = pen + prev.KernThenTake(font, g, px) + g.advance;
                 if (wrap && !IsSpace(cps[i]) && next > maxWidth && i > lineStart) break;
                 if (IsSpace(cps[i])) lastBreak = i;
                 pen = next;
-                prev = &g;
             }
             if (i >= hardEnd)
             {
@@ -177,12 +194,11 @@ void LayoutText(std::string_view utf8, const TextLayoutSettings& s, TextLayoutRe
             baseline = std::round(baseline);
             float x = column == 0 ? 0 : (column == 1 ? (rectW - line.width) * 0.5f : rectW - line.width);
             x = std::round(x);
-            const TrueTypeFont::Glyph* prev = nullptr;
+            PreviousGlyph prev;
             for (size_t i = line.begin; i < line.end; ++i)
             {
                 const auto& g = font.GetGlyph(cps[i], s.style, px);
-                if (prev) x += font.Kerning(*prev, g, px);
-                prev = &g;
+                x += prev.KernThenTake(font, g, px);
                 if (g.width > 0 && g.height > 0)
                 {
                     float gx = std::round(x) + static_cast<float>(g.boxX);

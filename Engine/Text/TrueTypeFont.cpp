@@ -2,11 +2,16 @@
 #include "Engine/Text/TrueTypeFont.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Text/FontValidation.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -49,24 +54,59 @@ struct TrueTypeFont::Face
 {
     std::vector<uint8_t> bytes;
     stbtt_fontinfo info{};
+    FontFaceLayout layout;
+    GlyphChecker glyphs; // outlines are checked on first use
+    std::string what;    // "regular", "bold", "fallback": for the log
+    bool damageReported = false;
     int ascent = 0, descent = 0, lineGap = 0; // font units
     float ScaleFor(int pixelSize) const
     {
         return stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
     }
+    // The face's glyph for a code point when it has one it can draw, else 0.
+    int GlyphFor(char32_t cp)
+    {
+        const int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        return index != 0 && Usable(index) ? index : 0;
+    }
+    // A glyph index inside the face whose outline reads safely; the first damaged one is
+    // logged once for the face.
+    bool Usable(int index)
+    {
+        if (glyphs.Usable(index)) return true;
+        if (!damageReported && index >= 0 && static_cast<uint32_t>(index) < layout.numGlyphs)
+        {
+            damageReported = true;
+            LogWarning("Text", "the " + what + " font face has a damaged glyph (" + std::to_string(index) +
+                                   "); damaged glyphs come from the next font");
+        }
+        return false;
+    }
 };
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!in) return {};
+    // Without blocking (a FIFO in a font's place), only a regular file (links to one are
+    // fine: system fonts are often links), and nothing larger than any real font.
+    constexpr off_t kMaxFontBytes = off_t{64} << 20;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {};
+    std::vector<uint8_t> bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFontBytes)
+    {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t used = 0;
+        while (used < bytes.size())
+        {
+            const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            used += static_cast<size_t>(n);
+        }
+        bytes.resize(used);
+    }
+    ::close(fd);
     return bytes;
 }
 
@@ -79,12 +119,17 @@ TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bo
         if (bytes.empty()) return nullptr;
         auto face = std::make_unique<Face>();
         face->bytes = std::move(bytes);
-        int offset = stbtt_GetFontOffsetForIndex(face->bytes.data(), 0);
-        if (offset < 0 || !stbtt_InitFont(&face->info, face->bytes.data(), offset))
+        face->what = what;
+        // Every table stb_truetype reads is checked against the bytes before it reads one.
+        const std::string why = CheckFontFace(face->bytes.data(), face->bytes.size(), face->layout);
+        if (!why.empty() ||
+            !stbtt_InitFont(&face->info, face->bytes.data(), static_cast<int>(face->layout.fontStart)))
         {
-            LogWarning("Text", std::string("cannot parse the ") + what + " font face; skipping it");
+            LogWarning("Text", std::string("cannot use the ") + what + " font face (" +
+                                   (why.empty() ? std::string("not a font") : why) + "); skipping it");
             return nullptr;
         }
+        face->glyphs = GlyphChecker(face->bytes.data(), face->layout);
         stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
         return face;
     };
@@ -133,7 +178,7 @@ int TrueTypeFont::FaceFor(char32_t cp, FontStyle style) const
     auto has = [&](int face)
     {
         return face >= 0 && face < static_cast<int>(_faces.size()) && _faces[face] &&
-               stbtt_FindGlyphIndex(&_faces[face]->info, static_cast<int>(cp)) != 0;
+               _faces[face]->GlyphFor(cp) != 0;
     };
     if (style == FontStyle::Bold && has(_boldFace)) return _boldFace;
     if (has(0)) return 0;
@@ -213,10 +258,12 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
     // A code point no face has: the regular face's ".notdef" box (glyph 0), so the gap shows.
     int glyphIndex = 0;
     if (faceIndex >= 0)
-        glyphIndex = stbtt_FindGlyphIndex(&_faces[faceIndex]->info, static_cast<int>(cp));
+        glyphIndex = _faces[faceIndex]->GlyphFor(cp);
     else
         faceIndex = 0;
-    const Face& face = *_faces[faceIndex];
+    Face& face = *_faces[faceIndex];
+    // Without a readable ".notdef" there is nothing to draw.
+    if (!face.Usable(glyphIndex)) return _glyphs.emplace(key, g).first->second;
     float scale = face.ScaleFor(pixelSize);
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(&face.info, glyphIndex, &advance, &lsb);
@@ -299,11 +346,20 @@ void TrueTypeFont::ReleaseRetiredAtlases()
 std::shared_ptr<Font> LoadFontFromFiles(const std::string& regularPath, const std::string& boldPath,
                                         const std::vector<std::string>& fallbackPaths)
 {
+    // A file that cannot be read or is refused leaves its slot empty (one line, naming it),
+    // and the next font in the order stands in.
     auto read = [](const std::string& path, const char* what)
     {
         if (path.empty()) return std::vector<uint8_t>{};
         auto bytes = ReadFileBytes(path);
-        if (bytes.empty()) LogWarning("Text", std::string("cannot read the ") + what + " font file " + path);
+        FontFaceLayout layout;
+        if (bytes.empty())
+            LogWarning("Text", std::string("cannot read the ") + what + " font file " + path);
+        else if (std::string why = CheckFontFace(bytes.data(), bytes.size(), layout); !why.empty())
+        {
+            LogWarning("Text", std::string("refused the ") + what + " font file " + path + " (" + why + ")");
+            bytes.clear();
+        }
         return bytes;
     };
     std::vector<std::vector<uint8_t>> fallbacks;
@@ -315,8 +371,9 @@ std::shared_ptr<Font> LoadFontFromFiles(const std::string& regularPath, const st
     {
         // The family name from the face's own name table (name id 1), when readable.
         stbtt_fontinfo info{};
-        int offset = stbtt_GetFontOffsetForIndex(regular.data(), 0);
-        if (offset >= 0 && stbtt_InitFont(&info, regular.data(), offset))
+        FontFaceLayout layout;
+        if (CheckFontFace(regular.data(), regular.size(), layout).empty() &&
+            stbtt_InitFont(&info, regular.data(), static_cast<int>(layout.fontStart)))
         {
             int len = 0;
             // Windows platform, Unicode BMP, US English: UTF-16BE.

@@ -57,6 +57,8 @@ public:
     // False when not even the regular face loaded (text then lays out empty).
     bool HasFaces() const;
 
+    // The reference is good until the next GetGlyph: that call may start the atlas over and
+    // empty the glyph table. Copy a glyph that must outlive it.
     const Glyph& GetGlyph(char32_t codepoint, FontStyle style, int pixelSize);
     // Kerning between two glyphs of the same face, pixels.
     float Kerning(const Glyph& left, const Glyph& right, int pixelSize);

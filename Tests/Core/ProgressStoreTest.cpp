@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace KidGameTavlo::Tests
 {
@@ -129,13 +132,14 @@ TEST_F(ProgressStore, RecordsAreCleanedOnLoadAndSavedBackSorted)
     EXPECT_FALSE(store.IsLevelCompleted("09_Game", 1)) << "the later record of a game wins";
     EXPECT_TRUE(store.IsLevelCompleted("09_Game", 3));
     EXPECT_EQ(store.GetCompletedCount("11_Game"), 0);
-    EXPECT_TRUE(store.IsLevelCompleted("01_ConnectDots", 40)) << "indices are not validated";
+    EXPECT_TRUE(store.IsLevelCompleted("01_ConnectDots", 40)) << "no level count known: kept";
     EXPECT_EQ(store.GetTotalCompletedLevels(), 5);
-    EXPECT_EQ(static_cast<int>(store.Language()), 7) << "the stored number is kept";
+    EXPECT_EQ(store.Language(), KidLanguage::Vietnamese) << "a number that is no language";
+    EXPECT_EQ(store.SaveCount(), 1) << "the cleaned record is written back at once";
 
     store.MarkLevelCompleted("05_Game", 0);
     const auto saved = nlohmann::json::parse(ReadFile());
-    EXPECT_EQ(saved["language"], 7);
+    EXPECT_EQ(saved["language"], 0);
     ASSERT_EQ(saved["games"].size(), 5u);
     EXPECT_EQ(saved["games"][0]["gameId"], "12_Game");
     EXPECT_EQ(saved["games"][0]["completedLevels"], nlohmann::json::array({0, 2}));
@@ -143,6 +147,127 @@ TEST_F(ProgressStore, RecordsAreCleanedOnLoadAndSavedBackSorted)
     EXPECT_EQ(saved["games"][2]["gameId"], "11_Game");
     EXPECT_EQ(saved["games"][3]["gameId"], "01_ConnectDots");
     EXPECT_EQ(saved["games"][4]["gameId"], "05_Game") << "new games follow the loaded ones";
+}
+
+// Files a hostile or broken disk can put in the progress file's place. Each must be refused
+// before it is read in full (none may block, run out of memory or take long), the good
+// preference copy loads instead, and the next save puts a clean regular file back.
+TEST_F(ProgressStore, DamagedFilesFallBackToTheGoodPreferenceCopy)
+{
+    const auto path = dir / KidProgressStore::FileName;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a FIFO nobody writes", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a link to a good record elsewhere",
+         [&]
+         {
+             std::ofstream(dir / "elsewhere.json") << kFileRecord;
+             std::filesystem::create_symlink(dir / "elsewhere.json", path);
+         }},
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+        {"a 2 GiB sparse file",
+         [&]
+         {
+             std::ofstream(path) << "{";
+             std::filesystem::resize_file(path, uint64_t{2} << 30);
+         }},
+        {"a record padded past 1 MiB",
+         [&] { std::ofstream(path) << kFileRecord << std::string((1u << 20) + 1, ' '); }},
+        {"100,000 nested arrays",
+         [&]
+         {
+             std::ofstream(path) << R"({"language": 1, "games": [], "x": )" << std::string(100000, '[')
+                                 << std::string(100000, ']') << "}";
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove(dir / "elsewhere.json");
+        PlayerPrefs::Reload();
+        SetPref(kPrefRecord);
+        c.make();
+
+        KidProgressStore store;
+        store.Load();
+        EXPECT_EQ(store.LoadedFrom(), KidProgressStore::Source::Preference);
+        EXPECT_EQ(store.GetCompletedCount("15_Game"), 2);
+        EXPECT_EQ(store.GetCompletedCount("03_Hedgehog"), 0);
+
+        if (c.name == std::string("a folder")) continue; // rename cannot replace a folder
+        store.MarkLevelCompleted("15_Game", 1);
+        std::error_code ec;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)));
+        EXPECT_EQ(ReadFile(), Pref()) << "the next save writes a clean file";
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/zero")) << "a link is replaced, never its target";
+}
+
+// Values no game can have are dropped on load and the clean record is saved at once; ids
+// without a known count (a game a later version adds) keep their non-negative levels.
+TEST_F(ProgressStore, OutOfRangeValuesAreDroppedAndTheCleanRecordSaved)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        int language;
+        std::vector<int> hedgehog, future;
+    } cases[] = {
+        {"levels beyond the count and the extremes of int",
+         R"({"language": 1, "games": [{"gameId": "03_Hedgehog",
+             "completedLevels": [-2147483648, 2147483647, 5, 4, 4, 0, -1]}]})",
+         1,
+         {0, 4},
+         {}},
+        {"a language that is none", R"({"language": 2147483647, "games": []})", 0, {}, {}},
+        {"a negative language", R"({"language": -1})", 0, {}, {}},
+        {"an unknown game keeps its levels",
+         R"({"games": [{"gameId": "99_Future", "completedLevels": [120, -3, 7]},
+                       {"gameId": "03_Hedgehog", "completedLevels": [9]}]})",
+         0,
+         {},
+         {7, 120}},
+        {"the same game twice counts once",
+         R"({"games": [{"gameId": "03_Hedgehog", "completedLevels": [1, 2]},
+                       {"gameId": "03_Hedgehog", "completedLevels": [3, 3]}]})",
+         0,
+         {3},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteKey(KidProgressStore::PrefsKey);
+        WriteFile(c.file);
+        KidProgressStore store;
+        store.SetLevelCounts({{"03_Hedgehog", 5}, {"15_Game", 8}});
+        store.Load();
+        EXPECT_EQ(static_cast<int>(store.Language()), c.language);
+        EXPECT_EQ(store.GetCompletedCount("03_Hedgehog"), static_cast<int>(c.hedgehog.size()));
+        EXPECT_EQ(store.GetTotalCompletedLevels(), static_cast<int>(c.hedgehog.size() + c.future.size()));
+        EXPECT_EQ(store.SaveCount(), 1);
+
+        const auto saved = nlohmann::json::parse(ReadFile());
+        EXPECT_EQ(Pref(), ReadFile());
+        EXPECT_EQ(saved["language"], c.language);
+        std::vector<int> hedgehog, future;
+        for (const auto& game : saved["games"])
+            (game["gameId"] == "03_Hedgehog" ? hedgehog : future) =
+                game["completedLevels"].get<std::vector<int>>();
+        EXPECT_EQ(hedgehog, c.hedgehog);
+        EXPECT_EQ(future, c.future);
+
+        KidProgressStore again; // the clean record loads without another save
+        again.SetLevelCounts({{"03_Hedgehog", 5}});
+        again.Load();
+        EXPECT_EQ(again.SaveCount(), 0);
+    }
 }
 
 TEST_F(ProgressStore, SavesOnlyWhenSomethingChanged)
@@ -211,7 +336,10 @@ class FailRenameOnto final : public Engine::IFileSystem
 {
 public:
     explicit FailRenameOnto(std::string name) : _name(std::move(name)) {}
-    std::optional<std::string> ReadFile(const std::string& p) override { return _real.ReadFile(p); }
+    std::optional<std::string> ReadFile(const std::string& p, size_t max) override
+    {
+        return _real.ReadFile(p, max);
+    }
     bool Exists(const std::string& p) override { return _real.Exists(p); }
     bool CreateDirectories(const std::string& p) override { return _real.CreateDirectories(p); }
     int OpenForWrite(const std::string& p) override { return _real.OpenForWrite(p); }
@@ -249,5 +377,22 @@ TEST_F(ProgressStore, AFailedFileWriteNeverHidesTheNewerPreferenceCopy)
     next.Load();
     EXPECT_TRUE(next.IsLevelCompleted("06_Game", 1)) << "the level won during the failed write survives";
     EXPECT_EQ(next.LoadedFrom(), KidProgressStore::Source::Preference);
+}
+
+// The shell tells the store the registered games' level counts before it loads.
+TEST_F(ShellTest, TheShellLoadsOnlyLevelsItsGamesHave)
+{
+    std::ofstream(std::filesystem::path(DataFolder::Path()) / KidProgressStore::FileName)
+        << R"({"language": 5, "games": [{"gameId": "03_Hedgehog", "completedLevels": [0, 1, 999]}]})";
+    Core::KidGameApp* app = Boot();
+    ASSERT_NE(app, nullptr);
+    const Core::KidGameDescriptor* hedgehog = nullptr;
+    for (const auto& game : app->Games())
+        if (game->Id == "03_Hedgehog") hedgehog = game.get();
+    ASSERT_NE(hedgehog, nullptr);
+    ASSERT_LT(hedgehog->LevelCount, 999);
+    EXPECT_EQ(app->Progress()->GetCompletedCount("03_Hedgehog"), 2);
+    EXPECT_EQ(app->Language(), KidLanguage::Vietnamese);
+    EXPECT_EQ(app->Progress()->SaveCount(), 1);
 }
 } // namespace KidGameTavlo::Tests

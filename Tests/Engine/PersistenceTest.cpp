@@ -1,10 +1,12 @@
 // Preferences and the data folder: round trips, crash-safe writes under injected faults,
-// a save killed between write and rename, SIGKILL in a loop while saving, and folders that
-// cannot be written.
+// a save killed between write and rename, SIGKILL in a loop while saving, folders that
+// cannot be written, damaged or hostile files in the place of a save, and links planted
+// where a save writes its temporary file.
 #include "Engine/Base/Log.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Persistence/ScratchFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFiles.h"
 
@@ -13,8 +15,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +64,10 @@ public:
     Fault fault = Fault::None;
     std::function<void()> beforeRename; // runs between write and rename
 
-    std::optional<std::string> ReadFile(const std::string& p) override { return real.ReadFile(p); }
+    std::optional<std::string> ReadFile(const std::string& p, size_t max) override
+    {
+        return real.ReadFile(p, max);
+    }
     bool Exists(const std::string& p) override { return real.Exists(p); }
     bool CreateDirectories(const std::string& p) override
     {
@@ -324,4 +333,205 @@ TEST_F(PersistenceTest, KilledWhileSavingNeverLeavesAHalfFile)
         EXPECT_TRUE(log.Lines().empty()) << prefs;
     }
     EXPECT_EQ(torn, 0);
+}
+
+// What a broken or hostile disk can put in prefs.json: each is refused like text that does
+// not parse (one log line, empty preferences), quickly and without reading it in full, and
+// writing a preference back afterwards works and leaves a small clean file.
+TEST_F(PersistenceTest, DamagedPrefsFilesStartEmptyAndSaveCleanly)
+{
+    const std::string path = dir + "/prefs.json";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"100,000 nested arrays",
+         [&] { std::ofstream(path) << R"({"a": "kept?", "deep": )" << deep << "}"; }},
+        {"100,000 nested objects",
+         [&]
+         {
+             std::ofstream out(path);
+             for (int i = 0; i < 100000; ++i)
+                 out << "{\"k\":";
+             out << "1" << std::string(100000, '}');
+         }},
+        {"a FIFO nobody writes", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+        {"a 2 GiB sparse file",
+         [&]
+         {
+             std::ofstream(path) << "{";
+             std::filesystem::resize_file(path, uint64_t{2} << 30);
+         }},
+        {"text past 1 MiB",
+         [&] { std::ofstream(path) << R"({"a": ")" << std::string(1u << 20, 'x') << "\"}"; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.make();
+        PlayerPrefs::Reload();
+        LogCapture log;
+        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+        EXPECT_EQ(log.Lines().size(), 1u) << log.Dump();
+        PlayerPrefs::SetString("KidGameTavlo_Progress_v1", "{}");
+        ASSERT_TRUE(PlayerPrefs::Save());
+        const std::string text = ReadFile(path);
+        EXPECT_LT(text.size(), 100u) << text;
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetString("KidGameTavlo_Progress_v1"), "{}");
+    }
+}
+
+// Only the top level is kept: text, and plain values as their JSON text. Arrays and objects
+// (no preference this program writes) are dropped with one line and not written back.
+TEST_F(PersistenceTest, PrefsKeepTextAndPlainValuesOnly)
+{
+    std::ofstream(dir + "/prefs.json") << R"({"s": "Bé ★", "n": -12, "f": 1.5e3, "t": true, "z": null,
+        "list": [1, [2, {"s": "inner"}]], "obj": {"s": "inner"}, "s2": "after"})";
+    LogCapture log;
+    EXPECT_EQ(PlayerPrefs::GetString("s"), "Bé ★");
+    EXPECT_EQ(PlayerPrefs::GetString("n"), "-12");
+    EXPECT_EQ(PlayerPrefs::GetString("f"), "1.5e3");
+    EXPECT_EQ(PlayerPrefs::GetString("t"), "true");
+    EXPECT_EQ(PlayerPrefs::GetString("z"), "null");
+    EXPECT_EQ(PlayerPrefs::GetString("s2"), "after");
+    EXPECT_FALSE(PlayerPrefs::HasKey("list"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("obj"));
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Dump();
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(ReadFile(dir + "/prefs.json").find("inner"), std::string::npos);
+}
+
+// The temporary file is created exclusively under a name nobody can guess; a link planted
+// at any name the old scheme would have used, or at the very name drawn (an attacker winning
+// the race), never redirects a save, and saves are the player's own (0600 in a 0700 folder).
+TEST_F(PersistenceTest, PlantedLinksNeverRedirectASave)
+{
+    const std::string outside = dir + "/outside.txt";
+    std::ofstream(outside) << "precious";
+    const std::string data = dir + "/data";
+    DataFolder::SetPath(data);
+    ASSERT_TRUE(DataFolder::WriteAllText("save.json", "first"));
+    struct stat st;
+    ASSERT_EQ(::stat(data.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((data + "/save.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Links at every predictable name.
+    for (int n = 0; n < 64; ++n)
+        for (const char* name : {"save.json", "prefs.json"})
+            ::symlink(outside.c_str(),
+                      (data + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n))
+                          .c_str());
+
+    // An attacker who sees each name before it is opened and links it first.
+    class Racer final : public IFileSystem
+    {
+    public:
+        explicit Racer(std::string target) : _target(std::move(target)) {}
+        int raced = 0;
+        std::vector<std::string> names;
+        std::optional<std::string> ReadFile(const std::string& p, size_t max) override
+        {
+            return real.ReadFile(p, max);
+        }
+        bool Exists(const std::string& p) override { return real.Exists(p); }
+        bool CreateDirectories(const std::string& p) override { return real.CreateDirectories(p); }
+        int OpenForWrite(const std::string& p) override
+        {
+            names.push_back(p);
+            if (raced < 2 && ::symlink(_target.c_str(), p.c_str()) == 0) ++raced;
+            return real.OpenForWrite(p);
+        }
+        bool Write(int h, const void* d, size_t n) override { return real.Write(h, d, n); }
+        bool Sync(int h) override { return real.Sync(h); }
+        bool Close(int h) override { return real.Close(h); }
+        bool Rename(const std::string& a, const std::string& b) override { return real.Rename(a, b); }
+        bool Remove(const std::string& p) override { return real.Remove(p); }
+        bool SyncDirectory(const std::string& p) override { return real.SyncDirectory(p); }
+        std::vector<std::string> List(const std::string& d) override { return real.List(d); }
+
+    private:
+        PosixFileSystem real;
+        std::string _target;
+    };
+    auto racer = std::make_shared<Racer>(outside);
+    DataFolder::SetFileSystem(racer);
+    for (int i = 0; i < 20; ++i)
+    {
+        ASSERT_TRUE(DataFolder::WriteAllText("save.json", "save " + std::to_string(i)));
+        PlayerPrefs::SetString("i", std::to_string(i));
+        ASSERT_TRUE(PlayerPrefs::Save());
+    }
+    DataFolder::SetFileSystem(nullptr);
+    EXPECT_EQ(racer->raced, 2);
+    std::set<std::string> distinct(racer->names.begin(), racer->names.end());
+    EXPECT_EQ(distinct.size(), racer->names.size()) << "every temporary name is new";
+    EXPECT_EQ(ReadFile(outside), "precious");
+    EXPECT_EQ(ReadFile(data + "/save.json"), "save 19");
+    EXPECT_EQ(PlayerPrefs::GetString("i"), "19");
+    ASSERT_EQ(::lstat((data + "/prefs.json").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The file layer itself never opens an existing name, link or not.
+    PosixFileSystem fs;
+    EXPECT_LT(fs.OpenForWrite(data + "/save.json"), 0);
+    EXPECT_EQ(errno, EEXIST);
+    ASSERT_EQ(::symlink(outside.c_str(), (data + "/planted").c_str()), 0);
+    EXPECT_LT(fs.OpenForWrite(data + "/planted"), 0);
+    EXPECT_EQ(ReadFile(outside), "precious");
+}
+
+// The tour's scratch folder: private, unpredictable, gone at the end; what a crashed run left
+// goes when the next one is made, while live runs' folders, links and plain files stay.
+TEST_F(PersistenceTest, ScratchFoldersArePrivateAndCrashedOnesAreRemoved)
+{
+    std::string made;
+    {
+        ScratchFolder a("tavlo-test-scratch"), b("tavlo-test-scratch");
+        ASSERT_TRUE(a.Ok());
+        ASSERT_TRUE(b.Ok());
+        EXPECT_NE(a.Path(), b.Path());
+        struct stat st;
+        ASSERT_EQ(::lstat(a.Path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        std::ofstream(a.Path() + "/prefs.json") << "{}";
+        made = a.Path();
+    }
+    EXPECT_FALSE(std::filesystem::exists(made));
+
+    // A run that died (its pid is gone: a reaped child's), one still running (ours), a link
+    // and a file under the same prefix.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string crashed = dir + "/tavlo-x-" + std::to_string(child) + "-abc123";
+    const std::string live = dir + "/tavlo-x-" + std::to_string(::getppid()) + "-def456";
+    const std::string link = dir + "/tavlo-x-" + std::to_string(child) + "-link";
+    const std::string file = dir + "/tavlo-x-" + std::to_string(child) + "-file";
+    std::filesystem::create_directories(crashed + "/inner");
+    std::ofstream(crashed + "/inner/kid_game_tavlo_progress.json") << "{}";
+    const std::string older = dir + "/tavlo-x-" + std::to_string(child); // an earlier version's name
+    std::filesystem::create_directories(older);
+    std::filesystem::create_directories(live);
+    std::filesystem::create_directories(dir + "/target");
+    std::ofstream(dir + "/target/keep") << "keep";
+    std::filesystem::create_directory_symlink(dir + "/target", link);
+    std::ofstream(file) << "x";
+
+    ScratchFolder::RemoveStale(dir, "tavlo-x");
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+    EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFile(dir + "/target/keep"), "keep");
+    EXPECT_TRUE(std::filesystem::exists(file));
 }

@@ -214,3 +214,33 @@ TEST(Text, HugeSizesAreClampedAndNeverThrashTheAtlas)
     EXPECT_LE(f.AtlasGeneration(), gen + 1);
     EXPECT_EQ(TextPixelSize(-5, 1), 1);
 }
+
+// A layout whose glyphs do not all fit one atlas makes the atlas start over in the middle of
+// the layout (measuring and emitting alike); the layout must not keep a glyph of the
+// cleared table (ASan reads any such glyph as a use after free) and still lays out.
+TEST(Text, AtlasRestartInTheMiddleOfALayout)
+{
+    auto font = LoadFontFromFiles("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "", {});
+    auto& f = *static_cast<TrueTypeFont*>(font.get());
+    const uint64_t generation = f.AtlasGeneration();
+    const std::string text =
+        "AVAWAVATAYToWAVEwavyKerning ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789";
+    TextLayoutSettings s;
+    s.font = &f;
+    s.fontSize = 512; // the largest size glyphs are drawn at: a few dozen fill the atlas
+    s.rect = {0, 0, 2000, 4000};
+    TextLayoutResult wrapped;
+    LayoutText(text, s, wrapped);
+    s.horizontalOverflow = HorizontalWrapMode::Overflow;
+    TextLayoutResult oneLine;
+    LayoutText(text, s, oneLine);
+    EXPECT_GT(f.AtlasGeneration(), generation + 2) << "the atlas started over";
+    EXPECT_GT(wrapped.lineCount, 1);
+    EXPECT_EQ(oneLine.lineCount, 1);
+    EXPECT_FALSE(oneLine.glyphs.empty());
+    for (const auto& g : oneLine.glyphs)
+    {
+        EXPECT_GE(g.uv.x, 0);
+        EXPECT_LE(g.uv.x + g.uv.width, 1.0001f);
+    }
+}

@@ -6,11 +6,19 @@
 //   (the same boot drawn by the GL renderer: ShellGlBench.cpp)
 //   BM_Progress_Save                one save of a store holding all 89 levels: JSON text,
 //                                   preference file and progress file, both written crash-safely
+//   BM_Progress_Load                one load of that store (preferences read again from disk,
+//                                   then the progress file read, parsed and applied)
+//   BM_Font_LoadBuiltin             the bundled font read from its files and made ready for
+//                                   glyphs (regular, bold and the fallback face)
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
+#include "Core/KidUiFactory.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Testing/Runtime.h"
+#include "Engine/Text/FontLibrary.h"
 #include "Games/GameCatalog.h"
 
 #include <benchmark/benchmark.h>
@@ -68,4 +76,38 @@ void BM_Progress_Save(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(Core::KidProgressStore::ToJson(store.Payload()).size());
 }
 BENCHMARK(BM_Progress_Save)->Unit(benchmark::kMicrosecond);
+
+void BM_Progress_Load(benchmark::State& state)
+{
+    ScratchDataFolder data("progress_load");
+    {
+        Core::KidProgressStore store;
+        store.Load();
+        for (const auto& game : Games::BuildGameCatalog())
+            for (int level = 0; level < game.LevelCount; ++level)
+                store.MarkLevelCompleted(game.Id, level);
+    }
+    int total = 0;
+    for (auto _ : state)
+    {
+        Engine::PlayerPrefs::Reload();
+        Core::KidProgressStore store;
+        store.Load();
+        total = store.GetTotalCompletedLevels();
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["levels"] = total;
+}
+BENCHMARK(BM_Progress_Load)->Unit(benchmark::kMicrosecond);
+
+void BM_Font_LoadBuiltin(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Engine::FontLibrary::ClearCache();
+        auto font = Engine::FontLibrary::BuiltinFont();
+        benchmark::DoNotOptimize(font.get());
+    }
+}
+BENCHMARK(BM_Font_LoadBuiltin)->Unit(benchmark::kMicrosecond);
 } // namespace
