@@ -79,10 +79,10 @@ float NormalMatrix(const Mat4& m, float out[9])
     return det;
 }
 
-Color Radiance(const Light& l)
+DirectionalLight3D ToFrameLight(const Light& l)
 {
     float k = std::isfinite(l.intensity) ? std::max(0.0f, l.intensity) : 0.0f;
-    return {l.color.r * k, l.color.g * k, l.color.b * k, 1};
+    return {l.Direction(), l.color, k};
 }
 
 void Corners(const Bounds& b, Vec3 out[8])
@@ -149,12 +149,12 @@ bool Render3D::Build(const World& world)
         }
     if (shadowLight)
     {
-        f.lights[f.lightCount++] = {shadowLight->Direction(), Radiance(*shadowLight)};
+        f.lights[f.lightCount++] = ToFrameLight(*shadowLight);
         f.shadowStrength =
             Mathf::Clamp01(std::isfinite(shadowLight->shadowStrength) ? shadowLight->shadowStrength : 1);
     }
     for (Light* l : lights)
-        if (l != shadowLight && f.lightCount < 2) f.lights[f.lightCount++] = {l->Direction(), Radiance(*l)};
+        if (l != shadowLight && f.lightCount < 2) f.lights[f.lightCount++] = ToFrameLight(*l);
 
     Plane planes[6];
     FrustumPlanes(f.viewProjection, planes);

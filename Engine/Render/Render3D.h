@@ -48,8 +48,9 @@ struct Draw3D
 
 struct DirectionalLight3D
 {
-    Vec3 direction{0, -1, 0};   // the way the light travels, unit length
-    Color radiance{1, 1, 1, 1}; // colour times intensity
+    Vec3 direction{0, -1, 0}; // the way the light travels, unit length
+    Color color{1, 1, 1, 1};
+    float intensity = 1; // finite, at least 0
 };
 
 struct Frame3D

@@ -183,6 +183,36 @@ const std::shared_ptr<Mesh>& Primitives::Get(PrimitiveType type)
     return *cube;
 }
 
+std::shared_ptr<Mesh> Primitives::PuffyStar(float outerR, float innerR, float depth)
+{
+    Vec3 rim[10];
+    for (int i = 0; i < 10; ++i)
+    {
+        float angle = static_cast<float>(i) * kPi / 5 + kPi / 2;
+        float r = i % 2 == 0 ? outerR : innerR;
+        rim[i] = {r * std::cos(angle), r * std::sin(angle), 0};
+    }
+    std::vector<Vec3> v;
+    std::vector<uint32_t> t;
+    v.reserve(60);
+    t.reserve(60);
+    for (int i = 0; i < 10; ++i)
+    {
+        int n = (i + 1) % 10;
+        for (Vec3 p : {Vec3{0, 0, depth}, rim[n], rim[i], Vec3{0, 0, -depth}, rim[i], rim[n]})
+        {
+            t.push_back(static_cast<uint32_t>(v.size()));
+            v.push_back(p);
+        }
+    }
+    auto m = std::make_shared<Mesh>("Star3D");
+    m->SetVertices(std::move(v));
+    m->SetTriangles(std::move(t));
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    return m;
+}
+
 const std::shared_ptr<Material>& Primitives::DefaultMaterial()
 {
     static auto* material = []

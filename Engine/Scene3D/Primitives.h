@@ -35,6 +35,12 @@ struct Primitives
     // A new node under parent (a root when null), local values identity, drawing the shared
     // mesh with the default material.
     static Node* Create(PrimitiveType type, std::string name, Node* parent = nullptr);
+    // A new (not shared) five-pointed star puffed into a double pyramid: ten rim points in
+    // the x-y plane from straight up in 36 degree steps, radius outerR and innerR in turn;
+    // for each rim point i (next n) a front triangle (0, 0, depth), rim n, rim i and a back
+    // one (0, 0, -depth), rim i, rim n, each with its own three vertices (faceted): 60
+    // vertices, 20 triangles, normals and bounds computed.
+    static std::shared_ptr<Mesh> PuffyStar(float outerR, float innerR, float depth);
     // The shared default material: light grey, smoothness 0.5.
     static const std::shared_ptr<Material>& DefaultMaterial();
 };

@@ -137,7 +137,7 @@ TEST_F(Render3DTest, LightsAmbientAndTheShadowBoxCoverReceiversAndCasters)
     const Frame3D& f = r.Frame();
     ASSERT_EQ(f.lightCount, 2);
     EXPECT_NEAR(f.lights[0].direction.y, sun->Direction().y, 1e-6f);
-    EXPECT_NEAR(f.lights[0].radiance.r, 1.02f, 1e-5f);
+    EXPECT_NEAR(f.lights[0].intensity, 1.02f, 1e-5f);
     EXPECT_NEAR(f.ambientGround.g, 0.72f, 1e-6f);
     ASSERT_TRUE(f.shadows);
     EXPECT_NEAR(f.shadowStrength, 0.34f, 1e-6f);

@@ -1,6 +1,7 @@
 #include "Engine/Platform/Gl/GlRenderer.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/World.h"
 
@@ -154,6 +155,10 @@ bool GlRenderer::Init(GlDialect dialect)
         return false;
     }
     Texture::SetGpuReleaseHook(QueueTextureDelete);
+    // --- 3D pass hook ---
+    _pass3D = std::make_unique<Gl3DPass>();
+    if (!_pass3D->Init(dialect)) _pass3D.reset(); // 2D still draws; the log says why
+    // --- end of 3D pass hook ---
     _ready = true;
     return true;
 }
@@ -241,9 +246,16 @@ void GlRenderer::RenderFrame(World& world)
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glClearColor(clearColor.r * clearColor.a, clearColor.g * clearColor.a, clearColor.b * clearColor.a,
-                 clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // --- 3D pass hook: the camera's picture first (it fills the whole target), else a clear ---
+    bool drew3D = _pass3D && _pass3D->Draw(world, _fbo);
+    if (_pass3D) _drawCalls += _pass3D->LastDrawCalls();
+    // --- end of 3D pass hook ---
+    if (!drew3D)
+    {
+        glClearColor(clearColor.r * clearColor.a, clearColor.g * clearColor.a, clearColor.b * clearColor.a,
+                     clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 
     glActiveTexture(GL_TEXTURE0);
     for (const Texture* t : _batcher.Textures())

@@ -14,11 +14,14 @@
 #include "Engine/Render/UiBatcher.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace KidGameTavlo::Engine
 {
+class Gl3DPass;
+
 enum class GlDialect
 {
     Gles3, // "#version 300 es"
@@ -58,6 +61,13 @@ private:
     int _width = 0, _height = 0;
     bool _ready = false;
     std::vector<uint8_t> _scratch;
+
+public:
+    // 3D pass hook: the 3D view under the canvases while a camera is active (null until Init).
+    Gl3DPass* Pass3D() const { return _pass3D.get(); }
+
+private:
+    std::unique_ptr<Gl3DPass> _pass3D;
 };
 
 // The GL renderer string of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").

@@ -1,0 +1,94 @@
+// The GL half of the 3D view, on the OpenGL ES 3.0 feature set (the 2D renderer's dialect:
+// GLSL ES 3.00 or 330 core, only the #version line differs). It draws a Frame3D (the CPU
+// half, Engine/Render/Render3D.h) in three steps:
+//
+//   1. Shadow map: every caster's depth from the key light into a depth texture
+//      (kShadowMapSize square, 24-bit, compare mode on), two-sided, with a slope-scaled
+//      polygon offset.
+//   2. Scene: into the pass's own colour + depth target (multisampled when the context
+//      allows), cleared to the camera's colour. Opaque draws front to back with depth
+//      writes; then transparent ones back to front, blended (premultiplied), without depth
+//      writes. The lit shader: energy-conserving diffuse plus a GGX specular lobe from
+//      smoothness and metallic, two directional lights, the three-colour ambient gradient
+//      (with its reflection for glossy surfaces), emission, and for light 0 a 3 x 3 grid
+//      of hardware-filtered shadow taps (a smooth 4-texel penumbra) with a normal offset
+//      against acne, scaled by the shadow strength.
+//   3. Copy: the target is resolved into the caller's framebuffer; the canvases draw on top.
+//
+// GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
+// queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
+// the start of its next frame, so no GL call ever runs from a mesh's destructor.
+#pragma once
+
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/Render3D.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class Gl3DPass
+{
+public:
+    static constexpr int kShadowMapSize = 2048;
+
+    Gl3DPass();
+    ~Gl3DPass();
+    Gl3DPass(const Gl3DPass&) = delete;
+    Gl3DPass& operator=(const Gl3DPass&) = delete;
+
+    // Compiles the programs in the current context; false (one log line) when it cannot.
+    bool Init(GlDialect dialect);
+    // Builds the world's 3D frame and draws it into targetFbo (width x height of the world's
+    // screen). False, having drawn nothing, when no camera is active. Leaves the GL state as
+    // the 2D pass expects it: target bound, full viewport, depth test, culling and blending
+    // off, texture unit 0 active.
+    bool Draw(const World& world, uint32_t targetFbo);
+
+    int LastDrawCalls() const { return _drawCalls; }
+    // GPU copies of generated meshes (the built-in primitives not counted).
+    int GeneratedGpuMeshCount() const;
+    int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
+    const Render3D& Cpu() const { return _cpu; }
+    // Samples of the scene target (1 when multisampling is not available).
+    int Samples() const { return _samples; }
+    // 4 by default; 1 turns multisampling off. Takes effect at the next resize.
+    int requestedSamples = 4;
+
+private:
+    struct GpuMesh
+    {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        uint64_t version = 0;
+        bool builtin = false;
+    };
+    const GpuMesh* Upload(const Mesh& mesh);
+    void DeleteMesh(GpuMesh& m);
+    void DrainReleased();
+    bool EnsureTargets(int width, int height);
+    void DrawShadowMap(const Frame3D& f);
+    void DrawScene(const Frame3D& f);
+
+    Render3D _cpu;
+    std::unordered_map<uint32_t, GpuMesh> _meshes;
+    std::vector<uint32_t> _released; // ids handed over by whichever pass drained the queue
+    uint32_t _lit = 0, _depth = 0;
+    uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
+    uint32_t _shadowFbo = 0, _shadowTex = 0;
+    int _width = 0, _height = 0, _samples = 1;
+    int _drawCalls = 0;
+    bool _ready = false;
+    // Uniform locations.
+    struct
+    {
+        int model, normalMatrix, viewProj, lightViewProj, baseColor, surface, emission, cameraPos, ambSky,
+            ambEq, ambGround, lightDir, lightColor, lightCount, shadowMap, shadow;
+    } _u{};
+    int _uDepthModel = -1, _uDepthLightViewProj = -1;
+
+    friend void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids);
+};
+} // namespace KidGameTavlo::Engine
