@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         RenderSettings::Reset();
+        Primitives::DefaultMaterial(); // shared for the whole run, made at first use
         meshes = Mesh::LiveCount();
         materials = Material::LiveCount();
     }

@@ -2,6 +2,7 @@
 
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Testing/Runtime.h"
 
@@ -38,6 +39,8 @@ bool RenderTourShot(const TourShot& shot, PixelImage& out)
     auto renderer = std::make_unique<GlRenderer>();
     if (!renderer->Init(gl->Dialect())) return false;
     renderer->SetFramebuffer(gl->Framebuffer());
+    // Shots are kept and looked at: smooth 3D edges even on llvmpipe (frame time is no issue).
+    if (Gl3DPass* pass = renderer->Pass3D()) pass->requestedSamples = 4;
     GlRenderer* raw = renderer.get();
     // The setup's frames run on the null renderer (llvmpipe would spend ~50 ms on each);
     // only the frame that is kept is drawn.

@@ -33,7 +33,7 @@ void main()
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = uNormalMatrix * aNormal;
-    vColor = aColor;
+    vColor = vec4(aColor.rgb * aColor.rgb, aColor.a); // to linear, per vertex
     gl_Position = uViewProj * world;
 }
 )";
@@ -44,9 +44,9 @@ precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
-uniform vec4 uBaseColor;      // straight alpha, sRGB
+uniform vec4 uBaseColor;      // linear colour, straight alpha
 uniform vec2 uSurface;        // smoothness, metallic
-uniform vec3 uEmission;       // sRGB
+uniform vec3 uEmission;       // linear
 uniform vec3 uCameraPos;
 uniform vec3 uAmbSky;
 uniform vec3 uAmbEq;
@@ -61,7 +61,11 @@ out vec4 outColor;
 
 const float PI = 3.14159265;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+float Pow5(float x)
+{
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
 
 // The ambient gradient by direction: sky above, equator at the horizon, ground below.
 vec3 Ambient(float y)
@@ -96,7 +100,7 @@ void main()
     vec3 toEye = uCameraPos - vWorldPos;
     vec3 v = length(toEye) > 1e-6 ? normalize(toEye) : vec3(0.0, 0.0, -1.0);
     vec4 base = uBaseColor * vColor;
-    vec3 albedo = ToLinear(base.rgb);
+    vec3 albedo = base.rgb;
     float smoothness = clamp(uSurface.x, 0.0, 1.0);
     float metallic = clamp(uSurface.y, 0.0, 1.0);
     float roughness = max(1.0 - smoothness, 0.05);
@@ -108,7 +112,7 @@ void main()
     // Ambient: diffuse from the gradient by the normal, specular from it by the reflection.
     vec3 color = diffuseColor * Ambient(n.y);
     vec3 r = reflect(-v, n);
-    vec3 fEnv = f0 + (max(vec3(smoothness), f0) - f0) * pow(1.0 - nv, 5.0);
+    vec3 fEnv = f0 + (max(vec3(smoothness), f0) - f0) * Pow5(1.0 - nv);
     color += Ambient(r.y) * fEnv * smoothness * smoothness;
 
     for (int i = 0; i < 2; ++i)
@@ -123,16 +127,16 @@ void main()
         float d = nh * nh * (a * a - 1.0) + 1.0;
         float D = a * a / (PI * d * d);
         float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
-        vec3 F = f0 + (1.0 - f0) * pow(1.0 - vh, 5.0);
+        vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
         vec3 lit = (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
         if (i == 0) lit *= ShadowLit(n, l);
         color += lit;
     }
-    color += ToLinear(uEmission);
+    color += uEmission;
     // A soft shoulder above 0.8 keeps bright highlights from clipping to flat white.
     vec3 over = max(color - 0.8, 0.0);
     color = min(color, vec3(0.8)) + over / (1.0 + over * 2.5);
-    vec3 srgb = pow(color, vec3(1.0 / 2.2));
+    vec3 srgb = sqrt(color); // gamma 2: colours go in squared (CPU side) and come out rooted
     outColor = vec4(srgb * base.a, base.a);
 }
 )";
@@ -304,6 +308,18 @@ bool Gl3DPass::Init(GlDialect dialect)
     return true;
 }
 
+void Gl3DPass::SetShadowMapSize(int size)
+{
+    size = std::clamp(size, 16, 4096);
+    if (!_ready || size == _shadowSize) return;
+    _shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    _cpu.shadowMapSize = size;
+}
+
 int Gl3DPass::GeneratedGpuMeshCount() const
 {
     int n = 0;
@@ -409,7 +425,17 @@ bool Gl3DPass::EnsureTargets(int width, int height)
     }
     GLint maxSamples = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    _samples = std::max(1, std::min(requestedSamples, static_cast<int>(maxSamples)));
+    int wanted = requestedSamples;
+    if (wanted < 1)
+    {
+        // Automatic: 4x on a GPU (cheap, and it smooths every edge); none on a software
+        // rasteriser, where 4x costs more than the whole rest of the frame.
+        std::string name = CurrentGlRendererName();
+        bool software =
+            name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+        wanted = software ? 1 : 4;
+    }
+    _samples = std::max(1, std::min(wanted, static_cast<int>(maxSamples)));
     GLsizei samples = _samples > 1 ? _samples : 0;
     glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
@@ -433,7 +459,7 @@ bool Gl3DPass::EnsureTargets(int width, int height)
 void Gl3DPass::DrawShadowMap(const Frame3D& f)
 {
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, _shadowSize, _shadowSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (!f.shadows) return; // a cleared map (all far): everything lit
@@ -473,10 +499,12 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, f.viewProjection.m);
     glUniformMatrix4fv(_u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
     glUniform3f(_u.cameraPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    // Colours are authored in sRGB; the shader lights in linear space with gamma 2 (a square
+    // in, a square root out: close to sRGB and far cheaper per pixel on a software rasteriser).
     auto lin = [](Color k)
     {
-        return Color{std::pow(std::max(k.r, 0.0f), 2.2f), std::pow(std::max(k.g, 0.0f), 2.2f),
-                     std::pow(std::max(k.b, 0.0f), 2.2f), 1};
+        auto sq = [](float v) { return std::max(v, 0.0f) * std::max(v, 0.0f); };
+        return Color{sq(k.r), sq(k.g), sq(k.b), k.a};
     };
     Color sky = lin(f.ambientSky), eq = lin(f.ambientEquator), ground = lin(f.ambientGround);
     glUniform3f(_u.ambSky, sky.r, sky.g, sky.b);
@@ -501,7 +529,7 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
     glUniform1i(_u.shadowMap, 2);
     float strength = f.shadows ? f.shadowStrength : 0.0f;
-    float texelUv = 1.0f / static_cast<float>(kShadowMapSize);
+    float texelUv = 1.0f / static_cast<float>(_shadowSize);
 
     bool culling = false;
     auto drawList = [&](const std::vector<Draw3D>& list)
@@ -522,10 +550,10 @@ void Gl3DPass::DrawScene(const Frame3D& f)
             glUniformMatrix4fv(_u.model, 1, GL_FALSE, d.model.m);
             glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, d.normalMatrix);
             const SurfaceParams& s = d.surface;
-            glUniform4f(_u.baseColor, s.baseColor.r, s.baseColor.g, s.baseColor.b,
-                        s.transparent ? s.baseColor.a : 1);
+            Color base = lin(s.baseColor), emission = lin(s.emission);
+            glUniform4f(_u.baseColor, base.r, base.g, base.b, s.transparent ? s.baseColor.a : 1);
             glUniform2f(_u.surface, s.smoothness, s.metallic);
-            glUniform3f(_u.emission, s.emission.r, s.emission.g, s.emission.b);
+            glUniform3f(_u.emission, emission.r, emission.g, emission.b);
             glUniform4f(_u.shadow, strength, texelUv, f.shadowTexelWorld, d.receiveShadows ? 1.0f : 0.0f);
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
             ++_drawCalls;
@@ -553,6 +581,17 @@ bool Gl3DPass::Draw(const World& world, uint32_t targetFbo)
     DrainReleased();
     if (!_cpu.Build(world)) return false;
     const Frame3D& f = _cpu.Frame();
+    if (f.opaque.empty() && f.transparent.empty())
+    {
+        // A camera with nothing in view (the 2D screens under the app's camera): just its
+        // clear colour, no offscreen target, shadow map or copy.
+        Color c = f.clearFlags == CameraClearFlags::SolidColor ? f.clearColor : Color{0, 0, 0, 1};
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glViewport(0, 0, f.width, f.height);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
     if (!EnsureTargets(f.width, f.height)) return false;
 
     DrawShadowMap(f);

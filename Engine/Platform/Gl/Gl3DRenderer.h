@@ -3,10 +3,10 @@
 // half, Engine/Render/Render3D.h) in three steps:
 //
 //   1. Shadow map: every caster's depth from the key light into a depth texture
-//      (kShadowMapSize square, 24-bit, compare mode on), two-sided, with a slope-scaled
+//      (kShadowMapSize square by default, 24-bit, compare mode on), two-sided, with a slope-scaled
 //      polygon offset.
-//   2. Scene: into the pass's own colour + depth target (multisampled when the context
-//      allows), cleared to the camera's colour. Opaque draws front to back with depth
+//   2. Scene: into the pass's own colour + depth target (multisampled on a GPU), cleared to the camera's
+//   colour. Opaque draws front to back with depth
 //      writes; then transparent ones back to front, blended (premultiplied), without depth
 //      writes. The lit shader: energy-conserving diffuse plus a GGX specular lobe from
 //      smoothness and metallic, two directional lights, the three-colour ambient gradient
@@ -32,6 +32,8 @@ namespace KidGameTavlo::Engine
 class Gl3DPass
 {
 public:
+    // The default shadow map: 2048 texels square (see Tools/Bench/Render3DBench.cpp for
+    // what the size and the filter cost on llvmpipe).
     static constexpr int kShadowMapSize = 2048;
 
     Gl3DPass();
@@ -52,10 +54,14 @@ public:
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
     const Render3D& Cpu() const { return _cpu; }
+    // Reallocates the shadow map (16 to 4096 texels square).
+    void SetShadowMapSize(int size);
+    int ShadowMapSize() const { return _shadowSize; }
     // Samples of the scene target (1 when multisampling is not available).
     int Samples() const { return _samples; }
-    // 4 by default; 1 turns multisampling off. Takes effect at the next resize.
-    int requestedSamples = 4;
+    // Samples wanted for the scene target; 0 (the default) picks 4 on a GPU and 1 on a
+    // software rasteriser (llvmpipe). Takes effect when the target is made or resized.
+    int requestedSamples = 0;
 
 private:
     struct GpuMesh
@@ -78,7 +84,7 @@ private:
     uint32_t _lit = 0, _depth = 0;
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0;
-    int _width = 0, _height = 0, _samples = 1;
+    int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
     int _drawCalls = 0;
     bool _ready = false;
     // Uniform locations.
