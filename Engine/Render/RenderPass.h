@@ -9,8 +9,9 @@
 // A pass whose Prepare returns false has nothing to draw this frame and its back-end half
 // is skipped, so a pass that is idle (a 3D pass with no active camera) costs one check.
 //
-// Today's frame:            [Canvas]
-// With a 3D view, later:    [Shadow] [Opaque] [Transparent] [Canvas]
+// The frame:   [Scene3D] [Canvas]
+// Scene3D (Scene3DPass.h) draws its shadow map, opaque and transparent meshes in one pass
+// of the back end; it is idle while no camera is enabled.
 // New passes are inserted by name (PassRenderer::InsertPass) without touching the others.
 #pragma once
 

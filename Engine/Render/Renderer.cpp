@@ -2,6 +2,7 @@
 #include "Engine/Render/Renderer.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Render/Scene3DPass.h"
 #include "Engine/Scene/World.h"
 
 namespace KidGameTavlo::Engine
@@ -15,6 +16,8 @@ bool CanvasPass::Prepare(World& world, const FrameInfo&)
 
 PassRenderer::PassRenderer()
 {
+    // The 3D view first (idle without a camera), the canvases over it.
+    _passes.push_back(std::make_unique<Scene3DPass>());
     auto canvas = std::make_unique<CanvasPass>();
     _canvas = canvas.get();
     _passes.push_back(std::move(canvas));

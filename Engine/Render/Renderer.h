@@ -41,7 +41,7 @@ public:
 class PassRenderer : public IRenderer
 {
 public:
-    // The frame starts as the canvas pass alone.
+    // The frame starts as the 3D view (Scene3DPass) and the canvas pass, in that order.
     PassRenderer();
     ~PassRenderer() override;
 

@@ -3,6 +3,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
+#include "Engine/Testing/Showcase3D.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,5 +67,12 @@ void RegisterEngineTourShots()
     // The same screen on a smaller screen: the canvas scales by 2/3, the text is rasterised
     // at the new pixel size and stays sharp.
     TourRegistry::Shared().Add({"engine_showcase_1280x720", boot, 1280, 720});
+    // The 3D view under a 2D panel.
+    Testing::RegisterShowcase3DScene();
+    TourRegistry::Shared().Add({"engine_showcase_3d", [](Testing::Runtime& rt)
+                                {
+                                    rt.Boot(Testing::kShowcase3DScene);
+                                    rt.Step(2);
+                                }});
 }
 } // namespace KidGameTavlo::Engine

@@ -48,6 +48,6 @@ private:
     std::vector<TourShot> _shots;
 };
 
-// Registers the engine's own shots ("engine_showcase").
+// Registers the engine's own shots ("engine_showcase", "engine_showcase_3d").
 void RegisterEngineTourShots();
 } // namespace KidGameTavlo::Engine

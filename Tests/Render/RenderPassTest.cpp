@@ -1,6 +1,7 @@
 // The renderer's seam without a GPU: the pass list as the null renderer runs it, texture
 // ids and the row history that back ends upload from, and the release of dead resources.
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Scene3DPass.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
@@ -66,7 +67,9 @@ TEST(PassRenderer, NullRendererRunsThePassListInOrder)
     n->AddComponent<Image>();
 
     std::vector<std::string> journal;
-    ASSERT_EQ(NamesOf({r.Passes()[0].get()}), std::vector<std::string>{CanvasPass::kName});
+    // The frame starts as the 3D view (idle: no camera) and the canvases.
+    ASSERT_EQ(NamesOf({r.Passes()[0].get(), r.Passes()[1].get()}),
+              (std::vector<std::string>{Scene3DPass::kName, CanvasPass::kName}));
     r.InsertPass(std::make_unique<RecordingPass>("Opaque", journal, true, 3), CanvasPass::kName);
     r.InsertPass(std::make_unique<RecordingPass>("Shadow", journal, false, 7), "Opaque");
     r.InsertPass(std::make_unique<RecordingPass>("Debug", journal, true, 1), "NoSuchPass"); // last
@@ -78,8 +81,8 @@ TEST(PassRenderer, NullRendererRunsThePassListInOrder)
     std::vector<std::string> order;
     for (const auto& p : r.Passes())
         order.push_back(p->Name());
-    EXPECT_EQ(order, (std::vector<std::string>{"Shadow", "Opaque", "Canvas", "Debug"}));
-    EXPECT_EQ(r.FindPass("Opaque"), r.Passes()[1].get());
+    EXPECT_EQ(order, (std::vector<std::string>{"Scene3D", "Shadow", "Opaque", "Canvas", "Debug"}));
+    EXPECT_EQ(r.FindPass("Opaque"), r.Passes()[2].get());
     EXPECT_EQ(r.FindPass("Nope"), nullptr);
 
     uint64_t before = r.FrameCount();

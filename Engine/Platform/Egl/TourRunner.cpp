@@ -2,6 +2,7 @@
 
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Testing/Runtime.h"
 
@@ -50,6 +51,9 @@ GlRenderer* SharedTourRenderer(OffscreenGl& gl)
             return nullptr;
         }
         created->SetFramebuffer(gl.Framebuffer());
+        // Shots are kept and looked at: smooth 3D edges even on llvmpipe (frame time is no
+        // issue here).
+        if (Gl3DPass* pass = created->Pass3D()) pass->requestedSamples = 4;
         renderer = created;
     }
     return renderer;

@@ -1,7 +1,9 @@
 #include "Engine/Platform/Gl/GlRenderer.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
+#include "Engine/Render/Scene3DPass.h"
 
 #include <GLES3/gl3.h>
 
@@ -32,6 +34,13 @@ bool GlRenderer::Init(GlDialect dialect)
         return false;
     }
     SetDrawer<CanvasPass>(std::move(canvas));
+    // The 3D view; without it (one log line says why) the 2D screens still draw.
+    auto scene = std::make_unique<Gl3DDrawer>();
+    if (scene->Init(dialect))
+    {
+        _pass3D = &scene->Pass();
+        SetDrawer<Scene3DPass>(std::move(scene));
+    }
     _ready = true;
     return true;
 }

@@ -7,7 +7,7 @@
 //                RenderResource), the target framebuffer is bound and cleared
 //   Prepare      every pass's CPU half, as on the null renderer
 //   DrawPass     each pass with something to draw goes to the drawer of its type
-//                (GlCanvasDrawer for the canvases)
+//                (Gl3DDrawer for the 3D view, GlCanvasDrawer for the canvases)
 //
 // The renderer owns every GL object it makes: its drawers' programs and buffers and its
 // copies of textures (GlTextureCache). All of them go with it, so destroy it while its
@@ -29,6 +29,8 @@
 
 namespace KidGameTavlo::Engine
 {
+class Gl3DPass;
+
 class GlRenderer final : public PassRenderer
 {
 public:
@@ -57,6 +59,9 @@ public:
     // GL copies of textures freed at the start of the last frame, and those held now.
     int LastReleasedTextures() const { return _released; }
     size_t GpuTextureCount() const { return _textures.Count(); }
+    // The GL half of the 3D view (shadow-map size, multisampling, GPU meshes); nullptr when
+    // this context cannot run it (the canvases still draw).
+    Gl3DPass* Pass3D() const { return _pass3D; }
 
 protected:
     void BeginFrame(const FrameInfo& frame) override;
@@ -70,6 +75,7 @@ private:
     uint32_t _fbo = 0;
     int _width = 0, _height = 0;
     int _released = 0;
+    Gl3DPass* _pass3D = nullptr; // owned by its drawer in _drawers
     bool _ready = false;
 };
 

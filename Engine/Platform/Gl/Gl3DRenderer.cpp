@@ -1,0 +1,625 @@
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
+
+#include "Engine/Base/Log.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/Scene3DPass.h"
+#include "Engine/Scene/World.h"
+#include "Engine/Scene3D/Mesh.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace KidGameTavlo::Engine
+{
+namespace
+{
+constexpr const char* kTag = "Render3D";
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vColor = vec4(aColor.rgb * aColor.rgb, aColor.a); // to linear, per vertex
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+uniform vec4 uBaseColor;      // linear colour, straight alpha
+uniform vec2 uSurface;        // smoothness, metallic
+uniform vec3 uEmission;       // linear
+uniform vec3 uCameraPos;
+uniform vec3 uAmbSky;
+uniform vec3 uAmbEq;
+uniform vec3 uAmbGround;
+uniform vec3 uLightDir[2];    // the way the light travels
+uniform vec3 uLightColor[2];  // colour times intensity
+uniform int uLightCount;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform vec4 uShadow;         // strength (0: none), texel (uv), normal offset (world), receives
+out vec4 outColor;
+
+const float PI = 3.14159265;
+
+float Pow5(float x)
+{
+    float x2 = x * x;
+    return x2 * x2 * x;
+}
+
+// The ambient gradient by direction: sky above, equator at the horizon, ground below.
+vec3 Ambient(float y)
+{
+    return y >= 0.0 ? mix(uAmbEq, uAmbSky, y) : mix(uAmbEq, uAmbGround, -y);
+}
+
+float ShadowLit(vec3 n, vec3 l)
+{
+    if (uShadow.x <= 0.0 || uShadow.w < 0.5) return 1.0;
+    // Offset along the normal, more where the light grazes the surface: no acne on curved
+    // toys, no visible gap under them.
+    float cosL = clamp(dot(n, l), 0.0, 1.0);
+    vec3 p = vWorldPos + n * uShadow.z * (0.6 + 1.4 * sqrt(1.0 - cosL * cosL));
+    vec4 c = uLightViewProj * vec4(p, 1.0);
+    vec3 s = c.xyz * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    s.z -= 0.0004;
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadow.y * 1.25, s.z));
+    return mix(1.0, sum / 9.0, uShadow.x);
+}
+
+void main()
+{
+    vec3 n = vNormal;
+    float len = length(n);
+    n = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = uCameraPos - vWorldPos;
+    vec3 v = length(toEye) > 1e-6 ? normalize(toEye) : vec3(0.0, 0.0, -1.0);
+    vec4 base = uBaseColor * vColor;
+    vec3 albedo = base.rgb;
+    float smoothness = clamp(uSurface.x, 0.0, 1.0);
+    float metallic = clamp(uSurface.y, 0.0, 1.0);
+    float roughness = max(1.0 - smoothness, 0.05);
+    float a = roughness * roughness;
+    vec3 f0 = mix(vec3(0.04), albedo, metallic);
+    vec3 diffuseColor = albedo * (1.0 - metallic);
+    float nv = max(dot(n, v), 1e-4);
+
+    // Ambient: diffuse from the gradient by the normal, specular from it by the reflection.
+    vec3 color = diffuseColor * Ambient(n.y);
+    vec3 r = reflect(-v, n);
+    vec3 fEnv = f0 + (max(vec3(smoothness), f0) - f0) * Pow5(1.0 - nv);
+    color += Ambient(r.y) * fEnv * smoothness * smoothness;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        if (i >= uLightCount) break;
+        vec3 l = -uLightDir[i];
+        float nl = max(dot(n, l), 0.0);
+        if (nl <= 0.0) continue;
+        vec3 h = normalize(l + v);
+        float nh = max(dot(n, h), 0.0);
+        float vh = max(dot(v, h), 0.0);
+        float d = nh * nh * (a * a - 1.0) + 1.0;
+        float D = a * a / (PI * d * d);
+        float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
+        vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
+        vec3 lit = (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
+        if (i == 0) lit *= ShadowLit(n, l);
+        color += lit;
+    }
+    color += uEmission;
+    // A soft shoulder above 0.8 keeps bright highlights from clipping to flat white.
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, vec3(0.8)) + over / (1.0 + over * 2.5);
+    vec3 srgb = sqrt(color); // gamma 2: colours go in squared (CPU side) and come out rooted
+    outColor = vec4(srgb * base.a, base.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main()
+{
+    gl_Position = uLightViewProj * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kDepthFragment = R"(
+precision mediump float;
+void main() {}
+)";
+
+struct GpuVertex
+{
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    uint8_t color[4];
+};
+
+GLuint CompileStage(GLenum type, const std::string& source)
+{
+    GLuint shader = glCreateShader(type);
+    const char* src = source.c_str();
+    glShaderSource(shader, 1, &src, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        LogError(kTag, std::string("3D shader does not compile: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const std::string& version, const char* vs, const char* fs)
+{
+    GLuint v = CompileStage(GL_VERTEX_SHADER, version + vs);
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER, version + fs);
+    if (!v || !f)
+    {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        LogError(kTag, "3D shader program does not link");
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255));
+}
+
+// Live passes, so that released mesh ids reach every one of them (the tour makes a pass per
+// shot in one context).
+std::vector<Gl3DPass*>& LivePasses()
+{
+    static auto* passes = new std::vector<Gl3DPass*>();
+    return *passes;
+}
+} // namespace
+
+void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids)
+{
+    for (Gl3DPass* p : LivePasses())
+        p->_released.insert(p->_released.end(), ids.begin(), ids.end());
+}
+
+Gl3DPass::Gl3DPass()
+{
+    LivePasses().push_back(this);
+}
+
+Gl3DPass::~Gl3DPass()
+{
+    auto& live = LivePasses();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (!_ready) return;
+    for (auto& [id, m] : _meshes)
+        DeleteMesh(m);
+    _meshes.clear();
+    glDeleteProgram(_lit);
+    glDeleteProgram(_depth);
+    glDeleteFramebuffers(1, &_sceneFbo);
+    glDeleteRenderbuffers(1, &_sceneColor);
+    glDeleteRenderbuffers(1, &_sceneDepth);
+    glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteTextures(1, &_shadowTex);
+}
+
+bool Gl3DPass::Init(GlDialect dialect)
+{
+    std::string version = dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
+    _lit = Link(version, kLitVertex, kLitFragment);
+    _depth = Link(version, kDepthVertex, kDepthFragment);
+    if (!_lit || !_depth) return false;
+    auto loc = [&](const char* name) { return glGetUniformLocation(_lit, name); };
+    _u.model = loc("uModel");
+    _u.normalMatrix = loc("uNormalMatrix");
+    _u.viewProj = loc("uViewProj");
+    _u.lightViewProj = loc("uLightViewProj");
+    _u.baseColor = loc("uBaseColor");
+    _u.surface = loc("uSurface");
+    _u.emission = loc("uEmission");
+    _u.cameraPos = loc("uCameraPos");
+    _u.ambSky = loc("uAmbSky");
+    _u.ambEq = loc("uAmbEq");
+    _u.ambGround = loc("uAmbGround");
+    _u.lightDir = loc("uLightDir");
+    _u.lightColor = loc("uLightColor");
+    _u.lightCount = loc("uLightCount");
+    _u.shadowMap = loc("uShadowMap");
+    _u.shadow = loc("uShadow");
+    _uDepthModel = glGetUniformLocation(_depth, "uModel");
+    _uDepthLightViewProj = glGetUniformLocation(_depth, "uLightViewProj");
+
+    // The shadow map: a depth texture read through a comparing, bilinear sampler.
+    glGenTextures(1, &_shadowTex);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete || glGetError() != GL_NO_ERROR)
+    {
+        LogError(kTag, "the shadow map cannot be made in this GL context");
+        return false;
+    }
+    _ready = true;
+    return true;
+}
+
+void Gl3DPass::SetShadowMapSize(int size)
+{
+    size = std::clamp(size, 16, 4096);
+    if (!_ready || size == _shadowSize) return;
+    _shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+int Gl3DPass::GeneratedGpuMeshCount() const
+{
+    int n = 0;
+    for (const auto& [id, m] : _meshes)
+        if (!m.builtin) ++n;
+    return n;
+}
+
+void Gl3DPass::DeleteMesh(GpuMesh& m)
+{
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    m = {};
+}
+
+void Gl3DPass::DrainReleased()
+{
+    std::vector<uint32_t> fresh = Mesh::TakeReleasedIds();
+    if (!fresh.empty()) ForwardReleasedMeshIds(fresh);
+    for (uint32_t id : _released)
+    {
+        auto it = _meshes.find(id);
+        if (it == _meshes.end()) continue;
+        DeleteMesh(it->second);
+        _meshes.erase(it);
+    }
+    _released.clear();
+}
+
+const Gl3DPass::GpuMesh* Gl3DPass::Upload(const Mesh& mesh)
+{
+    GpuMesh& g = _meshes[mesh.Id()];
+    if (g.vao && g.version == mesh.Version()) return &g;
+    if (!g.vao)
+    {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              reinterpret_cast<void*>(offsetof(GpuVertex, px)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              reinterpret_cast<void*>(offsetof(GpuVertex, nx)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                              reinterpret_cast<void*>(offsetof(GpuVertex, color)));
+    }
+    else
+    {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    const auto& pos = mesh.Vertices();
+    const auto& nrm = mesh.Normals();
+    const auto& uv = mesh.Uv();
+    const auto& col = mesh.Colors();
+    std::vector<GpuVertex> vertices(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i)
+    {
+        GpuVertex& v = vertices[i];
+        v.px = pos[i].x;
+        v.py = pos[i].y;
+        v.pz = pos[i].z;
+        Vec3 n = nrm.empty() ? Vec3::Up() : nrm[i];
+        v.nx = n.x;
+        v.ny = n.y;
+        v.nz = n.z;
+        v.u = uv.empty() ? 0 : uv[i].x;
+        v.v = uv.empty() ? 0 : uv[i].y;
+        Color c = col.empty() ? Color::White() : col[i];
+        v.color[0] = ToByte(c.r);
+        v.color[1] = ToByte(c.g);
+        v.color[2] = ToByte(c.b);
+        v.color[3] = ToByte(c.a);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    const auto& tri = mesh.Triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(tri.size() * sizeof(uint32_t)), tri.data(),
+                 GL_STATIC_DRAW);
+    g.indexCount = static_cast<int>(tri.size());
+    g.version = mesh.Version();
+    g.builtin = mesh.IsBuiltin();
+    return &g;
+}
+
+bool Gl3DPass::EnsureTargets(int width, int height)
+{
+    if (_sceneFbo && width == _width && height == _height) return true;
+    if (!_sceneFbo)
+    {
+        glGenFramebuffers(1, &_sceneFbo);
+        glGenRenderbuffers(1, &_sceneColor);
+        glGenRenderbuffers(1, &_sceneDepth);
+    }
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    int wanted = requestedSamples;
+    if (wanted < 1)
+    {
+        // Automatic: 4x on a GPU (cheap, and it smooths every edge); none on a software
+        // rasteriser, where 4x costs more than the whole rest of the frame.
+        std::string name = CurrentGlRendererName();
+        bool software =
+            name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+        wanted = software ? 1 : 4;
+    }
+    _samples = std::max(1, std::min(wanted, static_cast<int>(maxSamples)));
+    GLsizei samples = _samples > 1 ? _samples : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        LogError(kTag,
+                 "the 3D target " + std::to_string(width) + "x" + std::to_string(height) + " is incomplete");
+        _width = _height = 0;
+        return false;
+    }
+    _width = width;
+    _height = height;
+    return true;
+}
+
+void Gl3DPass::DrawShadowMap(const Frame3D& f)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!f.shadows) return; // a cleared map (all far): everything lit
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(_depth);
+    glUniformMatrix4fv(_uDepthLightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    for (const Draw3D& d : f.casters)
+    {
+        const GpuMesh* g = Upload(*d.mesh);
+        if (!g->indexCount) continue;
+        glBindVertexArray(g->vao);
+        glUniformMatrix4fv(_uDepthModel, 1, GL_FALSE, d.model.m);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++_drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Gl3DPass::DrawScene(const Frame3D& f)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glViewport(0, 0, _width, _height);
+    Color c = f.clearFlags == CameraClearFlags::SolidColor ? f.clearColor : Color{0, 0, 0, 1};
+    glClearColor(c.r, c.g, c.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW); // clockwise seen from the front (left-handed view)
+
+    glUseProgram(_lit);
+    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, f.viewProjection.m);
+    glUniformMatrix4fv(_u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    glUniform3f(_u.cameraPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+    // Colours are authored in sRGB; the shader lights in linear space with gamma 2 (a square
+    // in, a square root out: close to sRGB and far cheaper per pixel on a software rasteriser).
+    auto lin = [](Color k)
+    {
+        auto sq = [](float v) { return std::max(v, 0.0f) * std::max(v, 0.0f); };
+        return Color{sq(k.r), sq(k.g), sq(k.b), k.a};
+    };
+    Color sky = lin(f.ambientSky), eq = lin(f.ambientEquator), ground = lin(f.ambientGround);
+    glUniform3f(_u.ambSky, sky.r, sky.g, sky.b);
+    glUniform3f(_u.ambEq, eq.r, eq.g, eq.b);
+    glUniform3f(_u.ambGround, ground.r, ground.g, ground.b);
+    float dirs[6] = {}, cols[6] = {};
+    for (int i = 0; i < f.lightCount && i < 2; ++i)
+    {
+        dirs[i * 3] = f.lights[i].direction.x;
+        dirs[i * 3 + 1] = f.lights[i].direction.y;
+        dirs[i * 3 + 2] = f.lights[i].direction.z;
+        // Light colours are sRGB like every colour; the shader lights in linear space.
+        Color l = lin(f.lights[i].color);
+        cols[i * 3] = l.r * f.lights[i].intensity;
+        cols[i * 3 + 1] = l.g * f.lights[i].intensity;
+        cols[i * 3 + 2] = l.b * f.lights[i].intensity;
+    }
+    glUniform3fv(_u.lightDir, 2, dirs);
+    glUniform3fv(_u.lightColor, 2, cols);
+    glUniform1i(_u.lightCount, f.lightCount);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glUniform1i(_u.shadowMap, 2);
+    float strength = f.shadows ? f.shadowStrength : 0.0f;
+    float texelUv = 1.0f / static_cast<float>(_shadowSize);
+
+    bool culling = false;
+    auto drawList = [&](const std::vector<Draw3D>& list)
+    {
+        for (const Draw3D& d : list)
+        {
+            const GpuMesh* g = Upload(*d.mesh);
+            if (!g->indexCount) continue;
+            if (d.cullBack != culling)
+            {
+                culling = d.cullBack;
+                if (culling)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+            glBindVertexArray(g->vao);
+            glUniformMatrix4fv(_u.model, 1, GL_FALSE, d.model.m);
+            glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, d.normalMatrix);
+            const SurfaceParams& s = d.surface;
+            Color base = lin(s.baseColor), emission = lin(s.emission);
+            glUniform4f(_u.baseColor, base.r, base.g, base.b, s.transparent ? s.baseColor.a : 1);
+            glUniform2f(_u.surface, s.smoothness, s.metallic);
+            glUniform3f(_u.emission, emission.r, emission.g, emission.b);
+            glUniform4f(_u.shadow, strength, texelUv, f.shadowTexelWorld, d.receiveShadows ? 1.0f : 0.0f);
+            glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+            ++_drawCalls;
+        }
+    };
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    drawList(f.opaque);
+    if (!f.transparent.empty())
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // the shader writes premultiplied colour
+        glDepthMask(GL_FALSE);
+        drawList(f.transparent);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
+{
+    _drawCalls = 0;
+    if (!_ready) return false;
+    DrainReleased();
+    cpu.shadowMapSize = _shadowSize;
+    const Frame3D& f = cpu.Frame();
+    if (f.opaque.empty() && f.transparent.empty())
+    {
+        // A camera with nothing in view (the 2D screens under the app's camera): just its
+        // clear colour, no offscreen target, shadow map or copy.
+        Color c = f.clearFlags == CameraClearFlags::SolidColor ? f.clearColor : Color{0, 0, 0, 1};
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        glViewport(0, 0, f.width, f.height);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
+    if (!EnsureTargets(f.width, f.height)) return false;
+
+    DrawShadowMap(f);
+    DrawScene(f);
+
+    // Resolve into the caller's framebuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    // The state the 2D pass starts from.
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, _width, _height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+int Gl3DDrawer::Draw(RenderPass& pass, GlFrame& frame)
+{
+    auto& scene = static_cast<Scene3DPass&>(pass);
+    _pass.Draw(scene.Cpu(), frame.framebuffer);
+    return _pass.LastDrawCalls();
+}
+} // namespace KidGameTavlo::Engine

@@ -1,0 +1,111 @@
+// The GL half of the 3D view, on the OpenGL ES 3.0 feature set (the 2D renderer's dialect:
+// GLSL ES 3.00 or 330 core, only the #version line differs). It draws a Frame3D (the CPU
+// half, Engine/Render/Render3D.h) in three steps:
+//
+//   1. Shadow map: every caster's depth from the key light into a depth texture
+//      (kShadowMapSize square by default, 24-bit, compare mode on), two-sided, with a slope-scaled
+//      polygon offset.
+//   2. Scene: into the pass's own colour + depth target (multisampled on a GPU), cleared to the camera's
+//   colour. Opaque draws front to back with depth
+//      writes; then transparent ones back to front, blended (premultiplied), without depth
+//      writes. The lit shader: energy-conserving diffuse plus a GGX specular lobe from
+//      smoothness and metallic, two directional lights, the three-colour ambient gradient
+//      (with its reflection for glossy surfaces), emission, and for light 0 a 3 x 3 grid
+//      of hardware-filtered shadow taps (a smooth 4-texel penumbra) with a normal offset
+//      against acne, scaled by the shadow strength.
+//   3. Copy: the target is resolved into the caller's framebuffer; the canvases draw on top.
+//
+// GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
+// queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
+// the start of its next frame, so no GL call ever runs from a mesh's destructor.
+#pragma once
+
+#include "Engine/Platform/Gl/GlPassDrawer.h"
+#include "Engine/Platform/Gl/GlProgram.h"
+#include "Engine/Render/Render3D.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace KidGameTavlo::Engine
+{
+class Gl3DPass
+{
+public:
+    // The default shadow map: 2048 texels square (see Tools/Bench/Render3DBench.cpp for
+    // what the size and the filter cost on llvmpipe).
+    static constexpr int kShadowMapSize = 2048;
+
+    Gl3DPass();
+    ~Gl3DPass();
+    Gl3DPass(const Gl3DPass&) = delete;
+    Gl3DPass& operator=(const Gl3DPass&) = delete;
+
+    // Compiles the programs in the current context; false (one log line) when it cannot.
+    bool Init(GlDialect dialect);
+    // Draws the frame that cpu built (Render3D::Build, this frame) into targetFbo (width x
+    // height of the world's screen). False, having drawn nothing, when the pass is not
+    // ready. Leaves the GL state as the 2D pass expects it: target bound, full viewport,
+    // depth test, culling and blending off, texture unit 0 active. Hands its shadow-map size
+    // to cpu, for the shadow box of the frames that follow.
+    bool Draw(Render3D& cpu, uint32_t targetFbo);
+
+    int LastDrawCalls() const { return _drawCalls; }
+    // GPU copies of generated meshes (the built-in primitives not counted).
+    int GeneratedGpuMeshCount() const;
+    int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
+    // Reallocates the shadow map (16 to 4096 texels square).
+    void SetShadowMapSize(int size);
+    int ShadowMapSize() const { return _shadowSize; }
+    // Samples of the scene target (1 when multisampling is not available).
+    int Samples() const { return _samples; }
+    // Samples wanted for the scene target; 0 (the default) picks 4 on a GPU and 1 on a
+    // software rasteriser (llvmpipe). Takes effect when the target is made or resized.
+    int requestedSamples = 0;
+
+private:
+    struct GpuMesh
+    {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        uint64_t version = 0;
+        bool builtin = false;
+    };
+    const GpuMesh* Upload(const Mesh& mesh);
+    void DeleteMesh(GpuMesh& m);
+    void DrainReleased();
+    bool EnsureTargets(int width, int height);
+    void DrawShadowMap(const Frame3D& f);
+    void DrawScene(const Frame3D& f);
+
+    std::unordered_map<uint32_t, GpuMesh> _meshes;
+    std::vector<uint32_t> _released; // ids handed over by whichever pass drained the queue
+    uint32_t _lit = 0, _depth = 0;
+    uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
+    uint32_t _shadowFbo = 0, _shadowTex = 0;
+    int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
+    int _drawCalls = 0;
+    bool _ready = false;
+    // Uniform locations.
+    struct
+    {
+        int model, normalMatrix, viewProj, lightViewProj, baseColor, surface, emission, cameraPos, ambSky,
+            ambEq, ambGround, lightDir, lightColor, lightCount, shadowMap, shadow;
+    } _u{};
+    int _uDepthModel = -1, _uDepthLightViewProj = -1;
+
+    friend void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids);
+};
+// The drawer of the frame's Scene3DPass (installed by GlRenderer::Init).
+class Gl3DDrawer final : public GlPassDrawer
+{
+public:
+    bool Init(GlDialect dialect) { return _pass.Init(dialect); }
+    int Draw(RenderPass& pass, GlFrame& frame) override;
+    Gl3DPass& Pass() { return _pass; }
+
+private:
+    Gl3DPass _pass;
+};
+} // namespace KidGameTavlo::Engine

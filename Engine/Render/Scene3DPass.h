@@ -1,0 +1,26 @@
+// The 3D view as a pass of the frame, drawn before the canvases: its CPU half builds the
+// camera's frame (Render3D: culling, sorting, lights, the shadow box); the back end draws it
+// (Engine/Platform/Gl/Gl3DRenderer.h). Without an enabled camera Prepare returns false and
+// the 2D screens pay for one empty-list check.
+#pragma once
+
+#include "Engine/Render/Render3D.h"
+#include "Engine/Render/RenderPass.h"
+
+namespace KidGameTavlo::Engine
+{
+class Scene3DPass final : public RenderPass
+{
+public:
+    static constexpr const char* kName = "Scene3D";
+    Scene3DPass() : RenderPass(kName) {}
+    bool Prepare(World& world, const FrameInfo& frame) override;
+    // The scene's draws plus, with shadows, the casters' draws into the shadow map.
+    int DrawCount() const override;
+    Render3D& Cpu() { return _cpu; }
+    const Render3D& Cpu() const { return _cpu; }
+
+private:
+    Render3D _cpu;
+};
+} // namespace KidGameTavlo::Engine

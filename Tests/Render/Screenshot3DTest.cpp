@@ -1,0 +1,180 @@
+// The 3D showcase rendered offscreen (EGL surfaceless, llvmpipe) against the committed
+// reference Tests/Render/Reference/showcase_3d.png, with the 2D showcase's tolerance: alpha
+// dropped; a pixel differs when r, g or b is more than 24 levels off; at most 0.5 % of the
+// pixels may differ and the mean absolute difference stays within 1.5 levels.
+//
+// TAVLO_UPDATE_REFERENCE=1 rewrites the reference from this run (then look at it!).
+#include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/PngFile.h"
+#include "Engine/Scene3D/Light.h"
+#include "Engine/Scene3D/Mesh.h"
+#include "Engine/Scene3D/MeshRenderer.h"
+#include "Engine/Scene3D/Primitives.h"
+#include "Engine/Testing/Runtime.h"
+#include "Engine/Tour/Tour.h"
+#include "Tests/Support/SkipUnlessCi.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+using namespace KidGameTavlo::Engine;
+
+namespace
+{
+const std::string kReference = std::string(TAVLO_SOURCE_DIR) + "/Tests/Render/Reference/showcase_3d.png";
+
+bool HaveGl()
+{
+    return SharedOffscreenGl(64, 64) != nullptr;
+}
+
+std::array<int, 3> At(const PixelImage& img, int x, int yFromTop)
+{
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(yFromTop) * img.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+int Luma(std::array<int, 3> c)
+{
+    return (c[0] * 3 + c[1] * 6 + c[2]) / 10;
+}
+} // namespace
+
+TEST(Screenshot3D, ShowcaseMatchesReference)
+{
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    RegisterEngineTourShots();
+    const TourShot* shot = TourRegistry::Shared().Find("engine_showcase_3d");
+    ASSERT_NE(shot, nullptr);
+    PixelImage actual;
+    ASSERT_TRUE(RenderTourShot(*shot, actual));
+    RenderSettings::Reset();
+    ASSERT_EQ(actual.width, 1920);
+    ASSERT_EQ(actual.height, 1080);
+    const char* update = std::getenv("TAVLO_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1")
+    {
+        ASSERT_TRUE(WritePng(kReference, actual));
+        GTEST_SKIP() << "reference rewritten: " << kReference;
+    }
+    std::string actualPath =
+        (std::filesystem::temp_directory_path() / "tavlo_showcase_3d_actual.png").string();
+    PixelImage reference = ReadPng(kReference);
+    if (reference.Empty())
+    {
+        WritePng(actualPath, actual);
+        FAIL() << "no reference at " << kReference << "; this run is at " << actualPath;
+    }
+    ASSERT_EQ(reference.width, actual.width);
+    ASSERT_EQ(reference.height, actual.height);
+    size_t n = static_cast<size_t>(actual.width) * actual.height, differing = 0;
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+        {
+            int d = std::abs(int(actual.rgba[i * 4 + c]) - int(reference.rgba[i * 4 + c]));
+            worst = std::max(worst, d);
+            sum += d;
+        }
+        if (worst > 24) ++differing;
+    }
+    double fraction = double(differing) / double(n), mean = sum / double(n * 3);
+    if (fraction > 0.005 || mean > 1.5) WritePng(actualPath, actual);
+    EXPECT_LE(fraction, 0.005) << "this run is at " << actualPath;
+    EXPECT_LE(mean, 1.5) << "this run is at " << actualPath;
+
+    // Probes independent of the reference: the sky is the camera's clear colour
+    // (0.56, 0.85, 1); the 2D panel is drawn over the 3D picture; the ground is green.
+    auto sky = At(actual, 40, 200);
+    EXPECT_NEAR(sky[0], 143, 3);
+    EXPECT_NEAR(sky[1], 217, 3);
+    EXPECT_NEAR(sky[2], 255, 3);
+    auto panel = At(actual, 960, 40);
+    EXPECT_GT(panel[0], 230) << "the panel's cream colour over the sky";
+    auto ground = At(actual, 960, 1000);
+    EXPECT_GT(ground[1], ground[0] + 40);
+}
+
+// A box on the ground under a light slanting towards +z, seen from straight above: the
+// ground just past the box's foot is in shadow (no gap: no peter-panning), the ground in
+// front of it is lit and evenly so (no acne), and the shadow's edge is a smooth ramp a few
+// pixels wide rather than a jagged step.
+TEST(Screenshot3D, ShadowsTouchTheirCasterWithSoftEdgesAndNoAcne)
+{
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    struct Probes
+    {
+        Vec2 foot, farInShadow, litA, litB, litC;
+        std::vector<Vec2> acrossEdge;
+    } probes;
+    TourShot shot{"shadow_probe",
+                  [&probes](Testing::Runtime&)
+                  {
+                      RenderSettings::Current().ambientMode = AmbientMode::Flat;
+                      RenderSettings::Current().ambientSkyColor = {0.35f, 0.35f, 0.35f, 1};
+                      Node* camNode = Node::Create("Cam");
+                      auto* cam = camNode->AddComponent<Camera>();
+                      cam->SetMainTag(true);
+                      cam->nearClipPlane = 0.2f;
+                      cam->farClipPlane = 100;
+                      cam->orthographic = true; // no perspective: the box hides none of the ground
+                      cam->orthographicSize = 6;
+                      camNode->SetPosition({0, 14, 0});
+                      camNode->LookAt({0, 0, 0}); // straight down: the parallel-up case
+                      Node* sun = Node::Create("Sun");
+                      sun->SetLocalEulerAngles({45, 0, 0});
+                      Light* l = sun->AddComponent<Light>();
+                      l->shadows = LightShadows::Soft;
+                      l->shadowStrength = 1;
+                      Node* ground = Primitives::Create(PrimitiveType::Cube, "Ground");
+                      ground->SetPosition({0, -0.5f, 0});
+                      ground->SetLocalScale({40, 1, 40});
+                      Node* box = Primitives::Create(PrimitiveType::Cube, "Box");
+                      box->SetPosition({0, 1, 0});
+                      box->SetLocalScale({2, 2, 2});
+                      // The box spans z -1..1 and is 2 tall: its shadow covers z 1..3.
+                      auto screen = [cam](Vec3 p) { return cam->WorldToScreenPoint(p).xy(); };
+                      probes.foot = screen({0, 0, 1.08f});
+                      probes.farInShadow = screen({0, 0, 2.6f});
+                      probes.litA = screen({0, 0, -2.5f});
+                      probes.litB = screen({-3, 0, -3.5f});
+                      probes.litC = screen({2.5f, 0, -4.5f});
+                      for (float x = 0.6f; x <= 1.4f; x += 0.02f)
+                          probes.acrossEdge.push_back(screen({x, 0, 2}));
+                  },
+                  800, 600};
+    PixelImage img;
+    ASSERT_TRUE(RenderTourShot(shot, img));
+    RenderSettings::Reset();
+    if (std::getenv("TAVLO_KEEP_SHOTS"))
+        WritePng((std::filesystem::temp_directory_path() / "tavlo_shadow_probe.png").string(), img);
+    auto luma = [&](Vec2 s) { return Luma(At(img, int(s.x), img.height - 1 - int(s.y))); };
+    int lit = luma(probes.litA);
+    EXPECT_LE(std::abs(lit - luma(probes.litB)), 2) << "the lit ground is not even";
+    EXPECT_LE(std::abs(lit - luma(probes.litC)), 2) << "the lit ground is not even";
+    EXPECT_LT(luma(probes.foot), lit - 40) << "no shadow right at the foot of the box";
+    EXPECT_LT(luma(probes.farInShadow), lit - 40);
+    // Across the shadow's side edge (x = 1): a monotonic ramp with at least two steps in
+    // between the shadow and the light.
+    int inBetween = 0, previous = -1;
+    int dark = luma(probes.acrossEdge.front()), light = luma(probes.acrossEdge.back());
+    EXPECT_LT(dark, light - 40);
+    for (Vec2 p : probes.acrossEdge)
+    {
+        int v = luma(p);
+        EXPECT_GE(v, previous - 2) << "the edge is not a smooth ramp";
+        previous = v;
+        if (v > dark + 8 && v < light - 8) ++inBetween;
+    }
+    EXPECT_GE(inBetween, 2) << "a hard, aliased shadow edge";
+}
