@@ -2,14 +2,23 @@
 // - Mix16Voices: one 512-frame buffer of 16 playing voices (looping, resampled mono and
 //   stereo clips) at 44.1 kHz stereo; "core_pct" is the share of one core the audio thread
 //   spends mixing in real time. Target: under 2 %.
+// - BM_AudioService_Initialize: the audio service's start-up with the clip cache emptied
+//   (as at a launch) from the baked Resources next to this binary, up to the menu music
+//   playing: sources, recorded clips, synthesised effects.
+// - BM_Audio_ShellMenuRss: resident memory (VmRSS) after booting the shell headless to its
+//   menu with the menu music playing; "rss_mib" is only meaningful when this benchmark runs
+//   alone (--benchmark_filter=ShellMenuRss), "boot_mib" is what the boot added.
 // - SpeakTenWords: what the main thread pays for one spoken ten-word sentence: the Speak
 //   call plus the frame update that starts the synthesised clip (synthesis itself runs on
 //   the speech worker). Target: far below a 16 ms frame.
+#include "BenchSupport.h"
+#include "Core/KidAudioService.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioMixer.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Platform/Espeak/EspeakSpeech.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -17,6 +26,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,4 +113,54 @@ void SpeakTenWords(benchmark::State& state)
     AudioSystem::SetCurrent(nullptr);
 }
 BENCHMARK(SpeakTenWords)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+double ResidentMiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void BM_AudioService_Initialize(benchmark::State& state)
+{
+    AudioSystem::SetCurrent(nullptr);
+    Resources::SetRoot("");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto world = std::make_unique<World>();
+        Node* node = world->CreateNode("Audio");
+        state.ResumeTiming();
+        auto* audio = node->AddComponent<KidGameTavlo::Core::KidAudioService>();
+        audio->Initialize(nullptr, false);
+        audio->SetMenuMusic(true);
+        state.PauseTiming();
+        if (!audio->MenuLoop() || !audio->MusicSource()->IsPlaying())
+            state.SkipWithError("the menu music did not start (no baked Resources?)");
+        world.reset();
+        AudioSystem::SetCurrent(nullptr);
+        state.ResumeTiming();
+    }
+    Resources::ClearCache();
+}
+BENCHMARK(BM_AudioService_Initialize)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Audio_ShellMenuRss(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Resources::ClearCache();
+        const double before = ResidentMiB();
+        KidGameTavlo::Bench::HeadlessShell shell("rss");
+        shell.rt->StepSeconds(1.0);
+        state.counters["rss_mib"] = ResidentMiB();
+        state.counters["boot_mib"] = ResidentMiB() - before;
+        if (!shell.app) state.SkipWithError("the shell did not start");
+    }
+    Resources::ClearCache();
+}
+BENCHMARK(BM_Audio_ShellMenuRss)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
