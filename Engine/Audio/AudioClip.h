@@ -1,8 +1,8 @@
 // Sound data: interleaved float samples (mono or stereo) at a sample rate.
 //
 //   auto tap = AudioClip::Create("KG_Tap", std::move(samples), 1, 44100);   // in memory
-//   auto pop = AudioClip::FromOggBytes("Pop0", std::move(bytes), 3.0f);     // decoded at first play
-//   auto music = AudioClip::FromOggBytes("Picnic", std::move(bytes), 3.0f); // 32 s: streamed
+//   auto pop = AudioClip::FromOggBytes("Pop0", std::move(bytes), 2.0f);     // decoded at first play
+//   auto music = AudioClip::FromOggBytes("Picnic", std::move(bytes), 2.0f); // 32 s: streamed
 //
 // Three kinds of clip:
 //   in memory   Create, FromWav, FromOgg: the samples are decoded when the clip is made.

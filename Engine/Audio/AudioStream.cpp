@@ -30,6 +30,7 @@ AudioStream::Status AudioStream::Fail(const std::string& why)
 {
     if (!_failed) LogError("Audio", "stream \"" + _name + "\": " + why + "; stopped");
     _failed = true;
+    Finish(); // the mixer plays what was decoded before the fault, then ends the voice
     return Status::Failed;
 }
 

@@ -18,7 +18,8 @@
 // An underrun (the main thread stalled) is handled the same way.
 //
 // A damaged stream (the clip's intact pages end early, or the decoder reports an error)
-// makes Service return Failed after one log line; the audio system then stops the source.
+// makes Service return Failed after one log line: the voice plays what was decoded before
+// the damage and ends there, a loop included.
 #pragma once
 
 #include "Engine/Audio/OggDecoder.h"
@@ -44,7 +45,7 @@ public:
     {
         Playing,
         Finished, // a one-time stream has delivered its last frame
-        Failed,   // damaged data; logged once
+        Failed,   // damaged data (logged once): ends where the damage starts
     };
 
     // clip must be streamed (AudioClip::IsStreamed).

@@ -138,8 +138,7 @@ void AudioSystem::ServiceStreams()
     {
         VoiceSlot& slot = _slots[i];
         if (!slot.stream || !slot.sounding) continue;
-        if (slot.stream->Service(IsAudible(slot)) == AudioStream::Status::Failed)
-            StopSource(slot.source); // logged by the stream
+        slot.stream->Service(IsAudible(slot)); // a damaged stream ends by itself, logged
     }
 }
 

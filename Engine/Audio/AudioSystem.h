@@ -17,7 +17,8 @@
 // whole at its first play; a streamed clip gets an AudioStream of its own for the voice,
 // filled right away when the source is audible, and topped up by every Update while the
 // voice sounds (nothing is decoded for a muted source, or for a voice that was stopped).
-// A stream whose data turns out damaged stops its source, with one log line. A frame loop
+// A stream whose data turns out damaged plays up to the damage and stops there, with one
+// log line. A frame loop
 // that sleeps must come back to Update within StreamHeadroomSeconds().
 //
 // Every Play / PlayOneShot is recorded in PlayLog() for tests.

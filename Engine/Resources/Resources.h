@@ -41,7 +41,7 @@ public:
     // least kStreamClipSeconds is streamed while it plays, a shorter one is decoded at its
     // first play (AudioClip::FromOggBytes). WAV is decoded at once.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
-    static constexpr float kStreamClipSeconds = 3.0f;
+    static constexpr float kStreamClipSeconds = 2.0f;
     // Raw bytes: path as given, then path + ".bytes".
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     // Text: path as given, then path + ".json", then path + ".txt".
