@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace KidGameTavlo::Engine;
@@ -192,7 +193,12 @@ TEST(AudioStream, ADamagedPageStopsTheMusicThereWithOneLogLine)
     ASSERT_TRUE(music->clip && music->clip->IsStreamed());
     music->loop = true;
     LogCapture log;
+    EXPECT_EQ(AudioSystem::Current().StreamHeadroomSeconds(), std::numeric_limits<double>::infinity());
     music->Play();
+    // What the frame loop may sleep at most: the frames decoded ahead, under a second.
+    const double headroom = AudioSystem::Current().StreamHeadroomSeconds();
+    EXPECT_GE(headroom, AudioStream::kLead / 11025.0);
+    EXPECT_LT(headroom, 1.0);
     double t = 0;
     for (; t < 3.0 && music->IsPlaying(); t += 1.0 / 60)
     {
