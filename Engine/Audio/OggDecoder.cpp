@@ -40,27 +40,48 @@ uint32_t Read32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The Ogg page CRC: CRC-32, polynomial 0x04C11DB7, not reflected, initial value 0.
-uint32_t OggCrc(const uint8_t* header, size_t headerSize, const uint8_t* rest, size_t restSize)
+// The Ogg page CRC: CRC-32, polynomial 0x04C11DB7, not reflected, initial value 0. Eight
+// bytes a step through eight tables (the whole music loop is checked at load, so this is
+// worth a few times the speed of one table).
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+const CrcTables& Tables()
 {
-    static const auto table = []
+    static const CrcTables tables = []
     {
-        std::array<uint32_t, 256> t{};
+        CrcTables t{};
         for (uint32_t i = 0; i < 256; ++i)
         {
             uint32_t r = i << 24;
             for (int k = 0; k < 8; ++k)
                 r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : (r << 1);
-            t[i] = r;
+            t[0][i] = r;
         }
+        for (size_t k = 1; k < 8; ++k)
+            for (uint32_t i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
         return t;
     }();
-    uint32_t crc = 0;
-    for (size_t i = 0; i < headerSize; ++i)
-        crc = (crc << 8) ^ table[((crc >> 24) ^ header[i]) & 0xFF];
-    for (size_t i = 0; i < restSize; ++i)
-        crc = (crc << 8) ^ table[((crc >> 24) ^ rest[i]) & 0xFF];
+    return tables;
+}
+
+uint32_t CrcUpdate(uint32_t crc, const uint8_t* p, size_t n)
+{
+    const CrcTables& t = Tables();
+    for (; n >= 8; n -= 8, p += 8)
+    {
+        const uint32_t a = crc ^ ((static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+                                  (static_cast<uint32_t>(p[2]) << 8) | p[3]);
+        crc = t[7][a >> 24] ^ t[6][(a >> 16) & 0xFF] ^ t[5][(a >> 8) & 0xFF] ^ t[4][a & 0xFF] ^ t[3][p[4]] ^
+              t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; n > 0; --n, ++p)
+        crc = (crc << 8) ^ t[0][((crc >> 24) ^ *p) & 0xFF];
     return crc;
+}
+
+uint32_t OggCrc(const uint8_t* header, size_t headerSize, const uint8_t* rest, size_t restSize)
+{
+    return CrcUpdate(CrcUpdate(0, header, headerSize), rest, restSize);
 }
 } // namespace
 

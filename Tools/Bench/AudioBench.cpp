@@ -141,12 +141,12 @@ void BM_Audio_FirstPlayDecode(benchmark::State& state, const char* path)
         state.PauseTiming();
         Resources::ClearCache();
         auto clip = Resources::LoadClip(path);
+        state.ResumeTiming();
         if (!clip)
         {
             state.SkipWithError("the clip is not in the baked Resources");
             break;
         }
-        state.ResumeTiming();
         if (clip->IsStreamed())
         {
             AudioStream stream(clip, false);
@@ -225,10 +225,14 @@ void BM_AudioService_Initialize(benchmark::State& state)
         audio->Initialize(nullptr, false);
         audio->SetMenuMusic(true);
         state.PauseTiming();
-        if (!audio->MenuLoop() || !audio->MusicSource()->IsPlaying())
-            state.SkipWithError("the menu music did not start (no baked Resources?)");
+        const bool playing = audio->MenuLoop() && audio->MusicSource()->IsPlaying();
         world.reset();
         AudioSystem::SetCurrent(nullptr);
+        if (!playing)
+        {
+            state.SkipWithError("the menu music did not start (no baked Resources?)");
+            break;
+        }
         state.ResumeTiming();
     }
     Resources::ClearCache();
