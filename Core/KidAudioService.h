@@ -3,7 +3,9 @@
 // the spoken instructions.
 //
 // Tap, wrong, the eight notes and the six success steps are synthesised at Initialize from a
-// few sine partials into 44.1 kHz mono clips; the rest are recorded clips by resource path.
+// few sine partials into 44.1 kHz mono clips; the rest are recorded clips by resource path
+// (Ogg Vorbis, which Initialize only opens: the music streams while it plays and the short
+// effects are decoded at their first play, so nothing is decoded while muted).
 // A spoken prompt is, in this order of preference:
 //   a recorded voice clip of the asset library for (key, language)  -> on the voice source
 //   the speech engine (espeak-ng on the desktop) with the fall-back text -> on the voice source

@@ -15,7 +15,7 @@ packages=(
   libstb-dev libfontconfig-dev fonts-noto-core fonts-dejavu-core
   libespeak-ng-dev espeak-ng-data libwebp-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fluidsynth timgm6mb-soundfont sox
+  fluidsynth timgm6mb-soundfont sox vorbis-tools
 )
 # Node.js may come from another source that bundles npm; ask Debian only when it is missing.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

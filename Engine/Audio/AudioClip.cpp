@@ -1,34 +1,12 @@
 #include "Engine/Audio/AudioClip.h"
 
+#include "Engine/Audio/OggDecoder.h"
 #include "Engine/Base/Log.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
-#pragma GCC diagnostic ignored "-Wunused-value"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmisleading-indentation"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#define STB_VORBIS_NO_STDIO
-#define STB_VORBIS_NO_PUSHDATA_API
-#include <stb/stb_vorbis.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-// stb_vorbis leaks these one-letter macros into the including file.
-#undef L
-#undef C
-#undef R
 
 namespace KidGameTavlo::Engine
 {
@@ -46,50 +24,36 @@ uint32_t Read32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The Ogg page CRC: CRC-32, polynomial 0x04C11DB7, not reflected, initial value 0.
-uint32_t OggCrc(const uint8_t* data, size_t size)
+// Decodes the intact Ogg pages in data[0, size) whole. False, with one log line, when the
+// stream cannot be opened or has an unsupported channel count.
+bool DecodeOggWhole(const std::string& name, const uint8_t* data, size_t size, std::vector<float>& samples,
+                    int& channels, int& rate)
 {
-    static const auto table = []
+    OggDecoder decoder;
+    int error = 0;
+    if (!decoder.Open(data, size, error))
     {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t r = i << 24;
-            for (int k = 0; k < 8; ++k)
-                r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : (r << 1);
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i)
-        crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
-    return crc;
-}
-
-// The length of the run of whole, intact Ogg pages at the start of data (0 when the first
-// page is already damaged). stb_vorbis trusts header fields it should not, so it only ever
-// sees pages whose checksums hold; a file cut short keeps the pages it has.
-size_t IntactOggPrefix(const uint8_t* data, size_t size)
-{
-    size_t pos = 0;
-    std::vector<uint8_t> page;
-    while (pos + 27 <= size && std::memcmp(data + pos, "OggS", 4) == 0 && data[pos + 4] == 0)
-    {
-        const size_t segments = data[pos + 26];
-        if (pos + 27 + segments > size) break;
-        size_t body = 0;
-        for (size_t i = 0; i < segments; ++i)
-            body += data[pos + 27 + i];
-        const size_t length = 27 + segments + body;
-        if (pos + length > size) break;
-        page.assign(data + pos, data + pos + length);
-        const uint32_t stored = Read32(&page[22]);
-        std::memset(&page[22], 0, 4);
-        if (OggCrc(page.data(), page.size()) != stored) break;
-        pos += length;
+        LogError(kTag,
+                 "clip \"" + name + "\": bad Ogg Vorbis (stb_vorbis error " + std::to_string(error) + ")");
+        return false;
     }
-    return pos;
+    channels = decoder.Channels();
+    rate = decoder.Rate();
+    if (channels < 1 || channels > 2)
+    {
+        LogError(kTag, "clip \"" + name + "\": " + std::to_string(channels) + " channels not supported");
+        return false;
+    }
+    samples.clear();
+    float buffer[4096];
+    for (;;)
+    {
+        const int frames = decoder.Read(buffer, 4096 / channels);
+        if (frames <= 0) break; // the end, or a decode error: keep what came before
+        samples.insert(samples.end(), buffer, buffer + frames * channels);
+    }
+    samples.shrink_to_fit();
+    return true;
 }
 
 std::string BaseName(const std::string& path)
@@ -123,6 +87,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     clip->_frequency = frequency;
     clip->_frames = static_cast<int>(samples.size() / static_cast<size_t>(channels));
     clip->_data = std::move(samples);
+    clip->_decoded = true;
     return clip;
 }
 
@@ -220,57 +185,114 @@ std::shared_ptr<AudioClip> AudioClip::FromOgg(std::string name, const uint8_t* d
         LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (empty)");
         return nullptr;
     }
-    // stb_vorbis works inside a buffer we give it, so a corrupt header that asks for a
-    // gigantic table fails cleanly instead of exhausting memory. The buffer grows until the
-    // file fits (typical clips need a few hundred KB).
-    const size_t intact = IntactOggPrefix(data, size);
-    if (intact == 0)
+    const OggLayout layout = ScanOggPages(data, size);
+    if (layout.intactBytes == 0)
     {
         LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (damaged first page)");
         return nullptr;
     }
-    if (intact < size)
-        LogWarning(kTag, "clip \"" + name + "\": Ogg stream damaged after byte " + std::to_string(intact) +
-                             "; playing what precedes it");
-    size = intact;
-    std::unique_ptr<char[]> arena;
-    stb_vorbis* vorbis = nullptr;
-    int error = 0;
-    for (size_t bytes = 256 * 1024; bytes <= 64u * 1024 * 1024 && !vorbis; bytes *= 2)
-    {
-        arena.reset(new char[bytes]);
-        stb_vorbis_alloc alloc{arena.get(), static_cast<int>(bytes)};
-        vorbis = stb_vorbis_open_memory(data, static_cast<int>(size), &error, &alloc);
-        if (!vorbis && error != VORBIS_outofmem) break;
-    }
-    if (!vorbis)
-    {
-        LogError(kTag,
-                 "clip \"" + name + "\": bad Ogg Vorbis (stb_vorbis error " + std::to_string(error) + ")");
-        return nullptr;
-    }
-    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    const int channels = info.channels;
-    if (channels < 1 || channels > 2)
-    {
-        stb_vorbis_close(vorbis);
-        LogError(kTag, "clip \"" + name + "\": " + std::to_string(channels) + " channels not supported");
-        return nullptr;
-    }
+    if (layout.damaged)
+        LogWarning(kTag, "clip \"" + name + "\": Ogg stream damaged after byte " +
+                             std::to_string(layout.intactBytes) + "; playing what precedes it");
     std::vector<float> samples;
-    unsigned int total = stb_vorbis_stream_length_in_samples(vorbis);
-    if (total > 0 && total < (1u << 24)) // a corrupt length must not reserve gigabytes
-        samples.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels));
-    float buffer[4096];
-    for (;;)
-    {
-        int frames = stb_vorbis_get_samples_float_interleaved(vorbis, channels, buffer, 4096);
-        if (frames <= 0) break;
-        samples.insert(samples.end(), buffer, buffer + frames * channels);
-    }
-    const int rate = static_cast<int>(info.sample_rate);
-    stb_vorbis_close(vorbis);
+    int channels = 0, rate = 0;
+    if (!DecodeOggWhole(name, data, layout.intactBytes, samples, channels, rate)) return nullptr;
     return Create(std::move(name), std::move(samples), channels, rate);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromOggBytes(std::string name, std::vector<uint8_t> bytes,
+                                                   float streamFromSeconds)
+{
+    if (bytes.size() < 4 || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    {
+        LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (empty)");
+        return nullptr;
+    }
+    const OggLayout layout = ScanOggPages(bytes.data(), bytes.size());
+    if (layout.intactBytes == 0)
+    {
+        LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (damaged first page)");
+        return nullptr;
+    }
+    if (layout.channels < 1 || layout.channels > 2 || layout.rate < 1 || layout.rate > 384000)
+    {
+        LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (" + std::to_string(layout.channels) +
+                           " channels, " + std::to_string(layout.rate) + " Hz)");
+        return nullptr;
+    }
+    if (layout.lastGranule == 0 ||
+        layout.lastGranule > static_cast<uint64_t>(std::numeric_limits<int>::max()))
+    {
+        LogError(kTag, "clip \"" + name + "\": bad Ogg Vorbis (no audio before byte " +
+                           std::to_string(layout.intactBytes) + ")");
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_channels = layout.channels;
+    clip->_frequency = layout.rate;
+    clip->_frames = static_cast<int>(layout.lastGranule);
+    clip->_damaged = layout.damaged;
+    clip->_encodedSize = layout.intactBytes;
+    bytes.resize(layout.intactBytes); // the damaged tail is never read
+    bytes.shrink_to_fit();
+    clip->_encoded = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    clip->_kind = clip->Length() >= streamFromSeconds ? Kind::Streamed : Kind::OnPlay;
+    return clip;
+}
+
+bool AudioClip::DecodeInto(std::vector<float>& out, bool logDamage) const
+{
+    if (!_encoded) return false;
+    if (logDamage && _damaged)
+        LogWarning(kTag, "clip \"" + _name + "\": Ogg stream damaged after byte " +
+                             std::to_string(_encodedSize) + "; playing what precedes it");
+    int channels = 0, rate = 0;
+    if (!DecodeOggWhole(_name, _encoded->data(), _encodedSize, out, channels, rate)) return false;
+    if (channels != _channels || rate != _frequency)
+    {
+        LogError(kTag, "clip \"" + _name + "\": its Ogg Vorbis headers disagree");
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AudioClip::Prepare() const
+{
+    if (_kind != Kind::OnPlay || _decoded) return _kind == Kind::Streamed || _decoded;
+    if (_failed) return false;
+    std::vector<float> samples;
+    if (!DecodeInto(samples, true) || samples.empty())
+    {
+        _failed = true;
+        _encoded.reset();
+        return false;
+    }
+    _frames = static_cast<int>(samples.size() / static_cast<size_t>(_channels));
+    _data = std::move(samples);
+    _decoded = true;
+    _encoded.reset();
+    return true;
+}
+
+const std::vector<float>& AudioClip::Data() const
+{
+    Prepare();
+    return _data;
+}
+
+std::vector<float> AudioClip::DecodeAll() const
+{
+    if (_decoded) return _data;
+    std::vector<float> samples;
+    if (!DecodeInto(samples, false)) samples.clear();
+    return samples;
+}
+
+uint64_t AudioClip::DecodedFrames()
+{
+    return OggDecoder::FramesDecoded();
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, const uint8_t* data, size_t size)

@@ -1,12 +1,24 @@
-// Sound data: interleaved float samples (mono or stereo) at a sample rate. A clip is
-// immutable once made (the mixer reads it on the audio thread), so it is shared by
-// shared_ptr and never changed in place.
+// Sound data: interleaved float samples (mono or stereo) at a sample rate.
 //
-//   auto tap = AudioClip::Create("KG_Tap", std::move(samples), 1, 44100);
-//   auto music = AudioClip::FromFile("Resources/TavloSounds/Picnic.wav");
+//   auto tap = AudioClip::Create("KG_Tap", std::move(samples), 1, 44100);   // in memory
+//   auto pop = AudioClip::FromOggBytes("Pop0", std::move(bytes), 2.0f);     // decoded at first play
+//   auto music = AudioClip::FromOggBytes("Picnic", std::move(bytes), 2.0f); // 32 s: streamed
 //
-// Decoders: RIFF/WAVE with 8-, 16-, 24- or 32-bit integer PCM or 32-bit float PCM, and Ogg
-// Vorbis (stb_vorbis). Bad data gives nullptr and one "[Audio]" log line.
+// Three kinds of clip:
+//   in memory   Create, FromWav, FromOgg: the samples are decoded when the clip is made.
+//   on play     FromOggBytes, shorter than streamFromSeconds: keeps the encoded bytes (a tenth
+//               of the samples' size) and decodes the whole clip at its first Prepare(), which
+//               the audio system calls at the first play; the bytes are then dropped. A clip
+//               that is never played is never decoded.
+//   streamed    FromOggBytes, at least streamFromSeconds long: only the encoded bytes are
+//               kept; every play decodes a few thousand frames ahead into a ring that the
+//               mixer reads (AudioStream), so the whole clip never exists as samples.
+// Length, channels and rate of every kind are known at once (from the Ogg page headers).
+//
+// A clip's samples never change once decoded (the mixer reads them on the audio thread);
+// decoding happens on the main thread only. Decoders: RIFF/WAVE with 8-, 16-, 24- or 32-bit
+// integer PCM or 32-bit float PCM, and Ogg Vorbis (stb_vorbis behind a checksum check of
+// every page, see OggDecoder.h). Bad data gives nullptr and one "[Audio]" log line.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +38,14 @@ public:
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
                                              int frequency);
 
-    // Decoders from memory; name becomes the clip's name.
+    // Decoders from memory, decoding at once; name becomes the clip's name.
     static std::shared_ptr<AudioClip> FromWav(std::string name, const uint8_t* data, size_t size);
     static std::shared_ptr<AudioClip> FromOgg(std::string name, const uint8_t* data, size_t size);
+    // An Ogg Vorbis clip that keeps bytes and decodes later: streamed when it is at least
+    // streamFromSeconds long, else decoded whole at its first play (see above). Only the page
+    // headers are read now; a damaged first page gives nullptr and one log line.
+    static std::shared_ptr<AudioClip> FromOggBytes(std::string name, std::vector<uint8_t> bytes,
+                                                   float streamFromSeconds);
     // Picks the decoder by the bytes' signature ("RIFF....WAVE" or "OggS").
     static std::shared_ptr<AudioClip> FromBytes(std::string name, const uint8_t* data, size_t size);
     // Reads and decodes a file; the clip's name is the file name without folder or extension.
@@ -44,15 +61,53 @@ public:
     {
         return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0.0f;
     }
-    // Interleaved samples, Samples() * Channels() floats.
-    const std::vector<float>& Data() const { return _data; }
+
+    bool IsStreamed() const { return _kind == Kind::Streamed; }
+    // True when the samples are in memory (always for in-memory clips; after the first
+    // play for on-play clips; never for streamed ones).
+    bool IsDecoded() const { return _decoded; }
+    // Main thread. Decodes an on-play clip now (and drops its encoded bytes); true when the
+    // clip can play (decoded, or streamed). A decode that fails logs once and stays false.
+    bool Prepare() const;
+
+    // Interleaved samples, Samples() * Channels() floats. Main thread: an on-play clip is
+    // decoded by this call if it was not yet; a streamed clip has none (empty).
+    const std::vector<float>& Data() const;
+    // A fresh decode of the whole clip, of any kind, which the clip does not keep (tests,
+    // tools). Empty when it cannot be decoded.
+    std::vector<float> DecodeAll() const;
+    // The mixer's view: the samples when decoded, else nullptr. Never decodes.
+    const float* Pcm() const { return _decoded ? _data.data() : nullptr; }
+
+    // --- For AudioStream: the intact encoded pages of an Ogg clip ---
+    const std::shared_ptr<const std::vector<uint8_t>>& EncodedBytes() const { return _encoded; }
+    size_t EncodedSize() const { return _encodedSize; }
+    // True when the encoded data ends in damage (after Samples() frames, at most).
+    bool IsDamaged() const { return _damaged; }
+
+    // Frames decoded from Ogg Vorbis so far in this process, by every clip and stream.
+    static uint64_t DecodedFrames();
 
 private:
+    enum class Kind : uint8_t
+    {
+        Memory,
+        OnPlay,
+        Streamed,
+    };
     AudioClip() = default;
+    bool DecodeInto(std::vector<float>& out, bool logDamage) const;
+
     std::string _name;
-    std::vector<float> _data;
-    int _frames = 0;
+    mutable std::vector<float> _data;
+    mutable std::shared_ptr<const std::vector<uint8_t>> _encoded; // Ogg clips until decoded
+    size_t _encodedSize = 0;                                      // of the intact pages
+    mutable int _frames = 0;
     int _channels = 1;
     int _frequency = 44100;
+    Kind _kind = Kind::Memory;
+    mutable bool _decoded = false;
+    mutable bool _failed = false;
+    bool _damaged = false;
 };
 } // namespace KidGameTavlo::Engine

@@ -1,6 +1,7 @@
 #include "Engine/Audio/AudioMixer.h"
 
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,7 @@ void AudioMixer::EndVoice(int index)
     if (!v.active) return;
     v.active = false;
     v.clip = nullptr;
+    v.stream = nullptr;
     // Cannot overflow: the producer reuses a voice only after reading its end, so at most
     // kMaxVoices ends are ever pending.
     _ended.Push(index);
@@ -47,6 +49,7 @@ void AudioMixer::Apply(const Command& c)
         Voice& v = _voices[static_cast<size_t>(c.voice)];
         if (v.active) EndVoice(c.voice);
         v.clip = c.clip;
+        v.stream = c.stream;
         v.position = 0;
         v.step = c.clip ? static_cast<double>(c.clip->Frequency()) / static_cast<double>(_rate) : 1.0;
         v.scale = c.scale;
@@ -56,7 +59,7 @@ void AudioMixer::Apply(const Command& c)
         v.active = true;
         const SourceGain& g = _sources[source];
         v.gain = g.mute ? 0.0f : g.volume * v.scale; // starts at full level: clips carry their own attack
-        if (!c.clip || c.clip->Samples() == 0) EndVoice(c.voice);
+        if (!c.clip || c.clip->Samples() == 0 || (!c.stream && !c.clip->Pcm())) EndVoice(c.voice);
         break;
     }
     case Command::Type::StopVoice:
@@ -76,8 +79,13 @@ void AudioMixer::Apply(const Command& c)
 
 void AudioMixer::MixVoice(Voice& v, float* out, int frames)
 {
+    if (v.stream)
+    {
+        MixStream(v, out, frames);
+        return;
+    }
     const AudioClip& clip = *v.clip;
-    const float* data = clip.Data().data();
+    const float* data = clip.Pcm();
     const int length = clip.Samples();
     const int cc = clip.Channels();
     const SourceGain& g = _sources[v.source];
@@ -144,6 +152,92 @@ void AudioMixer::MixVoice(Voice& v, float* out, int frames)
     }
     v.gain = gain;
     v.position = pos;
+}
+
+void AudioMixer::MixStream(Voice& v, float* out, int frames)
+{
+    AudioStream& s = *v.stream;
+    const int cc = s.Channels();
+    const bool finished = s.Finished(); // before Written(): once finished, Written() is final
+    const uint64_t written = s.Written();
+    uint64_t read = s.Read();
+    uint32_t starved = 0;
+    const SourceGain& g = _sources[v.source];
+    const float target = v.stopping ? 0.0f : (g.mute ? 0.0f : g.volume * v.scale);
+    const float rampStep = 1.0f / static_cast<float>(kRampFrames);
+    static constexpr float kSilence[2] = {0.0f, 0.0f};
+    float gain = v.gain;
+    double frac = v.position;
+    const int index = static_cast<int>(&v - _voices.data());
+
+    for (int i = 0; i < frames; ++i)
+    {
+        if (read >= written)
+        {
+            if (finished || v.stopping)
+            {
+                s.Consumed(read, starved);
+                EndVoice(index);
+                return;
+            }
+            // Nothing decoded yet: silence that keeps time, and a fade-in when frames return.
+            gain = 0.0f;
+            frac += v.step;
+            while (frac >= 1.0)
+            {
+                frac -= 1.0;
+                ++starved;
+            }
+            continue;
+        }
+        if (gain != target)
+        {
+            const float d = target - gain;
+            gain = d > rampStep ? gain + rampStep : (d < -rampStep ? gain - rampStep : target);
+        }
+        const float* a = s.Frame(read);
+        // The last frame of a finished stream fades to silence over its step; a frame not yet
+        // decoded is held.
+        const float* b = read + 1 < written ? s.Frame(read + 1) : (finished ? kSilence : a);
+        const float f = static_cast<float>(frac);
+        float* o = out + static_cast<size_t>(i) * static_cast<size_t>(_channels);
+        if (cc == 1)
+        {
+            const float x = (a[0] + (b[0] - a[0]) * f) * gain;
+            o[0] += x;
+            if (_channels == 2) o[1] += x;
+        }
+        else
+        {
+            const float l = (a[0] + (b[0] - a[0]) * f) * gain;
+            const float r = (a[1] + (b[1] - a[1]) * f) * gain;
+            if (_channels == 2)
+            {
+                o[0] += l;
+                o[1] += r;
+            }
+            else
+                o[0] += 0.5f * (l + r);
+        }
+        frac += v.step;
+        while (frac >= 1.0)
+        {
+            frac -= 1.0;
+            if (read < written)
+                ++read;
+            else
+                ++starved;
+        }
+        if (v.stopping && gain == 0.0f)
+        {
+            s.Consumed(read, starved);
+            EndVoice(index);
+            return;
+        }
+    }
+    s.Consumed(read, starved);
+    v.gain = gain;
+    v.position = frac;
 }
 
 void AudioMixer::Render(float* out, int frames)

@@ -1,10 +1,15 @@
 // The mixer: sums up to kMaxVoices voices into interleaved float frames at the device rate.
 //
-// Each voice reads one clip with linear interpolation at step = clip rate / device rate
-// (so a 22,050 Hz speech clip plays at the right pitch on a 48 kHz device). A looping voice
-// interpolates across its seam into frame 0, so the wrap is as smooth as the clip itself.
-// Gain = source volume (0 when muted) * voice scale; gain changes and stops ramp over
-// kRampFrames so they never click. The sum is clamped to [-1, 1].
+// Each voice reads one clip (or one AudioStream of a streamed clip) with linear interpolation at step = clip
+// rate / device rate (so a 22,050 Hz speech clip plays at the right pitch on a 48 kHz device). A looping
+// voice interpolates across its seam into frame 0, so the wrap is as smooth as the clip itself. Gain = source
+// volume (0 when muted) * voice scale; gain changes and stops ramp over kRampFrames so they never click. The
+// sum is clamped to [-1, 1].
+//
+// A stream voice reads the frames its stream has decoded ahead. When there are none (the
+// main thread is behind, or decodes nothing because the source is muted) it plays silence,
+// keeps time by counting the frames that pass, and fades back in when frames come again;
+// a loop's seam is inside the stream, so the voice never wraps by itself.
 //
 // Threads: Submit() is called by one producer (the main thread), Render() by one consumer
 // (the audio thread, or the main thread for the null device); PollEnded() by the producer.
@@ -20,6 +25,7 @@
 namespace KidGameTavlo::Engine
 {
 class AudioClip;
+class AudioStream;
 
 // A fixed-capacity single-producer single-consumer ring.
 template <class T, size_t N> class SpscRing
@@ -70,6 +76,7 @@ public:
         int voice = 0;
         uint32_t source = 0; // index into the source table (0..kMaxSources-1)
         const AudioClip* clip = nullptr;
+        AudioStream* stream = nullptr; // Play of a streamed clip: the frames come from here
         float scale = 1;
         float volume = 1;
         bool mute = false;
@@ -96,7 +103,8 @@ private:
     struct Voice
     {
         const AudioClip* clip = nullptr;
-        double position = 0; // in clip frames
+        AudioStream* stream = nullptr;
+        double position = 0; // in clip frames (streams: the fraction past the stream's read frame)
         double step = 1;
         float scale = 1;
         float gain = 0; // current, ramps toward the target
@@ -113,6 +121,7 @@ private:
     void Apply(const Command& c);
     void EndVoice(int index);
     void MixVoice(Voice& v, float* out, int frames);
+    void MixStream(Voice& v, float* out, int frames);
 
     int _rate;
     int _channels;

@@ -97,8 +97,9 @@ bool AudioSource::IsPlaying() const
 
 void AudioSource::Update()
 {
-    AudioSystem::Current().Update();
+    // Parameters first: a stream of this source decodes in this very update once unmuted.
     PushParams(false);
+    AudioSystem::Current().Update();
 }
 
 void AudioSource::OnDisable()

@@ -1,10 +1,13 @@
 #include "Engine/Audio/AudioSystem.h"
 
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioStream.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Scene/World.h"
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace KidGameTavlo::Engine
@@ -44,6 +47,7 @@ AudioSystem::AudioSystem(std::unique_ptr<IAudioDevice> device)
     }
     _device = std::move(device);
     _slots.resize(AudioMixer::kMaxVoices);
+    _sourceSilent.assign(AudioMixer::kMaxSources, false);
     _scratch.resize(static_cast<size_t>(kPumpChunk) * static_cast<size_t>(_mixer->Channels()));
 }
 
@@ -80,6 +84,7 @@ void AudioSystem::DrainEvents()
         if (voice < 0 || voice >= static_cast<int>(_slots.size())) continue;
         VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
         slot.clip.reset();
+        slot.stream.reset();
         slot.sounding = false;
         slot.source = 0;
         slot.main = false;
@@ -122,10 +127,36 @@ void AudioSystem::PumpNullDevice()
     DrainEvents();
 }
 
+bool AudioSystem::IsAudible(const VoiceSlot& slot) const
+{
+    return slot.scale > 0 && !(slot.source < _sourceSilent.size() && _sourceSilent[slot.source]);
+}
+
+void AudioSystem::ServiceStreams()
+{
+    for (size_t i = 0; i < _slots.size(); ++i)
+    {
+        VoiceSlot& slot = _slots[i];
+        if (!slot.stream || !slot.sounding) continue;
+        slot.stream->Service(IsAudible(slot)); // a damaged stream ends by itself, logged
+    }
+}
+
+double AudioSystem::StreamHeadroomSeconds() const
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (const VoiceSlot& slot : _slots)
+        if (slot.stream && slot.sounding && IsAudible(slot))
+            least = std::min(least, static_cast<double>(slot.stream->BufferedFrames()) /
+                                        static_cast<double>(slot.stream->Frequency()));
+    return least;
+}
+
 void AudioSystem::Update()
 {
     PumpNullDevice();
     DrainEvents();
+    ServiceStreams();
     {
         std::lock_guard<std::mutex> lock(g_tasksMutex);
         if (PendingTasks().empty()) return;
@@ -172,6 +203,7 @@ void AudioSystem::SetSourceParams(uint32_t sourceId, float volume, bool mute)
     c.volume = volume;
     c.mute = mute;
     Submit(c, "a volume change");
+    if (sourceId < _sourceSilent.size()) _sourceSilent[sourceId] = mute || volume <= 0.0f;
 }
 
 bool AudioSystem::Submit(const AudioMixer::Command& command, std::string_view what)
@@ -206,6 +238,9 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     if (_playLog.size() >= kPlayLogLimit)
         _playLog.erase(_playLog.begin(), _playLog.begin() + kPlayLogLimit / 2);
     _playLog.push_back(record);
+    // At its first play an on-play clip is decoded here (main thread); a failed decode has
+    // logged why and stays silent.
+    if (!clip->Prepare()) return;
     if (!oneShot)
         for (size_t i = 0; i < _slots.size(); ++i)
         {
@@ -232,10 +267,20 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     c.clip = clip.get();
     c.scale = volumeScale < 0 ? 0 : volumeScale;
     c.loop = loop && !oneShot;
-    if (!Submit(c, clip->Name())) return;
     VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
-    slot.clip = clip;
     slot.source = sourceId;
+    slot.scale = c.scale;
+    std::unique_ptr<AudioStream> stream;
+    if (clip->IsStreamed())
+    {
+        // The first frames are decoded now, so the voice sounds at once.
+        stream = std::make_unique<AudioStream>(clip, c.loop);
+        if (stream->Service(IsAudible(slot)) == AudioStream::Status::Failed) return;
+        c.stream = stream.get();
+    }
+    if (!Submit(c, clip->Name())) return;
+    slot.clip = clip;
+    slot.stream = std::move(stream);
     slot.main = !oneShot;
     slot.sounding = true;
 }
@@ -269,6 +314,14 @@ void AudioSystem::PostToMainThread(std::function<void()> fn)
 {
     std::lock_guard<std::mutex> lock(g_tasksMutex);
     PendingTasks().push_back(std::move(fn));
+}
+
+int AudioSystem::ActiveStreams() const
+{
+    int n = 0;
+    for (const VoiceSlot& slot : _slots)
+        n += slot.stream ? 1 : 0;
+    return n;
 }
 
 int AudioSystem::ActiveVoices() const

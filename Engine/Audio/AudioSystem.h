@@ -13,6 +13,14 @@
 // Current() is a system on the null device until the platform installs another, so tests
 // need no set-up.
 //
+// Decoding. Play prepares the clip first, on the main thread: an on-play clip is decoded
+// whole at its first play; a streamed clip gets an AudioStream of its own for the voice,
+// filled right away when the source is audible, and topped up by every Update while the
+// voice sounds (nothing is decoded for a muted source, or for a voice that was stopped).
+// A stream whose data turns out damaged plays up to the damage and stops there, with one
+// log line. A frame loop
+// that sleeps must come back to Update within StreamHeadroomSeconds().
+//
 // Every Play / PlayOneShot is recorded in PlayLog() for tests.
 #pragma once
 
@@ -28,6 +36,7 @@
 namespace KidGameTavlo::Engine
 {
 class AudioClip;
+class AudioStream;
 
 // An output device that pulls mixed frames from the mixer.
 class IAudioDevice
@@ -110,6 +119,11 @@ public:
     // Serial number of this system (a source registered with an older system re-registers).
     uint64_t Serial() const { return _serial; }
 
+    // Seconds of audio the audible streams have decoded ahead (the least of them): how long
+    // the main thread may leave Update uncalled before music drops out. Infinity when no
+    // audible stream plays.
+    double StreamHeadroomSeconds() const;
+
     // Runs fn on the main thread at the next Update of the current system (callable from any
     // thread; the queue outlives any one system).
     static void PostToMainThread(std::function<void()> fn);
@@ -122,6 +136,8 @@ public:
     void ClearPlayLog() { _playLog.clear(); }
     // Voices the main thread still holds (playing or not yet reported finished).
     int ActiveVoices() const;
+    // Streams the main thread holds (one per voice of a streamed clip).
+    int ActiveStreams() const;
     const IAudioDevice& Device() const { return *_device; }
     bool IsNullDevice() const { return _device->IsNull(); }
     // Direct access for tests that render frames themselves (null device only).
@@ -130,13 +146,17 @@ public:
 private:
     struct VoiceSlot
     {
-        std::shared_ptr<AudioClip> clip; // held until the mixer reports the voice ended
+        std::shared_ptr<AudioClip> clip;     // held until the mixer reports the voice ended
+        std::unique_ptr<AudioStream> stream; // the same, for a voice of a streamed clip
         uint32_t source = 0;
+        float scale = 1;
         bool main = false;
         bool sounding = false; // false once stopped or reported finished
     };
     void DrainEvents();
     void PumpNullDevice();
+    void ServiceStreams();
+    bool IsAudible(const VoiceSlot& slot) const;
     int FindFreeSlot();
     bool Submit(const AudioMixer::Command& command, std::string_view what);
 
@@ -146,6 +166,7 @@ private:
     std::vector<PlayRecord> _playLog;
     std::vector<float> _scratch;
     std::vector<bool> _sourceUsed;
+    std::vector<bool> _sourceSilent; // muted or at volume 0: its streams decode nothing
     uint32_t _nextSource = 1;
     uint64_t _serial = 0;
     double _pumpedTo = -1;

@@ -384,7 +384,12 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
                 if (size_t slash = name.find_last_of('/'); slash != std::string::npos)
                     name = name.substr(slash + 1);
                 if (HasExtension(name)) name = name.substr(0, name.find_last_of('.'));
-                clip = AudioClip::FromBytes(name, bytes->data(), bytes->size());
+                // Ogg Vorbis keeps its bytes and decodes later (at the first play, or
+                // streamed while it plays); WAV is decoded now.
+                if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0)
+                    clip = AudioClip::FromOggBytes(name, std::move(*bytes), kStreamClipSeconds);
+                else
+                    clip = AudioClip::FromBytes(name, bytes->data(), bytes->size());
                 if (!clip) LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
                 break;
             }

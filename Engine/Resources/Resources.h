@@ -37,8 +37,11 @@ public:
     // Whether sprites.json names the key (no log line).
     static bool HasSprite(std::string_view name);
     // A clip by path without extension ("TavloSounds/Picnic": tries .ogg, then .wav; a path
-    // with an extension is taken as it is).
+    // with an extension is taken as it is). Loading decodes no Ogg Vorbis: a clip of at
+    // least kStreamClipSeconds is streamed while it plays, a shorter one is decoded at its
+    // first play (AudioClip::FromOggBytes). WAV is decoded at once.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
+    static constexpr float kStreamClipSeconds = 2.0f;
     // Raw bytes: path as given, then path + ".bytes".
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     // Text: path as given, then path + ".json", then path + ".txt".

@@ -190,8 +190,9 @@ TEST_F(BakerRun, ScoreAndPageFaultsNameTheFile)
 
 TEST_F(BakerRun, TheSameContentBakesToTheSameBytes)
 {
-    if (!fs::exists("/usr/bin/fluidsynth") || !fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2"))
-        TAVLO_SKIP_UNLESS_CI("FluidSynth or its sound font is not installed");
+    if (!fs::exists("/usr/bin/fluidsynth") || !fs::exists("/usr/share/sounds/sf2/TimGM6mb.sf2") ||
+        !fs::exists("/usr/bin/oggenc"))
+        TAVLO_SKIP_UNLESS_CI("FluidSynth, its sound font or oggenc is not installed");
     // A little of everything: an emoji with a recolour, a 3D toy, a glyph, a composition with
     // text, a score with an instrument and the bubble voice, and a colouring page.
     WriteFile(_dir / "content/sprites.json", R"({"sprites": [
@@ -220,7 +221,7 @@ TEST_F(BakerRun, TheSameContentBakesToTheSameBytes)
         if (e.is_regular_file())
             b[fs::relative(e.path(), _dir / "second/Resources").string()] = ReadFile(e.path());
     for (const char* expected :
-         {"Sprites/sprites.json", "Sprites/atlas_0.png", "KidAssetLibrary.json", "TavloSounds/Ding.wav",
+         {"Sprites/sprites.json", "Sprites/atlas_0.png", "KidAssetLibrary.json", "TavloSounds/Ding.ogg",
           "ColoringPages/Boat.bytes", "Fonts/NotoSans-Regular.ttf"})
         EXPECT_TRUE(a.count(expected)) << expected;
     ASSERT_EQ(a.size(), b.size());

@@ -1,11 +1,13 @@
-// The recorded sounds: every one decodes through the game's loader and is not silent; the
-// music loops join without a click; the effects are equally loud as the game plays them;
-// the five pops differ.
+// The recorded sounds: every one ships as Ogg Vorbis, decodes through the game's loader to
+// the length its headers give and is not silent; the music loops join without a click (as
+// decoded: the encoder's padding and the lossy seam included); the effects are equally loud
+// as the game plays them; the five pops differ.
 #include "ContentTestSupport.h"
 
 #include "Engine/Audio/AudioClip.h"
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace KidGameTavlo::Tests
@@ -33,7 +35,7 @@ const SoundCase kSounds[] = {
 std::vector<float> Mono(const Engine::AudioClip& clip)
 {
     std::vector<float> m(static_cast<size_t>(clip.Samples()));
-    const auto& d = clip.Data();
+    const auto d = clip.DecodeAll();
     for (size_t i = 0; i < m.size(); ++i)
     {
         float acc = 0;
@@ -52,7 +54,7 @@ double Db(double v)
 // The loudest 100 ms of the clip (RMS over all channels), in 10 ms steps.
 double LoudestWindow(const Engine::AudioClip& clip)
 {
-    const auto& d = clip.Data();
+    const auto d = clip.DecodeAll();
     const size_t ch = static_cast<size_t>(clip.Channels());
     const size_t win = static_cast<size_t>(clip.Frequency() / 10),
                  hop = static_cast<size_t>(clip.Frequency() / 100);
@@ -78,18 +80,26 @@ TEST_F(SoundContent, EverySoundDecodesAndIsNotSilent)
     for (const SoundCase& s : kSounds)
     {
         SCOPED_TRACE(s.path);
+        const std::filesystem::path file = std::filesystem::path(TAVLO_TEST_RESOURCES) / s.path;
+        EXPECT_TRUE(std::filesystem::exists(file.string() + ".ogg"));
+        EXPECT_FALSE(std::filesystem::exists(file.string() + ".wav"));
         auto clip = Engine::Resources::LoadClip(s.path);
         ASSERT_NE(clip, nullptr);
+        EXPECT_FALSE(clip->IsDecoded()) << "loading decodes nothing";
+        EXPECT_EQ(clip->IsStreamed(), clip->Length() >= Engine::Resources::kStreamClipSeconds);
         EXPECT_EQ(clip->Frequency(), 44100);
         EXPECT_GE(clip->Length(), s.minSeconds);
         EXPECT_LE(clip->Length(), s.maxSeconds);
+        const std::vector<float> data = clip->DecodeAll();
+        EXPECT_EQ(data.size(), static_cast<size_t>(clip->Samples() * clip->Channels()))
+            << "decodes to the length the headers give (no encoder padding)";
         double peak = 0, sum = 0;
-        for (float v : clip->Data())
+        for (float v : data)
         {
             peak = std::max(peak, static_cast<double>(std::fabs(v)));
             sum += static_cast<double>(v) * v;
         }
-        double rms = std::sqrt(sum / static_cast<double>(clip->Data().size()));
+        double rms = std::sqrt(sum / static_cast<double>(std::max<size_t>(1, data.size())));
         EXPECT_GT(peak, 0.05);
         EXPECT_LT(peak, 0.999) << "clipped";
         EXPECT_GT(rms, 0.004);

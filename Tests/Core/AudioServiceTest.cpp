@@ -5,11 +5,13 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "ShellTestFixture.h"
+#include "Tests/Engine/AudioOggFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace KidGameTavlo::Tests
 {
@@ -242,5 +244,63 @@ TEST_F(AudioService, MutedSilencesEverything)
     EXPECT_FALSE(audio->VoiceSource()->mute);
     audio->PlayTap();
     EXPECT_EQ(LastClip(), "KG_Tap");
+}
+
+TEST_F(AudioService, RecordedSoundsAreDecodedOnlyWhenHeard)
+{
+    // As the game ships them: Ogg Vorbis, the menu loop streamed (2 s here), the pop decoded
+    // whole at its first play.
+    auto writeOgg = [](const char* path, const char* fixture)
+    {
+        const auto bytes = AudioOggFixtures::Bytes(fixture);
+        std::ofstream(Engine::Resources::Root() + "/" + path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    writeOgg("TavloSounds/Picnic.ogg", AudioOggFixtures::kMono11025TwoPages);
+    writeOgg("TavloSounds/Pop0.ogg", AudioOggFixtures::kMono22050);
+    Engine::Resources::ClearCache();
+    const uint64_t start = Engine::AudioClip::DecodedFrames();
+    KidAudioService* audio = Make(/*muted*/ true);
+    ASSERT_TRUE(audio->MenuLoop()->IsStreamed());
+    const auto pop = audio->PopClips()[0];
+    ASSERT_FALSE(pop->IsDecoded());
+
+    // Muted: the menu music runs silently, the pop is not played; nothing is decoded.
+    audio->SetMenuMusic(true);
+    audio->PlayPop();
+    StepSeconds(1.0);
+    EXPECT_TRUE(audio->MusicSource()->IsPlaying());
+    EXPECT_EQ(Engine::AudioClip::DecodedFrames(), start) << "decoded while muted";
+    EXPECT_FALSE(pop->IsDecoded());
+
+    // Heard: the music decodes a little ahead, not the whole loop.
+    audio->SetMuted(false);
+    Step(1);
+    const uint64_t ahead = Engine::AudioClip::DecodedFrames() - start;
+    EXPECT_GT(ahead, 0u);
+    EXPECT_LT(ahead, static_cast<uint64_t>(audio->MenuLoop()->Samples()));
+
+    // The pop is decoded by its first play, which sounds at once; later plays decode nothing.
+    for (int i = 0; i < 4; ++i)
+        audio->PlayPop(); // Pop1..Pop4 (the muted call took Pop0's turn)
+    const uint64_t beforePop = Engine::AudioClip::DecodedFrames();
+    audio->PlayPop();
+    EXPECT_EQ(LastClip(), "Pop0");
+    EXPECT_TRUE(pop->IsDecoded());
+    EXPECT_EQ(Engine::AudioClip::DecodedFrames() - beforePop, 5512u);
+    EXPECT_TRUE(audio->SfxSource()->IsPlaying());
+    audio->PlayPop();
+    audio->PlayPop();
+    audio->PlayPop();
+    audio->PlayPop();
+    audio->PlayPop();
+    EXPECT_EQ(CountPlays("Pop0"), 2);
+    EXPECT_EQ(Engine::AudioClip::DecodedFrames() - beforePop, 5512u);
+
+    // The loop streams on across its seam.
+    StepSeconds(3.0);
+    EXPECT_TRUE(audio->MusicSource()->IsPlaying());
+    EXPECT_GT(Engine::AudioClip::DecodedFrames() - start,
+              static_cast<uint64_t>(audio->MenuLoop()->Samples()));
 }
 } // namespace KidGameTavlo::Tests

@@ -81,34 +81,6 @@ std::vector<uint8_t> MakeWav(int format, int bits, int channels, int rate, int f
     return b;
 }
 
-std::vector<uint8_t> Base64(const char* text)
-{
-    auto val = [](char c) -> int
-    {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (const char* p = text; *p; ++p)
-    {
-        int v = val(*p);
-        if (v < 0) continue;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8)
-        {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
-        }
-    }
-    return out;
-}
 } // namespace
 
 TEST(AudioClip, CreateFromFloatsKeepsFormat)
@@ -184,7 +156,7 @@ TEST(AudioClip, BadWavLogsAndGivesNothing)
 
 TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
 {
-    auto mono = Base64(AudioOggFixtures::kMono22050);
+    auto mono = AudioOggFixtures::Bytes(AudioOggFixtures::kMono22050);
     auto clip = AudioClip::FromBytes("tone", mono.data(), mono.size());
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Channels(), 1);
@@ -195,7 +167,7 @@ TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
         peak = std::max(peak, std::fabs(v));
     EXPECT_NEAR(peak, 0.5f, 0.05f);
 
-    auto stereo = Base64(AudioOggFixtures::kStereo44100);
+    auto stereo = AudioOggFixtures::Bytes(AudioOggFixtures::kStereo44100);
     clip = AudioClip::FromOgg("st", stereo.data(), stereo.size());
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Channels(), 2);
@@ -222,4 +194,52 @@ TEST(AudioClip, OggVorbisDecodesToLengthAndRate)
         ASSERT_EQ(log.Lines().size(), 1u);
         EXPECT_NE(log.Lines()[0].Text().find("damaged"), std::string::npos);
     }
+}
+
+TEST(AudioClip, OggBytesKeepTheirHeadersAndDecodeAtTheFirstPlay)
+{
+    const auto bytes = AudioOggFixtures::Bytes(AudioOggFixtures::kMono11025TwoPages);
+    const auto whole = AudioClip::FromOgg("whole", bytes.data(), bytes.size());
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->Samples(), 22050);
+
+    // Shorter than the streaming threshold: the headers now, the samples at the first play.
+    const uint64_t before = AudioClip::DecodedFrames();
+    auto clip = AudioClip::FromOggBytes("two", bytes, 10.0f);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), 22050);
+    EXPECT_EQ(clip->Channels(), 1);
+    EXPECT_EQ(clip->Frequency(), 11025);
+    EXPECT_FALSE(clip->IsStreamed());
+    EXPECT_FALSE(clip->IsDecoded());
+    EXPECT_EQ(clip->Pcm(), nullptr);
+    EXPECT_EQ(AudioClip::DecodedFrames(), before) << "loading decodes nothing";
+    EXPECT_TRUE(clip->Prepare());
+    EXPECT_TRUE(clip->IsDecoded());
+    EXPECT_EQ(clip->EncodedBytes(), nullptr) << "the encoded bytes go once decoded";
+    EXPECT_EQ(clip->Data(), whole->Data());
+
+    // As long as the threshold or longer: streamed, never decoded into the clip.
+    auto streamed = AudioClip::FromOggBytes("two", bytes, 2.0f);
+    ASSERT_TRUE(streamed);
+    EXPECT_TRUE(streamed->IsStreamed());
+    EXPECT_TRUE(streamed->Prepare());
+    EXPECT_FALSE(streamed->IsDecoded());
+    EXPECT_TRUE(streamed->Data().empty());
+    EXPECT_EQ(streamed->DecodeAll(), whole->Data());
+
+    // Damage in the second audio page: the clip is the first page's 14,336 frames, and the
+    // loader says nothing yet (a stream reports it when it gets there, a decode at the first
+    // play). A damaged first page gives nothing.
+    LogCapture log;
+    auto broken = bytes;
+    broken[7000] ^= 0xFF;
+    auto cut = AudioClip::FromOggBytes("cut", broken, 0.0f);
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->IsDamaged());
+    EXPECT_EQ(cut->Samples(), 14336);
+    EXPECT_TRUE(log.Lines().empty());
+    broken[30] ^= 0xFF;
+    EXPECT_FALSE(AudioClip::FromOggBytes("broken", broken, 0.0f));
+    EXPECT_EQ(log.Lines().size(), 1u);
 }

@@ -1,9 +1,43 @@
-// Two small Ogg Vorbis files (made with sox), base64: a 0.25 s 440 Hz mono tone at
-// 22,050 Hz (5,512 frames) and a 0.1 s stereo tone at 44,100 Hz (4,410 frames).
+// Small Ogg Vorbis files, base64: a 0.25 s 440 Hz mono tone at 22,050 Hz (5,512 frames) and a
+// 0.1 s stereo tone at 44,100 Hz (4,410 frames), both made with sox; a 2 s mono clip of two
+// audio pages (oggenc) for streaming.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 namespace AudioOggFixtures
 {
+// The bytes of a fixture.
+inline std::vector<uint8_t> Bytes(const char* base64)
+{
+    auto val = [](char c) -> int
+    {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    std::vector<uint8_t> out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (const char* p = base64; *p; ++p)
+    {
+        int v = val(*p);
+        if (v < 0) continue;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
 inline const char* kMono22050 =
     "T2dnUwACAAAAAAAAAADKWAF9AAAAAIgrpq8BHgF2b3JiaXMAAAAAASJWAAAAAAAAHp0AAAAAAACpAU9nZ1MAAAAAAAAAAAAAylgB"
     "fQEAAAB14H1ZDmD////////////////FA3ZvcmJpczQAAABYaXBoLk9yZyBsaWJWb3JiaXMgSSAyMDIwMDcwNCAoUmVkdWNpbmcg"
@@ -121,4 +155,130 @@ inline const char* kStereo44100 =
     "8W//+LmxR79pGTuk0plUVQEACEEAAABAOmleob7ZZo+hB2rRmF6xivja6L3HlxZ3r3jdKiMljIQE0YAwUlHpbaqaNtqmpA1ejCws"
     "09Y9fT0tYxHIgvAynXyQYh+keAU3XtYgN5bRKrwYrcKL0SpmWbvXZWZZxboYrcKL0Sq8mF7FyLQ1yCaQsQhkLKKyIKIy1Q/10wHb"
     "sz3bsz07KZMyKZMyySHf8z3vtttuuymEDDQEAA==";
+// A 2 s mono clip at 11,025 Hz (22,050 frames; tones and noise, oggenc -q 0) in two audio
+// pages: the first ends at frame 14,336, the second (from byte 6,875) at the end.
+inline const char* kMono11025TwoPages =
+    "T2dnUwACAAAAAAAAAAAHAAAAAAAAAGgbCH4BHgF2b3JiaXMAAAAAARErAAAAAAAAIE4AAAAAAACZAU9nZ1MAAAAAAAAAAAAABwAA"
+    "AAEAAACDLP9kC0T///////////+1A3ZvcmJpczQAAABYaXBoLk9yZyBsaWJWb3JiaXMgSSAyMDIwMDcwNCAoUmVkdWNpbmcgRW52"
+    "aXJvbm1lbnQpAAAAAAEFdm9yYmlzEkJDVgEAAAEADFIUISUZU0pjCJVSUikFHWNQW0cdY9Q5RiFkEFOISRmle08qlVhKyBFSWClF"
+    "HVNMU0mVUpYpRR1jFFNIIVPWMWWhcxRLhkkJJWxNrnQWS+iZY5YxRh1jzlpKnWPWMUUdY1JSSaFzGDpmJWQUOkbF6GJ8MDqVokIo"
+    "vsfeUukthYpbir3XGlPrLYQYS2nBCGFz7bXV3EpqxRhjjDHGxeJTKILQkFUAAAEAAEAEAUJDVgEACgAAwlAMRVGA0JBVAEAGAIAA"
+    "FEVxFMdxHEeSJMsCQkNWAQBAAAACAAAojuEokiNJkmRZlmVZlqZ5lqi5qi/7ri7rru3qug6EhqwEAMgAABiGIYfeScyQU5BJJilV"
+    "zDkIofUOOeUUZNJSxphijFHOkFMMMQUxhtAphRDUTjmlDCIIQ0idZM4gSz3o4GLnOBAasiIAiAIAAIxBjCHGkHMMSgYhco5JyCBE"
+    "zjkpnZRMSiittJZJCS2V1iLnnJROSialtBZSy6SU1kIrBQAABDgAAARYCIWGrAgAogAAEIOQUkgpxJRiTjGHlFKOKceQUsw5xZhy"
+    "jDHoIFTMMcgchEgpxRhzTjnmIGQMKuYchAwyAQAAAQ4AAAEWQqEhKwKAOAEAgyRpmqVpomhpmih6pqiqoiiqquV5pumZpqp6oqmq"
+    "pqq6rqmqrmx5nml6pqiqnimqqqmqrmuqquuKqmrLpqvatumqtuzKsm67sqzbnqrKtqm6sm6qrm27smzrrizbuuR5quqZput6pum6"
+    "quvasuq6su2ZpuuKqivbpuvKsuvKtq3Ksq5rpum6oqvarqm6su3Krm27sqz7puvqturKuq7Ksu7btq77sq0Lu+i6tq7Krq6rsqzr"
+    "si3rtmzbQsnzVNUzTdf1TNN1Vde1bdV1bVszTdc1XVeWRdV1ZdWVdV11ZVv3TNN1TVeVZdNVZVmVZd12ZVeXRde1bVWWfV11ZV+X"
+    "bd33ZVnXfdN1dVuVZdtXZVn3ZV33hVm3fd1TVVs3XVfXTdfVfVvXfWG2bd8XXVfXVdnWhVWWdd/WfWWYdZ0wuq6uq7bs66os676u"
+    "68Yw67owrLpt/K6tC8Or68ax676u3L6Patu+8Oq2Mby6bhy7sBu/7fvGsamqbZuuq+umK+u6bOu+b+u6cYyuq+uqLPu66sq+b+u6"
+    "8Ou+Lwyj6+q6Ksu6sNqyr8u6Lgy7rhvDatvC7tq6cMyyLgy37yvHrwtD1baF4dV1o6vbxm8Lw9I3dr4AAIABBwCAABPKQKEhKwKA"
+    "OAEABiEIFWMQKsYghBBSCiGkVDEGIWMOSsYclBBKSSGU0irGIGSOScgckxBKaKmU0EoopaVQSkuhlNZSai2m1FoMobQUSmmtlNJa"
+    "aim21FJsFWMQMuekZI5JKKW0VkppKXNMSsagpA5CKqWk0kpJrWXOScmgo9I5SKmk0lJJqbVQSmuhlNZKSrGl0kptrcUaSmktpNJa"
+    "Sam11FJtrbVaI8YgZIxByZyTUkpJqZTSWuaclA46KpmDkkopqZWSUqyYk9JBKCWDjEpJpbWSSiuhlNZKSrGFUlprrdWYUks1lJJa"
+    "SanFUEprrbUaUys1hVBSC6W0FkpprbVWa2ottlBCa6GkFksqMbUWY22txRhKaa2kElspqcUWW42ttVhTSzWWkmJsrdXYSi051lpr"
+    "Si3W0lKMrbWYW0y5xVhrDSW0FkpprZTSWkqtxdZaraGU1koqsZWSWmyt1dhajDWU0mIpKbWQSmyttVhbbDWmlmJssdVYUosxxlhz"
+    "S7XVlFqLrbVYSys1xhhrbjXlUgAAwIADAECACWWg0JCVAEAUAABgDGOMQWgUcsw5KY1SzjknJXMOQggpZc5BCCGlzjkIpbTUOQeh"
+    "lJRCKSmlFFsoJaXWWiwAAKDAAQAgwAZNicUBCg1ZCQBEAQAgxijFGITGIKUYg9AYoxRjECqlGHMOQqUUY85ByBhzzkEpGWPOQScl"
+    "hBBCKaWEEEIopZQCAAAKHAAAAmzQlFgcoNCQFQFAFAAAYAxiDDGGIHRSOikRhExKJ6WREloLKWWWSoolxsxaia3E2EgJrYXWMmsl"
+    "xtJiRq3EWGIqAADswAEA7MBCKDRkJQCQBwBAGKMUY845ZxBizDkIITQIMeYchBAqxpxzDkIIFWPOOQchhM455yCEEELnnHMQQgih"
+    "gxBCCKWU0kEIIYRSSukghBBCKaV0EEIIoZRSCgAAKnAAAAiwUWRzgpGgQkNWAgB5AACAMUo5JyWlRinGIKQUW6MUYxBSaq1iDEJK"
+    "rcVYMQYhpdZi7CCk1FqMtXYQUmotxlpDSq3FWGvOIaXWYqw119RajLXm3HtqLcZac865AADcBQcAsAMbRTYnGAkqNGQlAJAHAEAg"
+    "pBRjjDmHlGKMMeecQ0oxxphzzinGGHPOOecUY4w555xzjDHnnHPOOcaYc84555xzzjnnoIOQOeecc9BB6JxzzjkIIXTOOecchBAK"
+    "AAAqcAAACLBRZHOCkaBCQ1YCAOEAAIAxlFJKKaWUUkqoo5RSSimllFICIaWUUkoppZRSSimllFJKKaWUUkoppZRSSimllFJKKaWU"
+    "UkoppZRSSimllFJKKaWUUkoppZRSSimllFJKKaWUUkoppZRSSimllFJKKaWUUkoppZRSSimllFJKKaWUUkoppZRSSimllFJKKZVS"
+    "SimllFJKKaWUUkoppQAg3woHAP8HG2dYSTorHA0uNGQlABAOAAAYwxiEjDknJaWGMQildE5KSSU1jEEopXMSUkopg9BaaqWk0lJK"
+    "GYSUYgshlZRaCqW0VmspqbWUUigpxRpLSqml1jLnJKSSWkuttpg5B6Wk1lpqrcUQQkqxtdZSa7F1UlJJrbXWWm0tpJRaay3G1mJs"
+    "JaWWWmupxdZaTKm1FltLLcbWYkutxdhiizHGGgsA4G5wAIBIsHGGlaSzwtHgQkNWAgAhAQAEMko555yDEEIIIVKKMeeggxBCCCFE"
+    "SjHmnIMQQgghhIwx5yCEEEIIoZSQMeYchBBCCCGEUjrnIIRQSgmllFJK5xyEEEIIpZRSSgkhhBBCKKWUUkopIYQQSimllFJKKSWE"
+    "EEIopZRSSimlhBBCKKWUUkoppZQQQiillFJKKaWUEkIIoZRSSimllFJCCKWUUkoppZRSSighhFJKKaWUUkoJJZRSSimllFJKKSGU"
+    "UkoppZRSSimlAACAAwcAgAAj6CSjyiJsNOHCAxAAAAACAAJMAIEBgoJRCAKEEQgAAAAAAAgA+AAASAqAiIho5gwOEBIUFhgaHB4g"
+    "IiQAAAAAAAAAAAAAAAAET2dnUwAAADgAAAAAAAAHAAAAAgAAAMotBNg5R0hKRUNGSUZGREZGSkdISExJTUpLSktQSk5OSU1NSUtF"
+    "SUZFRUpHRklESEdGR0pKSEpHTExORktPqiwtHvALAAqQsSr+TkeEePZQkNlIEtsA3dcMKKWAJtgwBJixFPoy1lRzC0Xox+qX0ti7"
+    "CJ+DbYMRskOIeJQc8TfncwyGowKqrTLygIkJoAGqTGbFMOTBP5Fek8cIq4ThC1G0SbkIkSdlWd/AMel/+uZYlwrEyuh+ol3qLnNW"
+    "YM2viguQ7rPe6K3aNdziwh2yLIU94AsACRgUpR1niUJujomoKaMY8NUuGoWoVLFQHuesTxSy/qDMBhghZk/FXUpz5AaZP8hGBqff"
+    "nl7ZxJPkrC5ij2AjbZo7Oqotg84DfgaAAFxhDSIDEpF3bwhYkI7WOxwi6oI+/pD+bV8wpt3VtChvDWW+I6JZGJD2S6no3Vkspb2p"
+    "r6+CUtMGrq6MA6quMvKAigTQAJVKHkoWMySbaoxFIjNh7z6OuwhQYe614Q1hlVUB7ySfmxbO6ankE/0xb8NHdvHd8J0pC3s9+31x"
+    "iAiurRJ4wB8AqAKqIm/HfRXHJt6AtYEAenYpglZTMtCwoEi1kXs/bMy0hMYklY6vCtf6lXjdDjRRbAxSB+PNaLCiu/jhI2k/qi4d"
+    "5wL+EQAoAEBVFJmtQy6b1X8hYFpCwJgS1BIrELHVnrshT4oGKYYrIw84ZI97hbEigKSVlCC9PIHuU96IOJyP/AY30ZM6EqquMsoD"
+    "KhJAHVAFRaOPBMEsTwnMYC1ojT+gQkV1FKB3xVRmLiR/boFwq89GM3PZ6cLq3mOo/IFisenacqX4GPiUPKFVrgKurjLIA/4QAAqg"
+    "ssqiXOTI0e4DbAjWQalH3GNBASI2SaSsC5WyiqTFptfF9r3Zapqitoki6nGqezlDPfGiK5Ycqlj7SDwFsq3Y5AH/AKAGqApDHoJR"
+    "1Av1n8QSiQCyewsqIEpBoGGxpk1Lh08dvB6n8DO4bqa0GjD7NOCkxdSNHfExQGKHAygRoReurTLwgIoEkICBhcHviESU+4+VkC5p"
+    "gSK5vSlABcplz4GoNogd7zD049vhKtOUdmGhAdUg+plp/pGGozI4meRmTaOxCdoAqq4y6gP+KABUAIsiq63RmnL0zwGYFkKMslwX"
+    "BS8FdSdafhu3R96hPCcZE5TLyA1Ds4RaHN6cSFnsVJ/6EH0lzofj8R7BPKqtsvCAfwDQAItccYhbUm3LW8JvAwkJ7M4oyjPlhceH"
+    "snx6Ls0WfvIk8a8Pkp9pk3NI9pgG4u7xlu3HG3A/ok4AXJLQmeYGl8IUrq3Y/IBqCSABVaa06czNplFnGDsoNkKL1YOxAlBKZtkN"
+    "bEYSJ802mfnSLZ/RMo+DVJbUjSGB0GWar/uKgjThiGFxiqqXIAGqrbLwgK8EgADkDIraCA5h/NAoQhZsBNDZE88tBKOAMkEQ3HV7"
+    "bWNX1RlzAeeKuDxHH9F2pFGoIUxGWku8EzkZmCLEvDXLowCyLQUe8BOABhQGBsUOHceZbXRYUwRT4FF2PhIQLRoIN85j4oRa7ZvU"
+    "fKK+Ufkp9utY/EIKuSrF84+7PlZg5M1uw8b7qpEpTGOmLm17QLUEACgKa64g/FapdEVBEkNrcflaPWuVEqMYKqxP6a0cMrV+M0W3"
+    "bPJRgYrZq8IRBrVE5yPwqluIDdYrYVC98TRUwVthndAlri2NPeArASAAlUGxwim3ib6yZ2VQLU5JdTZzo8Qj5GCTXLsOawd13dh6"
+    "NX/Du9HIR0VWYumhOWYeNPGmUY7Cq375kAkwUnipNKYubXvAPwBIoCiKTWJjV3PtOP4gjTjeGK51vKqplJOBmGqh0VcU7EHZ5HQE"
+    "az+tk+UJY0tsLkNIxSg18ZC6MeCKY/53GDiHPjfsuEYWsi482YBqCVBkrC6hONZ0H3ORDVKKWNn1F4JppTMVJ7ud9SyZLc/yFofJ"
+    "mfy0GiSR+2oQA8NOhvgqH7oyaWjh7PU1uSPhhptySgWuLqUoAe4EQFFkstnwq43SRLl0kDHSkxxT6TRPJ8eW+dCg0pPdB8rITloN"
+    "VdZSsEmzYvyyGRRmIMges6FHmhQ3hSpCre2NW2woogGqLmVVAnwDKIyU2mmKWJnffAVphVZmx+py1sWM2N2RqSGEpXW26g7/GRA4"
+    "yhieqK/44ZL67ch7d8ZcJMm1b8P4lUJ6MOXDLB4xFaouBbIBd0mAXFGQxZBV7ci4cBzmKqX7kdPqnAikKSS7Bkm4cxnI0W2azV7S"
+    "dkVLFZHXw3DLJKtKDXgCG3HGZWEhEXsxPMwR8dnLDq4thcgM8JUAOLUsinIZ2+H5FqoIMsgnv/gmz1UgVZ4jZ/EwOmOjcn6p+57t"
+    "JBwZ/ZywRiDg9e1u0gToyiy0oa/OcVlEEAiC0ALld5j/gsgerq7CLBvwDaBQGcpza1oz3pmHmFksLFcOsW1MVucwE0mLYxK7tV9x"
+    "i97Vaq/bP9XnwstWxFg1tGsJq/gMJUd11sQ8ew4j+pc5KhumLmWVDZicAJWi1yHKRcE0cGQEZuyA2jsbW0OSEkLx/Lz/cI+Zxd0j"
+    "cFX5MtfDGg2ZrNJPuTBp9jbzoEK3ETUFSeG4RPc6k8c08sa9mgCqLa3IDHAnABZFpipCyoYz6YoU08ZSMmF1tCgnx4ivsHZy1J8O"
+    "9MkjN4g7DQ00tDCD43PuKotSu4XLCv2eiXKbMtQbczvni8/J7dx4BguqLmWVGeAbgEGRaZbiKIob5+cmNqh+81DfSkxXpepRUI69"
+    "FwbYvkzdcwHJEt+IxeF8KDyFkez6rPJCw10mNfliwKoTZouY/qoAri6FygwwOQGKTGlIU8LI7jhRFEQjf4laelVG9AeWG/EsQUMn"
+    "gQb9auA0qQOyoCZ+XjOIKd4lbz/Xd25ZrDgnKhVv9g7rMLiaOpllJACyLnxlA+4EQJEpkcwbBVvpnQcZG620YOB9kh92btGFVGni"
+    "yVT1I2x6SnMrfj4WT7mFckYuy38cfjHdQym7aU/0x08dhjiVo4P4LrMOB6oubfWAvwAADKyyokKpNrbvTwFkLB3P0t7vCozd1wom"
+    "sDZN6yEY1hOTMrvGxfenodibv1hyfdjMA9yjEEMmDVMy8aS/99IGjAGqLa2VAB9OgKKSEc1KQhRWdtS4IBwZGM9vxZE11pJ2D0PH"
+    "yl17plfV+BGBtadPCyWODINgKKpic/oqyvM2qdaLpzUooaPHpBMVGGWuLo094E4ASCCjUhVRZpqm6M0GHEdGDgPaxxVXRCLZ7Rg3"
+    "tEw083pn6pvWOkp/NMhoO7Fokp/NS7JkWrylbA7yh5mtHACqLV17wF8AKkBhkAm1drJyces3ciKCBfXl/+CCuwaI3d6JDOCrovcq"
+    "fNYsPdwDJ8OXMsjuQtg/tRd0VIdyfI1BMVJuY3AQ5TgCri4NHvDhBNAAlSpTF3GIZaE5UBQFQVTKzSFcQ2aVfcQD0fSkBIVeDMKu"
+    "I+Our9zKr3vaP2VWoMYMUj8PHlStUmjbiC9pA64tHecB1QNAAqoiS4paCabrkCkECCjqbBLFXfCC3xQ5ZsNz+pyxpiPphhTFy751"
+    "GmgHgd5uhgaBeQ2NCoaj52Nx9y15C66tMvCAPwMQgEpVUqYio1B3/9oYrIkgnT0BISA0kobynIu4LdzE6QQWekz5EflYFmUtq9LS"
+    "LiKty1n7XbuIlNUoE6pDA64ujT3gwwmgDhhYyYvZuJmL+/EtBWmCkMbtdE066GgiejUqbxd7N9B8O41YcxlnXdWZ2w/bBzrFJ1o8"
+    "kOr5U/Cn7SC0LR7Kj10Urq24ywOqFwCqgJxVMf0RQWr3vBF5gFCR5UqUKpRCmNu5tUPVqV6Vc/19h4qLV8+FOtCuMg5pmvKpkfMw"
+    "12GInKWtMCuLDDiyLY3zgB8ABKCyKom2kxXy1H1pCQ44JZrYUmRwKPBKEZoa9KOhRpvmp9uryqVCX+9hZqiRSlgFYhLQhfs1WuiF"
+    "/sINreYGri1d8oCPCaAOGGRKHJlxszQ4XiVNa62ErLfvN6UgAqw2l3YNqcfNoRF10orXAKJrxV6mRev+aa9gymFHP0xPPm134nTM"
+    "jxx4AKquuMsDqhcACqAyMCSbln4U6zMFlpg4w/ec7OWgTqsT5RSCY2UXi9eCjx9igr5LUWaFy6I6jPFrL4W+2TSx/BqKKUoIrq4y"
+    "yAP+DEANsKiUM6OwJv563QYHCMGZuDGQUi1wrk3j1cpSfeH+em1q5gcwKb/QdiXziNwOg4msEXTF2Dqdo/Jq4gI+bg0Arq0yyAN+"
+    "nQASMJArQeYNv3i+dSgKkmAGhaQ9iBBAHIUxfeGOQXTeAYHq5lod7RMm/a5qIdfdtG0JmvJ7aANRaghwe073EACqrlJ4QGUAqADk"
+    "inJnRpgyHvMLsMKxVD25HAopSiKsdzCsbjG15/aceIQbjODzUNvl4TkB5Cg9R1PA8vIEaSQUPbxokD0prq4SecCfE0ADMgYGRwmR"
+    "rRvKRkQIJg4wuleAqKLRtTQTddUUcwzZ1kYexeFJ5i7jfbPG0lo/TOhUBrpUCTPtET9vL7Mkrw2urjLoA36dABLIFUswNlwi3K+M"
+    "yWAFAbzae0ULh+AoSRGKEyidOrZQNx0vVL9adsNAvjatM6VNQ27uvhzor4julNllWr2iCv/icKotXXtAZQAIwKAo1lgrxuAYFRFZ"
+    "kEIrzg8hpksVxOZbrKqr5swlKxnPdHpXOAFY/pmCKD69eFZNilatZJa5Q/iqlElV0/jKS4cDrq0C/IA/J4AGVFQWjb4pLXXFRrCR"
+    "lJLo7B1WcDRZjulePbqBFT9iUt5Zj8yjsCkSNqwOoXqvwrraErCUN6y0KZMqq8RR+4ldri6N84BfJ4ACqIolzPwyEv20wxpEXCOV"
+    "OvmfciWUoqY0pDYjJ2bFToxsAsVskCoiTHusJzCexREF416EIet5z+RqaFa3vtRo6wGuLY09oDIABKAqDLIWWVeeuFIigiAyXfEm"
+    "QmlQANs6G7d6Ynl2NdUEfhwZunKTWhcr3LgYAU6l9pqtjoAnrEtZSMLu7tV2AK4uhT3gTxMAoCiK6fgl5vmxNXKMnhAEGa7jI4eg"
+    "ngk12opgLHmL1vrcA3ZRBEgD3kpplg27JgwxdfrF4jDqVUkUGuZe7PIs87U51ACuLoWVAL9OgCJXmA2VIAvmIWv9QUSEOH7LbfHQ"
+    "ojeMMciKvrwR1YnSxfcdcj+o3ThZtilvvCLr3C26xmHNyV8NVssKntBk5KtZ36g4ri7iZQMmFQBFUSI7U+NgPdpgrZCx4zn1j9bm"
+    "ARs3NDN2n3+5dvhw5Ij0eHanujc7x5mZMiV0RePR1Ze6BFOcLDTge7ytGUQcCpuvPLrSqi6tyAzw9QTIZTKUWPHE0ecSVlqJYzR1"
+    "eAL9iPtj+OiCOM6XvVvao364Sorw8SA9OErUYc0Xa0/2tE1RW8biFFNnxiJjAK4uhcgM8GsARVFMUat5lJeOKBitE9tw8EmPgmkn"
+    "oET9GK8Iwjb2RgFLZ8KEx0ywvitbDVm61hejSAZZvMOV6iwyO3Zh5Q/yamlRBK4umSgBJgVA8RWzICLacVcyFzbkKFHXxd2rLBxM"
+    "dCE0cUwyiGVVIv18YFcfSm8UXkoynAPuws5xjG2ajkiYtQmva27QuyKqk4zsKWlA7hpPZ2dTAAQiVgAAAAAAAAcAAAADAAAAPm81"
+    "UR9QSktLTUxLS0lKRUdJRkVEREZKR0VJRkhJRkdMSE06ri4BmQG+ngC1wtCKI1OVYbkVrHA1bH7EfWleXDWvlE/qgxYrbAQ0AV+A"
+    "ilHsNAsrdzqv8KZRS2XiwdtIW5/Nd9rndDOLWlz9yM12N0h/OgeurVJSAnwCyBgUNQ6OGW+9ORDWFEGEeebkMFmoCzkitjsqyfVS"
+    "phuIlWEv86VMlg4wMk0eo6dpuZnH/4czXV02gx9F5W4mN9nVA64uYkqADwZAkWTQnBWwhL00V10km646Rpwcz8dWMtN3f8JwuGEk"
+    "J9DxeLy+/Qgo9yNzoxj7uoe2jZr1ZG5/9YitFF7oqQNzq1NTOa4uhcgM8PUEWBRWa9QKK5eycytEFiGIRUUW7byk+Fgh3irjWHti"
+    "5gJFdD6qJhFxqOrXpAeRvJ7ZFBVdYqg+l2u/xU0f16m+SVx1C6oueZQAnwAqhUE9BVsg39/LXaHgOHVeOT91l4c2x0Au63y3We0p"
+    "9Wu9gbha7pcMizuLCS0mEuyJVyTkMzGMOVZUDjNx9/K8QvfhRbANqi4lsgEfDIAiY7UxotnsPKQEIYI5D1Dnx9V2PkfUpmAsBQmg"
+    "2wjnns1V95XbzAlbjCErQ/tDV8GNuNO4PNzS1/X1adT4rMT1PazMAa4uJUqAewlQLKzW7ZeF4E+1JKaInCiiH/4w3dkcOqfDni4A"
+    "k218wWX9a744SrPUYu5PIxxsy2KKCEl7um7hJxbzeNEiu6pveMVjAqYubSsBfjdAocq1VjpSPDy+2zzQklEc6p8dNh3qQhXP2wA/"
+    "vfAG3Iggz/IZYVLXcfXrY0DULdni5HNbSZ0JPulsao7xWJdua5fvAK4tjT3gfgBIIFcY5LDhRJQqW1KVgYBqoE+ZsOBa5fokIaWH"
+    "65kd7z8srTRlAk1hlL/7PJ0kf/5ZkCRYfdLsy0xNyxxl7RkFtQCqLV17wNcTQAXIFFkQpt7G0as4sjkoEsj/QzlSA1VlgYEnwr0i"
+    "+eJzHpjUnOaoFaIjHnEISMURUCdNIDYX4VHUJRDBNfiu/+8kA6ouHXvA7wbQAJVBFvnnTlzYufsUMiGsasV974PgZKQBQxiea7RD"
+    "sFRZk5yaSwRDKCZA5Y24IynH1yIpyM/14qhy/rq7C6qtsvCA+wEgAZWcIQ/uEKmJ9bkMQmmAO8u9QkvNoiG+uyBOzIbYfBma4G9A"
+    "eO1+WwabFS97sf5xS0mYkalTk2dkzk7ZLiYCri2NPeBeAgjAwsoQhdyKSOmpg4wRNlap+aEgaFEIsTEfR87ilxWYbcUijZRbtVkZ"
+    "0ZhNPeRzjegBqfCaUeD6HcgtsFirsxknAaoubTzgE4AGGKisHqKsh52He6EEcKKM7KSXEKkCcEO6a3ddYhy/bfrGQGRgDiuyYaJ5"
+    "X9MV9Uc9mFAUm9tKV4Uar3puZQWyrtjkAb8IAFVATpUpdihUMzG6kNIJQaAlZ5cAFEW8jAilr/Pa0zRYV9fdDXxbOm9mJUatZBgS"
+    "dXqculwUh2bjtQ3/pgqurjLIA+4lgABUqtKZ++taRj7tYFoElqrEllBUEZBMw/fVgJ83Nmf4ofVkSA0VzkxOm4KVIM5phhWqidlv"
+    "HavN33kcAKouXecBnwDUAVWmxEFBsvMyEgcCSJzxeyhAxMnQr4uoY7N5HrZlKpO0u49LtVZvsKHkNienvI3iUIZPNMOdmOqnbvQK"
+    "rq4yyAN+EQAKYEEum5VsrRRie7JCILCV5UlOEgQojfQ1FNNwwq4OBqqOlHbRlovz4znefxSl1lDDcQ85C1Hcl/mDQqfDGaqtCsgD"
+    "PpAAaoCqKMEzQ0azl06JaW0Iiu/cGIWroI7rZICZJfmI66HReoeJjIEqbh8BrSWur7xSHhI7rK5Rs5wFTberwD2G83EAsi2N84BP"
+    "ABJQBSUViYZStMd2Y2wwA+QybVGJXgHKg1IzNoDN24lv6kmRikXzJ1kd4li3SDxzeDst3jOWCyRKhZ7o8JT1KAumLYOdB/wiAFQA"
+    "lUEZRqHOY/mqk9jKKAik5s8FdwUAznrk4sSM3KX9iO8lCribmQ5dmI9f7cGZ5K21XGE2QwrPpSZV5hCurjLIA6YJoAFFLjdGAaWO"
+    "erpjB4FDZrmZANw9BAO8cAfODcGEeyZbBUkyPD1phNFZVHbXLJrq07Wt6hjIKy3wzMJe299M27Emqq2y+AF/aAAJyKmKbAkRlGHx"
+    "pxa2ZKFc2ntFPBQOQku/C0PHTGNXrDPrl9sicIIsoNzISLrv0QHQbvO6Y2MButmEYZZrALIu4j3gFwEgAAMLI8c0Iyd8/iwCEVEk"
+    "C50fyloI3kANg9Lta39/Ou2o2lqF4Lwtdvm05+LrU3UPvGKW75OZRF4IuLFy50IWZ6atsvCAiQmgARZWuV0UrJWRtxYZ4cSIMn5Q"
+    "PIOjrm3v+FWrl20cBxFJudxfsrEr/KRHIuYElxouwqTXsksjy7TLWT9E2JdZvgOqLm17wBcACmCgKjZuqjbaKRtzgmMlRKf+dwHF"
+    "3cVXs9XkmoweNPRNfTV1pe5TqABqr+LrjkJ7JT0LK/Js3uLJpqYyIePEqi1de8AvAkAAhcqwJESjlvbn2joiNk2QZqxXphynBbQQ"
+    "HJi0dVIq445PGeh9iJtqmG6WI1Sh4wskIpvNwK/InGnVQOxygAGuLoV/wMQEkECxyGPTJhxrvk3ZIK2R0CqPr7VYuTJVmr3cjRSw"
+    "YNSViqzVewQvU1pv9+aLTTvWR2e74RAhn+OhvCJXFfGKl12nyn1Mqi3dKAG+ADCoGFxBqlFk88MWUCInc/481ytzxbzhZrydhaQY"
+    "stLSv7BOcXENOhynkvfWTKzNenTVlnetbmdE5IlyMlUfrasAqi0lHvAzAACKohQCNOz2lCaSkZUNQc7xn2RQRDMeVTWOkuuVkvR7"
+    "WxRrG+2Fi5f5ojQH9SVmmY2yMdKvQ4rwUXLCMk1Fjm+Sq81M0nx6XmxLjR0wUDHgtbM58ceiADBf/uIoJGznQzioziEAsIs/sNZP"
+    "PMx9dg4RZWcDpF6hPen3gP3JkhMA";
 } // namespace AudioOggFixtures

@@ -19,6 +19,28 @@
 #include "Midi.h"
 #include "Score.h"
 
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wunused-value"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmisleading-indentation"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+#undef L
+#undef C
+#undef R
+
 extern char** environ;
 
 namespace KidGameTavlo::Baker
@@ -27,6 +49,9 @@ namespace
 {
 constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
+// Vorbis quality (-1..10): 5 is about 160 kbit/s for stereo music, transparent for these
+// sounds, and the twelve of them come to about 1.5 MB.
+constexpr const char* kQuality = "5";
 
 using Stereo = std::vector<float>; // interleaved L, R
 
@@ -119,7 +144,8 @@ void RenderBubble(const Score& score, const Track& t, Stereo& out)
     }
 }
 
-void WriteWav(const std::string& path, const Stereo& s)
+// 32-bit float stereo WAV at 44,100 Hz: the encoder's input, exactly the levelled mix.
+void WriteFloatWav(const std::string& path, const Stereo& s)
 {
     std::vector<uint8_t> out;
     auto put32 = [&](uint32_t v)
@@ -132,28 +158,60 @@ void WriteWav(const std::string& path, const Stereo& s)
         out.push_back(static_cast<uint8_t>(v));
         out.push_back(static_cast<uint8_t>(v >> 8));
     };
-    uint32_t dataBytes = static_cast<uint32_t>(s.size() * 2);
+    uint32_t dataBytes = static_cast<uint32_t>(s.size() * 4);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
     put32(36 + dataBytes);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
     put32(16);
-    put16(1); // PCM
+    put16(3); // IEEE float
     put16(2);
     put32(kRate);
-    put32(kRate * 4);
-    put16(4);
-    put16(16);
+    put32(kRate * 8);
+    put16(8);
+    put16(32);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
     put32(dataBytes);
     for (float v : s)
     {
-        long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
-        put16(static_cast<uint16_t>(static_cast<int16_t>(q)));
+        float c = std::clamp(v, -1.0f, 1.0f);
+        uint32_t bits;
+        std::memcpy(&bits, &c, 4);
+        put32(bits);
     }
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     if (!f) throw BakeError("cannot write " + path);
+}
+
+// The Ogg stream's serial number: fixed per sound, so that every bake writes the same bytes.
+uint32_t Serial(const std::string& name)
+{
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name)
+        h = (h ^ c) * 16777619u;
+    return h & 0x7FFFFFFFu;
+}
+
+// Decodes a baked file the way the game does (stb_vorbis); interleaved stereo.
+Stereo DecodeOgg(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int channels = 0, rate = 0;
+    short* pcm = nullptr;
+    int frames =
+        stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &pcm);
+    if (frames <= 0 || channels != 2 || rate != kRate)
+    {
+        std::free(pcm);
+        throw BakeError("the encoder wrote an unreadable " + path);
+    }
+    Stereo s(static_cast<size_t>(frames) * 2);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<float>(pcm[i]) / 32768.0f;
+    std::free(pcm);
+    return s;
 }
 
 struct Levels
@@ -193,6 +251,7 @@ struct Job
     std::string base; // work file stem
     pid_t pid = -1;
     bool hasMidi = false;
+    size_t frames = 0; // of the levelled mix
 };
 } // namespace
 
@@ -218,6 +277,9 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
         throw BakeError(
             "FluidSynth is needed to render the scores but was not found (install the Debian packages "
             "fluidsynth and timgm6mb-soundfont, e.g. with Tools/setup.sh)");
+    if (tools.oggenc.empty() || access(tools.oggenc.c_str(), X_OK) != 0)
+        throw BakeError("oggenc is needed to encode the sounds as Ogg Vorbis but was not found (install the "
+                        "Debian package vorbis-tools, e.g. with Tools/setup.sh)");
     if (needFluid && (tools.soundfont.empty() || !fs::exists(tools.soundfont)))
         throw BakeError(
             "the General MIDI sound font TimGM6mb.sf2 was not found (install timgm6mb-soundfont)");
@@ -329,17 +391,50 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
         r.rmsDb = Db(after.rms);
         r.momentaryDb = Db(after.momentary);
         r.gainDb = gainDb;
-        if (s.loop && out.size() > 8)
+        WriteFloatWav(j.base + ".wav", out);
+        j.frames = out.size() / 2;
+        results.push_back(r);
+    }
+
+    // Encode every sound at once (oggenc is single-threaded), then check each file as the
+    // game decodes it: the same length to the frame, and for loops the seam as it plays.
+    for (Job& j : jobs)
+    {
+        const std::string target = resourceDir + "/" + j.score.name + ".ogg";
+        fs::create_directories(fs::path(target).parent_path());
+        fs::remove(resourceDir + "/" + j.score.name + ".wav"); // left by an older bake
+        j.pid = Spawn({tools.oggenc, "-Q", "-q", kQuality, "--serial", std::to_string(Serial(j.score.name)),
+                       "-o", target, j.base + ".wav"},
+                      j.base + ".oggenc.log");
+    }
+    for (size_t k = 0; k < jobs.size(); ++k)
+    {
+        Job& j = jobs[k];
+        int status = 0;
+        waitpid(j.pid, &status, 0);
+        if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && failure.empty())
+            failure = "oggenc failed on " + j.score.name + ":\n" + ReadText(j.base + ".oggenc.log");
+    }
+    if (!failure.empty()) throw BakeError(failure);
+    for (size_t k = 0; k < jobs.size(); ++k)
+    {
+        const Job& j = jobs[k];
+        const std::string target = resourceDir + "/" + j.score.name + ".ogg";
+        Stereo decoded = DecodeOgg(target);
+        if (decoded.size() / 2 != j.frames)
+            throw BakeError(target + " decodes to " + std::to_string(decoded.size() / 2) +
+                            " frames instead of " + std::to_string(j.frames));
+        SoundResult& r = results[k];
+        r.bytes = fs::file_size(target);
+        if (r.loop && decoded.size() > 8)
         {
             double sum = 0;
-            for (size_t i = 2; i < out.size(); ++i)
-                sum += std::fabs(out[i] - out[i - 2]);
-            r.typicalStep = sum / (out.size() - 2);
-            r.seamStep =
-                std::max(std::fabs(out[0] - out[out.size() - 2]), std::fabs(out[1] - out[out.size() - 1]));
+            for (size_t i = 2; i < decoded.size(); ++i)
+                sum += std::fabs(decoded[i] - decoded[i - 2]);
+            r.typicalStep = sum / static_cast<double>(decoded.size() - 2);
+            r.seamStep = std::max(std::fabs(decoded[0] - decoded[decoded.size() - 2]),
+                                  std::fabs(decoded[1] - decoded[decoded.size() - 1]));
         }
-        WriteWav(resourceDir + "/" + s.name + ".wav", out);
-        results.push_back(r);
     }
     return results;
 }
@@ -347,18 +442,20 @@ std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, 
 std::string FormatSoundListing(const std::vector<SoundResult>& results)
 {
     std::ostringstream o;
-    o << "# Recorded sounds: 16-bit stereo WAV, 44100 Hz. Levels in dBFS of the file;\n"
-      << "# \"loudest 100 ms\" is the momentary level the effects are matched on.\n";
+    o << "# Recorded sounds: Ogg Vorbis (quality " << kQuality << "), stereo, 44100 Hz. Levels in dBFS of\n"
+      << "# the mix before encoding; \"loudest 100 ms\" is the momentary level the effects are matched\n"
+      << "# on; the loop seam is measured on the decoded file.\n";
     char line[320];
-    std::snprintf(line, sizeof line, "%-22s %8s %8s %8s %16s %8s  %s\n", "sound", "seconds", "peak", "rms",
-                  "loudest 100 ms", "gain", "loop seam (step / typical step)");
+    std::snprintf(line, sizeof line, "%-22s %8s %8s %8s %8s %16s %8s  %s\n", "sound", "seconds", "bytes",
+                  "peak", "rms", "loudest 100 ms", "gain", "loop seam (step / typical step)");
     o << line;
     for (const SoundResult& r : results)
     {
         char seam[80] = "-";
         if (r.loop) std::snprintf(seam, sizeof seam, "%.4f / %.4f", r.seamStep, r.typicalStep);
-        std::snprintf(line, sizeof line, "%-22s %8.3f %8.1f %8.1f %16.1f %+8.1f  %s\n", r.name.c_str(),
-                      r.seconds, r.peakDb, r.rmsDb, r.momentaryDb, r.gainDb, seam);
+        std::snprintf(line, sizeof line, "%-22s %8.3f %8zu %8.1f %8.1f %16.1f %+8.1f  %s\n", r.name.c_str(),
+                      r.seconds, static_cast<size_t>(r.bytes), r.peakDb, r.rmsDb, r.momentaryDb, r.gainDb,
+                      seam);
         o << line;
     }
     return o.str();

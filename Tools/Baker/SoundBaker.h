@@ -4,10 +4,13 @@
 // with a fixed argument list, 32-bit float output) with the TimGM6mb sound font; tracks of
 // the baker's own voices are synthesised here and mixed in. Loops get the ring-out of their
 // last bar folded back onto their first, so the seam is the music's own continuation and
-// never clicks. Each sound is then levelled to its loudness target and written as 16-bit
-// stereo WAV at 44,100 Hz.
+// never clicks. Each sound is then levelled to its loudness target and encoded as Ogg Vorbis,
+// stereo at 44,100 Hz, by oggenc (a child process with a fixed argument list and a fixed
+// stream serial number, so the bytes are the same on every bake); the encoded file is
+// decoded again to check that it keeps the mix's length to the frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@ struct SoundTools
 {
     std::string fluidsynth; // executable
     std::string soundfont;  // .sf2
+    std::string oggenc;     // executable (vorbis-tools)
     std::string workDir;    // scratch files (MIDI, raw renders, logs)
 };
 
@@ -25,11 +29,12 @@ struct SoundResult
     std::string name;
     double seconds = 0;
     double peakDb = 0, rmsDb = 0, momentaryDb = 0, gainDb = 0;
-    double seamStep = 0, typicalStep = 0; // loops: sample step across the seam vs. a typical step
+    double seamStep = 0, typicalStep = 0; // loops, decoded: sample step across the seam vs. a typical step
+    uintmax_t bytes = 0;                  // of the .ogg file
     bool loop = false;
 };
 
-// Bakes every score into `resourceDir`/<name>.wav and returns one result per sound.
+// Bakes every score into `resourceDir`/<name>.ogg and returns one result per sound.
 std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, const SoundTools& tools,
                                     const std::string& resourceDir);
 // The listing of the report folder (sounds.txt).

@@ -2,7 +2,7 @@
 //
 //   Sprites/atlas_<n>.png, Sprites/sprites.json   every sprite of Content/sprites.json
 //   KidAssetLibrary.json                          sprite and voice keys, in authoring order
-//   TavloSounds/<Name>.wav                        rendered from Content/Sounds/*.json
+//   TavloSounds/<Name>.ogg                        rendered from Content/Sounds/*.json
 //   ColoringPages/<Name>.bytes                    from Content/ColoringPages/*.png
 //   Fonts/*.ttf                                   the bundled fonts
 //   Voice/..., anything under Content/Raw/        copied as they are
@@ -22,6 +22,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,7 @@ namespace
 struct Options
 {
     std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth,
-        stamp;
+        oggenc, stamp;
 };
 
 Options ParseArgs(int argc, char** argv)
@@ -57,6 +58,7 @@ Options ParseArgs(int argc, char** argv)
         {"--font-fallback", &o.fontFallback},
         {"--soundfont", &o.soundfont},
         {"--fluidsynth", &o.fluidsynth},
+        {"--oggenc", &o.oggenc}, // default: oggenc on PATH
         {"--stamp", &o.stamp},
     };
     for (int i = 1; i < argc; ++i)
@@ -70,6 +72,23 @@ Options ParseArgs(int argc, char** argv)
     for (const char* required : {"--content", "--emoji", "--out", "--report", "--work"})
         if (flags[required]->empty()) throw BakeError(std::string("missing ") + required);
     return o;
+}
+
+// The full path of an executable found on PATH; empty when there is none.
+std::string FindOnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+    {
+        if (dir.empty()) continue;
+        fs::path candidate = fs::path(dir) / program;
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+    }
+    return {};
 }
 
 void WriteText(const std::string& path, const std::string& text)
@@ -187,8 +206,11 @@ int main(int argc, char** argv)
                 auto ts = std::chrono::steady_clock::now();
                 try
                 {
-                    sounds = BakeSounds(ScoreFiles(o.content + "/Sounds"),
-                                        {o.fluidsynth, o.soundfont, o.work + "/sounds"}, o.out);
+                    sounds =
+                        BakeSounds(ScoreFiles(o.content + "/Sounds"),
+                                   {o.fluidsynth, o.soundfont,
+                                    o.oggenc.empty() ? FindOnPath("oggenc") : o.oggenc, o.work + "/sounds"},
+                                   o.out);
                 }
                 catch (const std::exception& e)
                 {

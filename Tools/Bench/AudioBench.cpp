@@ -2,13 +2,35 @@
 // - Mix16Voices: one 512-frame buffer of 16 playing voices (looping, resampled mono and
 //   stereo clips) at 44.1 kHz stereo; "core_pct" is the share of one core the audio thread
 //   spends mixing in real time. Target: under 2 %.
+// - Mix16VoicesOneStreamed: the same with one of the sixteen a streamed clip (the baked menu
+//   music); "core_pct" is the mixing, "decode_pct" the main thread's decoding ahead (share
+//   of one core per second of audio).
+// - BM_Audio_FirstPlayDecode/<clip>: what the first play of a recorded effect costs the main
+//   thread: its whole decode (Pop0, Finish) or, for a streamed clip, its first frames.
+// - BM_AudioService_Initialize: the audio service's start-up with the clip cache emptied
+//   (as at a launch) from the baked Resources next to this binary, up to the menu music
+//   playing: sources, recorded clips, synthesised effects.
+// - BM_Audio_ShellMenuRss: resident memory (VmRSS) after booting the shell headless to its
+//   menu with the menu music playing; "rss_mib" is only meaningful when this benchmark runs
+//   alone (--benchmark_filter=ShellMenuRss), "boot_mib" is what the boot added.
+#include "BenchSupport.h"
+#include "Core/KidAudioService.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioMixer.h"
+#include "Engine/Audio/AudioSource.h"
+#include "Engine/Audio/AudioStream.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace KidGameTavlo::Engine;
@@ -58,4 +80,138 @@ void Mix16Voices(benchmark::State& state)
 }
 BENCHMARK(Mix16Voices);
 
+void Mix16VoicesOneStreamed(benchmark::State& state)
+{
+    constexpr int kFrames = 512;
+    Resources::SetRoot("");
+    Resources::ClearCache();
+    auto music = Resources::LoadClip("TavloSounds/Picnic");
+    if (!music || !music->IsStreamed())
+    {
+        state.SkipWithError("no streamed TavloSounds/Picnic in the baked Resources");
+        return;
+    }
+    AudioMixer mixer(44100, 2);
+    std::vector<std::shared_ptr<AudioClip>> clips = {Tone(440, 2, 44100, 1), Tone(523, 1.5f, 22050, 1),
+                                                     Tone(659, 3, 48000, 2), Tone(784, 0.7f, 44100, 2)};
+    AudioStream stream(music, true);
+    stream.Service(true);
+    for (int v = 0; v < 16; ++v)
+    {
+        AudioMixer::Command c;
+        c.type = AudioMixer::Command::Type::Play;
+        c.voice = v;
+        c.source = static_cast<uint32_t>(1 + v % 3);
+        c.clip = v == 0 ? music.get() : clips[static_cast<size_t>(v % 4)].get();
+        c.stream = v == 0 ? &stream : nullptr;
+        c.scale = 0.5f;
+        c.loop = true;
+        mixer.Submit(c);
+    }
+    std::vector<float> out(kFrames * 2);
+    double mixing = 0, decoding = 0;
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        mixer.Render(out.data(), kFrames);
+        const auto t1 = std::chrono::steady_clock::now();
+        stream.Service(true); // what the main thread's Update does
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(out.data());
+        mixing += std::chrono::duration<double>(t1 - t0).count();
+        decoding += std::chrono::duration<double>(t2 - t1).count();
+    }
+    if (mixer.SoundingVoices() != 16) state.SkipWithError("voices stopped");
+    const double mixed = static_cast<double>(state.iterations()) * kFrames / 44100.0;
+    state.counters["core_pct"] = mixed > 0 ? 100.0 * mixing / mixed : 0.0;
+    state.counters["decode_pct"] = mixed > 0 ? 100.0 * decoding / mixed : 0.0;
+    Resources::ClearCache();
+}
+BENCHMARK(Mix16VoicesOneStreamed);
+
+void BM_Audio_FirstPlayDecode(benchmark::State& state, const char* path)
+{
+    Resources::SetRoot("");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto clip = Resources::LoadClip(path);
+        state.ResumeTiming();
+        if (!clip)
+        {
+            state.SkipWithError("the clip is not in the baked Resources");
+            break;
+        }
+        if (clip->IsStreamed())
+        {
+            AudioStream stream(clip, false);
+            benchmark::DoNotOptimize(stream.Service(true));
+        }
+        else if (!clip->Prepare())
+            state.SkipWithError("the clip did not decode");
+        state.counters["seconds"] = clip->Length();
+        state.counters["streamed"] = clip->IsStreamed() ? 1 : 0;
+    }
+    Resources::ClearCache();
+}
+BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Pop0, "TavloSounds/Pop0")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Pickup, "TavloSounds/Pickup")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Catch, "TavloSounds/Catch")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Finish, "TavloSounds/Finish")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Parade, "TavloSounds/Parade")->Unit(benchmark::kMillisecond);
+
+double ResidentMiB()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void BM_AudioService_Initialize(benchmark::State& state)
+{
+    AudioSystem::SetCurrent(nullptr);
+    Resources::SetRoot("");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto world = std::make_unique<World>();
+        Node* node = world->CreateNode("Audio");
+        state.ResumeTiming();
+        auto* audio = node->AddComponent<KidGameTavlo::Core::KidAudioService>();
+        audio->Initialize(nullptr, false);
+        audio->SetMenuMusic(true);
+        state.PauseTiming();
+        const bool playing = audio->MenuLoop() && audio->MusicSource()->IsPlaying();
+        world.reset();
+        AudioSystem::SetCurrent(nullptr);
+        if (!playing)
+        {
+            state.SkipWithError("the menu music did not start (no baked Resources?)");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    Resources::ClearCache();
+}
+BENCHMARK(BM_AudioService_Initialize)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Audio_ShellMenuRss(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Resources::ClearCache();
+        const double before = ResidentMiB();
+        KidGameTavlo::Bench::HeadlessShell shell("rss");
+        shell.rt->StepSeconds(1.0);
+        state.counters["rss_mib"] = ResidentMiB();
+        state.counters["boot_mib"] = ResidentMiB() - before;
+        if (!shell.app) state.SkipWithError("the shell did not start");
+    }
+    Resources::ClearCache();
+}
+BENCHMARK(BM_Audio_ShellMenuRss)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
