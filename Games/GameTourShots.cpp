@@ -8,6 +8,7 @@
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
+#include "Games/07_EasyColoring/EasyColoringTourShots.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -53,5 +54,6 @@ void RegisterGameTourShots()
 {
     AddLevelShots("bubblepop", "15_Game", BubblePop::BubblePopGame::StaticLevelCount(), 3.0);
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
+    EasyColoring::RegisterEasyColoringTourShots();
 }
 } // namespace KidGameTavlo::Games
