@@ -12,6 +12,7 @@
 //   BM_EasyColoring_LoadLevel     the frame that reloads a page (replay): map, example, texture
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
+#include "Engine/Events/EventSystem.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Gl/GlTextureCache.h"
 #include "Engine/Render/Texture.h"
@@ -122,7 +123,7 @@ void BM_EasyColoring_RowUploadGl(benchmark::State& state)
     cache.ResetCounters();
     for (auto _ : state)
     {
-        top = (top + 7) % (ColoringPaper::Height - band);
+        top = band < ColoringPaper::Height ? (top + 7) % (ColoringPaper::Height - band) : 0;
         texture.MarkRowsDirty(top, top + band);
         cache.Prepare(&texture);
         glFinish();
