@@ -5,10 +5,14 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Persistence/ScratchFolder.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
+#include "Games/09_SizeOrder/SizeOrderGame.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -48,6 +52,32 @@ void AddLevelShots(const std::string& prefix, const char* gameId, int levelCount
                                         [gameId, settleSeconds](Engine::Testing::Runtime& rt)
                                         { LaunchForShot(rt, gameId, 0, settleSeconds, true); }});
 }
+
+// The same shots in English, named "<prefix>_level<N>_en" and "<prefix>_hint_en". Each runs on
+// a scratch data folder of its own, so the switched language stays out of the other shots.
+void AddEnglishLevelShots(const std::string& prefix, const char* gameId, int levelCount, double settleSeconds)
+{
+    auto shot = [gameId, settleSeconds](Engine::Testing::Runtime& rt, int level, bool hint)
+    {
+        const std::string previous = Engine::DataFolder::Path();
+        Engine::ScratchFolder scratch("tavlo-game-tour");
+        if (!scratch.Ok()) return;
+        Engine::DataFolder::SetPath(scratch.Path());
+        Engine::PlayerPrefs::Reload();
+        LaunchForShot(rt, gameId, level, settleSeconds, hint);
+        if (Core::KidGameApp* app = Core::KidGameApp::Instance())
+            app->SetLanguage(Core::KidLanguage::English);
+        rt.Step();
+        Engine::DataFolder::SetPath(previous);
+        Engine::PlayerPrefs::Reload();
+    };
+    for (int level = 0; level < levelCount; ++level)
+        Engine::TourRegistry::Shared().Add({prefix + "_level" + std::to_string(level + 1) + "_en",
+                                            [shot, level](Engine::Testing::Runtime& rt)
+                                            { shot(rt, level, false); }});
+    Engine::TourRegistry::Shared().Add(
+        {prefix + "_hint_en", [shot](Engine::Testing::Runtime& rt) { shot(rt, 0, true); }});
+}
 } // namespace
 
 void RegisterGameTourShots()
@@ -55,5 +85,7 @@ void RegisterGameTourShots()
     AddLevelShots("bubblepop", "15_Game", BubblePop::BubblePopGame::StaticLevelCount(), 3.0);
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
     ToySlide3D::RegisterSlideShapeTourShots();
+    AddLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
 }
 } // namespace KidGameTavlo::Games
