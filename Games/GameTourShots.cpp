@@ -13,6 +13,7 @@
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
 #include "Games/09_SizeOrder/SizeOrderGame.h"
+#include "Games/10_OddOneOut/OddOneOutGame.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -87,5 +88,22 @@ void RegisterGameTourShots()
     ToySlide3D::RegisterSlideShapeTourShots();
     AddLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
+    AddLevelShots("oddoneout", "10_Game", OddOneOut::OddOneOutGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("oddoneout", "10_Game", OddOneOut::OddOneOutGame::StaticLevelCount(), 1.0);
+    // Odd One Out: the right card gone green, then the level's second round after the pause.
+    for (const bool second : {false, true})
+        Engine::TourRegistry::Shared().Add(
+            {second ? "oddoneout_level1_round2" : "oddoneout_right_pick",
+             [second](Engine::Testing::Runtime& rt)
+             {
+                 LaunchForShot(rt, "10_Game", 0, 1.0, false);
+                 Core::KidGameApp* app = Core::KidGameApp::Instance();
+                 auto* game = app ? dynamic_cast<OddOneOut::OddOneOutGame*>(app->ActiveMiniGame()) : nullptr;
+                 if (!game) return;
+                 const int odd = game->CurrentRound().oddIndex;
+                 if (odd < 0 || odd >= static_cast<int>(game->Cards().size())) return;
+                 rt.Tap(game->Cards()[static_cast<size_t>(odd)]->GetNode());
+                 rt.StepSeconds(second ? 1.0 : 0.2);
+             }});
 }
 } // namespace KidGameTavlo::Games
