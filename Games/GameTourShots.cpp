@@ -105,5 +105,12 @@ void RegisterGameTourShots()
                  rt.Tap(game->Cards()[static_cast<size_t>(odd)]->GetNode());
                  rt.StepSeconds(second ? 1.0 : 0.2);
              }});
+    // The widest rows (four robots, four cards) on a 4:3 tablet.
+    Engine::TourRegistry::Shared().Add(
+        {"sizeorder_level5_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "09_Game", 4, 1.0, false); }, 1024, 768});
+    Engine::TourRegistry::Shared().Add(
+        {"oddoneout_level4_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "10_Game", 3, 1.0, false); }, 1024, 768});
 }
 } // namespace KidGameTavlo::Games
