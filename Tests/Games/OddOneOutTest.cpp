@@ -9,6 +9,8 @@
 
 #include "Engine/UI/RectTransform.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
