@@ -5,11 +5,16 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Persistence/ScratchFolder.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
+#include "Games/09_SizeOrder/SizeOrderGame.h"
+#include "Games/10_OddOneOut/OddOneOutGame.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -49,6 +54,32 @@ void AddLevelShots(const std::string& prefix, const char* gameId, int levelCount
                                         [gameId, settleSeconds](Engine::Testing::Runtime& rt)
                                         { LaunchForShot(rt, gameId, 0, settleSeconds, true); }});
 }
+
+// The same shots in English, named "<prefix>_level<N>_en" and "<prefix>_hint_en". Each runs on
+// a scratch data folder of its own, so the switched language stays out of the other shots.
+void AddEnglishLevelShots(const std::string& prefix, const char* gameId, int levelCount, double settleSeconds)
+{
+    auto shot = [gameId, settleSeconds](Engine::Testing::Runtime& rt, int level, bool hint)
+    {
+        const std::string previous = Engine::DataFolder::Path();
+        Engine::ScratchFolder scratch("tavlo-game-tour");
+        if (!scratch.Ok()) return;
+        Engine::DataFolder::SetPath(scratch.Path());
+        Engine::PlayerPrefs::Reload();
+        LaunchForShot(rt, gameId, level, settleSeconds, hint);
+        if (Core::KidGameApp* app = Core::KidGameApp::Instance())
+            app->SetLanguage(Core::KidLanguage::English);
+        rt.Step();
+        Engine::DataFolder::SetPath(previous);
+        Engine::PlayerPrefs::Reload();
+    };
+    for (int level = 0; level < levelCount; ++level)
+        Engine::TourRegistry::Shared().Add({prefix + "_level" + std::to_string(level + 1) + "_en",
+                                            [shot, level](Engine::Testing::Runtime& rt)
+                                            { shot(rt, level, false); }});
+    Engine::TourRegistry::Shared().Add(
+        {prefix + "_hint_en", [shot](Engine::Testing::Runtime& rt) { shot(rt, 0, true); }});
+}
 } // namespace
 
 void RegisterGameTourShots()
@@ -57,5 +88,31 @@ void RegisterGameTourShots()
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
     ToySlide3D::RegisterSlideShapeTourShots();
     EasyColoring::RegisterEasyColoringTourShots();
+    AddLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
+    AddLevelShots("oddoneout", "10_Game", OddOneOut::OddOneOutGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("oddoneout", "10_Game", OddOneOut::OddOneOutGame::StaticLevelCount(), 1.0);
+    // Odd One Out: the right card gone green, then the level's second round after the pause.
+    for (const bool second : {false, true})
+        Engine::TourRegistry::Shared().Add(
+            {second ? "oddoneout_level1_round2" : "oddoneout_right_pick",
+             [second](Engine::Testing::Runtime& rt)
+             {
+                 LaunchForShot(rt, "10_Game", 0, 1.0, false);
+                 Core::KidGameApp* app = Core::KidGameApp::Instance();
+                 auto* game = app ? dynamic_cast<OddOneOut::OddOneOutGame*>(app->ActiveMiniGame()) : nullptr;
+                 if (!game) return;
+                 const int odd = game->CurrentRound().oddIndex;
+                 if (odd < 0 || odd >= static_cast<int>(game->Cards().size())) return;
+                 rt.Tap(game->Cards()[static_cast<size_t>(odd)]->GetNode());
+                 rt.StepSeconds(second ? 1.0 : 0.2);
+             }});
+    // The widest rows (four robots, four cards) on a 4:3 tablet.
+    Engine::TourRegistry::Shared().Add(
+        {"sizeorder_level5_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "09_Game", 4, 1.0, false); }, 1024, 768});
+    Engine::TourRegistry::Shared().Add(
+        {"oddoneout_level4_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "10_Game", 3, 1.0, false); }, 1024, 768});
 }
 } // namespace KidGameTavlo::Games
