@@ -3,6 +3,7 @@
 // sky, the shelf and baskets are laid out and the spoken prompt has started.
 #include "Games/GameTourShots.h"
 
+#include "ConnectDots/ConnectDotsTourShots.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
 #include "Engine/Testing/Runtime.h"
@@ -53,5 +54,6 @@ void RegisterGameTourShots()
 {
     AddLevelShots("bubblepop", "15_Game", BubblePop::BubblePopGame::StaticLevelCount(), 3.0);
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
+    ConnectDots::RegisterConnectDotsTourShots();
 }
 } // namespace KidGameTavlo::Games
