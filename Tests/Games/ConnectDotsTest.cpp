@@ -12,6 +12,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -559,6 +560,54 @@ TEST_F(ConnectDotsTest, EveryLevelShowsItsOutlineAndFinishedPicture)
         EXPECT_EQ(game->RevealImage()->GetSprite(), SpriteOf(row.fullKey));
         EXPECT_EQ(game->DotImages()[0]->GetSprite(), SpriteOf("ui_3d_dot_orb"));
         EXPECT_NE(game->DotRects()[0]->GetNode()->Find("Gloss"), nullptr);
+    }
+}
+
+TEST_F(ConnectDotsTest, EveryPictureIsTheFigureItsDotsTrace)
+{
+    UsePictures();
+    if (!HasPictures()) TAVLO_SKIP_UNLESS_CI("no baked pictures in this build");
+    // Alpha and darkness of a sprite at a point of the drawing area (local coordinates).
+    auto texel = [](const Engine::Sprite& s, Vec2 local)
+    {
+        const float u = local.x / ConnectDotsGame::ArtSquareSize + 0.5f;
+        const float v = 0.5f - local.y / ConnectDotsGame::ArtSquareSize;
+        const int x = std::clamp(static_cast<int>(u * static_cast<float>(s.width)), 0, s.width - 1);
+        const int y = std::clamp(static_cast<int>(v * static_cast<float>(s.height)), 0, s.height - 1);
+        return &s.texture->Pixels()[(static_cast<size_t>(s.y + y) * s.texture->Width() + s.x + x) * 4];
+    };
+    ConnectDotsGame* game = LaunchLevel(0);
+    ASSERT_NE(game, nullptr);
+    for (int level = 0; level < ConnectDotsGame::StaticLevelCount(); ++level)
+    {
+        const auto& row = ConnectDotsGame::Levels()[static_cast<size_t>(level)];
+        SCOPED_TRACE(row.en);
+        game->LoadLevel(level);
+        const Engine::Sprite* full = SpriteOf(row.fullKey);
+        const Engine::Sprite* outline = SpriteOf(row.outlineKey);
+        ASSERT_NE(full, nullptr);
+        ASSERT_NE(outline, nullptr);
+        ASSERT_EQ(full->width, full->height); // drawn 1:1 over the square drawing area
+        for (int seg = 0; seg < static_cast<int>(row.pts.size()); ++seg)
+            for (float t : {0.25f, 0.5f, 0.75f})
+            {
+                // Across the path, 14 units to either side: the coloured figure on one side only.
+                const Vec2 p = game->EvalSegmentLocal(seg, t);
+                const Vec2 d =
+                    game->EvalSegmentLocal(seg, t + 0.01f) - game->EvalSegmentLocal(seg, t - 0.01f);
+                const Vec2 n = Vec2{-d.y, d.x} / d.Length();
+                const bool left = texel(*full, p + n * 14)[3] >= 128;
+                const bool right = texel(*full, p - n * 14)[3] >= 128;
+                EXPECT_NE(left, right) << "segment " << seg << " at " << t;
+                // The outline's ink runs under the path.
+                bool ink = false;
+                for (float k = -8; k <= 8 && !ink; k += 1)
+                {
+                    const uint8_t* o = texel(*outline, p + n * k);
+                    ink = o[3] >= 128 && std::max({o[0], o[1], o[2]}) < 170;
+                }
+                EXPECT_TRUE(ink) << "segment " << seg << " at " << t;
+            }
     }
 }
 
