@@ -3,6 +3,7 @@
 // sky, the shelf and baskets are laid out and the spoken prompt has started.
 #include "Games/GameTourShots.h"
 
+#include "ConnectDots/ConnectDotsTourShots.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
 #include "Engine/Persistence/DataFolder.h"
@@ -114,5 +115,6 @@ void RegisterGameTourShots()
     Engine::TourRegistry::Shared().Add(
         {"oddoneout_level4_tablet",
          [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "10_Game", 3, 1.0, false); }, 1024, 768});
+    ConnectDots::RegisterConnectDotsTourShots();
 }
 } // namespace KidGameTavlo::Games

@@ -178,3 +178,117 @@ void VerticalGradient(Image& img, Color top, Color bottom)
     }
 }
 } // namespace KidGameTavlo::Baker
+
+namespace KidGameTavlo::Baker
+{
+std::vector<V2> FlattenClosedPath(const std::vector<V2>& pts, const std::vector<std::optional<V2>>& ctrls,
+                                  int curveSteps)
+{
+    std::vector<V2> out;
+    const size_t n = pts.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const V2 a = pts[i], b = pts[(i + 1) % n];
+        out.push_back(a);
+        if (i < ctrls.size() && ctrls[i])
+        {
+            const V2 c = *ctrls[i];
+            for (int k = 1; k < curveSteps; ++k)
+            {
+                const float t = static_cast<float>(k) / static_cast<float>(curveSteps), u = 1 - t;
+                out.push_back(a * (u * u) + c * (2 * u * t) + b * (t * t));
+            }
+        }
+    }
+    return out;
+}
+
+Image CutToFigure(const Image& src, const std::vector<V2>& polygon, float rimWidth, float rimShade)
+{
+    Image out(src.w, src.h);
+    if (src.Empty() || polygon.size() < 3) return out;
+    const int w = src.w, h = src.h;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+
+    // Straight colours of the picture where it is solid enough to lend its colour.
+    std::vector<Color> colour(count);
+    std::vector<uint8_t> known(count, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float* p = src.At(x, y);
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            if (p[3] >= 0.5f)
+            {
+                colour[i] = {p[0] / p[3], p[1] / p[3], p[2] / p[3], 1};
+                known[i] = 1;
+            }
+        }
+
+    // Distance to the figure's edge (negative inside), and the pixels the figure covers.
+    std::vector<float> dist(count);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            dist[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                Sdf::Polygon({x + 0.5f, y + 0.5f}, polygon);
+
+    // Grow the known colours outwards one ring a pass until the figure is covered.
+    const int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dy[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        std::vector<size_t> ring;
+        std::vector<Color> ringColour;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+                if (known[i] || dist[i] > 1.5f) continue;
+                Color sum{0, 0, 0, 0};
+                int m = 0;
+                for (int k = 0; k < 8; ++k)
+                {
+                    const int nx = x + dx[k], ny = y + dy[k];
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const size_t j =
+                        static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
+                    if (known[j] != 1) continue;
+                    sum.r += colour[j].r;
+                    sum.g += colour[j].g;
+                    sum.b += colour[j].b;
+                    ++m;
+                }
+                if (m == 0) continue;
+                ring.push_back(i);
+                ringColour.push_back({sum.r / m, sum.g / m, sum.b / m, 1});
+            }
+        for (size_t k = 0; k < ring.size(); ++k)
+        {
+            colour[ring[k]] = ringColour[k];
+            known[ring[k]] = 1;
+            grew = true;
+        }
+    }
+
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            const float cov = Clamp01(0.5f - dist[i]);
+            if (cov <= 0) continue;
+            const float* s = src.At(x, y);
+            // The picture over its own stretched colours.
+            const Color under = known[i] ? colour[i] : Color{0.8f, 0.8f, 0.8f, 1};
+            float r = s[0] + under.r * (1 - s[3]), g = s[1] + under.g * (1 - s[3]),
+                  b = s[2] + under.b * (1 - s[3]);
+            const float rim = Clamp01(0.5f + rimWidth + dist[i]); // 1 in the band inside the edge
+            const float shade = 1 - (1 - rimShade) * rim;
+            float* o = out.At(x, y);
+            o[0] = r * shade * cov;
+            o[1] = g * shade * cov;
+            o[2] = b * shade * cov;
+            o[3] = cov;
+        }
+    return out;
+}
+} // namespace KidGameTavlo::Baker

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Image.h"
@@ -59,4 +60,15 @@ void Stroke(Image& img, const Shape& shape, float width, Color c);
 void Glow(Image& img, V2 c, V2 radii, Color color, const Shape& clip = nullptr);
 // Fills the whole canvas (vertical gradient between the two colours).
 void VerticalGradient(Image& img, Color top, Color bottom);
+
+// A closed path of straight and quadratic segments flattened to a polygon: segment i runs from
+// pts[i] to pts[(i + 1) % n], curved through ctrls[i] when that entry has a value (a missing
+// entry is straight); a curve becomes curveSteps straight pieces.
+std::vector<V2> FlattenClosedPath(const std::vector<V2>& pts, const std::vector<std::optional<V2>>& ctrls,
+                                  int curveSteps);
+// The picture cut to a figure: the inside of polygon (pixels, y down) is filled with the
+// picture's own colours, stretched out from its nearest opaque pixels where it does not
+// cover the figure; everything outside is cut away, and a band of rimWidth pixels inside the
+// edge is darkened to rimShade of its colour, so the figure's edge is the polygon exactly.
+Image CutToFigure(const Image& src, const std::vector<V2>& polygon, float rimWidth, float rimShade);
 } // namespace KidGameTavlo::Baker

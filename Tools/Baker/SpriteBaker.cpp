@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -394,6 +395,32 @@ private:
             const Json& f = e["fit"];
             int canvas = f.value("canvas", 256);
             img = FitInto(img, canvas, canvas, Box4(f.at("box"), "\"fit\" box"));
+        }
+        if (e.contains("figure"))
+        {
+            // Cut to the figure a Connect the Dots level traces (its dots, y from the top).
+            const Json& f = e["figure"];
+            if (!f.contains("path") || !f["path"].is_array() || f["path"].size() < 3)
+                throw BakeError("a \"figure\" needs a \"path\" of at least three points");
+            std::vector<V2> pts;
+            std::vector<std::optional<V2>> ctrls;
+            for (const Json& p : f["path"])
+            {
+                const V2 q = Point(p, "a \"figure\" point");
+                pts.push_back({q.x * img.w, q.y * img.h});
+            }
+            for (const Json& c : f.value("curves", Json::array()))
+            {
+                if (c.is_null())
+                {
+                    ctrls.emplace_back();
+                    continue;
+                }
+                const V2 q = Point(c, "a \"figure\" curve control");
+                ctrls.emplace_back(V2{q.x * img.w, q.y * img.h});
+            }
+            if (ctrls.size() > pts.size()) throw BakeError("a \"figure\" has more curves than segments");
+            img = CutToFigure(img, FlattenClosedPath(pts, ctrls, 22), F(f, "rim", 6), F(f, "shade", 0.72f));
         }
         if (e.contains("outline"))
         {

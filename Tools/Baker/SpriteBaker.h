@@ -11,12 +11,17 @@
 //     "crop" [x0,y0,x1,y1]      "erase" [[x0,y0,x1,y1], ...]   "dropGrey" saturation
 //     "rotate" degrees          "tintable" [lo, hi]            "recolor" rule | [rules]
 //     "silhouette" "#rrggbbaa"  "fit" {"box": [x0,y0,x1,y1], "canvas": N}
+//     "figure" {"path", "curves", "rim", "shade"}
 //     "outline" {"line", "fill", "contour", "inner", "threshold"}
 //     "trim" px                 "size" N                       "border" [l,b,r,t]
 //     "pivot" [x, y]
 //
 // A recolour rule: {"hue": deg, "shift": bool, "sat"/"val": scale, "satAdd"/"valAdd",
 // "hueRange"/"satRange"/"valRange": [from, to] (only those pixels change), "box": area}.
+// A figure cuts the picture to a closed path: "path" [[x,y], ...] its corners in order,
+// "curves" [[x,y] | null, ...] per segment the control point of a quadratic curve (null or
+// left out: straight), "rim" the width in pixels of the darker band inside its edge and
+// "shade" how dark that band is (Connect the Dots: the figure the child traces).
 // A composition: {"size": [w, h], "corner": px, "background": {"top", "bottom"}, "layers": [...]}
 // where a layer is a "sprite" key, an "emoji", a "draw"n picture of "size" [fw, fh], a
 // "ribbon" of points, a "text" or a "glow", placed with "at", "h", "rot", "flip", "alpha",
