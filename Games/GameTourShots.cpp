@@ -9,6 +9,7 @@
 #include "Engine/Tour/Tour.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
+#include "Games/11_PatternTrain/PatternTrainTourShots.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -55,5 +56,6 @@ void RegisterGameTourShots()
     AddLevelShots("bubblepop", "15_Game", BubblePop::BubblePopGame::StaticLevelCount(), 3.0);
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
     ToySlide3D::RegisterSlideShapeTourShots();
+    PatternTrain::RegisterPatternTrainTourShots();
 }
 } // namespace KidGameTavlo::Games
