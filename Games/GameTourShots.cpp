@@ -10,6 +10,7 @@
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
 #include "Games/11_PatternTrain/PatternTrainTourShots.h"
+#include "Games/12_ShadowPairs/ShadowPairsTourShots.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -57,5 +58,6 @@ void RegisterGameTourShots()
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
     ToySlide3D::RegisterSlideShapeTourShots();
     PatternTrain::RegisterPatternTrainTourShots();
+    ShadowPairs::RegisterShadowPairsTourShots();
 }
 } // namespace KidGameTavlo::Games

@@ -374,7 +374,7 @@ TEST_F(ShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
 TEST_F(ShellTest, TappingTheStandInButtonWinsTheLevel)
 {
     KidGameApp* app = Boot();
-    app->LaunchGame("12_Game", 2);
+    app->LaunchGame("10_Game", 2);
     StepSeconds(0.5);
     auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
@@ -383,7 +383,7 @@ TEST_F(ShellTest, TappingTheStandInButtonWinsTheLevel)
     ASSERT_TRUE(rt->Tap(button));
     EXPECT_TRUE(game->IsLevelComplete());
     StepSeconds(20);
-    EXPECT_TRUE(app->Progress()->IsLevelCompleted("12_Game", 2));
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("10_Game", 2));
     EXPECT_EQ(app->ActiveLevelIndex(), 3);
 }
 } // namespace KidGameTavlo::Tests
