@@ -16,6 +16,8 @@
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
 #include "Games/09_SizeOrder/SizeOrderGame.h"
 #include "Games/10_OddOneOut/OddOneOutGame.h"
+#include "Games/11_PatternTrain/PatternTrainTourShots.h"
+#include "Games/12_ShadowPairs/ShadowPairsTourShots.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -116,5 +118,7 @@ void RegisterGameTourShots()
         {"oddoneout_level4_tablet",
          [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "10_Game", 3, 1.0, false); }, 1024, 768});
     ConnectDots::RegisterConnectDotsTourShots();
+    PatternTrain::RegisterPatternTrainTourShots();
+    ShadowPairs::RegisterShadowPairsTourShots();
 }
 } // namespace KidGameTavlo::Games

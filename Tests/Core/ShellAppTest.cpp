@@ -360,21 +360,21 @@ TEST_F(ShellTest, MuteToggleTapsOnlyWhenSoundComesBack)
 TEST_F(ShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
 {
     KidGameApp* app = Boot();
-    app->LaunchGame("10_Game", 4);
+    app->LaunchGame("02_ShapeMatch", 5);
     ASSERT_TRUE(app->ActiveMiniGame()->AutoCompleteCurrentLevelForTest());
     // The celebration (or, without one, the stand-in itself) records the level, then the
     // next level follows behind the wipe, wrapping to the first.
     StepSeconds(20);
-    EXPECT_TRUE(app->Progress()->IsLevelCompleted("10_Game", 4));
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("02_ShapeMatch", 5));
     EXPECT_EQ(app->ActiveLevelIndex(), 0);
     Core::KidProgressStore stored;
     stored.Load();
-    EXPECT_TRUE(stored.IsLevelCompleted("10_Game", 4));
+    EXPECT_TRUE(stored.IsLevelCompleted("02_ShapeMatch", 5));
 }
 TEST_F(ShellTest, TappingTheStandInButtonWinsTheLevel)
 {
     KidGameApp* app = Boot();
-    app->LaunchGame("12_Game", 2);
+    app->LaunchGame("02_ShapeMatch", 2);
     StepSeconds(0.5);
     auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
@@ -383,7 +383,7 @@ TEST_F(ShellTest, TappingTheStandInButtonWinsTheLevel)
     ASSERT_TRUE(rt->Tap(button));
     EXPECT_TRUE(game->IsLevelComplete());
     StepSeconds(20);
-    EXPECT_TRUE(app->Progress()->IsLevelCompleted("12_Game", 2));
+    EXPECT_TRUE(app->Progress()->IsLevelCompleted("02_ShapeMatch", 2));
     EXPECT_EQ(app->ActiveLevelIndex(), 3);
 }
 } // namespace KidGameTavlo::Tests
