@@ -809,6 +809,37 @@ std::vector<std::pair<std::string, int>> ListGames(const MonkeyOptions& options)
     return games;
 }
 
+bool MenuPointOf(const MonkeyOptions& options, const std::string& nodeName, int width, int height, int& x,
+                 int& y)
+{
+    SetUpOnce(options);
+    auto dir = std::filesystem::temp_directory_path() / ("tavlo_monkey_point_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Engine::DataFolder::SetPath(dir.string());
+    Engine::PlayerPrefs::Reload();
+    bool found = false;
+    {
+        Engine::Testing::Runtime rt(width, height);
+        rt.Boot(Core::MainSceneName);
+        rt.Step(2);
+        Node* node = nullptr;
+        for (const auto& root : rt.GetWorld().Roots())
+            if (!node) node = FindActiveNamed(root.get(), nodeName);
+        Vec2 at;
+        if (node && CentreOf(node, at))
+        {
+            x = static_cast<int>(std::lround(at.x));
+            y = static_cast<int>(std::lround(static_cast<float>(height) - at.y));
+            found = true;
+        }
+    }
+    Engine::AudioSystem::SetCurrent(nullptr);
+    Engine::PlayerPrefs::Reload();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return found;
+}
+
 RunResult RunOne(const MonkeyOptions& options, const std::string& gameId, int language, double rate)
 {
     SetUpOnce(options);

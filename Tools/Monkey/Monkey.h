@@ -84,6 +84,11 @@ uint64_t RunSeed(uint64_t seed, const std::string& gameId, int language, double 
 // The registry's game ids and level counts, in registry order (boots the shell once).
 std::vector<std::pair<std::string, int>> ListGames(const MonkeyOptions& options);
 
+// Where the first active node of that name sits on the main menu of a window of that size:
+// window pixels, origin top-left (as xdotool takes them); false when there is no such node.
+bool MenuPointOf(const MonkeyOptions& options, const std::string& nodeName, int width, int height, int& x,
+                 int& y);
+
 RunResult RunOne(const MonkeyOptions& options, const std::string& gameId, int language, double rate);
 
 // Every run of the options; prints one line per run (and the failure lines).

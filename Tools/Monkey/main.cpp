@@ -21,6 +21,7 @@ const char* kUsage =
     "usage: tavlo_monkey [--seed N] [--game ID[,ID...]|all] [--lang vi|en|both] [--rate N[,N...]|all]\n"
     "                    [--duration SECONDS] [--visit-seconds SECONDS] [--bias 0..1] [--buttons 0..1]\n"
     "                    [--max-frame-ms MS] [--resources DIR] [--twice] [--list] [--verbose]\n"
+    "       tavlo_monkey --point NODE [--size WxH]   where a main-menu node sits (window pixels, y down)\n"
     "  --duration       simulated seconds of input per run (default 60)\n"
     "  --visit-seconds  input per level visit before the rest check (default 20)\n"
     "  --bias           chance that a gesture aims at something that takes input (default 0.5)\n"
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
 {
     MonkeyOptions options;
     bool list = false;
+    std::string pointOf;
+    int pointW = 1280, pointH = 720;
     for (int i = 1; i < argc; ++i)
     {
         const std::string flag = argv[i];
@@ -117,6 +120,10 @@ int main(int argc, char** argv)
             ok = ParseDouble(v, options.maxFrameMs);
         else if (flag == "--resources" && value(v))
             options.resources = v;
+        else if (flag == "--point" && value(v))
+            pointOf = v;
+        else if (flag == "--size" && value(v))
+            ok = std::sscanf(v.c_str(), "%dx%d", &pointW, &pointH) == 2;
         else
             ok = false;
         if (!ok)
@@ -127,6 +134,17 @@ int main(int argc, char** argv)
     }
 
     InstallCrashReporter();
+    if (!pointOf.empty())
+    {
+        int x = 0, y = 0;
+        if (!MenuPointOf(options, pointOf, pointW, pointH, x, y))
+        {
+            std::fprintf(stderr, "tavlo_monkey: no node %s on the main menu\n", pointOf.c_str());
+            return 1;
+        }
+        std::printf("%d %d\n", x, y);
+        return 0;
+    }
     if (list)
     {
         for (const auto& [id, levels] : ListGames(options))
