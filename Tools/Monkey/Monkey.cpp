@@ -44,11 +44,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
-#define TAVLO_MONKEY_HAS_SANITIZER_API 1
+// The sanitizers' death callback exists only in sanitized builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVLO_MONKEY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVLO_MONKEY_SANITIZED 1
 #endif
+#endif
+#ifdef TAVLO_MONKEY_SANITIZED
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 namespace KidGameTavlo::Monkey
@@ -893,7 +898,7 @@ void InstallCrashReporter()
 {
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
         std::signal(sig, OnFatalSignal);
-#ifdef TAVLO_MONKEY_HAS_SANITIZER_API
+#ifdef TAVLO_MONKEY_SANITIZED
     __sanitizer_set_death_callback(PrintCrashContext);
 #endif
 }
