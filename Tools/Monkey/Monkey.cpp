@@ -3,6 +3,8 @@
 #include "Core/KidDraggableItem.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
+#include "Core/KidLevelSelectView.h"
+#include "Core/KidMainMenuView.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidScenes.h"
@@ -649,8 +651,17 @@ private:
 
     void CheckLeaks()
     {
-        std::string key = "menus";
-        if (InTheGame()) key = "level " + std::to_string(_app->ActiveChrome()->CurrentLevel() + 1);
+        // One key per screen that comes to rest: a level of the game, a page of the main menu,
+        // the level grid of one game, or another game the buttons led to.
+        std::string key = "elsewhere";
+        if (InTheGame())
+            key = "level " + std::to_string(_app->ActiveChrome()->CurrentLevel() + 1);
+        else if (_app->ActiveGameDescriptor())
+            key = "game " + _app->ActiveGameDescriptor()->Id;
+        else if (auto* grid = _app->LevelSelectView(); grid && grid->GetNode()->ActiveInHierarchy())
+            key = "level grid of " + (grid->Game() ? grid->Game()->Id : std::string("none"));
+        else if (auto* menu = _app->MenuView(); menu && menu->GetNode()->ActiveInHierarchy())
+            key = "main menu page " + std::to_string(menu->CurrentPage() + 1);
         Samples& s = _samples[key];
         ++s.count;
         if (s.count <= 3)
