@@ -12,9 +12,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace KidGameTavlo::Fuzz
+{
+// Test names and failure messages show the target's name.
+void PrintTo(const Target& target, std::ostream* os)
+{
+    *os << target.name;
+}
+} // namespace KidGameTavlo::Fuzz
 
 namespace KidGameTavlo::Tests
 {
