@@ -15,6 +15,7 @@
 #endif
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 #define STB_IMAGE_WRITE_STATIC
@@ -46,6 +47,43 @@ void AppendBytes(void* context, void* data, int size)
 }
 } // namespace
 
+std::optional<std::vector<uint8_t>> PreparePng(const uint8_t* data, size_t size, std::string* why)
+{
+    auto fail = [&](const char* reason) -> std::optional<std::vector<uint8_t>>
+    {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return fail("not a PNG");
+    if (size > static_cast<size_t>(INT32_MAX)) return fail("too large");
+    auto be32 = [](const uint8_t* p)
+    { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]); };
+    std::vector<uint8_t> out(data, data + 8);
+    out.reserve(size);
+    size_t at = 8;
+    bool first = true;
+    while (true)
+    {
+        if (size - at < 12) return fail("truncated (no IEND)");
+        const uint32_t length = be32(data + at);
+        if (length > size - at - 12) return fail("a chunk runs past the end of the data");
+        const uint8_t* type = data + at + 4;
+        const size_t chunk = 12 + static_cast<size_t>(length);
+        if (first)
+        {
+            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return fail("the first chunk is not IHDR");
+            const uint32_t w = be32(data + at + 8), h = be32(data + at + 12);
+            if (w == 0 || h == 0 || w > kMaxDimension || h > kMaxDimension) return fail("bad size");
+            first = false;
+        }
+        const bool emptyData = length == 0 && std::memcmp(type, "IDAT", 4) == 0;
+        if (!emptyData) out.insert(out.end(), data + at, data + at + chunk);
+        at += chunk;
+        if (std::memcmp(type, "IEND", 4) == 0) return out;
+    }
+}
+
 PixelImage DecodeImage(const uint8_t* data, size_t size, const std::string& what)
 {
     PixelImage img;
@@ -54,6 +92,15 @@ PixelImage DecodeImage(const uint8_t* data, size_t size, const std::string& what
         LogWarning("Render", "cannot decode image " + what + ": no data");
         return img;
     }
+    std::string why;
+    const std::optional<std::vector<uint8_t>> png = PreparePng(data, size, &why);
+    if (!png)
+    {
+        LogWarning("Render", "cannot decode image " + what + ": " + why);
+        return img;
+    }
+    data = png->data();
+    size = png->size();
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) || w <= 0 || h <= 0 ||
         w > kMaxDimension || h > kMaxDimension)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,16 @@ struct PixelImage
     bool Empty() const { return width <= 0 || height <= 0; }
 };
 
-// Decodes PNG (or any format stb_image reads) bytes; empty on failure (logs, naming what).
+// Decodes PNG bytes (checked by PreparePng first); empty on failure (logs, naming what).
+// Only PNG: the other formats of the decoder library are not read (its PNM and HDR paths
+// overrun their buffers on bad input).
 PixelImage DecodeImage(const uint8_t* data, size_t size, const std::string& what);
+
+// Checks the chunk structure of PNG bytes before they reach the decoder: the signature, an
+// IHDR first with a size of 1 ... 16384 pixels a side, every chunk inside the data and an
+// IEND. Returns the bytes to decode, with empty IDAT chunks left out (the decoder would copy
+// them from a null buffer), or nullopt with *why set. Pure: safe on any thread.
+std::optional<std::vector<uint8_t>> PreparePng(const uint8_t* data, size_t size, std::string* why);
 PixelImage ReadPng(const std::string& path);
 std::shared_ptr<Texture> LoadTexturePng(const std::string& path);
 // Writes RGBA8 rows from the top; false (and one log line) on failure.

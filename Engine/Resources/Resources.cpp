@@ -2,6 +2,7 @@
 
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Render/PngFile.h"
 #include "Engine/Render/Texture.h"
 
 #include <nlohmann/json.hpp>
@@ -206,13 +207,19 @@ void LoadSpriteTable()
 std::shared_ptr<Texture> DecodeAtlas(const std::string& path, const std::string& name, std::string* why)
 {
     auto bytes = ReadBytes(path);
+    if (!bytes)
+    {
+        *why = "missing";
+        return nullptr;
+    }
+    // The chunks are checked first (size, layout): the decoder trusts them.
+    const std::optional<std::vector<uint8_t>> png = PreparePng(bytes->data(), bytes->size(), why);
+    if (!png) return nullptr;
     int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = nullptr;
-    if (bytes && bytes->size() < static_cast<size_t>(1) << 31)
-        pixels = stbi_load_from_memory(bytes->data(), static_cast<int>(bytes->size()), &w, &h, &n, 4);
+    stbi_uc* pixels = stbi_load_from_memory(png->data(), static_cast<int>(png->size()), &w, &h, &n, 4);
     if (!pixels)
     {
-        *why = bytes ? "not a PNG" : "missing";
+        *why = "not a PNG";
         return nullptr;
     }
     auto texture = std::make_shared<Texture>(w, h, name);
