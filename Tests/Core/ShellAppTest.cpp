@@ -290,7 +290,7 @@ TEST_F(ShellTest, LevelDotsWrapAndNextLevelWrapsAfterTheWipe)
 {
     KidGameApp* app = Boot();
     app->LaunchGame("03_Hedgehog", 4);
-    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    auto* game = dynamic_cast<Core::KidMiniGameBase*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     app->LoadLevelInActiveGame(-1);
     EXPECT_EQ(game->LevelIndex(), 4);
