@@ -9,6 +9,7 @@
 #include "Engine/Tour/Tour.h"
 #include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
+#include "Games/08_CountAndFeed/CountAndFeedGame.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -68,5 +69,7 @@ void RegisterGameTourShots()
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
     AddLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
+    AddLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
 }
 } // namespace KidGameTavlo::Games
