@@ -6,14 +6,13 @@
 #include "ConnectDots/ConnectDotsTourShots.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Persistence/ScratchFolder.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
+#include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
+#include "Games/08_CountAndFeed/CountAndFeedGame.h"
 #include "Games/09_SizeOrder/SizeOrderGame.h"
 #include "Games/10_OddOneOut/OddOneOutGame.h"
 #include "Games/11_PatternTrain/PatternTrainTourShots.h"
@@ -27,13 +26,14 @@ namespace KidGameTavlo::Games
 {
 namespace
 {
-// Boots the shell, launches game gameId at level, runs settleSeconds; then, with hint, presses
-// the hint button's action (the game's TriggerHint) and lets the hand move in.
+// Boots the shell (in settings' language), launches game gameId at level, runs settleSeconds;
+// then, with hint, presses the hint button's action (the game's TriggerHint) and lets the hand
+// move in.
 void LaunchForShot(Engine::Testing::Runtime& rt, const char* gameId, int level, double settleSeconds,
-                   bool hint)
+                   bool hint, Core::KidLaunchSettings settings = {})
 {
     RegisterGameCatalog();
-    Core::RegisterScenes();
+    Core::RegisterScenes(settings);
     if (!rt.Boot(Core::MainSceneName)) return;
     Core::KidGameApp* app = Core::KidGameApp::Instance();
     if (!app) return;
@@ -58,24 +58,12 @@ void AddLevelShots(const std::string& prefix, const char* gameId, int levelCount
                                         { LaunchForShot(rt, gameId, 0, settleSeconds, true); }});
 }
 
-// The same shots in English, named "<prefix>_level<N>_en" and "<prefix>_hint_en". Each runs on
-// a scratch data folder of its own, so the switched language stays out of the other shots.
+// The same shots in English, named "<prefix>_level<N>_en" and "<prefix>_hint_en": the
+// language is the run's launch setting, so nothing stored changes for the other shots.
 void AddEnglishLevelShots(const std::string& prefix, const char* gameId, int levelCount, double settleSeconds)
 {
     auto shot = [gameId, settleSeconds](Engine::Testing::Runtime& rt, int level, bool hint)
-    {
-        const std::string previous = Engine::DataFolder::Path();
-        Engine::ScratchFolder scratch("tavlo-game-tour");
-        if (!scratch.Ok()) return;
-        Engine::DataFolder::SetPath(scratch.Path());
-        Engine::PlayerPrefs::Reload();
-        LaunchForShot(rt, gameId, level, settleSeconds, hint);
-        if (Core::KidGameApp* app = Core::KidGameApp::Instance())
-            app->SetLanguage(Core::KidLanguage::English);
-        rt.Step();
-        Engine::DataFolder::SetPath(previous);
-        Engine::PlayerPrefs::Reload();
-    };
+    { LaunchForShot(rt, gameId, level, settleSeconds, hint, {.language = Core::KidLanguage::English}); };
     for (int level = 0; level < levelCount; ++level)
         Engine::TourRegistry::Shared().Add({prefix + "_level" + std::to_string(level + 1) + "_en",
                                             [shot, level](Engine::Testing::Runtime& rt)
@@ -120,5 +108,9 @@ void RegisterGameTourShots()
     ConnectDots::RegisterConnectDotsTourShots();
     PatternTrain::RegisterPatternTrainTourShots();
     ShadowPairs::RegisterShadowPairsTourShots();
+    AddLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
+    AddLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
 }
 } // namespace KidGameTavlo::Games

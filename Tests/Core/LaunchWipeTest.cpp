@@ -19,7 +19,7 @@ int CountGames(const Engine::World& world)
     int n = 0;
     for (const auto& root : world.Roots())
         if (root->IsAlive())
-            n += static_cast<int>(root->GetComponentsInChildren<Core::KidPlaceholderGame>(true).size());
+            n += static_cast<int>(root->GetComponentsInChildren<Core::KidMiniGameBase>(true).size());
     return n;
 }
 } // namespace

@@ -290,7 +290,7 @@ TEST_F(ShellTest, LevelDotsWrapAndNextLevelWrapsAfterTheWipe)
 {
     KidGameApp* app = Boot();
     app->LaunchGame("03_Hedgehog", 4);
-    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    auto* game = dynamic_cast<Core::KidMiniGameBase*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     app->LoadLevelInActiveGame(-1);
     EXPECT_EQ(game->LevelIndex(), 4);
@@ -324,17 +324,16 @@ TEST_F(ShellTest, LevelsButtonUnmountsTheGameAndShowsTheGrid)
 TEST_F(ShellTest, LanguageToggleStoresSavesAndTellsTheGame)
 {
     KidGameApp* app = Boot();
-    app->LaunchGame("08_Game", 2);
+    app->LaunchGame("02_ShapeMatch", 2); // a stand-in: it shows the level title itself
     const int saves = app->Progress()->SaveCount();
     auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     Engine::Node* title = game->GetNode()->FindQuiet("Card/LevelTitle");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Cho gấu trúc ăn 3 đốt tre");
+    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Tàu hỏa vui nhộn");
     app->ToggleLanguage();
     EXPECT_EQ(app->Language(), KidLanguage::English);
-    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Feed Panda 3 Bamboos")
-        << "the game was told last";
+    EXPECT_EQ(title->GetComponent<Engine::Text>()->GetText(), "Happy Train") << "the game was told last";
     EXPECT_EQ(app->Progress()->SaveCount(), saves + 1);
     Core::KidProgressStore stored;
     stored.Load();

@@ -1,0 +1,42 @@
+#include "Core/KidDropTargets.h"
+
+#include "Core/KidDraggableItem.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Engine/UI/RectUtility.h"
+
+#include <cmath>
+
+namespace KidGameTavlo::Core
+{
+float KidDropDistance(const Engine::RectTransform* layer, Engine::Vec3 worldA, Engine::Vec3 worldB)
+{
+    if (!layer)
+    {
+        const float dx = worldA.x - worldB.x, dy = worldA.y - worldB.y, dz = worldA.z - worldB.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
+    const Engine::Vec2 a = Engine::RectUtility::WorldToLocal(layer, worldA);
+    const Engine::Vec2 b = Engine::RectUtility::WorldToLocal(layer, worldB);
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+bool KidWithinDropRadius(float distance, float radius)
+{
+    return distance <= radius + 1e-3f;
+}
+
+void KidDestroyChildren(Engine::Node* parent)
+{
+    if (!parent) return;
+    for (int i = parent->ChildCount() - 1; i >= 0; --i)
+        Engine::World::Destroy(parent->Child(i));
+}
+
+void KidDestroyPieces(std::vector<Engine::Ref<KidDraggableItem>>& pieces)
+{
+    for (const Engine::Ref<KidDraggableItem>& piece : pieces)
+        if (KidDraggableItem* item = piece.Get()) Engine::World::Destroy(item->GetNode());
+    pieces.clear();
+}
+} // namespace KidGameTavlo::Core
