@@ -146,13 +146,18 @@ int RunGame(const App::CommandLine& cl)
     window.Run(world, renderer, cl.frames,
                [&](int frame)
                {
-                   if (frame == 0) phase("frame");
-                   if (frame == 0)
-                       LogInfo("App", "first frame presented " +
-                                          std::to_string(static_cast<int>(MillisecondsSinceStart())) +
-                                          " ms after start (" + scene + ", " +
-                                          std::to_string(renderer.LastDrawCalls()) + " draw calls; " +
-                                          phases + " ms)");
+                   if (frame != 0) return;
+                   phase("frame");
+                   // The wall clock lets a launcher (Tools/Perf/measure.sh) count from exec,
+                   // loading the libraries included.
+                   const long long unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
+                   LogInfo("App", "first frame presented " +
+                                      std::to_string(static_cast<int>(MillisecondsSinceStart())) +
+                                      " ms after start (" + scene + ", " +
+                                      std::to_string(renderer.LastDrawCalls()) + " draw calls; " + phases +
+                                      " ms; unix time " + std::to_string(unixMs) + " ms)");
                });
     return 0;
 }

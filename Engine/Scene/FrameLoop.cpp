@@ -32,7 +32,10 @@ bool FrameLoop::RunFrame()
             if (double now = _world.ClockNow(); now < _nextFrameAt)
                 woken = _host.WaitForEvent(_nextFrameAt - now);
     }
-    if (!_host.PumpEvents(_world)) return false;
+    // Input that came while the game started (a tap on the window before it showed anything)
+    // waits for the second frame: the first lays the screen out and shows it, and the tap
+    // then lands on what it was aimed at.
+    if (_framesRun > 0 && !_host.PumpEvents(_world)) return false;
     const double due = _nextFrameAt;
     const bool onGrid = _framesRun > 0 && !_idle;
     _world.Step(woken ? interval : 0);

@@ -21,6 +21,9 @@
 // synthesised prompt that starts to play), audio levels that Update moves, timers kept in
 // Update. It costs one Step and one Prepare, ten times a second.
 //
+// The first frame takes no platform events: input queued during start-up reaches the second
+// frame, the first one with the screen laid out and shown.
+//
 // A frame that input wakes out of an idle sleep runs with an ordinary frame's delta time
 // (World::Step's cap): an animation the tap starts begins at its first frame, not a sleep's
 // length into it.

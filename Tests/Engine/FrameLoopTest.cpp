@@ -215,4 +215,23 @@ TEST_F(FrameLoopTest, ATapWakesTheSleepingLoopAtOnceAndNoInputRunsItFasterThanTh
     const int frames = RunFor(0.1);
     EXPECT_LE(frames, static_cast<int>(std::ceil(0.1 / loop->FrameInterval())) + 1);
 }
+
+TEST_F(FrameLoopTest, ATapMadeDuringStartUpReachesTheFirstShownFrame)
+{
+    loop.reset();
+    NewRuntime(1920, 1080);
+    host = std::make_unique<ClockHost>(rt->Clock());
+    ASSERT_TRUE(rt->GetWorld().LoadScene(Core::MainSceneName)); // built at once, as main() does
+    Engine::Node* card = Named("GameCard_01_ConnectDots");
+    ASSERT_NE(card, nullptr);
+    const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(card);
+    host->Schedule(0, {-1, PointerPhase::Down, at}); // queued before the first frame
+    host->Schedule(0, {-1, PointerPhase::Up, at});
+    loop = std::make_unique<FrameLoop>(rt->GetWorld(), rt->Renderer(), *host);
+    loop->RunFrame();
+    EXPECT_TRUE(loop->LastPresented()) << "the menu shows first";
+    EXPECT_EQ(Named("LevelSelectView"), nullptr);
+    RunFor(1);
+    EXPECT_NE(Named("LevelSelectView"), nullptr) << "then the tap opens the level grid";
+}
 } // namespace KidGameTavlo::Tests
