@@ -4,12 +4,34 @@
 #include "Engine/Scene/World.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace KidGameTavlo::Engine
 {
+namespace
+{
+// The host of the loop that runs now, for RequestWake from other threads.
+std::mutex g_wakeMutex;
+IFrameHost* g_wakeHost = nullptr;
+} // namespace
+
 FrameLoop::FrameLoop(World& world, IRenderer& renderer, IFrameHost& host)
     : _world(world), _renderer(renderer), _host(host)
 {
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    g_wakeHost = &host;
+}
+
+FrameLoop::~FrameLoop()
+{
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (g_wakeHost == &_host) g_wakeHost = nullptr;
+}
+
+void FrameLoop::RequestWake()
+{
+    std::lock_guard<std::mutex> lock(g_wakeMutex);
+    if (g_wakeHost) g_wakeHost->Wake();
 }
 
 double FrameLoop::FrameInterval() const

@@ -18,8 +18,9 @@
 // Waking one interval before a deadline puts the frame that resumes the routine on the
 // deadline itself, with an ordinary frame's delta time, as when every frame ran. The idle
 // tick (0.1 s) runs what the loop cannot see coming: tasks that worker threads post (a
-// synthesised prompt that starts to play), audio levels that Update moves, timers kept in
-// Update. It costs one Step and one Prepare, ten times a second.
+// synthesised prompt that starts to play, unless its worker calls RequestWake), audio levels
+// that Update moves, timers kept in Update. It costs one Step and one Prepare, ten times a
+// second.
 //
 // The first frame takes no platform events: input queued during start-up reaches the second
 // frame, the first one with the screen laid out and shown.
@@ -57,6 +58,9 @@ public:
     // Whether the platform lost the picture since the last call (expose, resize, restore).
     virtual bool TakeRedraw() { return false; }
     virtual void Present() = 0;
+    // Makes the WaitForEvent under way (or the next one) return at once. Called from any
+    // thread (FrameLoop::RequestWake).
+    virtual void Wake() {}
 };
 
 class FrameLoop
@@ -66,6 +70,14 @@ public:
     static constexpr double kIdleTickSeconds = 0.1;
 
     FrameLoop(World& world, IRenderer& renderer, IFrameHost& host);
+    ~FrameLoop();
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Wakes the running loop out of an idle sleep, from any thread: a worker that posted work
+    // for the main thread (a synthesised prompt to play) calls it so that the work runs at the
+    // next frame, not at the next idle tick. Does nothing while no loop runs.
+    static void RequestWake();
 
     // One frame: the wait before it, events, Step, render, present. False, with nothing
     // stepped, once the platform quits.

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace KidGameTavlo::Tests
@@ -32,6 +34,7 @@ public:
     bool WaitForEvent(double seconds) override
     {
         const double end = _clock.Now() + seconds;
+        if (std::exchange(woken, false)) return true;
         for (const Scheduled& s : _inputs)
             if (s.at <= end && s.at > _clock.Now() - 1e-12)
             {
@@ -57,6 +60,7 @@ public:
     }
     bool TakeRedraw() override { return std::exchange(redraw, false); }
     void Present() override { ++presents; }
+    void Wake() override { woken = true; }
 
     // Input that arrives at `at` (world clock seconds, as ClockNow reads it).
     void Schedule(double at, PointerInput input)
@@ -69,6 +73,7 @@ public:
     std::vector<double> sleeps;
     int presents = 0;
     bool redraw = false;
+    bool woken = false;
 
 private:
     struct Scheduled
@@ -149,6 +154,13 @@ TEST_F(FrameLoopTest, TheStillMenuDrawsNothingAndWakesOnlyForItsIdleTick)
     loop->RunFrame();
     EXPECT_EQ(host->presents, presentsBefore + 1);
     EXPECT_TRUE(loop->Idle());
+
+    // A worker thread that posted work wakes it before the idle tick.
+    std::thread([] { FrameLoop::RequestWake(); }).join();
+    const double before = Now();
+    loop->RunFrame();
+    EXPECT_TRUE(loop->LastWokenByInput());
+    EXPECT_NEAR(Now() - before, loop->FrameInterval(), 1e-9) << "one frame interval after the last";
 }
 
 TEST_F(FrameLoopTest, ARoutineWaitWakesTheLoopAtItsDeadlineWithAnOrdinaryFrame)

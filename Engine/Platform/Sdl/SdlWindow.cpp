@@ -185,6 +185,14 @@ bool SdlWindow::Visible() const
     return _window && (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+void SdlWindow::Wake()
+{
+    // SDL_PushEvent is safe from any thread; the event itself carries nothing.
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 bool SdlWindow::TakeRedraw()
 {
     return std::exchange(_redraw, false);

@@ -60,6 +60,7 @@ public:
     void Sleep(double seconds) override;
     bool Visible() const override;
     bool TakeRedraw() override;
+    void Wake() override;
 
     // Runs frames until quit (or maxFrames > 0 frames): events, Step, render, present.
     // afterPresent runs after each presented frame with its count from 0 (start-up timing).
