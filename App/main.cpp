@@ -2,6 +2,7 @@
 // either renders the screenshot tour offscreen (--tour DIR) or opens the window and runs
 // the start-up scene "Main".
 #include "App/CommandLine.h"
+#include "App/StartupSprites.h"
 #include "Core/KidScenes.h"
 #include "Core/MenuTourShots.h"
 #include "Core/ShellTourShots.h"
@@ -96,6 +97,19 @@ int RunTourMode(const std::string& dir, bool ownDataFolder)
 
 int RunGame(const App::CommandLine& cl)
 {
+    std::string phases;
+    double phaseStart = MillisecondsSinceStart();
+    auto phase = [&](const char* name)
+    {
+        const double now = MillisecondsSinceStart();
+        phases += std::string(phases.empty() ? "" : ", ") + name + " " +
+                  std::to_string(static_cast<int>(now - phaseStart));
+        phaseStart = now;
+    };
+    phase("process");
+    // The menu's atlases decode on worker threads while the window and its GL context open.
+    Resources::PrefetchSprites(App::StartupSpriteNames());
+    phase("prefetch");
     SdlWindow window;
     WindowOptions options;
     options.width = cl.width;
@@ -106,14 +120,18 @@ int RunGame(const App::CommandLine& cl)
         std::fprintf(stderr, "tavlo: %s\n", window.Error().c_str());
         return 1;
     }
+    phase("window");
     GlRenderer renderer;
     if (!renderer.Init(window.Dialect()))
     {
         std::fprintf(stderr, "tavlo: the OpenGL context cannot run the renderer's shaders\n");
         return 1;
     }
+    phase("renderer");
     InstallSdlAudio();
+    phase("audio");
     SpeechEngine::SetCurrent(std::make_shared<EspeakSpeech>());
+    phase("speech");
     World world;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
@@ -121,14 +139,22 @@ int RunGame(const App::CommandLine& cl)
     world.Screen().fullscreen = cl.fullscreen;
     const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
     world.LoadScene(scene);
+    phase("scene");
     window.Run(world, renderer, cl.frames,
                [&](int frame)
                {
-                   if (frame == 0)
-                       LogInfo("App", "first frame presented " +
-                                          std::to_string(static_cast<int>(MillisecondsSinceStart())) +
-                                          " ms after start (" + scene + ", " +
-                                          std::to_string(renderer.LastDrawCalls()) + " draw calls)");
+                   if (frame != 0) return;
+                   phase("frame");
+                   // The wall clock lets a launcher (Tools/Perf/measure.sh) count from exec,
+                   // loading the libraries included.
+                   const long long unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count();
+                   LogInfo("App", "first frame presented " +
+                                      std::to_string(static_cast<int>(MillisecondsSinceStart())) +
+                                      " ms after start (" + scene + ", " +
+                                      std::to_string(renderer.LastDrawCalls()) + " draw calls; " + phases +
+                                      " ms; unix time " + std::to_string(unixMs) + " ms)");
                });
     return 0;
 }

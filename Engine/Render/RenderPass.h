@@ -9,6 +9,11 @@
 // A pass whose Prepare returns false has nothing to draw this frame and its back-end half
 // is skipped, so a pass that is idle (a 3D pass with no active camera) costs one check.
 //
+// After Prepare, Changed() tells whether the pass's picture differs from the one its last
+// Prepare produced. The frame loop draws and presents only frames in which some pass
+// changed (PassRenderer::RenderFrameIfChanged), so a still screen costs a Prepare per frame
+// and no GPU work. A pass that cannot tell keeps the default: always changed.
+//
 // The frame:   [Scene3D] [Canvas]
 // Scene3D (Scene3DPass.h) draws its shadow map, opaque and transparent meshes in one pass
 // of the back end; it is idle while no camera is enabled.
@@ -19,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace KidGameTavlo::Engine
 {
@@ -45,12 +51,21 @@ public:
     virtual bool Prepare(World& world, const FrameInfo& frame) = 0;
     // Draw calls the back-end half will make for what Prepare produced.
     virtual int DrawCount() const = 0;
+    // Whether the last Prepare produced another picture than the Prepare before it.
+    virtual bool Changed() const { return true; }
 
 private:
     std::string _name;
 };
 
 // Every screen-overlay canvas, in sorting order: the UiBatcher's vertices and batches.
+//
+// Changed: the frame's vertices (positions, uvs, colours), indices or batches (texture,
+// glyph texture, scissor, index ranges) differ from the last Prepare's, or a texture a
+// batch samples moved to a new version (a colouring page painted, a glyph added to an
+// atlas).
+// The comparison is exact, so a mesh rebuilt to the same vertices is no change, and any
+// vertex that moved by any amount is one.
 class CanvasPass final : public RenderPass
 {
 public:
@@ -58,10 +73,28 @@ public:
     CanvasPass() : RenderPass(kName) {}
     bool Prepare(World& world, const FrameInfo& frame) override;
     int DrawCount() const override { return static_cast<int>(_batcher.Batches().size()); }
+    bool Changed() const override { return _changed; }
     const UiBatcher& Batcher() const { return _batcher; }
     UiBatcher& Batcher() { return _batcher; }
 
 private:
+    // What a batch draws with, by resource id and version (a texture at a recycled address
+    // is another texture).
+    struct BatchKey
+    {
+        uint64_t texture = 0, textureVersion = 0, glyphs = 0, glyphsVersion = 0;
+        bool clipped = false;
+        ScissorRect scissor;
+        uint32_t firstIndex = 0, indexCount = 0;
+        bool operator==(const BatchKey&) const = default;
+    };
+    // Compares this frame's output with the last one's and keeps it when it differs.
+    bool CompareWithLast();
     UiBatcher _batcher;
+    std::vector<BatchVertex> _lastVertices;
+    std::vector<uint32_t> _lastIndices;
+    std::vector<BatchKey> _lastBatches, _batchKeys;
+    bool _changed = true;
+    bool _hasLast = false;
 };
 } // namespace KidGameTavlo::Engine

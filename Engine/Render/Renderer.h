@@ -1,8 +1,11 @@
 // The renderer draws a world after each frame.
 //
-//   IRenderer      what the frame loop calls (RenderFrame, read-back, draw-call count)
+//   IRenderer      what the frame loop calls (RenderFrame, RenderFrameIfChanged, read-back,
+//                  draw-call count)
 //   PassRenderer   runs the frame's pass list: every pass's CPU half (Prepare), then the
-//                  back end's half of each pass that has something to draw (DrawPass)
+//                  back end's half of each pass that has something to draw (DrawPass);
+//                  RenderFrameIfChanged skips the back-end halves when the picture is the
+//                  one drawn last (no pass changed, same screen size, same passes drawing)
 //   NullRenderer   a PassRenderer whose back-end halves draw nothing: logic tests and
 //                  benchmarks do the same CPU work per frame as the GL renderer
 //
@@ -26,6 +29,17 @@ public:
     virtual ~IRenderer() = default;
     // Draws the world at its screen size.
     virtual void RenderFrame(World& world) = 0;
+    // Prepares the frame and draws it only when its picture differs from the last frame's,
+    // or when redraw is set (the window lost its contents); true when it drew. A renderer
+    // that cannot tell draws every frame.
+    virtual bool RenderFrameIfChanged(World& world, bool redraw)
+    {
+        (void)redraw;
+        RenderFrame(world);
+        return true;
+    }
+    // Whether the last frame's picture differed from the one before (true when unknown).
+    virtual bool LastFrameChanged() const { return true; }
     // The last rendered frame as RGBA8, rows from the top; false when not supported.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     {
@@ -48,6 +62,13 @@ public:
     // BeginFrame, every pass's Prepare in order, then DrawPass for each pass that had
     // something to draw, then EndFrame.
     void RenderFrame(World& world) final;
+    // Every pass's Prepare; then BeginFrame, DrawPass and EndFrame only when the frame
+    // changed or redraw is set.
+    bool RenderFrameIfChanged(World& world, bool redraw) final;
+    // The first frame, a new screen size, another set of passes with something to draw, or
+    // any pass that reports a change.
+    bool LastFrameChanged() const override { return _changed; }
+    // Draw calls of the last frame that was drawn.
     int LastDrawCalls() const override { return _drawCalls; }
 
     // Puts a pass into the frame before the pass named `before` (last when no pass has that
@@ -60,10 +81,12 @@ public:
     const std::vector<std::unique_ptr<RenderPass>>& Passes() const { return _passes; }
     CanvasPass& Canvases() { return *_canvas; }
     const CanvasPass& Canvases() const { return *_canvas; }
-    // The passes whose back-end half ran in the last frame, in order.
+    // The passes whose back-end half ran in the last drawn frame, in order.
     const std::vector<const RenderPass*>& LastDrawnPasses() const { return _drawn; }
-    // Frames rendered so far.
+    // Frames prepared so far (drawn or not).
     uint64_t FrameCount() const { return _frame.index; }
+    // Frames whose back-end halves ran.
+    uint64_t DrawnFrameCount() const { return _drawnFrames; }
 
 protected:
     // Back-end hooks. BeginFrame is where released GPU objects are freed and the target is
@@ -73,12 +96,19 @@ protected:
     virtual void EndFrame(const FrameInfo& frame) { (void)frame; }
 
 private:
+    // Every pass's CPU half; sets _ready and _changed.
+    void PrepareFrame(World& world);
+    void DrawPrepared();
     std::vector<std::unique_ptr<RenderPass>> _passes;
     CanvasPass* _canvas;
     std::vector<const RenderPass*> _drawn;
-    std::vector<RenderPass*> _ready; // this frame's passes with something to draw
+    std::vector<RenderPass*> _ready;     // this frame's passes with something to draw
+    std::vector<RenderPass*> _lastReady; // the last frame's
     FrameInfo _frame;
+    int _lastWidth = -1, _lastHeight = -1;
     int _drawCalls = 0;
+    uint64_t _drawnFrames = 0;
+    bool _changed = true;
 };
 
 class NullRenderer final : public PassRenderer

@@ -2,10 +2,17 @@
 // camera's frame (Render3D: culling, sorting, lights, the shadow box); the back end draws it
 // (Engine/Platform/Gl/Gl3DRenderer.h). Without an enabled camera Prepare returns false and
 // the 2D screens pay for one empty-list check.
+//
+// Changed: a digest of everything the back end draws from (screen size, clear colour,
+// camera matrices, ambient and lights, the shadow box, and every draw's mesh and its
+// version, matrix and surface) differs from the last Prepare's. A camera left in the scene
+// over a still 2D screen is then no reason to draw again.
 #pragma once
 
 #include "Engine/Render/Render3D.h"
 #include "Engine/Render/RenderPass.h"
+
+#include <cstdint>
 
 namespace KidGameTavlo::Engine
 {
@@ -17,10 +24,13 @@ public:
     bool Prepare(World& world, const FrameInfo& frame) override;
     // The scene's draws plus, with shadows, the casters' draws into the shadow map.
     int DrawCount() const override;
+    bool Changed() const override { return _changed; }
     Render3D& Cpu() { return _cpu; }
     const Render3D& Cpu() const { return _cpu; }
 
 private:
     Render3D _cpu;
+    uint64_t _digest = 0;
+    bool _changed = true;
 };
 } // namespace KidGameTavlo::Engine

@@ -12,10 +12,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <sys/stat.h>
-#include <thread>
+#include <system_error>
 #include <unistd.h>
+
+// Atlases decode on worker threads where the build has threads (not in the browser build,
+// nor with TAVLO_NO_THREADS); elsewhere each decodes on the main thread when first needed.
+#if !defined(TAVLO_RESOURCE_THREADS)
+#if defined(__EMSCRIPTEN__) || defined(TAVLO_NO_THREADS)
+#define TAVLO_RESOURCE_THREADS 0
+#else
+#define TAVLO_RESOURCE_THREADS 1
+#endif
+#endif
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -48,6 +59,14 @@ struct SpriteEntry
     float border[4] = {0, 0, 0, 0}; // left, bottom, right, top
 };
 
+// One atlas decoded from its PNG, or why it could not be. Thread-safe: it touches no shared
+// state.
+struct DecodedAtlas
+{
+    std::shared_ptr<Texture> texture;
+    std::string why; // set when texture is null
+};
+
 struct State
 {
     std::string root;
@@ -56,6 +75,8 @@ struct State
     std::vector<std::string> atlasFiles;
     std::vector<std::shared_ptr<Texture>> atlases; // loaded on first use
     std::vector<bool> atlasFailed;
+    std::vector<std::future<DecodedAtlas>> decoding; // atlases a worker thread is decoding
+    bool backgroundDecoding = TAVLO_RESOURCE_THREADS != 0;
     std::map<std::string, SpriteEntry, std::less<>> entries;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips; // misses cached as null
@@ -173,6 +194,8 @@ void LoadSpriteTable()
         s.atlasFiles.push_back(a.is_string() ? a.get<std::string>() : std::string());
     s.atlases.assign(s.atlasFiles.size(), nullptr);
     s.atlasFailed.assign(s.atlasFiles.size(), false);
+    s.decoding.clear();
+    s.decoding.resize(s.atlasFiles.size());
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it)
     {
         const auto& j = it.value();
@@ -202,89 +225,93 @@ void LoadSpriteTable()
     }
 }
 
-// One atlas decoded from its PNG; nullptr (and *why set) when it cannot be. Thread-safe:
-// it touches no shared state.
-std::shared_ptr<Texture> DecodeAtlas(const std::string& path, const std::string& name, std::string* why)
+DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
 {
+    DecodedAtlas out;
     auto bytes = ReadBytes(path);
     if (!bytes)
     {
-        *why = "missing";
-        return nullptr;
+        out.why = "missing";
+        return out;
     }
     // The chunks are checked first (size, layout): the decoder trusts them.
-    const std::optional<std::vector<uint8_t>> png = PreparePng(bytes->data(), bytes->size(), why);
-    if (!png) return nullptr;
+    const std::optional<std::vector<uint8_t>> png = PreparePng(bytes->data(), bytes->size(), &out.why);
+    if (!png) return out;
     int w = 0, h = 0, n = 0;
     stbi_uc* pixels = stbi_load_from_memory(png->data(), static_cast<int>(png->size()), &w, &h, &n, 4);
     if (!pixels)
     {
-        *why = "not a PNG";
-        return nullptr;
+        out.why = "not a PNG";
+        return out;
     }
-    auto texture = std::make_shared<Texture>(w, h, name);
-    texture->usage = TextureUsage::Static; // sprite atlases are written once
-    std::memcpy(texture->Pixels().data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    out.texture = std::make_shared<Texture>(w, h, name);
+    out.texture->usage = TextureUsage::Static; // sprite atlases are written once
+    std::memcpy(out.texture->Pixels().data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     stbi_image_free(pixels);
-    return texture;
+    return out;
 }
 
-// Decodes every atlas not loaded yet. The menus use sprites from all atlases at once, and
-// PNG decoding dominates start-up, so the atlases decode side by side on short-lived
-// threads (one after another where threads are not available).
-void DecodeAllAtlases()
+std::string AtlasPath(size_t index)
+{
+    return Full("Sprites/" + S().atlasFiles[index]);
+}
+
+// Starts decoding an atlas on a worker thread; it stays inline (decoded when needed) where
+// threads are off or none can be started.
+void StartDecode(size_t index)
 {
     State& s = S();
-    const size_t count = s.atlases.size();
-    std::vector<std::string> paths(count), why(count);
-    std::vector<std::shared_ptr<Texture>> results(count);
-    std::vector<size_t> todo;
-    for (size_t i = 0; i < count; ++i)
-        if (!s.atlases[i] && !s.atlasFailed[i])
-        {
-            paths[i] = Full("Sprites/" + s.atlasFiles[i]);
-            todo.push_back(i);
-        }
-#if defined(__EMSCRIPTEN__)
-    for (size_t i : todo)
-        results[i] = DecodeAtlas(paths[i], s.atlasFiles[i], &why[i]);
-#else
-    const size_t workers =
-        std::max<size_t>(1, std::min<size_t>(todo.size(), std::thread::hardware_concurrency()));
-    std::atomic<size_t> next{0};
-    auto work = [&]
+    if (!s.backgroundDecoding || s.atlases[index] || s.atlasFailed[index] || s.decoding[index].valid())
+        return;
+#if TAVLO_RESOURCE_THREADS
+    try
     {
-        for (size_t k; (k = next.fetch_add(1)) < todo.size();)
-        {
-            const size_t i = todo[k];
-            results[i] = DecodeAtlas(paths[i], s.atlasFiles[i], &why[i]);
-        }
-    };
-    std::vector<std::thread> threads;
-    for (size_t t = 1; t < workers; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& t : threads)
-        t.join();
+        s.decoding[index] =
+            std::async(std::launch::async, DecodeAtlas, AtlasPath(index), s.atlasFiles[index]);
+    }
+    catch (const std::system_error&)
+    {
+        s.decoding[index] = {}; // decoded inline when first needed
+    }
 #endif
-    for (size_t i : todo)
+}
+
+// Makes atlas `index` loaded or failed: takes a worker's result (waiting for it), else
+// decodes it here.
+void FinishDecode(size_t index)
+{
+    State& s = S();
+    if (s.atlases[index] || s.atlasFailed[index]) return;
+    DecodedAtlas result;
+    if (s.decoding[index].valid())
+        result = s.decoding[index].get();
+    else
+        result = DecodeAtlas(AtlasPath(index), s.atlasFiles[index]);
+    s.decoding[index] = {};
+    if (result.texture)
+        s.atlases[index] = std::move(result.texture);
+    else
     {
-        if (results[i])
-            s.atlases[i] = std::move(results[i]);
-        else
-        {
-            s.atlasFailed[i] = true;
-            LogError(kTag, "cannot load atlas \"" + paths[i] + "\" (" + why[i] + ")");
-        }
+        s.atlasFailed[index] = true;
+        LogError(kTag, "cannot load atlas \"" + AtlasPath(index) + "\" (" + result.why + ")");
     }
 }
 
+// The first atlas needed that was neither loaded nor prefetched starts every other such atlas
+// decoding side by side (the screens past the start-up one draw from most of them), and waits
+// only for its own.
 std::shared_ptr<Texture> Atlas(int index)
 {
     State& s = S();
     if (index < 0 || index >= static_cast<int>(s.atlases.size())) return nullptr;
     const size_t i = static_cast<size_t>(index);
-    if (!s.atlases[i] && !s.atlasFailed[i]) DecodeAllAtlases();
+    if (!s.atlases[i] && !s.atlasFailed[i])
+    {
+        if (!s.decoding[i].valid())
+            for (size_t k = 0; k < s.atlases.size(); ++k)
+                if (k != i) StartDecode(k);
+        FinishDecode(i);
+    }
     return s.atlases[i];
 }
 } // namespace
@@ -313,6 +340,7 @@ const std::string& Resources::Root()
 void Resources::ClearCache()
 {
     State& s = S();
+    s.decoding.clear(); // waits for the workers still decoding
     s.spritesLoaded = false;
     s.atlasFiles.clear();
     s.atlases.clear();
@@ -320,6 +348,30 @@ void Resources::ClearCache()
     s.entries.clear();
     s.sprites.clear();
     s.clips.clear();
+}
+
+void Resources::PrefetchSprites(const std::vector<std::string>& names)
+{
+    LoadSpriteTable();
+    State& s = S();
+    for (const std::string& name : names)
+        if (auto e = s.entries.find(name); e != s.entries.end() && e->second.atlas >= 0 &&
+                                           e->second.atlas < static_cast<int>(s.atlases.size()))
+            StartDecode(static_cast<size_t>(e->second.atlas));
+}
+
+void Resources::SetBackgroundDecoding(bool on)
+{
+    S().backgroundDecoding = on && TAVLO_RESOURCE_THREADS != 0;
+}
+
+int Resources::AtlasesInMemory()
+{
+    const State& s = S();
+    int n = 0;
+    for (size_t i = 0; i < s.atlases.size(); ++i)
+        n += (s.atlases[i] || s.decoding[i].valid()) ? 1 : 0;
+    return n;
 }
 
 bool Resources::HasSprite(std::string_view name)

@@ -11,6 +11,14 @@
 // (SetRoot or ClearCache drops the cache). A miss logs one "[Resources]" line naming the path
 // and returns empty; the game then falls back (a plain rectangle, silence).
 // Main thread only.
+//
+// Atlases. An atlas decodes when a sprite of it is first loaded. PrefetchSprites starts the
+// atlases of the named sprites decoding on worker threads at once (start-up: while the
+// window opens), and LoadSprite waits for the one it needs. The first atlas needed that was
+// not prefetched starts every other atlas not loaded yet decoding side by side, and waits
+// only for its own. Without threads (the browser build, TAVLO_NO_THREADS) or with
+// SetBackgroundDecoding(false), prefetching does nothing and each atlas decodes on the main
+// thread when first needed.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +42,13 @@ public:
 
     // A sprite of the baked atlases by key; nullptr when the key is unknown.
     static std::shared_ptr<const Sprite> LoadSprite(std::string_view name);
+    // Starts decoding the atlases of these sprites in the background (unknown names are
+    // skipped without a log line: LoadSprite reports them when they are asked for).
+    static void PrefetchSprites(const std::vector<std::string>& names);
+    // Worker threads for atlases on or off (on by default where the build has threads).
+    static void SetBackgroundDecoding(bool on);
+    // Atlases decoded or being decoded now (start-up checks and tests).
+    static int AtlasesInMemory();
     // Whether sprites.json names the key (no log line).
     static bool HasSprite(std::string_view name);
     // A clip by path without extension ("TavloSounds/Picnic": tries .ogg, then .wav; a path

@@ -4,6 +4,7 @@
 #include "Engine/Scene/Node.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace KidGameTavlo::Engine
 {
@@ -152,6 +153,19 @@ bool Behaviour::IsRoutineRunning(RoutineHandle handle) const
 {
     return handle && std::any_of(_routines.begin(), _routines.end(),
                                  [&](const Running& r) { return r.id == handle.id && !r.stopped; });
+}
+
+double Behaviour::NextRoutineWake(double now) const
+{
+    double wake = std::numeric_limits<double>::infinity();
+    for (const Running& r : _routines)
+    {
+        if (r.stopped || !r.top) continue;
+        const auto& p = Innermost(r.top).promise();
+        if (p.waitKind != Routine::WaitKind::Seconds) return now;
+        wake = std::min(wake, p.waitUntilTime);
+    }
+    return wake;
 }
 
 int Behaviour::RunningRoutineCount() const

@@ -22,6 +22,11 @@ public:
     void StopAllRoutines();
     bool IsRoutineRunning(RoutineHandle handle) const;
     int RunningRoutineCount() const;
+    // The earliest real time (RealtimeSinceStartup seconds) at which one of its routines may
+    // resume: `now` when one waits for the next frame, a condition checked every frame or a
+    // routine that just began; the end of the earliest wait in seconds otherwise; +infinity
+    // when none runs. The frame loop sleeps until then when nothing else moves.
+    double NextRoutineWake(double now) const;
 
     bool WantsUpdate() const override { return true; }
 

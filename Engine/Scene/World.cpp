@@ -8,6 +8,7 @@
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace KidGameTavlo::Engine
 {
@@ -282,7 +283,22 @@ void World::DestroyAllRoots()
     _roots.clear();
 }
 
-void World::Step()
+double World::NextWakeTime() const
+{
+    if (!_pendingScene.empty()) return _time;
+    for (const auto& ref : _pendingStart)
+        if (const Component* c = ref.Get(); c && !c->_started && c->IsActiveAndEnabled()) return _time;
+    double wake = std::numeric_limits<double>::infinity();
+    for (const Updatable& u : _updatables)
+        if (u.behaviour && u.ref.Get() && u.behaviour->GetNode()->ActiveInHierarchy())
+        {
+            wake = std::min(wake, u.behaviour->NextRoutineWake(_time));
+            if (wake <= _time) return _time;
+        }
+    return wake;
+}
+
+void World::Step(double maxDeltaTime)
 {
     if (_inFrame)
     {
@@ -294,7 +310,9 @@ void World::Step()
     _inFrame = true;
     ++_frameCount;
     double now = _clock->Now() - _startTime;
-    _deltaTime = static_cast<float>(std::max(0.0, now - _time));
+    double delta = std::max(0.0, now - _time);
+    if (maxDeltaTime > 0) delta = std::min(delta, maxDeltaTime);
+    _deltaTime = static_cast<float>(delta);
     _time = now;
 
     _events->DispatchQueued();

@@ -4,7 +4,8 @@
 // One frame (Step):
 //   pointer dispatch (queued input) -> Start of new components -> Update -> routines ->
 //   LateUpdate -> end-of-frame destruction -> pending scene load -> layout
-// The platform then renders and presents. Everything runs on the main thread.
+// The platform then renders and presents (Engine/Scene/FrameLoop.h: only frames whose picture
+// changed, and it sleeps while nothing moves). Everything runs on the main thread.
 #pragma once
 
 #include "Engine/Scene/Clock.h"
@@ -74,12 +75,23 @@ public:
     static void Destroy(Component* component);
 
     // --- Frame ---
-    // Runs one frame at the clock's current time.
-    void Step();
+    // Runs one frame at the clock's current time. maxDeltaTime > 0 caps this frame's
+    // UnscaledDeltaTime (the frame loop's first frame after a sleep: what it starts moves on
+    // by one frame, not by the sleep); RealtimeSinceStartup is the clock's time either way.
+    void Step(double maxDeltaTime = 0);
     // Recomputes world matrices and UI layout now (Step does it at the end of each frame).
     void UpdateLayout();
     int FrameCount() const { return _frameCount; }
     double RealtimeSinceStartup() const { return _time; }
+    // The clock now, on RealtimeSinceStartup's scale (between frames it runs ahead of
+    // RealtimeSinceStartup, which is the time of the last frame).
+    double ClockNow() const { return _clock->Now() - _startTime; }
+    // When the world next has work of its own, on RealtimeSinceStartup's scale: its current
+    // time when a routine waits for the next frame (or checks a condition every frame),
+    // components wait for their Start or a scene load is pending; the end of the earliest
+    // routine wait in seconds otherwise; +infinity when only input can change anything.
+    // Update callbacks are not in it: the frame loop keeps stepping while the picture moves.
+    double NextWakeTime() const;
     float UnscaledDeltaTime() const { return _deltaTime; }
     IClock& Clock() const { return *_clock; }
 

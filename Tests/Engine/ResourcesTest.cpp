@@ -137,6 +137,48 @@ TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
     EXPECT_FALSE(Resources::LoadSprite("ball"));
 }
 
+// Prefetching starts only the named sprites' atlases; a sprite waits for its own atlas; the
+// first atlas needed without a prefetch starts the rest. The same results on worker threads
+// and inline (the build without threads).
+TEST_F(ResourcesTest, PrefetchedAtlasesDecodeAheadAndTheRestWhenFirstNeeded)
+{
+    std::vector<uint8_t> green(8 * 8 * 4);
+    for (size_t i = 0; i < green.size(); i += 4)
+        green[i + 1] = green[i + 3] = 255;
+    stbi_write_png((root + "/Sprites/atlas_2.png").c_str(), 8, 8, 4, green.data(), 8 * 4);
+    Write(root + "/Sprites/sprites.json",
+          R"({"version":1,"atlases":["atlas_0.png","atlas_1.png","atlas_2.png"],"sprites":{
+            "ball":{"atlas":0,"rect":[34,2,20,10]},
+            "ghost":{"atlas":1,"rect":[0,0,4,4]},
+            "leaf":{"atlas":2,"rect":[0,0,8,8]}}})");
+    for (bool threads : {true, false})
+    {
+        SCOPED_TRACE(threads ? "worker threads" : "inline");
+        Resources::SetBackgroundDecoding(threads);
+        Resources::SetRoot(root);
+        Resources::PrefetchSprites({"ball", "no_such_sprite"});
+        EXPECT_EQ(Resources::AtlasesInMemory(), threads ? 1 : 0);
+
+        auto ball = Resources::LoadSprite("ball");
+        ASSERT_TRUE(ball);
+        EXPECT_EQ(ball->texture->Width(), 64);
+        EXPECT_EQ(ball->texture->Pixels()[2], 0); // atlas 0: red on the left...
+        EXPECT_EQ(ball->texture->Pixels()[0], 255);
+        EXPECT_EQ(Resources::AtlasesInMemory(), 1) << "only the prefetched atlas";
+
+        auto leaf = Resources::LoadSprite("leaf");
+        ASSERT_TRUE(leaf);
+        EXPECT_EQ(leaf->texture->Pixels()[1], 255);
+        LogCapture log;
+        EXPECT_FALSE(Resources::LoadSprite("ghost"));
+        ASSERT_EQ(log.Lines().size(), 1u); // the atlas once; its sprites add no line
+        EXPECT_NE(log.Lines()[0].Text().find("cannot load atlas"), std::string::npos)
+            << log.Lines()[0].Text();
+        EXPECT_EQ(Resources::AtlasesInMemory(), 2);
+    }
+    Resources::SetBackgroundDecoding(true);
+}
+
 TEST_F(ResourcesTest, ClipsBytesTextAndFontsByPath)
 {
     auto clip = Resources::LoadClip("TavloSounds/Pickup");

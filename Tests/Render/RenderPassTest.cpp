@@ -4,6 +4,8 @@
 #include "Engine/Render/Scene3DPass.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Scene3D/Camera.h"
+#include "Engine/Scene3D/Primitives.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,61 @@ std::vector<std::string> NamesOf(const std::vector<const RenderPass*>& passes)
     for (const RenderPass* p : passes)
         names.push_back(p->Name());
     return names;
+}
+// The 3D view draws again only when what it shows changed: a camera left over a still
+// screen costs no frames; a moved toy, a moved camera or a new clear colour does.
+TEST(PassRenderer, TheSceneViewChangesOnlyWhenWhatItShowsChanges)
+{
+    Testing::Runtime rt(320, 200);
+    auto owned = std::make_unique<NullRenderer>();
+    NullRenderer& r = *owned;
+    rt.SetRenderer(std::move(owned));
+    auto* scene = static_cast<Scene3DPass*>(r.FindPass(Scene3DPass::kName));
+    ASSERT_NE(scene, nullptr);
+
+    Node* camNode = Node::Create("Camera");
+    Camera* cam = camNode->AddComponent<Camera>();
+    cam->SetMainTag(true);
+    camNode->SetPosition({0, 2, -8});
+    Node* ball = Primitives::Create(PrimitiveType::Sphere, "Ball", nullptr);
+    rt.Step(1);
+    EXPECT_TRUE(scene->Changed()) << "the first frame of a camera";
+    rt.Step(1);
+    EXPECT_FALSE(scene->Changed()) << "nothing moved";
+    EXPECT_FALSE(r.LastFrameChanged());
+
+    struct Edit
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"toy moved",
+         [&] {
+             ball->SetLocalPosition({0.5f, 0, 0});
+         }},
+        {"camera moved",
+         [&] {
+             camNode->SetPosition({0, 2.5f, -8});
+         }},
+        {"clear colour",
+         [&] {
+             cam->backgroundColor = {1, 0.5f, 0.5f, 1};
+         }},
+        {"toy scaled",
+         [&] {
+             ball->SetLocalScale({2, 2, 2});
+         }},
+    };
+    for (const Edit& e : edits)
+    {
+        SCOPED_TRACE(e.what);
+        e.apply();
+        rt.Step(1);
+        EXPECT_TRUE(scene->Changed());
+        rt.Step(1);
+        EXPECT_FALSE(scene->Changed());
+    }
 }
 } // namespace
 

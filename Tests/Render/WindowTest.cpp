@@ -75,9 +75,16 @@ TEST_F(WindowFixture, RunsFramesWithTheRendererInTheWindowsContext)
     ASSERT_TRUE(renderer.Init(window.Dialect()));
     renderer.clearColor = {0, 0.5f, 1, 1};
     int presented = 0;
+    window.SetDrawEveryFrame(true);
     window.Run(world, renderer, 3, [&](int) { ++presented; });
     EXPECT_EQ(presented, 3);
     EXPECT_EQ(world.FrameCount(), 3);
+    // By default a still world is drawn once; later frames run without drawing.
+    window.SetDrawEveryFrame(false);
+    presented = 0;
+    window.Run(world, renderer, 3, [&](int frame) { presented += frame == 0 ? 1 : 100; });
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(world.FrameCount(), 6);
     std::vector<uint8_t> px;
     int w = 0, h = 0;
     ASSERT_TRUE(renderer.ReadPixels(px, w, h));

@@ -5,12 +5,18 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace KidGameTavlo::Engine
 {
-SdlWindow::SdlWindow() = default;
+SdlWindow::SdlWindow()
+{
+    const char* every = std::getenv("TAVLO_DRAW_EVERY_FRAME");
+    _drawEveryFrame = every && *every && std::strcmp(every, "0") != 0;
+}
 
 SdlWindow::~SdlWindow()
 {
@@ -35,6 +41,7 @@ bool SdlWindow::Open(const WindowOptions& options)
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Fail(std::string("no display: SDL cannot start video (") + SDL_GetError() + ")");
@@ -132,6 +139,10 @@ bool SdlWindow::PumpEvents(World& world)
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 UpdateSize(world);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED)
+                _redraw = true;
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) _quit = true;
             break;
         default:
@@ -148,30 +159,51 @@ void SdlWindow::Present()
     if (_window) SDL_GL_SwapWindow(_window);
 }
 
+bool SdlWindow::WaitForEvent(double seconds)
+{
+    // SDL counts whole milliseconds: round up, so the wait never ends before the deadline.
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 end =
+        SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(frequency));
+    for (;;)
+    {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= end) return false;
+        const double left = static_cast<double>(end - now) / static_cast<double>(frequency);
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(left * 1000.0))) == 1) return true;
+    }
+}
+
+void SdlWindow::Sleep(double seconds)
+{
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(std::ceil(seconds * 1000.0)));
+}
+
+bool SdlWindow::Visible() const
+{
+    // A minimised window still runs the game (time, sound) but draws nothing.
+    return _window && (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+void SdlWindow::Wake()
+{
+    // SDL_PushEvent is safe from any thread; the event itself carries nothing.
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+bool SdlWindow::TakeRedraw()
+{
+    return std::exchange(_redraw, false);
+}
+
 void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames,
                     const std::function<void(int)>& afterPresent)
 {
-    Uint64 frequency = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
-    {
-        if (!PumpEvents(world)) break;
-        world.Step();
-        // A minimised window still runs the game (time, sound) but draws nothing.
-        bool hidden = (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-        if (!hidden)
-        {
-            renderer.RenderFrame(world);
-            Present();
-            if (afterPresent) afterPresent(frame);
-        }
-        // When the swap does not wait for vsync, wait out the rest of the frame ourselves.
-        int fps = world.Screen().targetFrameRate > 0 ? world.Screen().targetFrameRate : 60;
-        double budget = 1.0 / fps;
-        double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(frequency);
-        if (spent < budget - 0.002) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-        last = SDL_GetPerformanceCounter();
-    }
+    FrameLoop loop(world, renderer, *this);
+    loop.drawEveryFrame = _drawEveryFrame;
+    while ((maxFrames <= 0 || loop.FramesRun() < static_cast<uint64_t>(maxFrames)) && loop.RunFrame())
+        if (loop.LastPresented() && afterPresent) afterPresent(static_cast<int>(loop.FramesPresented() - 1));
 }
 } // namespace KidGameTavlo::Engine

@@ -6,14 +6,20 @@
 // video device, or only the invisible "offscreen"/"dummy" drivers that nobody asked for
 // through SDL_VIDEODRIVER), when no window opens or when no GL context of that class exists.
 //
-// The loop (Run): platform events -> World::Step -> renderer -> present, paced by vsync and,
-// when the driver does not block on vsync, by a sleep to the world's target frame rate.
+// The loop (Run) is the engine's FrameLoop (Engine/Scene/FrameLoop.h) with this window as its
+// host: platform events -> World::Step -> renderer -> present, only for frames whose picture
+// changed; between frames it sleeps in SDL_WaitEventTimeout until input, a routine deadline
+// or the idle tick, and while something moves it paces frames to the display rate (vsync,
+// and a timer for at most 60 frames a second). Expose, resize and restore redraw the
+// picture. TAVLO_DRAW_EVERY_FRAME=1 draws every frame at the display rate (measuring the
+// drawing cost).
 // Quit: the window's close button or Ctrl+Q (no other key, so a small child cannot quit by
 // mashing the keyboard). TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics).
 #pragma once
 
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Platform/Sdl/SdlInput.h"
+#include "Engine/Scene/FrameLoop.h"
 
 #include <functional>
 #include <string>
@@ -33,11 +39,11 @@ struct WindowOptions
     bool vsync = true;
 };
 
-class SdlWindow
+class SdlWindow final : public IFrameHost
 {
 public:
     SdlWindow();
-    ~SdlWindow();
+    ~SdlWindow() override;
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -47,16 +53,24 @@ public:
     // The drawable size in pixels (what the world's screen is).
     void DrawableSize(int& width, int& height) const;
 
-    // Feeds one frame of SDL events into the world; false once quit was asked for.
-    bool PumpEvents(World& world);
-    void Present();
+    // IFrameHost: SDL events into the world (false once quit was asked for), waiting, present.
+    bool PumpEvents(World& world) override;
+    void Present() override;
+    bool WaitForEvent(double seconds) override;
+    void Sleep(double seconds) override;
+    bool Visible() const override;
+    bool TakeRedraw() override;
+    void Wake() override;
 
     // Runs frames until quit (or maxFrames > 0 frames): events, Step, render, present.
-    // afterPresent runs after each presented frame (start-up timing, benchmarks).
+    // afterPresent runs after each presented frame with its count from 0 (start-up timing).
     void Run(World& world, IRenderer& renderer, int maxFrames = 0,
              const std::function<void(int frame)>& afterPresent = {});
 
     bool QuitRequested() const { return _quit; }
+    // Draws and presents every frame at the display rate, changed or not (measuring the
+    // drawing cost). Off by default; TAVLO_DRAW_EVERY_FRAME=1 turns it on.
+    void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
 
 private:
     bool Fail(std::string message);
@@ -68,5 +82,7 @@ private:
     std::string _error;
     bool _quit = false;
     bool _videoInit = false;
+    bool _redraw = false; // the window lost its picture (expose, resize, restore)
+    bool _drawEveryFrame = false;
 };
 } // namespace KidGameTavlo::Engine

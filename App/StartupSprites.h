@@ -1,0 +1,17 @@
+// The pictures of the first screen the game shows (the main menu and its mascot, both pages
+// of cards, the icons of its buttons). main() starts their atlases decoding on worker
+// threads before it opens the window, so that the menu's first frame finds them decoded.
+//
+// The list only saves time: a picture of the first screen missing here still loads (its
+// atlas then decodes when the menu asks for it, with every other atlas not loaded yet), and
+// a name here that the menu does not use costs one atlas decoded early.
+// Tests/App/StartupSpritesTest.cpp holds the list to what the menu really loads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace KidGameTavlo::App
+{
+const std::vector<std::string>& StartupSpriteNames();
+} // namespace KidGameTavlo::App

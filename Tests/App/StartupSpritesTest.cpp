@@ -1,0 +1,49 @@
+// The start-up sprite list against the real start-up: booting the main menu on the baked
+// resources decodes no atlas beyond those the list prefetched.
+#include "App/StartupSprites.h"
+#include "Core/KidScenes.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Testing/Runtime.h"
+#include "Tests/Support/ShellFixture.h"
+#include "Tests/Support/SkipUnlessCi.h"
+#include "Tests/Support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+class StartupSpritesTest : public KidGameTavlo::Testing::ShellTestBase
+{
+protected:
+    void SetUp() override
+    {
+        // The shell's own resource folder stays empty; the baked one is read, never removed.
+        SetUpShell(KidGameTavlo::Testing::MakeTempDir("startup"));
+        KidGameTavlo::Engine::Resources::SetRoot(TAVLO_TEST_RESOURCES);
+    }
+    void TearDown() override
+    {
+        KidGameTavlo::Engine::Resources::SetRoot("");
+        TearDownShell();
+    }
+};
+} // namespace
+
+TEST_F(StartupSpritesTest, TheMenuNeedsNoAtlasBeyondTheList)
+{
+    using KidGameTavlo::Engine::Resources;
+    if (!std::filesystem::exists(std::filesystem::path(TAVLO_TEST_RESOURCES) / "Sprites/sprites.json"))
+        TAVLO_SKIP_UNLESS_CI("no baked resources");
+    Resources::PrefetchSprites(KidGameTavlo::App::StartupSpriteNames());
+    const int prefetched = Resources::AtlasesInMemory();
+    ASSERT_GT(prefetched, 0);
+    NewRuntime(1920, 1080);
+    ASSERT_TRUE(rt->Boot("Main"));
+    rt->StepSeconds(3); // the welcome, the menu's entry, a few seconds of the still menu
+    EXPECT_EQ(Resources::AtlasesInMemory(), prefetched)
+        << "the menu drew from an atlas that App/StartupSprites.cpp does not name";
+    for (const std::string& name : KidGameTavlo::App::StartupSpriteNames())
+        EXPECT_TRUE(Resources::HasSprite(name)) << name;
+}

@@ -1,0 +1,249 @@
+// The frame loop's decisions on the manual clock, with the real shell: the still menu
+// sleeps (no frame drawn, a few idle ticks a second), a routine's wait wakes it at the
+// deadline, an animating celebration keeps it stepping at the display rate, and a tap wakes
+// it at once. The host stands in for the window: its waits move the manual clock, and
+// scheduled input arrives at its time.
+#include "Engine/Scene/FrameLoop.h"
+
+#include "Engine/Events/EventSystem.h"
+#include "Engine/Scene/Behaviour.h"
+#include "Tests/Core/ChromeTestFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace KidGameTavlo::Tests
+{
+using Engine::FrameLoop;
+using Engine::PointerInput;
+using Engine::PointerPhase;
+
+namespace
+{
+// A window on the manual clock.
+class ClockHost final : public Engine::IFrameHost
+{
+public:
+    explicit ClockHost(Engine::ManualClock& clock) : _clock(clock) {}
+
+    bool WaitForEvent(double seconds) override
+    {
+        const double end = _clock.Now() + seconds;
+        if (std::exchange(woken, false)) return true;
+        for (const Scheduled& s : _inputs)
+            if (s.at <= end && s.at > _clock.Now() - 1e-12)
+            {
+                _clock.Set(std::max(_clock.Now(), s.at));
+                return true;
+            }
+        _clock.Set(end);
+        return false;
+    }
+    void Sleep(double seconds) override
+    {
+        sleeps.push_back(seconds);
+        _clock.Advance(seconds);
+    }
+    bool PumpEvents(Engine::World& world) override
+    {
+        while (!_inputs.empty() && _inputs.front().at <= _clock.Now() + 1e-12)
+        {
+            world.Events().Inject(_inputs.front().input);
+            _inputs.erase(_inputs.begin());
+        }
+        return true;
+    }
+    bool TakeRedraw() override { return std::exchange(redraw, false); }
+    void Present() override { ++presents; }
+    void Wake() override { woken = true; }
+
+    // Input that arrives at `at` (world clock seconds, as ClockNow reads it).
+    void Schedule(double at, PointerInput input)
+    {
+        _inputs.push_back({at, input});
+        std::stable_sort(_inputs.begin(), _inputs.end(),
+                         [](const Scheduled& a, const Scheduled& b) { return a.at < b.at; });
+    }
+
+    std::vector<double> sleeps;
+    int presents = 0;
+    bool redraw = false;
+    bool woken = false;
+
+private:
+    struct Scheduled
+    {
+        double at;
+        PointerInput input;
+    };
+    Engine::ManualClock& _clock;
+    std::vector<Scheduled> _inputs;
+};
+
+// Starts waiting half a second; notes when it resumed and the delta time of that frame.
+class HalfSecondWait final : public Engine::Behaviour
+{
+public:
+    void Start() override
+    {
+        startedAt = Engine::Time::RealtimeSinceStartup();
+        StartRoutine(Wait(this));
+    }
+    static Engine::Routine Wait(HalfSecondWait* self)
+    {
+        co_await Engine::WaitSeconds{0.5f};
+        self->resumedAt = Engine::Time::RealtimeSinceStartup();
+        self->resumedDelta = Engine::Time::DeltaTime();
+    }
+    double startedAt = -1;
+    double resumedAt = -1;
+    float resumedDelta = -1;
+};
+} // namespace
+
+class FrameLoopTest : public ScreensTest
+{
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        Boot();
+        host = std::make_unique<ClockHost>(rt->Clock());
+        loop = std::make_unique<FrameLoop>(rt->GetWorld(), rt->Renderer(), *host);
+    }
+    void TearDown() override
+    {
+        loop.reset();
+        ScreensTest::TearDown();
+    }
+    double Now() const { return rt->GetWorld().ClockNow(); }
+    // Runs loop frames until the clock reaches `seconds` from now; the frames run.
+    int RunFor(double seconds)
+    {
+        const double end = Now() + seconds;
+        int frames = 0;
+        while (Now() < end && frames < 100000)
+        {
+            loop->RunFrame();
+            ++frames;
+        }
+        return frames;
+    }
+    std::unique_ptr<ClockHost> host;
+    std::unique_ptr<FrameLoop> loop;
+};
+
+TEST_F(FrameLoopTest, TheStillMenuDrawsNothingAndWakesOnlyForItsIdleTick)
+{
+    RunFor(5); // the welcome and the menu's entry settle
+    const int presentsBefore = host->presents;
+    const int frames = RunFor(5);
+    EXPECT_EQ(host->presents, presentsBefore) << "a still screen is not drawn again";
+    EXPECT_LE(frames, static_cast<int>(5 / FrameLoop::kIdleTickSeconds) + 1);
+    EXPECT_TRUE(loop->Idle());
+    EXPECT_NEAR(loop->NextFrameAt() - rt->GetWorld().RealtimeSinceStartup(), FrameLoop::kIdleTickSeconds,
+                1e-9);
+
+    // The platform lost the picture: the same picture is drawn once more, and the loop sleeps on.
+    host->redraw = true;
+    loop->RunFrame();
+    EXPECT_EQ(host->presents, presentsBefore + 1);
+    EXPECT_TRUE(loop->Idle());
+
+    // A worker thread that posted work wakes it before the idle tick.
+    std::thread([] { FrameLoop::RequestWake(); }).join();
+    const double before = Now();
+    loop->RunFrame();
+    EXPECT_TRUE(loop->LastWokenByInput());
+    EXPECT_NEAR(Now() - before, loop->FrameInterval(), 1e-9) << "one frame interval after the last";
+}
+
+TEST_F(FrameLoopTest, ARoutineWaitWakesTheLoopAtItsDeadlineWithAnOrdinaryFrame)
+{
+    RunFor(5);
+    auto* waiter = Canvas()->AddComponent<HalfSecondWait>();
+    loop->idleTick = 100; // from the next frame on, only the deadline wakes the loop
+    loop->RunFrame();     // its Start, at the idle tick the loop had planned
+    ASSERT_GT(waiter->startedAt, 0);
+    int frames = 0;
+    while (waiter->resumedAt < 0 && frames < 1000)
+    {
+        loop->RunFrame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 2) << "asleep until one frame before the deadline, then the deadline's frame";
+    EXPECT_NEAR(waiter->resumedAt, waiter->startedAt + 0.5, 1e-6);
+    EXPECT_NEAR(waiter->resumedDelta, loop->FrameInterval(), 1e-6);
+}
+
+TEST_F(FrameLoopTest, AnAnimatingCelebrationKeepsTheDisplayRate)
+{
+    Core::KidGameChrome* chrome = BuildChrome(5);
+    chrome->SetLevelHeader(0, {"Chạm", "Tap"}, "game_99", false);
+    RunFor(2);
+    chrome->ShowLevelCompleted();
+    loop->RunFrame(); // called between frames, it shows at the next (in the game, a move's frame)
+    const int presentsBefore = host->presents;
+    host->sleeps.clear();
+    const int frames = RunFor(1);
+    ASSERT_TRUE(chrome->IsCelebrationVisible());
+    EXPECT_NEAR(frames, 60, 1);
+    EXPECT_NEAR(host->presents - presentsBefore, frames, 1) << "every frame of the animation is drawn";
+    EXPECT_FALSE(loop->Idle());
+    for (double s : host->sleeps)
+        EXPECT_LE(s, loop->FrameInterval() + 1e-9) << "never slower than the display rate";
+}
+
+TEST_F(FrameLoopTest, ATapWakesTheSleepingLoopAtOnceAndNoInputRunsItFasterThanTheDisplay)
+{
+    RunFor(5);
+    ASSERT_TRUE(loop->Idle());
+    Engine::Node* card = Named("GameCard_01_ConnectDots");
+    ASSERT_NE(card, nullptr);
+    const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(card);
+    const double tapAt = Now() + 0.037; // in the middle of an idle sleep
+    host->Schedule(tapAt, {-1, PointerPhase::Down, at});
+    host->Schedule(tapAt, {-1, PointerPhase::Up, at});
+    loop->RunFrame();
+    EXPECT_NEAR(rt->GetWorld().RealtimeSinceStartup(), tapAt, 1e-9);
+    EXPECT_TRUE(loop->LastWokenByInput());
+    EXPECT_NEAR(Engine::Time::DeltaTime(), loop->FrameInterval(), 1e-6);
+    EXPECT_TRUE(loop->LastPresented());
+    EXPECT_FALSE(loop->Idle());
+    RunFor(1);
+    EXPECT_NE(Named("LevelSelectView"), nullptr) << "the tap opened the level grid";
+
+    // A storm of moves (a mouse hovering over the window) wakes frames at the display rate at most.
+    RunFor(5);
+    ASSERT_TRUE(loop->Idle());
+    const double from = Now();
+    for (int i = 0; i < 100; ++i)
+        host->Schedule(from + 0.001 * (i + 1), {-1, PointerPhase::Move, at});
+    const int frames = RunFor(0.1);
+    EXPECT_LE(frames, static_cast<int>(std::ceil(0.1 / loop->FrameInterval())) + 1);
+}
+
+TEST_F(FrameLoopTest, ATapMadeDuringStartUpReachesTheFirstShownFrame)
+{
+    loop.reset();
+    NewRuntime(1920, 1080);
+    host = std::make_unique<ClockHost>(rt->Clock());
+    ASSERT_TRUE(rt->GetWorld().LoadScene(Core::MainSceneName)); // built at once, as main() does
+    Engine::Node* card = Named("GameCard_01_ConnectDots");
+    ASSERT_NE(card, nullptr);
+    const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(card);
+    host->Schedule(0, {-1, PointerPhase::Down, at}); // queued before the first frame
+    host->Schedule(0, {-1, PointerPhase::Up, at});
+    loop = std::make_unique<FrameLoop>(rt->GetWorld(), rt->Renderer(), *host);
+    loop->RunFrame();
+    EXPECT_TRUE(loop->LastPresented()) << "the menu shows first";
+    EXPECT_EQ(Named("LevelSelectView"), nullptr);
+    RunFor(1);
+    EXPECT_NE(Named("LevelSelectView"), nullptr) << "then the tap opens the level grid";
+}
+} // namespace KidGameTavlo::Tests
