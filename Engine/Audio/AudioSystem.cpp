@@ -3,6 +3,7 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioStream.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Scene/FrameLoop.h"
 #include "Engine/Scene/World.h"
 
 #include <algorithm>
@@ -312,8 +313,13 @@ bool AudioSystem::IsSourcePlaying(uint32_t sourceId)
 
 void AudioSystem::PostToMainThread(std::function<void()> fn)
 {
-    std::lock_guard<std::mutex> lock(g_tasksMutex);
-    PendingTasks().push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(g_tasksMutex);
+        PendingTasks().push_back(std::move(fn));
+    }
+    // An idle frame loop runs the task at its next frame rather than at its next tick (a
+    // synthesised prompt starts at once).
+    FrameLoop::RequestWake();
 }
 
 int AudioSystem::ActiveStreams() const
