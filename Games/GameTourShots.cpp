@@ -18,6 +18,7 @@
 #include "Games/11_PatternTrain/PatternTrainTourShots.h"
 #include "Games/12_ShadowPairs/ShadowPairsTourShots.h"
 #include "Games/13_DressUp/DressUpBearGame.h"
+#include "Games/14_Xylophone/RainbowXylophoneGame.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -128,5 +129,22 @@ void RegisterGameTourShots()
                      rt.Tap(game->WardrobeItems()[k]->GetNode());
                  rt.StepSeconds(0.3);
              }});
+    AddLevelShots("xylophone", "14_Game", Xylophone::RainbowXylophoneGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("xylophone", "14_Game", Xylophone::RainbowXylophoneGame::StaticLevelCount(), 1.0);
+    // Rainbow Music: Twinkle Star halfway, three dots coloured and the star on the next Sol.
+    Engine::TourRegistry::Shared().Add(
+        {"xylophone_level2_playing", [](Engine::Testing::Runtime& rt)
+         {
+             LaunchForShot(rt, "14_Game", 1, 1.0, false);
+             Core::KidGameApp* app = Core::KidGameApp::Instance();
+             auto* game =
+                 app ? dynamic_cast<Xylophone::RainbowXylophoneGame*>(app->ActiveMiniGame()) : nullptr;
+             if (!game) return;
+             for (int n = 0; n < 3 && game->TargetKey() >= 0; ++n)
+             {
+                 rt.Tap(game->KeyRects()[static_cast<size_t>(game->TargetKey())]->GetNode());
+                 rt.StepSeconds(0.2);
+             }
+         }});
 }
 } // namespace KidGameTavlo::Games
