@@ -131,6 +131,13 @@ void RegisterGameTourShots()
              }});
     AddLevelShots("xylophone", "14_Game", Xylophone::RainbowXylophoneGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("xylophone", "14_Game", Xylophone::RainbowXylophoneGame::StaticLevelCount(), 1.0);
+    // Both on a 4:3 tablet: the widest row (seven keys) and the room beside the wardrobe.
+    Engine::TourRegistry::Shared().Add(
+        {"xylophone_level5_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "14_Game", 4, 1.0, false); }, 1024, 768});
+    Engine::TourRegistry::Shared().Add(
+        {"dressup_level4_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "13_Game", 3, 1.0, false); }, 1024, 768});
     // Rainbow Music: Twinkle Star halfway, three dots coloured and the star on the next Sol.
     Engine::TourRegistry::Shared().Add(
         {"xylophone_level2_playing", [](Engine::Testing::Runtime& rt)
