@@ -17,6 +17,8 @@
 #include "Games/10_OddOneOut/OddOneOutGame.h"
 #include "Games/11_PatternTrain/PatternTrainTourShots.h"
 #include "Games/12_ShadowPairs/ShadowPairsTourShots.h"
+#include "Games/13_DressUp/DressUpBearGame.h"
+#include "Games/14_Xylophone/RainbowXylophoneGame.h"
 #include "Games/15_BubblePop/BubblePopGame.h"
 #include "Games/GameCatalog.h"
 
@@ -112,5 +114,44 @@ void RegisterGameTourShots()
     AddEnglishLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
     AddLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
+    AddLevelShots("dressup", "13_Game", DressUp::DressUpBearGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("dressup", "13_Game", DressUp::DressUpBearGame::StaticLevelCount(), 1.0);
+    // Dress-Up Bear: the first two pieces of each level worn by taps, the third still a preview.
+    for (int level = 0; level < DressUp::DressUpBearGame::StaticLevelCount(); ++level)
+        Engine::TourRegistry::Shared().Add(
+            {"dressup_level" + std::to_string(level + 1) + "_dressed", [level](Engine::Testing::Runtime& rt)
+             {
+                 LaunchForShot(rt, "13_Game", level, 1.0, false);
+                 Core::KidGameApp* app = Core::KidGameApp::Instance();
+                 auto* game = app ? dynamic_cast<DressUp::DressUpBearGame*>(app->ActiveMiniGame()) : nullptr;
+                 if (!game || game->WardrobeItems().size() < 2) return;
+                 for (size_t k = 0; k < 2; ++k)
+                     rt.Tap(game->WardrobeItems()[k]->GetNode());
+                 rt.StepSeconds(0.3);
+             }});
+    AddLevelShots("xylophone", "14_Game", Xylophone::RainbowXylophoneGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("xylophone", "14_Game", Xylophone::RainbowXylophoneGame::StaticLevelCount(), 1.0);
+    // Both on a 4:3 tablet: the widest row (seven keys) and the room beside the wardrobe.
+    Engine::TourRegistry::Shared().Add(
+        {"xylophone_level5_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "14_Game", 4, 1.0, false); }, 1024, 768});
+    Engine::TourRegistry::Shared().Add(
+        {"dressup_level4_tablet",
+         [](Engine::Testing::Runtime& rt) { LaunchForShot(rt, "13_Game", 3, 1.0, false); }, 1024, 768});
+    // Rainbow Music: Twinkle Star halfway, three dots coloured and the star on the next Sol.
+    Engine::TourRegistry::Shared().Add(
+        {"xylophone_level2_playing", [](Engine::Testing::Runtime& rt)
+         {
+             LaunchForShot(rt, "14_Game", 1, 1.0, false);
+             Core::KidGameApp* app = Core::KidGameApp::Instance();
+             auto* game =
+                 app ? dynamic_cast<Xylophone::RainbowXylophoneGame*>(app->ActiveMiniGame()) : nullptr;
+             if (!game) return;
+             for (int n = 0; n < 3 && game->TargetKey() >= 0; ++n)
+             {
+                 rt.Tap(game->KeyRects()[static_cast<size_t>(game->TargetKey())]->GetNode());
+                 rt.StepSeconds(0.2);
+             }
+         }});
 }
 } // namespace KidGameTavlo::Games

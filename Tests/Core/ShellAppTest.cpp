@@ -282,7 +282,7 @@ TEST_F(ShellTest, XylophoneGetsQuietMusic)
     KidGameApp* app = Boot();
     app->LaunchGame("14_Game", 0);
     EXPECT_FLOAT_EQ(app->Audio()->MusicLevel(), 0.035f);
-    app->LaunchGame("13_Game", 0);
+    app->LaunchGame("02_ShapeMatch", 0);
     EXPECT_FLOAT_EQ(app->Audio()->MusicLevel(), 0.12f);
 }
 
