@@ -15,19 +15,23 @@
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Platform/Web/WebAudioDevice.h"
 #include "Engine/Platform/Web/WebPage.h"
+#include "Engine/Platform/Web/WebResources.h"
 #include "Engine/Platform/Web/WebSpeech.h"
 #include "Engine/Platform/Web/WebStorage.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Speech/SpeechEngine.h"
+#include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Text/FontLibrary.h"
 #include "Games/GameCatalog.h"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -88,6 +92,48 @@ std::vector<std::string> QueryArguments()
     return args;
 }
 
+void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& out, bool& first)
+{
+    if (!node.ActiveInHierarchy()) return;
+    if (node.Name().rfind(prefix, 0) == 0)
+    {
+        Vec2 p{};
+        if (Testing::Runtime::ScreenPointOf(&node, p))
+        {
+            // Drawable pixels, y up -> CSS pixels of the page, y down.
+            int w = 0, h = 0;
+            g_game->page.DrawableSize(w, h);
+            const double ratio = emscripten_get_device_pixel_ratio();
+            const double scale = ratio > 0 ? std::min(ratio, WebPage::kMaxPixelRatio) : 1.0;
+            out << (first ? "" : ",") << "{\"name\":\"" << node.Name() << "\",\"x\":" << p.x / scale
+                << ",\"y\":" << (h - p.y) / scale << "}";
+            first = false;
+        }
+    }
+    for (const auto& child : node.Children())
+        FindNodes(*child, prefix, out, first);
+}
+} // namespace
+
+// For the page's tests (Web/test): the active nodes whose names start with prefix, with their
+// centres in CSS pixels of the page, as a JSON array; the caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
+{
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    if (g_game && g_game->world && prefix)
+        for (const auto& root : g_game->world->Roots())
+            FindNodes(*root, prefix, out, first);
+    out << "]";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+namespace
+{
 void StartGame()
 {
     g_game = new Game();
@@ -139,6 +185,7 @@ int main()
         if (!cl.error.empty()) LogWarning("App", "page query ignored: " + cl.error);
         Resources::SetRoot(kResources);
         FontLibrary::SetBundledFolder(std::string(kResources) + "/Fonts");
+        ExpectPageResources();
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
         Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});

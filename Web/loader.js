@@ -28,9 +28,10 @@
       get(file).then(function (buffer) {
         write(file.path, buffer);
         state.laterLoaded += file.size;
+        var rel = file.path.replace(/^Resources\//, '');
+        delete state.pending[rel];
         var arrived = Module['_tavlo_web_resource_arrived'];
         if (arrived) {
-          var rel = file.path.replace(/^Resources\//, '');
           var n = lengthBytesUTF8(rel) + 1, p = _malloc(n);
           stringToUTF8(rel, p, n);
           arrived(p);
@@ -45,7 +46,8 @@
   }
   Module.preRun = [].concat(Module.preRun || []);
   Module.preRun.push(function () {
-    var state = (Module.tavloLoad = { firstTotal: 0, firstLoaded: 0, laterTotal: 0, laterLoaded: 0, failed: [] });
+    // pending: the later files not here yet (the game asks for it before its scene loads).
+    var state = (Module.tavloLoad = { firstTotal: 0, firstLoaded: 0, laterTotal: 0, laterLoaded: 0, pending: {}, failed: [] });
     addRunDependency('tavlo-first-screen');
     fetch('files.json')
       .then(function (r) {
@@ -56,7 +58,10 @@
         var first = list.files.filter(function (f) { return f.group === 'first'; });
         var later = list.files.filter(function (f) { return f.group !== 'first'; });
         first.forEach(function (f) { state.firstTotal += f.size; });
-        later.forEach(function (f) { state.laterTotal += f.size; });
+        later.forEach(function (f) {
+          state.laterTotal += f.size;
+          state.pending[f.path.replace(/^Resources\//, '')] = true;
+        });
         report(state);
         return Promise.all(first.map(function (file) {
           return get(file).then(function (buffer) {
