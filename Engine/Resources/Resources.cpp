@@ -297,6 +297,7 @@ void Resources::SetRoot(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     ClearCache();
+    S().expected.clear(); // files on their way belong to the old root
     S().root = std::move(path);
     S().rootSet = !S().root.empty(); // empty: back to the default, resolved on next use
 }

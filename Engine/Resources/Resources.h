@@ -45,6 +45,7 @@ public:
     // A file still on its way ("TavloSounds/Picnic.ogg": the browser build fetches its
     // recorded sounds while the game already runs). A clip whose file is expected and not
     // there yet loads as a pending clip (AudioClip::Pending: silent), without a log line.
+    // SetRoot forgets what was expected.
     static void ExpectLater(std::string_view file);
     // The expected file is there now: the clips waiting for it get its bytes
     // (AudioClip::Fill). False when no clip waited for it or it cannot be read.

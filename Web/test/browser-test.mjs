@@ -122,7 +122,9 @@ try {
   const url = server.url + '?lang=en';
   const first = await open(url);
   figures.firstFrameMs = Math.round(first.state.firstFrame);
-  const firstScreenBytes = server.stats.bytes;
+  // What came before the first drawn frame, by the server's clock (the same machine's).
+  const firstFrameAt = await page.evaluate(() => performance.timeOrigin + Module.tavloState.firstFrame);
+  const firstScreenBytes = server.stats.log.filter((e) => e.at <= firstFrameAt).reduce((n, e) => n + e.bytes, 0);
   check('the menu appears', (await waitFor('GameCard_01')).length === 1);
   await sleep(2500);
   await page.screenshot({ path: path.join(shots, 'menu.png') });
@@ -213,6 +215,12 @@ try {
   });
   check('the service worker keeps every file', !!kept, kept ? `${kept.kept} files` : '');
   figures.totalBytes = server.stats.bytes;
+  const kind = (p) => (/\.wasm$/.test(p) ? 'wasm' : /\.js$/.test(p) ? 'js' : /^\/Resources\/Sprites/.test(p) ? 'sprites'
+    : /^\/Resources\/Fonts/.test(p) ? 'fonts' : /^\/Resources\/TavloSounds/.test(p) ? 'sounds' : 'page and data');
+  figures.byKind = {};
+  for (const e of server.stats.log) figures.byKind[kind(e.path)] = (figures.byKind[kind(e.path)] || 0) + e.bytes;
+  for (const k of Object.keys(figures.byKind)) figures.byKind[k] = +(figures.byKind[k] / 1e6).toFixed(2);
+  figures.revalidated = server.stats.log.filter((e) => e.bytes === 0).length;
   await server.close();
   serverUp = false;
   await context.setOffline(true);
@@ -230,7 +238,7 @@ try {
 
   const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
   figures.firstScreen = mb(firstScreenBytes);
-  figures.firstVisitAll = mb(figures.totalBytes);
+  figures.allVisits = mb(figures.totalBytes);
   console.log('figures: ' + JSON.stringify(figures));
 } catch (e) {
   failed = true;

@@ -1,6 +1,7 @@
 // A small static server for the browser build's site, on 127.0.0.1 only. It compresses
-// what compresses (code, JSON, fonts, raw maps) with gzip as any static host does, and
-// counts the bytes it sends (the test's download figures).
+// what compresses (code, JSON, fonts, raw maps) with gzip as any static host does, answers
+// a revalidation of an unchanged file with 304 (ETag), and counts the bytes it sends (the
+// test's download figures).
 //
 //   node serve.mjs <site folder> [port]        serve until stopped (port 8080 by default)
 //   import { serve } from './serve.mjs'        const s = await serve(dir); ...; await s.close()
@@ -31,8 +32,17 @@ export async function serve(root, port = 0) {
       return;
     }
     const ext = path.extname(file);
+    const stat = fs.statSync(file);
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: etag };
+    stats.requests++;
+    if (req.headers['if-none-match'] === etag) {
+      stats.log.push({ path: rel, bytes: 0, at: Date.now() });
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
     let body = fs.readFileSync(file);
-    const headers = { 'Content-Type': TYPES[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     if (COMPRESS.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
       const key = file + ':' + fs.statSync(file).mtimeMs;
       if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(body, { level: 9 }));
@@ -40,7 +50,6 @@ export async function serve(root, port = 0) {
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;
-    stats.requests++;
     stats.bytes += body.length;
     stats.log.push({ path: rel, bytes: body.length, at: Date.now() });
     res.writeHead(200, headers);
