@@ -24,6 +24,7 @@
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Text/FontLibrary.h"
+#include "Engine/UI/Graphic.h"
 #include "Games/GameCatalog.h"
 
 #include <emscripten/emscripten.h>
@@ -106,7 +107,18 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
             const double ratio = emscripten_get_device_pixel_ratio();
             const double scale = ratio > 0 ? std::min(ratio, WebPage::kMaxPixelRatio) : 1.0;
             out << (first ? "" : ",") << "{\"name\":\"" << node.Name() << "\",\"x\":" << p.x / scale
-                << ",\"y\":" << (h - p.y) / scale << "}";
+                << ",\"y\":" << (h - p.y) / scale;
+            if (const Text* text = node.GetComponent<Text>())
+            {
+                out << ",\"text\":\"";
+                for (char c : text->GetText())
+                    if (c == '"' || c == '\\')
+                        out << '\\' << c;
+                    else if (static_cast<unsigned char>(c) >= 0x20)
+                        out << c;
+                out << "\"";
+            }
+            out << "}";
             first = false;
         }
     }
@@ -116,7 +128,8 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 } // namespace
 
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
-// centres in CSS pixels of the page, as a JSON array; the caller frees it.
+// centres in CSS pixels of the page (and the text of a text node), as a JSON array; the
+// caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
 {
     std::ostringstream out;

@@ -162,8 +162,29 @@ try {
     requestAnimationFrame(step);
   }));
 
-  // 3. The level is won by real taps on the bubbles that carry its picture.
-  let pops = 0;
+  // 3. The level is won by real taps on the bubbles that carry its picture. First two
+  // fingers at once on two of them: both pop (two pointers, not one).
+  const counter = async () => {
+    const c = (await find('Count')).find((n) => /^\d+ \/ \d+$/.test(n.text || ''));
+    return c ? Number(c.text.split(' / ')[0]) : -1;
+  };
+  const cdp = await context.newCDPSession(page);
+  let twoFingers = false;
+  for (let tries = 0; tries < 10 && !twoFingers; ++tries) {
+    const targets = (await waitFor('Bubble_pop_candy', 5000)).filter((b) => b.y > 120 && b.y < 640);
+    if (targets.length < 2) {
+      await sleep(500);
+      continue;
+    }
+    const before = await counter();
+    const points = targets.slice(0, 2).map((b, i) => ({ x: b.x, y: b.y, id: i + 1 }));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(400);
+    twoFingers = (await counter()) === before + 2;
+  }
+  check('two fingers pop two bubbles at once', twoFingers);
+  let pops = 2;
   for (let tries = 0; tries < 60 && !bubblePopWon(await progressFile()); ++tries) {
     const targets = await waitFor('Bubble_pop_candy', 5000);
     if (!targets.length) break;
