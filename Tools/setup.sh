@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One-step set-up for a fresh Debian 12 machine.
 #   bash Tools/setup.sh play [game flags...]   install what is missing, build, start the game
-#   bash Tools/setup.sh test                   install what is missing, build, run every test,
-#                                              then build and test with no platform back end
+#   bash Tools/setup.sh test                   install what is missing, build (the browser build
+#                                              too), run every test, then build and test with
+#                                              no platform back end
 # Safe to run again: it installs only what is missing and never prompts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fluidsynth timgm6mb-soundfont sox vorbis-tools
   clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace
+  emscripten chromium
 )
 # Node.js may come from another source that bundles npm; ask Debian only when it is missing.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
@@ -41,6 +43,13 @@ if [ ! -d Content/node_modules/@lobehub/fluent-emoji-3d ]; then
   (cd Content && npm ci --no-audit --no-fund)
 fi
 
+# The browser test's driver, pinned by Web/test/package-lock.json; it drives the system's
+# Chromium and never downloads a browser.
+if [ ! -d Web/test/node_modules/playwright-core ]; then
+  echo "setup: installing the browser test's driver (npm)"
+  (cd Web/test && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+fi
+
 jobs=$(nproc)
 case "$mode" in
   play)
@@ -51,6 +60,12 @@ case "$mode" in
   test)
     cmake --preset asan >/dev/null
     cmake --build --preset asan -j "$jobs"
+    # The browser build (its resources baked by the no-back-end build's host baker), which
+    # the asan suite's browser test plays.
+    cmake --preset nobackend >/dev/null
+    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker
+    cmake --preset web >/dev/null
+    cmake --build --preset web -j "$jobs"
     export SDL_AUDIODRIVER=dummy
     export ASAN_OPTIONS=detect_leaks=0
     ctest --preset asan -j "$jobs" --timeout 600

@@ -285,6 +285,7 @@ const std::vector<float>& AudioClip::Data() const
 std::vector<float> AudioClip::DecodeAll() const
 {
     if (_decoded) return _data;
+    if (_kind == Kind::Pending) return {};
     std::vector<float> samples;
     if (!DecodeInto(samples, false)) samples.clear();
     return samples;
@@ -299,6 +300,29 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, const uint8_t*
 {
     if (data && size >= 4 && std::memcmp(data, "OggS", 4) == 0) return FromOgg(std::move(name), data, size);
     return FromWav(std::move(name), data, size);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Pending(std::string name)
+{
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_kind = Kind::Pending;
+    return clip;
+}
+
+bool AudioClip::Fill(std::vector<uint8_t> bytes, float streamFromSeconds)
+{
+    if (_kind != Kind::Pending)
+    {
+        LogError(kTag, "clip \"" + _name + "\" is not waiting for its bytes");
+        return false;
+    }
+    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    std::shared_ptr<AudioClip> made = ogg ? FromOggBytes(_name, std::move(bytes), streamFromSeconds)
+                                          : FromBytes(_name, bytes.data(), bytes.size());
+    if (!made) return false; // said by the decoder
+    *this = std::move(*made);
+    return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& path)

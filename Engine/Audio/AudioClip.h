@@ -14,6 +14,9 @@
 //               kept; every play decodes a few thousand frames ahead into a ring that the
 //               mixer reads (AudioStream), so the whole clip never exists as samples.
 // Length, channels and rate of every kind are known at once (from the Ogg page headers).
+// A fourth, pending, is a clip whose file is still on its way (the browser build fetches its
+// recorded sounds while the game already runs): it has no length and plays nothing until
+// Fill gives it its bytes, and from then on it is the clip those bytes make.
 //
 // A clip's samples never change once decoded (the mixer reads them on the audio thread);
 // decoding happens on the main thread only. Decoders: RIFF/WAVE with 8-, 16-, 24- or 32-bit
@@ -50,6 +53,13 @@ public:
     static std::shared_ptr<AudioClip> FromBytes(std::string name, const uint8_t* data, size_t size);
     // Reads and decodes a file; the clip's name is the file name without folder or extension.
     static std::shared_ptr<AudioClip> FromFile(const std::string& path);
+    // A pending clip (see above): silent and zero seconds long until Fill.
+    static std::shared_ptr<AudioClip> Pending(std::string name);
+    // Main thread. Gives a pending clip its file's bytes: it becomes what FromOggBytes (Ogg
+    // Vorbis) or FromBytes (WAV) makes of them, under its own name. False, with one log line,
+    // for bad bytes (the clip stays pending, so silent) or a clip that is not pending.
+    bool Fill(std::vector<uint8_t> bytes, float streamFromSeconds);
+    bool IsPending() const { return _kind == Kind::Pending; }
 
     const std::string& Name() const { return _name; }
     // Frames (one sample per channel).
@@ -94,6 +104,7 @@ private:
         Memory,
         OnPlay,
         Streamed,
+        Pending,
     };
     AudioClip() = default;
     bool DecodeInto(std::vector<float>& out, bool logDamage) const;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -80,6 +81,8 @@ struct State
     std::map<std::string, SpriteEntry, std::less<>> entries;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips; // misses cached as null
+    std::set<std::string, std::less<>> expected;                          // files on their way
+    std::map<std::string, std::vector<std::shared_ptr<AudioClip>>, std::less<>> waiting; // by file
 };
 State& S()
 {
@@ -321,6 +324,7 @@ void Resources::SetRoot(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     ClearCache();
+    S().expected.clear(); // files on their way belong to the old root
     S().root = std::move(path);
     S().rootSet = !S().root.empty(); // empty: back to the default, resolved on next use
 }
@@ -348,6 +352,7 @@ void Resources::ClearCache()
     s.entries.clear();
     s.sprites.clear();
     s.clips.clear();
+    s.waiting.clear();
 }
 
 void Resources::PrefetchSprites(const std::vector<std::string>& names)
@@ -434,15 +439,14 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
             candidates.push_back(std::string(path));
         else
             candidates = {std::string(path) + ".ogg", std::string(path) + ".wav"};
+        std::string name(path);
+        if (size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+        if (HasExtension(name)) name = name.substr(0, name.find_last_of('.'));
         bool found = false;
         for (const auto& c : candidates)
             if (auto bytes = ReadBytes(Full(c)))
             {
                 found = true;
-                std::string name(path);
-                if (size_t slash = name.find_last_of('/'); slash != std::string::npos)
-                    name = name.substr(slash + 1);
-                if (HasExtension(name)) name = name.substr(0, name.find_last_of('.'));
                 // Ogg Vorbis keeps its bytes and decodes later (at the first play, or
                 // streamed while it plays); WAV is decoded now.
                 if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0)
@@ -452,10 +456,46 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
                 if (!clip) LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
                 break;
             }
-        if (!found) LogWarning(kTag, "missing clip \"" + std::string(path) + "\" under \"" + Root() + "\"");
+        if (!found)
+        {
+            auto expected = std::find_if(candidates.begin(), candidates.end(),
+                                         [&](const std::string& c) { return s.expected.count(c) != 0; });
+            if (expected != candidates.end())
+            {
+                clip = AudioClip::Pending(name);
+                s.waiting[*expected].push_back(clip);
+            }
+            else
+                LogWarning(kTag, "missing clip \"" + std::string(path) + "\" under \"" + Root() + "\"");
+        }
     }
     s.clips[std::string(path)] = clip;
     return clip;
+}
+
+void Resources::ExpectLater(std::string_view file)
+{
+    S().expected.insert(std::string(file));
+}
+
+bool Resources::Arrived(std::string_view file)
+{
+    State& s = S();
+    if (auto e = s.expected.find(file); e != s.expected.end()) s.expected.erase(e);
+    auto it = s.waiting.find(file);
+    if (it == s.waiting.end()) return false;
+    std::vector<std::shared_ptr<AudioClip>> clips = std::move(it->second);
+    s.waiting.erase(it);
+    auto bytes = ReadBytes(Full(std::string(file)));
+    if (!bytes)
+    {
+        LogWarning(kTag, "clip file \"" + Full(std::string(file)) + "\" arrived but cannot be read");
+        return false;
+    }
+    bool filled = true;
+    for (const auto& clip : clips)
+        filled = clip->Fill(*bytes, kStreamClipSeconds) && filled;
+    return filled;
 }
 
 std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view path)

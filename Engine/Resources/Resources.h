@@ -57,6 +57,14 @@ public:
     // first play (AudioClip::FromOggBytes). WAV is decoded at once.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
     static constexpr float kStreamClipSeconds = 2.0f;
+    // A file still on its way ("TavloSounds/Picnic.ogg": the browser build fetches its
+    // recorded sounds while the game already runs). A clip whose file is expected and not
+    // there yet loads as a pending clip (AudioClip::Pending: silent), without a log line.
+    // SetRoot forgets what was expected.
+    static void ExpectLater(std::string_view file);
+    // The expected file is there now: the clips waiting for it get its bytes
+    // (AudioClip::Fill). False when no clip waited for it or it cannot be read.
+    static bool Arrived(std::string_view file);
     // Raw bytes: path as given, then path + ".bytes".
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     // Text: path as given, then path + ".json", then path + ".txt".

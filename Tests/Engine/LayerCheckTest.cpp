@@ -7,7 +7,8 @@
 //   Core/                     Core, Engine outside Engine/Platform
 //   Engine/ (not Platform)    Engine outside Engine/Platform (Testing and Tour too)
 //   Engine/Platform/<B>/      Engine outside Engine/Platform, its own folder and the back
-//                             ends it is built on (Sdl and Egl: Gl), as CMakeLists.txt links
+//                             ends it is built on (Sdl, Egl and Web: Gl), as CMakeLists.txt
+//                             links
 //   Tools/Baker/              Tools/Baker only (a host tool)
 //   Tools/Bench/              Tools/Bench, Games, ConnectDots, Core, Engine
 //   Tests/Support/            Tests/Support, Games, ConnectDots, Core, Engine outside
@@ -39,7 +40,7 @@ bool StartsWith(const std::string& s, const std::string& prefix)
 // The back ends each back end is built on.
 std::vector<std::string> BackEndsBelow(const std::string& backEnd)
 {
-    if (backEnd == "Sdl" || backEnd == "Egl") return {"Gl"};
+    if (backEnd == "Sdl" || backEnd == "Egl" || backEnd == "Web") return {"Gl"};
     return {};
 }
 
@@ -201,6 +202,13 @@ TEST(LayerCheck, ReportsEachUpwardIncludeWithItsFileAndLine)
         {"Games/GameCatalog.cpp", "ConnectDots/ConnectDotsGame.h", false},
         {"ConnectDots/ConnectDotsGame.cpp", "App/CommandLine.h", true},
         {"App/main.cpp", "Engine/Platform/Egl/TourRunner.h", false},
+        {"App/WebMain.cpp", "Engine/Platform/Web/WebPage.h", false},
+        {"Engine/Platform/Web/WebPage.h", "Engine/Platform/Gl/GlRenderer.h", false},
+        {"Engine/Platform/Web/WebAudioDevice.cpp", "Engine/Platform/Sdl/SdlAudioDevice.h", true},
+        {"Engine/Platform/Sdl/SdlWindow.cpp", "Engine/Platform/Web/WebPage.h", true},
+        {"Engine/Resources/Resources.cpp", "Engine/Platform/Web/WebResources.h", true},
+        {"Games/15_BubblePop/BubblePopGame.cpp", "Engine/Platform/Web/WebSpeech.h", true},
+        {"Core/KidAudioService.cpp", "Engine/Platform/Web/WebSpeech.h", true},
         {"Tools/Baker/main.cpp", "Image.h", false},
         {"Tools/Baker/Png.cpp", "Engine/Render/PngFile.h", true},
         {"Tools/Bench/RenderBench.cpp", "Engine/Platform/Gl/GlRenderer.h", false},

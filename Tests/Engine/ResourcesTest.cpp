@@ -198,6 +198,48 @@ TEST_F(ResourcesTest, ClipsBytesTextAndFontsByPath)
     EXPECT_EQ(Resources::FontPath("NotoSans-Regular.ttf"), root + "/Fonts/NotoSans-Regular.ttf");
 }
 
+// The browser build fetches its recorded sounds while the game already runs: a clip loaded
+// before its file arrived is a silent pending clip, and the same clip plays once it is here.
+TEST_F(ResourcesTest, AClipWhoseFileIsOnItsWayIsFilledInPlaceWhenItArrives)
+{
+    LogCapture log;
+    Resources::ExpectLater("TavloSounds/Late.wav");
+    auto clip = Resources::LoadClip("TavloSounds/Late");
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->IsPending());
+    EXPECT_EQ(clip->Samples(), 0);
+    EXPECT_FALSE(clip->Prepare()); // plays nothing yet
+    EXPECT_EQ(Resources::LoadClip("TavloSounds/Late"), clip);
+    EXPECT_TRUE(log.Lines().empty()) << "a file on its way is not a miss";
+
+    Write(root + "/TavloSounds/Late.wav", KidGameTavlo::Testing::PcmWav16(std::vector<int16_t>(4410)));
+    EXPECT_TRUE(Resources::Arrived("TavloSounds/Late.wav"));
+    EXPECT_FALSE(clip->IsPending());
+    EXPECT_EQ(clip->Name(), "Late");
+    EXPECT_EQ(clip->Samples(), 4410);
+    EXPECT_TRUE(clip->Prepare());
+    EXPECT_FALSE(Resources::Arrived("TavloSounds/Late.wav"));    // nobody waits any more
+    EXPECT_FALSE(clip->Fill({}, Resources::kStreamClipSeconds)); // not pending
+    EXPECT_EQ(clip->Samples(), 4410);
+
+    // Damaged on arrival: the clip stays silent, with a log line; never a crash.
+    Resources::ExpectLater("TavloSounds/Bad.wav");
+    auto bad = Resources::LoadClip("TavloSounds/Bad");
+    ASSERT_TRUE(bad);
+    Write(root + "/TavloSounds/Bad.wav", "RIFF junk");
+    const size_t before = log.Lines().size();
+    EXPECT_FALSE(Resources::Arrived("TavloSounds/Bad.wav"));
+    EXPECT_GT(log.Lines().size(), before);
+    EXPECT_TRUE(bad->IsPending());
+    EXPECT_FALSE(bad->Prepare());
+
+    // A file nobody announced is a miss as before, and a new root forgets what was expected.
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Never"));
+    Resources::ExpectLater("TavloSounds/Later.ogg");
+    Resources::SetRoot(root);
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Later"));
+}
+
 TEST(Resources, DefaultRootIsTheEnvironmentOrNextToTheBinary)
 {
     const char* env = std::getenv("TAVLO_RESOURCES");

@@ -1,0 +1,214 @@
+// tavlo in the browser: the page's entry point (Web/index.html loads tavlo.js).
+//
+// Start-up, in the order the browser allows it:
+//   1. the page's loader (Web/loader.js) has put the first screen's resources into
+//      /Resources before main runs; the rest arrives while the game runs
+//   2. main reads the page's query ("?lang=en&mute&seed=7": the desktop flags without
+//      dashes), mounts the saved data folder from IndexedDB and returns
+//   3. once the folder is loaded: WebGL 2 on the canvas, Web Audio, the browser's speech,
+//      the world with the start-up scene "Main", and the frame loop of the page
+// Everything lives on the heap: the frame loop goes on after main returned.
+#include "App/CommandLine.h"
+#include "Core/KidScenes.h"
+#include "Engine/Base/Log.h"
+#include "Engine/Base/Random.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Platform/Web/WebAudioDevice.h"
+#include "Engine/Platform/Web/WebPage.h"
+#include "Engine/Platform/Web/WebResources.h"
+#include "Engine/Platform/Web/WebSpeech.h"
+#include "Engine/Platform/Web/WebStorage.h"
+#include "Engine/Resources/Resources.h"
+#include "Engine/Scene/World.h"
+#include "Engine/Speech/SpeechEngine.h"
+#include "Engine/Testing/Runtime.h"
+#include "Engine/Testing/Showcase.h"
+#include "Engine/Text/FontLibrary.h"
+#include "Engine/UI/Graphic.h"
+#include "Games/GameCatalog.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace KidGameTavlo;
+using namespace KidGameTavlo::Engine;
+
+namespace
+{
+constexpr const char* kResources = "/Resources";
+constexpr const char* kDataFolder = "/data";
+
+struct Game
+{
+    WebPage page;
+    GlRenderer renderer;
+    std::unique_ptr<World> world;
+};
+Game* g_game = nullptr;
+
+// clang-format off
+// The page's query as one string ("lang=en&mute").
+EM_JS(char*, tavlo_page_query, (), {
+    var q = String(location.search).substring(1);
+    var n = lengthBytesUTF8(q) + 1;
+    var p = _malloc(n);
+    stringToUTF8(q, p, n);
+    return p;
+});
+
+// Tells the page (and its tests) how far the game is: Module.tavloState.
+EM_JS(void, tavlo_page_state, (const char* what, double ms), {
+    Module.tavloState = Module.tavloState || {};
+    Module.tavloState[UTF8ToString(what)] = ms;
+    if (Module.onTavloState) Module.onTavloState(UTF8ToString(what), ms);
+});
+// clang-format on
+
+// "lang=en&mute&seed=7" -> {"--lang", "en", "--mute", "--seed", "7"}.
+std::vector<std::string> QueryArguments()
+{
+    char* raw = tavlo_page_query();
+    std::string query(raw ? raw : "");
+    std::free(raw);
+    std::vector<std::string> args;
+    std::stringstream in(query);
+    std::string part;
+    while (std::getline(in, part, '&'))
+    {
+        if (part.empty()) continue;
+        const size_t eq = part.find('=');
+        const std::string key = part.substr(0, eq);
+        if (key != "lang" && key != "mute" && key != "seed") continue; // the page's own keys
+        args.push_back("--" + key);
+        if (eq != std::string::npos) args.push_back(part.substr(eq + 1));
+    }
+    return args;
+}
+
+void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& out, bool& first)
+{
+    if (!node.ActiveInHierarchy()) return;
+    if (node.Name().rfind(prefix, 0) == 0)
+    {
+        Vec2 p{};
+        if (Testing::Runtime::ScreenPointOf(&node, p))
+        {
+            // Drawable pixels, y up -> CSS pixels of the page, y down.
+            int w = 0, h = 0;
+            g_game->page.DrawableSize(w, h);
+            const double ratio = emscripten_get_device_pixel_ratio();
+            const double scale = ratio > 0 ? std::min(ratio, WebPage::kMaxPixelRatio) : 1.0;
+            out << (first ? "" : ",") << "{\"name\":\"" << node.Name() << "\",\"x\":" << p.x / scale
+                << ",\"y\":" << (h - p.y) / scale;
+            if (const Text* text = node.GetComponent<Text>())
+            {
+                out << ",\"text\":\"";
+                for (char c : text->GetText())
+                    if (c == '"' || c == '\\')
+                        out << '\\' << c;
+                    else if (static_cast<unsigned char>(c) >= 0x20)
+                        out << c;
+                out << "\"";
+            }
+            out << "}";
+            first = false;
+        }
+    }
+    for (const auto& child : node.Children())
+        FindNodes(*child, prefix, out, first);
+}
+} // namespace
+
+// For the page's tests (Web/test): the active nodes whose names start with prefix, with their
+// centres in CSS pixels of the page (and the text of a text node), as a JSON array; the
+// caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
+{
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    if (g_game && g_game->world && prefix)
+        for (const auto& root : g_game->world->Roots())
+            FindNodes(*root, prefix, out, first);
+    out << "]";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+namespace
+{
+void StartGame()
+{
+    g_game = new Game();
+    if (!g_game->page.Open("#canvas"))
+    {
+        LogError("App", g_game->page.Error());
+        tavlo_page_state("failed", emscripten_get_now());
+        return;
+    }
+    if (!g_game->renderer.Init(GlDialect::Gles3))
+    {
+        LogError("App", "the WebGL 2 context cannot run the renderer's shaders");
+        tavlo_page_state("failed", emscripten_get_now());
+        return;
+    }
+    InstallWebAudio();
+    SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
+    g_game->world = std::make_unique<World>();
+    World& world = *g_game->world;
+    int w = 0, h = 0;
+    g_game->page.DrawableSize(w, h);
+    // Upright, the game lays itself out for the landscape it is turned to.
+    if (h > w) std::swap(w, h);
+    world.SetScreenSize(w > 0 ? w : 1280, h > 0 ? h : 720);
+    const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
+    world.LoadScene(scene);
+    tavlo_page_state("started", emscripten_get_now());
+    g_game->page.Run(world, g_game->renderer,
+                     [](int frame)
+                     {
+                         if (frame == 0)
+                         {
+                             const double now = emscripten_get_now();
+                             LogInfo("App", "first frame drawn " + std::to_string(static_cast<int>(now)) +
+                                                " ms after navigation (" +
+                                                std::to_string(g_game->renderer.LastDrawCalls()) +
+                                                " draw calls)");
+                             tavlo_page_state("firstFrame", now);
+                         }
+                     });
+}
+} // namespace
+
+int main()
+{
+    try
+    {
+        App::CommandLine cl = App::ParseCommandLine(QueryArguments());
+        if (!cl.error.empty()) LogWarning("App", "page query ignored: " + cl.error);
+        Resources::SetRoot(kResources);
+        FontLibrary::SetBundledFolder(std::string(kResources) + "/Fonts");
+        ExpectPageResources();
+        if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
+        Testing::RegisterShowcaseScene();
+        Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
+        Games::RegisterGameCatalog();
+        MountPersistentFolder(kDataFolder, [](bool) { StartGame(); });
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "tavlo: stopped by an unexpected error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

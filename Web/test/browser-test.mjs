@@ -1,0 +1,276 @@
+// The browser build, played in the system's headless Chromium (WebGL 2 on SwiftShader):
+//
+//   1. the menu appears (first drawn frame; screenshot menu.png)
+//   2. a tap opens a game: next page, Bubble Pop's card, level 1 (screenshot game.png)
+//   3. the level is won by tapping its target bubbles, and the save reaches IndexedDB
+//   4. a reload: the progress is still there
+//   5. the service worker keeps every file; the server stops; a reload still plays
+// It prints the figures: download sizes, time to the first drawn menu and to the menu
+// answering a tap, frame time in Bubble Pop, memory of the page.
+//
+//   node browser-test.mjs --site build/web/site [--shots DIR]
+// Exit status 77 (a skip for CTest) when the site, playwright-core or Chromium is missing,
+// unless CI=true, where that is a failure: CI builds the site (Tools/setup.sh test).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+const site = path.resolve(args.site || path.join(here, '../../build/web/site'));
+const shots = path.resolve(args.shots || path.join(os.tmpdir(), 'tavlo-web-shots'));
+const chromiumPath = process.env.TAVLO_CHROMIUM || '/usr/bin/chromium';
+const inCi = process.env.CI === 'true';
+
+function unavailable(why) {
+  if (inCi) {
+    console.error(`browser test: FAILED: ${why}`);
+    process.exit(1);
+  }
+  console.log(`browser test: SKIPPED: ${why}`);
+  process.exit(77);
+}
+if (!fs.existsSync(path.join(site, 'index.html')))
+  unavailable(`no browser build at ${site} (build it: cmake --preset web && cmake --build --preset web)`);
+if (!fs.existsSync(chromiumPath)) unavailable(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch {
+  unavailable(`playwright-core is not installed in ${here} (bash Tools/setup.sh installs it with npm ci)`);
+}
+
+const results = [];
+function check(name, ok, detail = '') {
+  results.push({ name, ok });
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  if (!ok) throw new Error(name + (detail ? ': ' + detail : ''));
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+fs.mkdirSync(shots, { recursive: true });
+const server = await serve(site);
+let serverUp = true;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlo-chromium-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+    '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling'],
+  viewport: { width: 1280, height: 720 },
+  deviceScaleFactor: 1,
+  hasTouch: true,
+});
+const page = context.pages()[0] || (await context.newPage());
+const problems = [];
+page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+page.on('console', (m) => {
+  const text = m.text();
+  if (/\[(App|Platform)\]|error/i.test(text)) console.log('  page: ' + text);
+  if (m.type() === 'error' && !/favicon/.test(text)) problems.push('console error: ' + text);
+});
+
+// The game's own view of the screen: active nodes by name prefix, centres in page pixels.
+const find = (prefix) => page.evaluate((p) => {
+  if (!window.Module || !Module._tavlo_web_find || !Module.ccall) return [];
+  const ptr = Module.ccall('tavlo_web_find', 'number', ['string'], [p]);
+  const text = Module.UTF8ToString(ptr);
+  Module._free(ptr);
+  return JSON.parse(text);
+}, prefix);
+async function waitFor(prefix, timeout = 20000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const nodes = await find(prefix);
+    if (nodes.length) return nodes;
+    if (Date.now() > end) return [];
+    await sleep(100);
+  }
+}
+async function tap(prefix, timeout) {
+  const nodes = await waitFor(prefix, timeout);
+  if (!nodes.length) return null;
+  await page.touchscreen.tap(nodes[0].x, nodes[0].y);
+  return nodes[0];
+}
+async function open(url) {
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.tavloState &&
+    (Module.tavloState.firstFrame || Module.tavloState.failed), null, { timeout: 120000 });
+  const state = await page.evaluate(() => Module.tavloState);
+  check('the page starts the game', !state.failed, state.failed ? 'the game reported a failure' : '');
+  return { state, wall: Date.now() - started };
+}
+const progressFile = () => page.evaluate(() => {
+  try { return Module.FS.readFile('/data/kid_game_tavlo_progress.json', { encoding: 'utf8' }); } catch { return ''; }
+});
+const bubblePopWon = (text) => {
+  try {
+    const games = JSON.stringify(JSON.parse(text));
+    return /15_Game/.test(games) && /\b0\b/.test(games);
+  } catch { return false; }
+};
+
+let failed = false;
+const figures = {};
+try {
+  // 1. The menu appears.
+  const url = server.url + '?lang=en';
+  const first = await open(url);
+  figures.firstFrameMs = Math.round(first.state.firstFrame);
+  // What came before the first drawn frame, by the server's clock (the same machine's).
+  const firstFrameAt = await page.evaluate(() => performance.timeOrigin + Module.tavloState.firstFrame);
+  const firstScreenBytes = server.stats.log.filter((e) => e.at <= firstFrameAt).reduce((n, e) => n + e.bytes, 0);
+  check('the menu appears', (await waitFor('GameCard_01')).length === 1);
+  await sleep(2500);
+  await page.screenshot({ path: path.join(shots, 'menu.png') });
+
+  // 2. A tap opens a game. The first tap on the menu also times how soon it answers.
+  const tapAt = await page.evaluate(() => performance.now());
+  check('the next-page button is there', !!(await tap('NextPageBtn')));
+  const card = await waitFor('GameCard_15_Game');
+  figures.menuAnswersTapMs = Math.round(figures.firstFrameMs + (await page.evaluate(() => performance.now())) - tapAt);
+  check('a tap turns the menu to its second page', card.length === 1);
+  await sleep(600);
+  check('a tap on Bubble Pop opens its levels', !!(await tap('GameCard_15_Game')) && (await waitFor('LevelCard_1')).length > 0);
+  await sleep(600);
+  await tap('LevelCard_1');
+  const bubbles = await waitFor('Bubble_pop_candy', 30000);
+  check('a tap on level 1 starts Bubble Pop', bubbles.length > 0);
+  await sleep(1500);
+  await page.screenshot({ path: path.join(shots, 'game.png') });
+
+  // Frame time of the busiest 2D screen: bubbles rising, over two seconds.
+  figures.frames = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    let last = performance.now();
+    const end = last + 2000;
+    const step = (now) => {
+      times.push(now - last);
+      last = now;
+      if (now < end) requestAnimationFrame(step);
+      else {
+        times.sort((a, b) => a - b);
+        resolve({ count: times.length, meanMs: +(times.reduce((a, b) => a + b, 0) / times.length).toFixed(1),
+          p95Ms: +times[Math.floor(times.length * 0.95)].toFixed(1) });
+      }
+    };
+    requestAnimationFrame(step);
+  }));
+
+  // 3. The level is won by real taps on the bubbles that carry its picture. First two
+  // fingers at once on two of them: both pop (two pointers, not one).
+  const counter = async () => {
+    const c = (await find('Count')).find((n) => /^\d+ \/ \d+$/.test(n.text || ''));
+    return c ? Number(c.text.split(' / ')[0]) : -1;
+  };
+  const cdp = await context.newCDPSession(page);
+  let twoFingers = false;
+  for (let tries = 0; tries < 10 && !twoFingers; ++tries) {
+    const targets = (await waitFor('Bubble_pop_candy', 5000)).filter((b) => b.y > 120 && b.y < 640);
+    if (targets.length < 2) {
+      await sleep(500);
+      continue;
+    }
+    const before = await counter();
+    const points = targets.slice(0, 2).map((b, i) => ({ x: b.x, y: b.y, id: i + 1 }));
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(400);
+    twoFingers = (await counter()) === before + 2;
+  }
+  check('two fingers pop two bubbles at once', twoFingers);
+  let pops = 2;
+  for (let tries = 0; tries < 60 && !bubblePopWon(await progressFile()); ++tries) {
+    const targets = await waitFor('Bubble_pop_candy', 5000);
+    if (!targets.length) break;
+    // The lowest one has been on screen longest (bubbles rise).
+    targets.sort((a, b) => b.y - a.y);
+    const t = targets.find((b) => b.y > 80 && b.y < 700) || targets[0];
+    await page.touchscreen.tap(t.x, t.y);
+    pops++;
+    await sleep(450);
+  }
+  const won = bubblePopWon(await progressFile());
+  check('the level is won by tapping bubbles', won, `${pops} taps`);
+  await page.waitForFunction(() => Module.tavloSync && !Module.tavloSync.busy &&
+    Module.tavloSync.done > 0 && !Module.tavloSync.again, null, { timeout: 20000 });
+  await sleep(500);
+
+  // 4. A reload keeps the progress.
+  await open(url);
+  check('after a reload the progress is still there', bubblePopWon(await progressFile()));
+  await waitFor('GameCard_01');
+  await sleep(2000);
+  await page.screenshot({ path: path.join(shots, 'menu-after-win.png') });
+
+  // Memory of the page: the game's heap and the script heap.
+  figures.memory = await page.evaluate(() => ({
+    wasmHeapMB: +(Module.HEAPU8.length / 1048576).toFixed(1),
+    jsHeapMB: performance.memory ? +(performance.memory.usedJSHeapSize / 1048576).toFixed(1) : null,
+  }));
+
+  // 5. Offline: the service worker keeps every file; then the server goes away.
+  const kept = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.ready;
+    for (let i = 0; i < 600; ++i) {
+      const answer = await new Promise((resolve) => {
+        const onMessage = (e) => {
+          if (e.data && e.data.type === 'tavlo-offline-ready') {
+            navigator.serviceWorker.removeEventListener('message', onMessage);
+            resolve(e.data);
+          }
+        };
+        navigator.serviceWorker.addEventListener('message', onMessage);
+        reg.active.postMessage({ type: 'tavlo-offline-ready?' });
+        setTimeout(() => resolve(null), 1000);
+      });
+      if (answer && answer.kept === answer.total) return answer;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    return null;
+  });
+  check('the service worker keeps every file', !!kept, kept ? `${kept.kept} files` : '');
+  figures.totalBytes = server.stats.bytes;
+  const kind = (p) => (/\.wasm$/.test(p) ? 'wasm' : /\.js$/.test(p) ? 'js' : /^\/Resources\/Sprites/.test(p) ? 'sprites'
+    : /^\/Resources\/Fonts/.test(p) ? 'fonts' : /^\/Resources\/TavloSounds/.test(p) ? 'sounds' : 'page and data');
+  figures.byKind = {};
+  for (const e of server.stats.log) figures.byKind[kind(e.path)] = (figures.byKind[kind(e.path)] || 0) + e.bytes;
+  for (const k of Object.keys(figures.byKind)) figures.byKind[k] = +(figures.byKind[k] / 1e6).toFixed(2);
+  figures.revalidated = server.stats.log.filter((e) => e.bytes === 0).length;
+  await server.close();
+  serverUp = false;
+  await context.setOffline(true);
+  await open(url);
+  check('offline, the menu appears', (await waitFor('GameCard_01')).length === 1);
+  await sleep(800);
+  await tap('NextPageBtn');
+  await sleep(800);
+  await tap('GameCard_15_Game');
+  await sleep(800);
+  await tap('LevelCard_1');
+  check('offline, a game still plays', (await waitFor('Bubble_', 30000)).length > 0);
+  await page.screenshot({ path: path.join(shots, 'game-offline.png') });
+  check('no page errors', problems.length === 0, problems.join('; '));
+
+  const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+  figures.firstScreen = mb(firstScreenBytes);
+  figures.allVisits = mb(figures.totalBytes);
+  console.log('figures: ' + JSON.stringify(figures));
+} catch (e) {
+  failed = true;
+  console.error('browser test: ' + e.message);
+  try { await page.screenshot({ path: path.join(shots, 'failure.png') }); } catch {}
+} finally {
+  await context.close();
+  if (serverUp) await server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+const passed = results.filter((r) => r.ok).length;
+console.log(`shots in ${shots}`);
+console.log(`${passed} passed, ${results.length - passed + (failed && results.every((r) => r.ok) ? 1 : 0)} failed`);
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,153 @@
+// Puts the browser build's site together: the page, the game (tavlo.js, tavlo.wasm), the
+// baked resources, the app icons, files.json (what the loader fetches, and when) and the
+// service worker with the exact list of files it keeps for offline play.
+//
+//   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site
+//
+// Groups: "first" is what the first screen needs before the game starts (sprites, fonts,
+// the asset library, colouring pages); "later" arrives while the menu already plays (the
+// recorded sounds). Deterministic: the same inputs give the same site, and the version
+// that names the offline cache is a hash of every file, so any change replaces the cache.
+import { createHash } from 'node:crypto';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const key of ['web', 'bin', 'out']) {
+  if (!args[key]) {
+    console.error(`assemble-site: --${key} is missing`);
+    process.exit(2);
+  }
+}
+
+const out = args.out;
+fs.rmSync(out, { recursive: true, force: true });
+fs.mkdirSync(out, { recursive: true });
+
+function copy(from, to) {
+  if (!fs.existsSync(from)) {
+    console.error(`assemble-site: ${from} is missing`);
+    process.exit(1);
+  }
+  fs.mkdirSync(path.dirname(to), { recursive: true });
+  fs.copyFileSync(from, to);
+}
+
+function listFiles(dir, prefix = '') {
+  const found = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true }).sort((a, b) => (a.name < b.name ? -1 : 1))) {
+    const rel = prefix ? `${prefix}/${entry.name}` : entry.name;
+    if (entry.isDirectory()) found.push(...listFiles(path.join(dir, entry.name), rel));
+    else if (entry.isFile()) found.push(rel);
+  }
+  return found;
+}
+
+// --- A small PNG writer for the icons ---
+const crcTable = new Uint32Array(256).map((_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(buf) {
+  let c = 0xffffffff;
+  for (const b of buf) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function chunk(type, data) {
+  const len = Buffer.alloc(4);
+  len.writeUInt32BE(data.length);
+  const td = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(td));
+  return Buffer.concat([len, td, crc]);
+}
+function png(w, h, rgba) {
+  const raw = Buffer.alloc((w * 4 + 1) * h);
+  for (let y = 0; y < h; y++) rgba.copy(raw, y * (w * 4 + 1) + 1, y * w * 4, (y + 1) * w * 4);
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr[8] = 8;
+  ihdr[9] = 6;
+  return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
+    chunk('IDAT', zlib.deflateSync(raw, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
+}
+
+// The icon: soap bubbles on the menu's sky, full bleed (it is also the maskable icon).
+function icon(size) {
+  const px = Buffer.alloc(size * size * 4);
+  const bubbles = [[0.5, 0.52, 0.3], [0.24, 0.27, 0.1], [0.78, 0.24, 0.08], [0.8, 0.78, 0.06]];
+  for (let y = 0; y < size; y++) {
+    for (let x = 0; x < size; x++) {
+      const u = (x + 0.5) / size, v = (y + 0.5) / size;
+      // Sky: light blue at the top to pale green at the bottom.
+      let r = 0.55 + 0.25 * v, g = 0.82 + 0.08 * v, b = 0.98 - 0.35 * v;
+      for (const [cx, cy, rad] of bubbles) {
+        const dx = (u - cx) / rad, dy = (v - cy) / rad;
+        const d = Math.sqrt(dx * dx + dy * dy);
+        if (d > 1) continue;
+        const aa = Math.min(1, (1 - d) * rad * size * 0.5);
+        // A rainbow rim, a clear middle and a highlight at the top left.
+        const hue = (Math.atan2(dy, dx) / (2 * Math.PI) + 1) % 1;
+        const rim = Math.pow(d, 6);
+        const hr = 0.5 + 0.5 * Math.cos(2 * Math.PI * hue), hg = 0.5 + 0.5 * Math.cos(2 * Math.PI * (hue - 1 / 3)),
+          hb = 0.5 + 0.5 * Math.cos(2 * Math.PI * (hue - 2 / 3));
+        const hx = dx + 0.4, hy = dy + 0.45;
+        const spot = Math.max(0, 1 - Math.sqrt(hx * hx + hy * hy) / 0.28);
+        const a = aa * (0.25 + 0.75 * rim);
+        r = r * (1 - a) + (0.85 * hr + 0.15) * a;
+        g = g * (1 - a) + (0.85 * hg + 0.15) * a;
+        b = b * (1 - a) + (0.85 * hb + 0.15) * a;
+        const s = aa * Math.min(1, spot * 1.6);
+        r = r * (1 - s) + s;
+        g = g * (1 - s) + s;
+        b = b * (1 - s) + s;
+      }
+      const o = (y * size + x) * 4;
+      px[o] = Math.round(Math.min(1, r) * 255);
+      px[o + 1] = Math.round(Math.min(1, g) * 255);
+      px[o + 2] = Math.round(Math.min(1, b) * 255);
+      px[o + 3] = 255;
+    }
+  }
+  return png(size, size, px);
+}
+
+// --- The site ---
+copy(path.join(args.bin, 'tavlo.js'), path.join(out, 'tavlo.js'));
+copy(path.join(args.bin, 'tavlo.wasm'), path.join(out, 'tavlo.wasm'));
+for (const name of ['index.html', 'manifest.webmanifest']) copy(path.join(args.web, name), path.join(out, name));
+for (const size of [192, 512]) fs.writeFileSync(path.join(out, `icon-${size}.png`), icon(size));
+
+const resourcesDir = path.join(args.bin, 'Resources');
+if (!fs.existsSync(path.join(resourcesDir, 'Sprites', 'sprites.json'))) {
+  console.error(`assemble-site: no baked resources in ${resourcesDir}`);
+  process.exit(1);
+}
+const resources = [];
+for (const rel of listFiles(resourcesDir)) {
+  copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
+  const group = rel.startsWith('TavloSounds/') ? 'later' : 'first';
+  resources.push({ path: `Resources/${rel}`, size: fs.statSync(path.join(resourcesDir, rel)).size, group });
+}
+
+const shell = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'tavlo.js', 'tavlo.wasm',
+  'files.json'];
+const hash = createHash('sha256');
+for (const rel of listFiles(out)) hash.update(rel).update(fs.readFileSync(path.join(out, rel)));
+const version = hash.digest('hex').slice(0, 16);
+fs.writeFileSync(path.join(out, 'files.json'), JSON.stringify({ version, files: resources }, null, 1) + '\n');
+
+const worker = fs.readFileSync(path.join(args.web, 'sw.js'), 'utf8')
+  .replace('__TAVLO_VERSION__', version)
+  .replace('["__TAVLO_FILES__"]', JSON.stringify([...shell, ...resources.map((f) => f.path)]));
+fs.writeFileSync(path.join(out, 'sw.js'), worker);
+
+const sum = (list) => list.reduce((n, f) => n + f.size, 0);
+const code = fs.statSync(path.join(out, 'tavlo.wasm')).size + fs.statSync(path.join(out, 'tavlo.js')).size;
+const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
+console.log(`assemble-site: ${out} (version ${version}): code ${mb(code)}, first screen ` +
+  `${mb(code + sum(resources.filter((f) => f.group === 'first')))}, all ${mb(code + sum(resources))}`);
