@@ -9,7 +9,9 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Scene3D/Camera.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/RectTransform.h"
 
@@ -108,8 +110,19 @@ void KidGameApp::Awake()
     _audio = audio;
     audio->Initialize(_assets, launchSettings.muted.value_or(_progress->IsMuted()));
 
-    // 7. The world owns its pointer-event system and the overlay canvases draw without a
-    // camera, so there is nothing to create for them here.
+    // 7. The one camera of the program, when the scene has none: it clears the screen under
+    // the overlay canvases, and the 3D games borrow it (Kid3DStageContext) and give it back
+    // as it was. The world owns its pointer-event system, so there is none to create. (The
+    // engine's audio needs no listener.)
+    if (!Engine::Camera::Main() && Engine::Camera::AllCameras(Engine::World::Current()).empty())
+    {
+        Engine::Node* camNode = Engine::Node::Create("Main Camera");
+        auto* cam = camNode->AddComponent<Engine::Camera>();
+        cam->SetMainTag(true);
+        cam->orthographic = true;
+        cam->clearFlags = Engine::CameraClearFlags::SolidColor;
+        cam->backgroundColor = {0.86f, 0.96f, 1, 1};
+    }
 
     // 8-10 (the registry was filled before the progress store).
     BuildRootUI();

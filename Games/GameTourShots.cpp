@@ -11,6 +11,7 @@
 #include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
+#include "Games/05_ToySlide3D/ToySlide3DGame.h"
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
 #include "Games/08_CountAndFeed/CountAndFeedGame.h"
 #include "Games/09_SizeOrder/SizeOrderGame.h"
@@ -80,6 +81,29 @@ void RegisterGameTourShots()
     AddLevelShots("bubblepop", "15_Game", BubblePop::BubblePopGame::StaticLevelCount(), 3.0);
     AddLevelShots("colorsort", "04_Game", ColorSort::ColorBasketSortGame::StaticLevelCount(), 1.0);
     ToySlide3D::RegisterSlideShapeTourShots();
+    AddLevelShots("toyslide", "05_Game", ToySlide3D::ToySlide3DGame::StaticLevelCount(), 1.0);
+    AddEnglishLevelShots("toyslide", "05_Game", ToySlide3D::ToySlide3DGame::StaticLevelCount(), 1.0);
+    // Toy Slide: a toy mid-ride (a star just collected), one inside the loop, a landing splash.
+    struct SlideMoment
+    {
+        const char* name;
+        int level;
+        double afterLaunch;
+    };
+    for (const SlideMoment m :
+         {SlideMoment{"toyslide_ride", 0, 0.8}, SlideMoment{"toyslide_ride_loop", 2, 0.95},
+          SlideMoment{"toyslide_landing", 0, 2.1}})
+        Engine::TourRegistry::Shared().Add(
+            {m.name, [m](Engine::Testing::Runtime& rt)
+             {
+                 LaunchForShot(rt, "05_Game", m.level, 1.0, false);
+                 Core::KidGameApp* app = Core::KidGameApp::Instance();
+                 auto* game =
+                     app ? dynamic_cast<ToySlide3D::ToySlide3DGame*>(app->ActiveMiniGame()) : nullptr;
+                 if (!game) return;
+                 game->LaunchNextToyForTest();
+                 rt.StepSeconds(m.afterLaunch);
+             }});
     EasyColoring::RegisterEasyColoringTourShots();
     AddLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("sizeorder", "09_Game", SizeOrder::SizeOrderGame::StaticLevelCount(), 1.0);

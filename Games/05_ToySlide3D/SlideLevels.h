@@ -1,5 +1,5 @@
-// The Toy Slide's seven level rows: titles, thumbnail key, colours, landing area, slide
-// shape and the toys in launch order. Built once at first use and never changed.
+// The Toy Slide's level record and its two enumerations: the seven slide shapes and the
+// seven toys. The table itself is ToySlide3DGame::Levels() (ToySlide3DGame.cpp).
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -32,6 +32,8 @@ enum class ToyKind : int32_t
     BeachBall = 6
 };
 
+// One level: titles (Vietnamese first), the level grid's picture, colours, the landing area,
+// the slide shape and the toys in launch order.
 struct SlideLevelSpec
 {
     std::string vi;
@@ -42,12 +44,13 @@ struct SlideLevelSpec
     Engine::Color chuteColor;
     Engine::Color railColor;
     Engine::Color towerColor;
-    bool waterPool = false;
+    bool waterPool = false; // else a ball pit
     SlideShape shape = SlideShape::ClassicCurve;
     std::vector<ToyKind> toys;
 };
 
-const std::vector<SlideLevelSpec>& SlideLevelRows();
 // The shape's enumeration name ("ClassicCurve"); "MegaLoopWave" for values outside it.
 const char* SlideShapeName(SlideShape shape);
+// The toy's enumeration name ("Duck"); "BeachBall" for values outside it (it is built as one).
+const char* ToyKindName(ToyKind kind);
 } // namespace KidGameTavlo::Games::ToySlide3D

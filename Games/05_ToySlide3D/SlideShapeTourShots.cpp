@@ -5,6 +5,7 @@
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Games/05_ToySlide3D/SlideGeometry.h"
+#include "Games/05_ToySlide3D/ToySlide3DGame.h"
 
 #include <memory>
 #include <string>
@@ -15,18 +16,14 @@ using Engine::Mathf::Wrap;
 
 void ConfigureSlideCamera(Core::Kid3DStageContext& stage, int level)
 {
-    const auto& rows = SlideLevelRows();
-    const SlideLevelSpec& spec = rows[static_cast<size_t>(Wrap(level, static_cast<int>(rows.size())))];
-    bool far = SlideGeometry::IsSpiralShape(spec.shape) || SlideGeometry::IsLoopShape(spec.shape);
-    if (far)
-        stage.ConfigureCamera({0.4f, 6.9f, -16.8f}, {0.2f, 2.8f, 0.1f}, 42, spec.skyColor);
-    else
-        stage.ConfigureCamera({0.4f, 6.4f, -15.2f}, {0.2f, 2.55f, 0.1f}, 42, spec.skyColor);
+    const auto& rows = ToySlide3DGame::Levels();
+    ToySlide3DGame::ConfigureLevelCamera(
+        stage, rows[static_cast<size_t>(Wrap(level, static_cast<int>(rows.size())))]);
 }
 
 Engine::Node* BuildSlideShapeStage(Core::Kid3DStageContext& stage, int level)
 {
-    const auto& rows = SlideLevelRows();
+    const auto& rows = ToySlide3DGame::Levels();
     int index = Wrap(level, static_cast<int>(rows.size()));
     const SlideLevelSpec& spec = rows[static_cast<size_t>(index)];
     ConfigureSlideCamera(stage, index);
@@ -39,7 +36,7 @@ Engine::Node* BuildSlideShapeStage(Core::Kid3DStageContext& stage, int level)
 
 void RegisterSlideShapeTourShots()
 {
-    const auto& rows = SlideLevelRows();
+    const auto& rows = ToySlide3DGame::Levels();
     for (int level = 0; level < static_cast<int>(rows.size()); ++level)
     {
         std::string name = "toyslide_shape_" + std::to_string(level + 1) + "_" +

@@ -236,22 +236,22 @@ TEST_F(ShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
     {
         int requested;
         int expected;
-    } cases[] = {{99, 6}, {-4, 0}, {3, 3}};
+    } cases[] = {{99, 5}, {-4, 0}, {3, 3}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.requested);
-        app->LaunchGame("05_Game", c.requested);
+        app->LaunchGame("02_ShapeMatch", c.requested);
         Step();
         ASSERT_NE(app->ActiveGameDescriptor(), nullptr);
-        EXPECT_EQ(app->ActiveGameDescriptor()->Id, "05_Game");
+        EXPECT_EQ(app->ActiveGameDescriptor()->Id, "02_ShapeMatch");
         EXPECT_EQ(app->ActiveLevelIndex(), c.expected);
         auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->LevelIndex(), c.expected);
-        Engine::Node* chrome = world->Find("KidGameApp/KidGameCanvas/Chrome_05_Game");
+        Engine::Node* chrome = world->Find("KidGameApp/KidGameCanvas/Chrome_02_ShapeMatch");
         ASSERT_NE(chrome, nullptr);
         EXPECT_TRUE(game->GetNode()->IsChildOf(chrome));
-        EXPECT_EQ(game->GetNode()->Name(), "Game_05_ToySlide3D");
+        EXPECT_EQ(game->GetNode()->Name(), "Game_02_ShapeMatch");
         EXPECT_FALSE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
     }
     // Relaunching builds a new chrome and game: exactly one of each.
@@ -265,14 +265,14 @@ TEST_F(ShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
 
     app->LaunchGame("nope", 0); // unknown id: nothing changes
     app->LaunchGame(static_cast<const Core::KidGameDescriptor*>(nullptr), 0);
-    EXPECT_EQ(app->ActiveGameDescriptor()->Id, "05_Game");
+    EXPECT_EQ(app->ActiveGameDescriptor()->Id, "02_ShapeMatch");
 
     app->ReturnToMenuFromActiveGame();
     Step();
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
     EXPECT_EQ(app->ActiveGameDescriptor(), nullptr);
     EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
-    EXPECT_EQ(canvas->FindQuiet("Chrome_05_Game"), nullptr);
+    EXPECT_EQ(canvas->FindQuiet("Chrome_02_ShapeMatch"), nullptr);
     EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
     EXPECT_EQ(CountPlays("Picnic"), 2) << "the menu loop starts again from its beginning";
 }

@@ -3,6 +3,7 @@
 #include "Games/05_ToySlide3D/SlideGeometry.h"
 #include "Core/Kid3DStageContext.h"
 #include "Engine/Scene3D/MeshRenderer.h"
+#include "Games/05_ToySlide3D/ToySlide3DGame.h"
 #include "Tests/Support/RuntimeFixture.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST_F(SlideMeshTest, StructureByShapeKind)
                           {2, 6, "LoopSupportL", "LoopSupportR"}};
     for (const Case& c : cases)
     {
-        const SlideLevelSpec& spec = SlideLevelRows()[static_cast<size_t>(c.level)];
+        const SlideLevelSpec& spec = ToySlide3DGame::Levels()[static_cast<size_t>(c.level)];
         Node* root = Node::Create("SlideLevel_" + std::to_string(c.level), stage.WorldRoot());
         size_t materialsBefore = stage.RuntimeMaterials().size();
         G::BuildSlideStructure(stage, root, spec);
@@ -210,7 +211,7 @@ TEST_F(SlideMeshTest, StructureByShapeKind)
     }
     // ClassicCurve by hand: deck (-4.95, 4.08, 0), h = 2.04.
     Node* root = Node::Create("SlideLevel_0", stage.WorldRoot());
-    G::BuildSlideStructure(stage, root, SlideLevelRows()[0]);
+    G::BuildSlideStructure(stage, root, ToySlide3DGame::Levels()[0]);
     ExpectVec(root->Find("Deck")->LocalPosition(), {-4.95f, 4.08f, 0});
     ExpectVec(root->Find("Post_1")->LocalPosition(), {-3.5f, 2.04f, -0.92f});
     ExpectVec(root->Find("Post_1")->LocalScale(), {0.28f, 2.1f, 0.28f});
@@ -227,8 +228,9 @@ TEST_F(SlideMeshTest, StructureByShapeKind)
     ExpectVec(root->Find("MidSupport")->LocalScale(), {0.28f, y / 2, 0.28f});
     Node* band = nullptr;
     Node* spiral = Node::Create("SlideLevel_1", stage.WorldRoot());
-    G::BuildSlideStructure(stage, spiral, SlideLevelRows()[1]);
+    G::BuildSlideStructure(stage, spiral, ToySlide3DGame::Levels()[1]);
     band = spiral->Find("PillarBand_3");
     ExpectVec(band->LocalPosition(), {0, 0.65f + 3.15f, 0});
-    EXPECT_EQ(band->GetComponent<MeshRenderer>()->SharedMaterial()->color(), SlideLevelRows()[1].towerColor);
+    EXPECT_EQ(band->GetComponent<MeshRenderer>()->SharedMaterial()->color(),
+              ToySlide3DGame::Levels()[1].towerColor);
 }

@@ -15,6 +15,7 @@
 #include "Engine/Tour/Tour.h"
 #include "Games/05_ToySlide3D/SlideGeometry.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
+#include "Games/05_ToySlide3D/ToySlide3DGame.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(Slide3DRender, EveryShapeShowsItsSkyAndChute)
 {
     if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     RegisterSlideShapeTourShots();
-    const auto& rows = SlideLevelRows();
+    const auto& rows = ToySlide3DGame::Levels();
     for (size_t level = 0; level < rows.size(); ++level)
     {
         std::string name =
