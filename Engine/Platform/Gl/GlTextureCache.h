@@ -2,7 +2,9 @@
 // is made the first time a frame samples the texture, re-sent when the texture's version
 // moved (only the changed rows when the size stayed), and freed at the start of the frame
 // after the texture died, or when the cache goes. Pixels are premultiplied on the way up:
-// textures keep straight alpha for their writers.
+// textures keep straight alpha for their writers. A static texture (TextureUsage::Static)
+// lets its CPU pixels go once it is uploaded whole (Texture::ReleasePixels), and the upload
+// scratch buffer does not stay larger than kKeptScratchBytes.
 //
 // Every call needs the cache's GL context current (the renderer's frame, its destructor).
 #pragma once
@@ -50,6 +52,7 @@ private:
         int width = 0, height = 0;
         uint64_t version = 0; // the texture's version this copy holds (0: nothing yet)
     };
+    static constexpr size_t kKeptScratchBytes = 256 * 1024;
     void Upload(const Texture& texture, GlTexture& copy);
     GpuObjectTable<GlTexture> _table;
     uint32_t _white = 0;
@@ -57,5 +60,6 @@ private:
     int _uploads = 0;
     size_t _uploadedBytes = 0;
     std::vector<uint8_t> _scratch;
+    std::vector<RenderResourceId> _warnedReleased; // ids of released textures logged once
 };
 } // namespace KidGameTavlo::Engine
