@@ -17,7 +17,8 @@
 // solid; a simple sprite when every texel it can sample (its rectangle and the texel
 // around it, for filtering) is opaque; a sliced sprite with an opaque centre gives a cross:
 // the centre widened into each border strip as far as the strip's texels are opaque
-// towards it (the rounded corners stay out).
+// towards it (the rounded corners stay out). Only static textures count: the renderer keeps
+// a mesh while its texture's pixels change, so a dynamic texture's opacity could go stale.
 #include "Engine/Render/Texture.h"
 #include "Engine/Text/FontLibrary.h"
 #include "Engine/Text/TextLayout.h"
@@ -164,7 +165,7 @@ void AddSliced(VertexHelper& vh, Rect r, const Sprite& s, float pixelsPerUnit, b
     std::array<float, 4> vs{uv.y, uv.y + s.borderBottom / H, uv.y + uv.height - s.borderTop / H,
                             uv.y + uv.height};
 
-    if (fillCenter && s.texture) AddSlicedSolid(vh, xs, ys, s);
+    if (fillCenter && s.texture && s.texture->usage == TextureUsage::Static) AddSlicedSolid(vh, xs, ys, s);
     for (int yi = 0; yi < 3; ++yi)
         for (int xi = 0; xi < 3; ++xi)
         {
@@ -223,7 +224,8 @@ void Image::OnPopulateMesh(VertexHelper& vh) const
         r = FitToSpriteAspect(r, *_sprite, GetRect() ? GetRect()->Pivot() : Vec2{0.5f, 0.5f});
     AddQuad(vh, r, SpriteUv(*_sprite), c);
     const Sprite& s = *_sprite;
-    if (TexelsOpaque(*s.texture, float(s.x), float(s.y), float(s.x + s.width), float(s.y + s.height)))
+    if (s.texture->usage == TextureUsage::Static &&
+        TexelsOpaque(*s.texture, float(s.x), float(s.y), float(s.x + s.width), float(s.y + s.height)))
         vh.solid.push_back(r);
     AddCovers(vh, c.a);
 }

@@ -151,7 +151,7 @@ void BM_ShellGl_Frame(benchmark::State& state)
     state.counters["fragments_screens"] =
         w.renderer->Canvases().Batcher().FragmentCount() / (1920.0 * 1080.0);
 }
-BENCHMARK(BM_ShellGl_Frame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShellGl_Frame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
 double ResidentMiB()
 {
