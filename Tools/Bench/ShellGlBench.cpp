@@ -14,7 +14,9 @@
 //                                   frame before hidden layers were cut away)
 //   BM_ShellGl_RssAfterBoot         resident memory (MiB, counter rss_mib) of this process
 //                                   once the menu is drawn by the GL renderer, the atlases
-//                                   uploaded (what is left of their CPU copies included)
+//                                   uploaded (what is left of their CPU copies included), and
+//                                   before the GL renderer drew anything (rss_before_gl_mib);
+//                                   run it alone (--benchmark_filter) for a clean figure
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
@@ -85,6 +87,24 @@ const char* Fresh(const char* tag)
     return tag;
 }
 
+// This process's resident memory in MiB.
+double ResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key)
+    {
+        if (key == "VmRSS:")
+        {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
+
 // The shell headless with the GL renderer on the shared offscreen context in place of the
 // batching one; nullptr renderer when there is no GL.
 struct GlShell
@@ -92,8 +112,11 @@ struct GlShell
     Bench::HeadlessShell shell;
     Engine::GlRenderer* renderer = nullptr;
 
+    double rssBeforeGl = 0; // MiB once booted on the batching renderer, atlases decoded
+
     explicit GlShell(const char* tag) : shell(Fresh(tag), 7)
     {
+        rssBeforeGl = ResidentMiB();
         Engine::OffscreenGl* gl = Engine::SharedOffscreenGl(1920, 1080);
         if (!gl) return;
         auto r = std::make_unique<Engine::GlRenderer>();
@@ -153,23 +176,6 @@ void BM_ShellGl_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_ShellGl_Frame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
-double ResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key)
-    {
-        if (key == "VmRSS:")
-        {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        std::getline(status, key);
-    }
-    return 0;
-}
-
 void BM_ShellGl_RssAfterBoot(benchmark::State& state)
 {
     for (auto _ : state)
@@ -177,6 +183,7 @@ void BM_ShellGl_RssAfterBoot(benchmark::State& state)
         GlShell w("shell_gl_rss");
         if (!Bench::Require(state, w.renderer != nullptr, "no GL shell")) return;
         state.counters["rss_mib"] = ResidentMiB();
+        state.counters["rss_before_gl_mib"] = w.rssBeforeGl;
     }
 }
 BENCHMARK(BM_ShellGl_RssAfterBoot)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace KidGameTavlo::Engine
 {
@@ -49,6 +52,12 @@ bool GlTextureCache::Init()
 
 int GlTextureCache::ReleaseDead()
 {
+#if defined(__GLIBC__)
+    // Atlases are megabytes each; once glibc's malloc has raised its mmap threshold above
+    // that, their freed pixels stay in the heap. Give them back to the system.
+    if (_releasedPixels) malloc_trim(0);
+#endif
+    _releasedPixels = false;
     return _table.ReleaseDead([](GlTexture& copy) { FreeCopy(copy); });
 }
 
@@ -138,7 +147,11 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
     copy.version = t.Version();
     ++_uploads;
     // A static texture is written once: the GL copy is all it needs from now on.
-    if (t.usage == TextureUsage::Static && !partial) t.ReleasePixels();
+    if (t.usage == TextureUsage::Static && !partial)
+    {
+        t.ReleasePixels();
+        _releasedPixels = true;
+    }
     // The scratch of a whole atlas is megabytes: keep only what the small uploads (glyph
     // rows) need again.
     if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);

@@ -35,7 +35,8 @@ public:
     uint32_t Prepare(const Texture* texture);
     // The GL name of the texture's copy as it is (white when it has none).
     uint32_t NameOf(const Texture* texture);
-    // Frees the copies of textures that died; call at the start of a frame.
+    // Frees the copies of textures that died (and hands the pixels static textures let go of
+    // in the last frame back to the system); call at the start of a frame.
     int ReleaseDead();
 
     // Uploads since the last ResetCounters, and their size in bytes.
@@ -61,5 +62,6 @@ private:
     size_t _uploadedBytes = 0;
     std::vector<uint8_t> _scratch;
     std::vector<RenderResourceId> _warnedReleased; // ids of released textures logged once
+    bool _releasedPixels = false;                  // since the last ReleaseDead
 };
 } // namespace KidGameTavlo::Engine
