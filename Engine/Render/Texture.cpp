@@ -2,6 +2,8 @@
 // the short history of which rows changed at which version.
 #include "Engine/Render/Texture.h"
 
+#include "Engine/Base/Log.h"
+
 #include <algorithm>
 
 namespace KidGameTavlo::Engine
@@ -14,8 +16,11 @@ Texture::Texture(int width, int height, std::string name)
 
 Texture::Texture(const Texture& other)
     : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage), _width(other._width),
-      _height(other._height), _name(other._name), _pixels(other._pixels), _historyStart(Version())
+      _height(other._height), _name(other._name), _pixels(other._pixels), _released(other._released),
+      _historyStart(Version())
 {
+    if (_released)
+        LogWarning("Render", "copy of texture '" + _name + "' made after its pixels were released");
 }
 
 Texture& Texture::operator=(const Texture& other)
@@ -28,9 +33,70 @@ Texture& Texture::operator=(const Texture& other)
         _height = other._height;
         _name = other._name;
         _pixels = other._pixels;
+        _released = other._released;
+        _opaqueMask.clear();
+        _opaqueMaskVersion = 0;
         MarkDirty(); // the GPU mirror (if any) is re-uploaded with the new pixels
     }
     return *this;
+}
+
+std::vector<uint8_t>& Texture::Pixels()
+{
+    if (_released)
+    {
+        LogWarning("Render", "texture '" + _name +
+                                 "' is written after its pixels were released; it starts "
+                                 "again from transparent pixels");
+        _released = false;
+        _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
+    }
+    return _pixels;
+}
+
+void Texture::ReleasePixels() const
+{
+    if (_released) return;
+    if (_opaqueMaskVersion != Version()) BuildOpaqueMask();
+    std::vector<uint8_t>().swap(_pixels);
+    _released = true;
+}
+
+void Texture::BuildOpaqueMask() const
+{
+    size_t words = static_cast<size_t>((_width + 63) / 64);
+    _opaqueMask.assign(words * static_cast<size_t>(_height), 0);
+    _opaqueMaskVersion = Version();
+    if (_pixels.size() < static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4) return;
+    for (int y = 0; y < _height; ++y)
+    {
+        const uint8_t* row = _pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(_width) * 4;
+        uint64_t* bits = _opaqueMask.data() + static_cast<size_t>(y) * words;
+        for (int x = 0; x < _width; ++x)
+            if (row[static_cast<size_t>(x) * 4 + 3] == 255) bits[x / 64] |= uint64_t(1) << (x % 64);
+    }
+}
+
+bool Texture::IsOpaque(int x, int y, int width, int height) const
+{
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(_width, x + width), y1 = std::min(_height, y + height);
+    if (x0 >= x1 || y0 >= y1) return false;
+    // A released texture keeps the mask of the version it had.
+    if (_opaqueMaskVersion != Version() && !_released) BuildOpaqueMask();
+    if (_opaqueMask.empty()) return false;
+    size_t words = static_cast<size_t>((_width + 63) / 64);
+    for (int row = y0; row < y1; ++row)
+    {
+        const uint64_t* bits = _opaqueMask.data() + static_cast<size_t>(row) * words;
+        for (int w = x0 / 64; w <= (x1 - 1) / 64; ++w)
+        {
+            int from = std::max(x0, w * 64) - w * 64, to = std::min(x1, w * 64 + 64) - w * 64;
+            uint64_t want = (to - from == 64) ? ~uint64_t(0) : ((uint64_t(1) << (to - from)) - 1) << from;
+            if ((bits[w] & want) != want) return false;
+        }
+    }
+    return true;
 }
 
 void Texture::MarkDirty()

@@ -17,9 +17,9 @@
 namespace KidGameTavlo::Engine
 {
 // How often the pixels change after the first upload. Static textures (sprite atlases)
-// are written once; a back end may treat them as immutable and, later, the CPU copy may
-// be dropped once every back end has it. Dynamic ones (glyph atlases, paintings) change
-// while they are drawn.
+// are written once: the GL back end drops their CPU copy once it has uploaded them
+// (ReleasePixels). Dynamic ones (glyph atlases, paintings) change while they are drawn and
+// keep their pixels.
 enum class TextureUsage : uint8_t
 {
     Dynamic,
@@ -45,9 +45,20 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const std::string& Name() const { return _name; }
-    // width * height * 4 bytes, rows from the top.
-    std::vector<uint8_t>& Pixels() { return _pixels; }
+    // width * height * 4 bytes, rows from the top; empty after ReleasePixels. Writing to a
+    // released texture logs once and starts again from transparent pixels.
+    std::vector<uint8_t>& Pixels();
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
+    // Drops the CPU copy of the pixels (what a back end does with a static texture it has
+    // uploaded; the image stays what it is on the GPU, so this is const). What the opacity
+    // queries need is kept. Idempotent.
+    void ReleasePixels() const;
+    bool PixelsReleased() const { return _released; }
+    // True when every pixel of the rectangle (pixels, rows from the top, clipped to the
+    // image) has alpha 255; false for an empty rectangle. Answers from a one-bit-per-pixel
+    // mask made from the pixels at the first query of each version (and kept when the pixels
+    // are released).
+    bool IsOpaque(int x, int y, int width, int height) const;
     // Every row changed.
     void MarkDirty();
     // Only rows [firstRow, lastRow) changed (rows from the top); back ends then re-upload
@@ -73,7 +84,11 @@ private:
     static constexpr size_t kMaxChanges = 64;
     int _width, _height;
     std::string _name;
-    std::vector<uint8_t> _pixels;
+    void BuildOpaqueMask() const;
+    mutable std::vector<uint8_t> _pixels;
+    mutable std::vector<uint64_t> _opaqueMask; // one bit per pixel, rows of whole words
+    mutable uint64_t _opaqueMaskVersion = 0;   // the version it was made from (0: none)
+    mutable bool _released = false;
     std::vector<Change> _changes;
     uint64_t _historyStart = 1;
 };

@@ -9,6 +9,7 @@
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/Effects.h"
 #include "Engine/UI/Graphic.h"
+#include "Engine/UI/MeshClip.h"
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
@@ -88,6 +89,78 @@ Rect Intersect(Rect a, Rect b)
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+// The area of triangle abc inside the rectangle (Sutherland-Hodgman against its four edges,
+// then the shoelace formula).
+double ClippedTriangleArea(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c, Rect r)
+{
+    struct P
+    {
+        double x, y;
+    };
+    P poly[16] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+    int n = 3;
+    auto clip = [&](auto inside, auto cross)
+    {
+        P out[16];
+        int m = 0;
+        for (int i = 0; i < n && m < 15; ++i)
+        {
+            P p = poly[i], q = poly[(i + 1) % n];
+            bool pin = inside(p), qin = inside(q);
+            if (pin) out[m++] = p;
+            if (pin != qin) out[m++] = cross(p, q);
+        }
+        n = m;
+        std::copy(out, out + m, poly);
+    };
+    auto atX = [](double x)
+    {
+        return [x](P p, P q)
+        {
+            double t = (x - p.x) / (q.x - p.x);
+            return P{x, p.y + t * (q.y - p.y)};
+        };
+    };
+    auto atY = [](double y)
+    {
+        return [y](P p, P q)
+        {
+            double t = (y - p.y) / (q.y - p.y);
+            return P{p.x + t * (q.x - p.x), y};
+        };
+    };
+    double x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    clip([x0](P p) { return p.x >= x0; }, atX(x0));
+    clip([x1](P p) { return p.x <= x1; }, atX(x1));
+    clip([y0](P p) { return p.y >= y0; }, atY(y0));
+    clip([y1](P p) { return p.y <= y1; }, atY(y1));
+    double twice = 0;
+    for (int i = 0; i < n; ++i)
+        twice += poly[i].x * poly[(i + 1) % n].y - poly[(i + 1) % n].x * poly[i].y;
+    return std::abs(twice) * 0.5;
+}
+
+struct BatchVertexOps
+{
+    static float X(const BatchVertex& v) { return v.x; }
+    static float Y(const BatchVertex& v) { return v.y; }
+    static BatchVertex Lerp(const BatchVertex& a, const BatchVertex& b, float t)
+    {
+        uint32_t color = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            float ca = static_cast<float>((a.color >> shift) & 0xFF),
+                  cb = static_cast<float>((b.color >> shift) & 0xFF);
+            color |= static_cast<uint32_t>(ca + (cb - ca) * t + 0.5f) << shift;
+        }
+        return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t,
+                color};
+    }
+};
+
+// Occluders smaller than this (screen pixels) save less than cutting around them costs.
+constexpr float kMinOccluderArea = 1024;
+
 ScissorRect ToScissor(Rect r)
 {
     int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
@@ -102,6 +175,7 @@ struct UiBatcher::CachedMesh
     MeshKey key;
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
+    std::vector<Rect> opaque; // local rectangles where the mesh hides what is below (MeshClip.h)
     const Texture* texture = nullptr;
     bool invisible = false;     // every vertex fully transparent
     const Text* text = nullptr; // set for texts: glyph quads, snapped to whole pixels
@@ -125,6 +199,13 @@ UiBatcher::~UiBatcher() = default;
 
 void UiBatcher::ClearCache()
 {
+    _cache.clear();
+}
+
+void UiBatcher::SetCutHidden(bool on)
+{
+    if (on == _cutHidden) return;
+    _cutHidden = on;
     _cache.clear();
 }
 
@@ -198,8 +279,9 @@ void UiBatcher::Build(World& world)
         if (!changed) break;
     }
 
-    for (const auto& item : _drawList)
-        Emit(item);
+    FindOccluders();
+    for (size_t i = 0; i < _drawList.size(); ++i)
+        Emit(_drawList[i], _occludersAfter[i]);
 
     // Forget meshes of graphics that no longer draw (every few seconds).
     if (_frame % 120 == 0)
@@ -210,6 +292,48 @@ void UiBatcher::Build(World& world)
             else
                 ++it;
         }
+}
+
+void UiBatcher::FindOccluders()
+{
+    _occluders.clear();
+    _occludersAfter.assign(_drawList.size(), 0);
+    for (size_t i = _drawList.size(); i-- > 0;)
+    {
+        _occludersAfter[i] = _occluders.size();
+        const DrawItem& item = _drawList[i];
+        if (item.mesh->opaque.empty()) continue;
+        const Mat4& M = item.graphic->GetNode()->LocalToWorld();
+        if (M.m[1] != 0 || M.m[4] != 0) continue; // rotated: its rectangles are not upright
+        for (const Rect& r : item.mesh->opaque)
+        {
+            float xa = M.m[0] * r.x + M.m[12], xb = M.m[0] * (r.x + r.width) + M.m[12];
+            float ya = M.m[5] * r.y + M.m[13], yb = M.m[5] * (r.y + r.height) + M.m[13];
+            Rect screen{std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa), std::abs(yb - ya)};
+            if (item.clipped) screen = Intersect(screen, item.clip);
+            screen = ShrinkRect(screen, kOcclusionMargin);
+            if (screen.width * screen.height >= kMinOccluderArea) _occluders.push_back(screen);
+        }
+    }
+}
+
+double UiBatcher::FragmentCount() const
+{
+    Rect screen{0, 0, static_cast<float>(_screenWidth), static_cast<float>(_screenHeight)};
+    double total = 0;
+    for (const DrawBatch& b : _batches)
+    {
+        Rect area = screen;
+        if (b.clipped)
+            area = Intersect(screen,
+                             {static_cast<float>(b.scissor.x), static_cast<float>(b.scissor.y),
+                              static_cast<float>(b.scissor.width), static_cast<float>(b.scissor.height)});
+        if (area.width <= 0 || area.height <= 0) continue;
+        for (uint32_t i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3)
+            total += ClippedTriangleArea(_vertices[_indices[i]], _vertices[_indices[i + 1]],
+                                         _vertices[_indices[i + 2]], area);
+    }
+    return total;
 }
 
 void UiBatcher::CollectNode(Node* node, const Node* groupRoot, bool clipped, Rect clip, float scale)
@@ -277,6 +401,7 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
     ++_rebuilds;
     _scratch.Clear();
     g->BuildMesh(_scratch);
+    if (_cutHidden) CutHiddenCopies(_scratch);
     m.anchor = g->Anchor();
     // The glyph atlas may have changed while the text was laid out: key on the result.
     key.texture = g->MainTexture();
@@ -284,6 +409,10 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
     m.key = key;
     m.texture = key.texture;
     m.vertices = _scratch.vertices;
+    if (_cutHidden)
+        HiddenUnder(_scratch.covers, m.opaque, 4);
+    else
+        m.opaque.clear();
     m.indices.clear();
     // Drop indices that point past the vertices (a custom mesh with a bug draws what it can).
     uint32_t n = static_cast<uint32_t>(m.vertices.size());
@@ -296,7 +425,7 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
     return m;
 }
 
-void UiBatcher::Emit(const DrawItem& item)
+void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
 {
     const CachedMesh& mesh = *item.mesh;
     const Mat4& M = item.graphic->GetNode()->LocalToWorld();
@@ -322,9 +451,48 @@ void UiBatcher::Emit(const DrawItem& item)
         float w = plain ? kPlainUv : 1.0f - v.uv.y;
         _vertices.push_back({x, y, u, w, PackPremultiplied(v.color)});
     }
+    // The occluders over this graphic's bounds.
+    _hiding.clear();
+    if (occluderCount > 0 && _vertices.size() > base)
+    {
+        float x0 = _vertices[base].x, x1 = x0, y0 = _vertices[base].y, y1 = y0;
+        for (size_t i = base + 1; i < _vertices.size(); ++i)
+        {
+            x0 = std::min(x0, _vertices[i].x);
+            x1 = std::max(x1, _vertices[i].x);
+            y0 = std::min(y0, _vertices[i].y);
+            y1 = std::max(y1, _vertices[i].y);
+        }
+        for (size_t k = 0; k < occluderCount; ++k)
+            if (Overlaps(_occluders[k], x0, y0, x1, y1)) _hiding.push_back(_occluders[k]);
+    }
     uint32_t first = static_cast<uint32_t>(_indices.size());
-    for (uint32_t i : mesh.indices)
-        _indices.push_back(base + i);
+    if (_hiding.empty())
+        for (uint32_t i : mesh.indices)
+            _indices.push_back(base + i);
+    else
+    {
+        TriangleClipper<BatchVertex, BatchVertexOps> clipper;
+        for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3)
+        {
+            uint32_t a = base + mesh.indices[t], b = base + mesh.indices[t + 1],
+                     c = base + mesh.indices[t + 2];
+            _pieces.clear();
+            if (!clipper.Subtract(_vertices[a], _vertices[b], _vertices[c], _hiding.data(), _hiding.size(),
+                                  _pieces))
+            {
+                _indices.insert(_indices.end(), {a, b, c});
+                continue;
+            }
+            for (const BatchVertex& v : _pieces)
+            {
+                _indices.push_back(static_cast<uint32_t>(_vertices.size()));
+                _vertices.push_back(v);
+            }
+        }
+    }
+    uint32_t indexCount = static_cast<uint32_t>(_indices.size()) - first;
+    if (indexCount == 0) return; // wholly hidden
 
     ScissorRect scissor = item.clipped ? ToScissor(item.clip) : ScissorRect{};
     const Texture* tex = mesh.texture;
@@ -343,7 +511,7 @@ void UiBatcher::Emit(const DrawItem& item)
         {
             if (sprite) last.texture = sprite;
             if (glyphs) last.glyphTexture = glyphs;
-            last.indexCount += static_cast<uint32_t>(mesh.indices.size());
+            last.indexCount += indexCount;
             return;
         }
     }
@@ -353,7 +521,7 @@ void UiBatcher::Emit(const DrawItem& item)
     b.clipped = item.clipped;
     b.scissor = scissor;
     b.firstIndex = first;
-    b.indexCount = static_cast<uint32_t>(mesh.indices.size());
+    b.indexCount = indexCount;
     _batches.push_back(b);
 }
 } // namespace KidGameTavlo::Engine

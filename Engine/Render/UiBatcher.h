@@ -8,7 +8,8 @@
 //      depth-first tree order. A nested canvas with overrideSorting draws in its own slot;
 //      other nested canvases draw inline with their parent. Only active nodes and enabled
 //      graphics draw.
-//   2. Each graphic's mesh (Graphic::BuildMesh, effects included) is cached and rebuilt only
+//   2. Each graphic's mesh (Graphic::BuildMesh, effects included, then CutHiddenCopies) is
+//      cached and rebuilt only
 //      when its mesh version, rectangle, colour, canvas scale, effects or texture (for
 //      text: the glyph atlas generation) changed.
 //   3. Vertices go through the node's LocalToWorld into screen pixels (origin bottom-left).
@@ -23,6 +24,11 @@
 //      without a texture (plain rectangles, custom meshes) carries u = kPlainUv and draws
 //      its vertex colour without sampling, so it fits any batch. A typical screen that
 //      alternates panels and labels is then a handful of draw calls.
+//   6. Occlusion: where a graphic's mesh hides what is below (HiddenUnder of its covers,
+//      MeshClip.h; only for an upright node, cut to its clip), the parts of graphics drawn
+//      before it are cut out of their triangles, so the backdrop under the cards is not
+//      shaded twice. The picture is the same: every cut pixel is overwritten (or shows
+//      through by less than one colour level).
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -85,9 +91,18 @@ public:
     // Graphics drawn and meshes rebuilt by the last Build.
     int GraphicCount() const { return static_cast<int>(_drawList.size()); }
     int MeshRebuilds() const { return _rebuilds; }
+    // The pixels the last frame's batches shade: every triangle's area in screen pixels,
+    // clipped to the screen and to its batch's scissor. Overlaps count once per layer, so
+    // this is the rasteriser's fragment count (up to edge rounding); it depends only on the
+    // scene, which makes it a deterministic measure of fill cost.
+    double FragmentCount() const;
 
     // Forgets every cached mesh.
     void ClearCache();
+    // Step 6 and the cutting of hidden effect copies (on by default); off draws every layer
+    // whole, the same picture at more cost (for comparisons).
+    void SetCutHidden(bool on);
+    bool CutHidden() const { return _cutHidden; }
 
 private:
     struct CachedMesh;
@@ -101,7 +116,8 @@ private:
     };
     void CollectNode(Node* node, const Node* groupRoot, bool clipped, Rect clip, float scale);
     CachedMesh& MeshFor(Graphic* g, float scale);
-    void Emit(const DrawItem& item);
+    void Emit(const DrawItem& item, size_t occluderCount);
+    void FindOccluders();
 
     std::unordered_map<const Graphic*, std::unique_ptr<CachedMesh>> _cache;
     std::vector<DrawItem> _drawList;
@@ -109,8 +125,15 @@ private:
     std::vector<uint32_t> _indices;
     std::vector<DrawBatch> _batches;
     std::vector<const Texture*> _textures;
+    // Screen rectangles of opaque graphics, the last drawn first; draw item i is hidden by
+    // the first _occludersAfter[i] of them (those of the items after it).
+    std::vector<Rect> _occluders;
+    std::vector<size_t> _occludersAfter;
+    std::vector<Rect> _hiding;        // the occluders over the item being emitted
+    std::vector<BatchVertex> _pieces; // triangles left after cutting
     VertexHelper _scratch;
     int _rebuilds = 0;
+    bool _cutHidden = true;
     uint64_t _frame = 0;
     int _screenWidth = 0, _screenHeight = 0;
 };

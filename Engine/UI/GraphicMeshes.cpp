@@ -12,6 +12,13 @@
 // RawImage:        one quad with its uv rectangle.
 // Text:            one quad per visible glyph from the font's glyph atlas (TextLayout.h);
 //                  glyphs are rasterised at fontSize * the canvas scale.
+//
+// Solid rectangles (VertexHelper::solid) of an image, its colour aside: a plain rectangle is
+// solid; a simple sprite when every texel it can sample (its rectangle and the texel
+// around it, for filtering) is opaque; a sliced sprite with an opaque centre gives a cross:
+// the centre widened into each border strip as far as the strip's texels are opaque
+// towards it (the rounded corners stay out). Only static textures count: the renderer keeps
+// a mesh while its texture's pixels change, so a dynamic texture's opacity could go stale.
 #include "Engine/Render/Texture.h"
 #include "Engine/Text/FontLibrary.h"
 #include "Engine/Text/TextLayout.h"
@@ -21,6 +28,7 @@
 #include "Engine/UI/RectTransform.h"
 
 #include <array>
+#include <cmath>
 
 namespace KidGameTavlo::Engine
 {
@@ -69,6 +77,64 @@ Rect FitToSpriteAspect(Rect r, const Sprite& s, Vec2 pivot)
     return r;
 }
 
+// Texel columns [c0, c1) x rows [r0, r1) (rows from the top, fractional edges rounded
+// outwards) are opaque, with one texel more on every side for filtering.
+bool TexelsOpaque(const Texture& t, float c0, float r0, float c1, float r1)
+{
+    int x0 = static_cast<int>(std::floor(c0)) - 1, y0 = static_cast<int>(std::floor(r0)) - 1;
+    int x1 = static_cast<int>(std::ceil(c1)) + 1, y1 = static_cast<int>(std::ceil(r1)) + 1;
+    return t.IsOpaque(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Where a linear map from [t0, t1] (texel coordinate) to [l0, l1] (local) puts texel
+// coordinate t, clamped to the local range.
+float MapTexel(float t, float t0, float t1, float l0, float l1)
+{
+    if (t1 == t0) return l0;
+    float k = Mathf::Clamp01((t - t0) / (t1 - t0));
+    return l0 + k * (l1 - l0);
+}
+
+// The solid cross of a sliced sprite drawn over xs x ys (see the top of the file).
+void AddSlicedSolid(VertexHelper& vh, const std::array<float, 4>& xs, const std::array<float, 4>& ys,
+                    const Sprite& s)
+{
+    const Texture& t = *s.texture;
+    // Texel columns of the slices, left to right; rows, top to bottom (ys runs bottom up).
+    float c0 = static_cast<float>(s.x), c3 = static_cast<float>(s.x + s.width);
+    float c1 = c0 + s.borderLeft, c2 = c3 - s.borderRight;
+    float r0 = static_cast<float>(s.y), r3 = static_cast<float>(s.y + s.height);
+    float r1 = r0 + s.borderTop, r2 = r3 - s.borderBottom;
+    if (c2 <= c1 || r2 <= r1 || xs[2] <= xs[1] || ys[2] <= ys[1]) return;
+    if (!TexelsOpaque(t, c1, r1, c2, r2)) return;
+    // Walking outwards from the centre one texel column (row) at a time, over the centre's
+    // rows (columns) and one more on each side; the centre's test covered one texel beyond it.
+    int rowFrom = static_cast<int>(std::floor(r1)) - 1, rowTo = static_cast<int>(std::ceil(r2)) + 1;
+    int colFrom = static_cast<int>(std::floor(c1)) - 1, colTo = static_cast<int>(std::ceil(c2)) + 1;
+    auto columnOpaque = [&](int col) { return t.IsOpaque(col, rowFrom, 1, rowTo - rowFrom); };
+    auto rowOpaque = [&](int row) { return t.IsOpaque(colFrom, row, colTo - colFrom, 1); };
+    int left = colFrom; // columns [left, ...) are opaque
+    while (left > static_cast<int>(std::floor(c0)) && columnOpaque(left - 1))
+        --left;
+    int right = colTo; // columns [..., right)
+    while (right < static_cast<int>(std::ceil(c3)) && columnOpaque(right))
+        ++right;
+    int top = rowFrom;
+    while (top > static_cast<int>(std::floor(r0)) && rowOpaque(top - 1))
+        --top;
+    int bottom = rowTo;
+    while (bottom < static_cast<int>(std::ceil(r3)) && rowOpaque(bottom))
+        ++bottom;
+    // A filtered sample at texel coordinate u reads texels floor(u - 0.5) and the next one:
+    // inside the opaque columns [left, right) when u lies in [left + 0.5, right - 0.5].
+    float xLeft = MapTexel(float(left) + 0.5f, c0, c1, xs[0], xs[1]);
+    float xRight = MapTexel(float(right) - 0.5f, c2, c3, xs[2], xs[3]);
+    float yTop = MapTexel(float(top) + 0.5f, r0, r1, ys[3], ys[2]);
+    float yBottom = MapTexel(float(bottom) - 0.5f, r2, r3, ys[1], ys[0]);
+    vh.solid.push_back({xLeft, ys[1], xRight - xLeft, ys[2] - ys[1]});
+    vh.solid.push_back({xs[1], yBottom, xs[2] - xs[1], yTop - yBottom});
+}
+
 void AddSliced(VertexHelper& vh, Rect r, const Sprite& s, float pixelsPerUnit, bool fillCenter, Color c)
 {
     float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
@@ -99,6 +165,7 @@ void AddSliced(VertexHelper& vh, Rect r, const Sprite& s, float pixelsPerUnit, b
     std::array<float, 4> vs{uv.y, uv.y + s.borderBottom / H, uv.y + uv.height - s.borderTop / H,
                             uv.y + uv.height};
 
+    if (fillCenter && s.texture && s.texture->usage == TextureUsage::Static) AddSlicedSolid(vh, xs, ys, s);
     for (int yi = 0; yi < 3; ++yi)
         for (int xi = 0; xi < 3; ++xi)
         {
@@ -107,6 +174,13 @@ void AddSliced(VertexHelper& vh, Rect r, const Sprite& s, float pixelsPerUnit, b
             if (q.width <= 0 || q.height <= 0) continue;
             AddQuad(vh, q, {us[xi], vs[yi], us[xi + 1] - us[xi], vs[yi + 1] - vs[yi]}, c);
         }
+}
+
+// The graphic's own layer: its solid rectangles at the alpha of its colour.
+void AddCovers(VertexHelper& vh, float alpha)
+{
+    for (const Rect& r : vh.solid)
+        vh.covers.push_back({r, alpha, 0});
 }
 
 TrueTypeFont* FontOf(const std::shared_ptr<Font>& font)
@@ -136,16 +210,24 @@ void Image::OnPopulateMesh(VertexHelper& vh) const
     if (!_sprite || !_sprite->texture)
     {
         AddQuad(vh, r, {0, 0, 1, 1}, c);
+        vh.solid.push_back(r);
+        AddCovers(vh, c.a);
         return;
     }
     if (_type == Type::Sliced && _sprite->HasBorder())
     {
         AddSliced(vh, r, *_sprite, _pixelsPerUnit, _fillCenter, c);
+        AddCovers(vh, c.a);
         return;
     }
     if (_preserveAspect)
         r = FitToSpriteAspect(r, *_sprite, GetRect() ? GetRect()->Pivot() : Vec2{0.5f, 0.5f});
     AddQuad(vh, r, SpriteUv(*_sprite), c);
+    const Sprite& s = *_sprite;
+    if (s.texture->usage == TextureUsage::Static &&
+        TexelsOpaque(*s.texture, float(s.x), float(s.y), float(s.x + s.width), float(s.y + s.height)))
+        vh.solid.push_back(r);
+    AddCovers(vh, c.a);
 }
 
 void Image::SetNativeSize()

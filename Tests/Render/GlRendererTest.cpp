@@ -236,3 +236,48 @@ TEST(Fontconfig, InstalledFamiliesAreFoundAndSubstitutesRefused)
     EXPECT_FALSE(FindFontWithFontconfig("Tavlo No Such Family").has_value());
     EXPECT_FALSE(FindFontWithFontconfig("").has_value());
 }
+
+// A static texture (a sprite atlas) lets its CPU pixels go once it is uploaded and draws on
+// from its GL copy; a dynamic one keeps them for its writers. A second renderer that meets
+// the released texture draws it white (with a log line) instead of reading freed pixels.
+TEST(GlRenderer, StaticTexturesReleaseTheirPixelsAfterTheUpload)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    Testing::Runtime rt(64, 64);
+    auto renderer = MakeRenderer(*gl);
+    ASSERT_NE(renderer, nullptr);
+    GlRenderer* r = renderer.get();
+    rt.SetRenderer(std::move(renderer));
+    auto atlas = SolidTexture(20, 200, 90);
+    atlas->usage = TextureUsage::Static;
+    auto painting = SolidTexture(200, 20, 20);
+    RawImage* raw = FullScreenRawImage(atlas);
+    rt.Step(1);
+    EXPECT_TRUE(atlas->PixelsReleased());
+    EXPECT_TRUE(std::as_const(*atlas).Pixels().empty());
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        rt.Step(1);
+        EXPECT_EQ(r->LastUploads(), 0);
+        ASSERT_TRUE(r->ReadPixels(px, w, h));
+        EXPECT_EQ(px[(32 * 64 + 32) * 4 + 1], 200) << frame;
+    }
+    raw->SetTexture(painting);
+    rt.Step(1);
+    EXPECT_FALSE(painting->PixelsReleased());
+    EXPECT_EQ(std::as_const(*painting).Pixels().size(), 2u * 2u * 4u);
+
+    raw->SetTexture(atlas);
+    Testing::Runtime other(64, 64);
+    auto second = MakeRenderer(*gl);
+    ASSERT_NE(second, nullptr);
+    GlRenderer* r2 = second.get();
+    other.SetRenderer(std::move(second));
+    FullScreenRawImage(atlas);
+    other.Step(1);
+    ASSERT_TRUE(r2->ReadPixels(px, w, h));
+    EXPECT_EQ(px[(32 * 64 + 32) * 4], 255); // white
+}

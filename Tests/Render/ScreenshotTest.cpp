@@ -14,6 +14,7 @@
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Tour/Tour.h"
+#include "Tests/Render/ImageDifference.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
@@ -27,34 +28,6 @@ using namespace KidGameTavlo::Engine;
 namespace
 {
 const std::string kReference = std::string(TAVLO_SOURCE_DIR) + "/Tests/Render/Reference/showcase.png";
-
-struct Difference
-{
-    double differingFraction = 0;
-    double meanAbs = 0;
-};
-
-Difference Compare(const PixelImage& a, const PixelImage& b)
-{
-    Difference d;
-    size_t n = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
-    size_t differing = 0;
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) // alpha dropped
-        {
-            int diff = std::abs(int(a.rgba[i * 4 + c]) - int(b.rgba[i * 4 + c]));
-            worst = std::max(worst, diff);
-            sum += diff;
-        }
-        if (worst > 24) ++differing;
-    }
-    d.differingFraction = double(differing) / double(n);
-    d.meanAbs = sum / double(n * 3);
-    return d;
-}
 
 bool HaveGl()
 {
@@ -88,7 +61,7 @@ TEST(Screenshot, ShowcaseMatchesReference)
     }
     ASSERT_EQ(reference.width, actual.width);
     ASSERT_EQ(reference.height, actual.height);
-    Difference d = Compare(actual, reference);
+    KidGameTavlo::Tests::ImageDifference d = KidGameTavlo::Tests::CompareImages(actual, reference);
     if (d.differingFraction > 0.005 || d.meanAbs > 1.5) WritePng(actualPath, actual);
     EXPECT_LE(d.differingFraction, 0.005) << "this run is at " << actualPath;
     EXPECT_LE(d.meanAbs, 1.5) << "this run is at " << actualPath;

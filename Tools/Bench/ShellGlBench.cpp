@@ -3,14 +3,36 @@
 //                                   (EGL surfaceless, llvmpipe without a GPU), caches emptied,
 //                                   shaders compiled and textures uploaded inside the
 //                                   measurement
+//   BM_ShellGl_Frame/<screen>       one GL frame of a still screen at 1920 x 1080 on the
+//                                   offscreen context (llvmpipe: the rasteriser is the cost),
+//                                   synchronised by reading one pixel back; screens: 0 the
+//                                   menu, 1 its second page, 2 the level grid, 3 Colour Sort,
+//                                   4 Bubble Pop, 5 the celebration. Counters: draw calls and
+//                                   the fragments of the frame in screens (UiBatcher's count).
+//                                   Run with LP_NUM_THREADS=2 for a two-core machine; set
+//                                   TAVLO_BENCH_WHOLE_LAYERS=1 to draw every layer whole (the
+//                                   frame before hidden layers were cut away)
+//   BM_ShellGl_RssAfterBoot         resident memory (MiB, counter rss_mib) of this process
+//                                   once the menu is drawn by the GL renderer, the atlases
+//                                   uploaded (what is left of their CPU copies included), and
+//                                   before the GL renderer drew anything (rss_before_gl_mib);
+//                                   run it alone (--benchmark_filter) for a clean figure
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidMainMenuView.h"
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Testing/Runtime.h"
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -57,5 +79,113 @@ void BM_Shell_StartupOffscreenGl(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Shell_StartupOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Empties the caches before a shell boots, so that its atlases are its own.
+const char* Fresh(const char* tag)
+{
+    DropCaches();
+    return tag;
+}
+
+// This process's resident memory in MiB.
+double ResidentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key)
+    {
+        if (key == "VmRSS:")
+        {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
+
+// The shell headless with the GL renderer on the shared offscreen context in place of the
+// batching one; nullptr renderer when there is no GL.
+struct GlShell
+{
+    Bench::HeadlessShell shell;
+    Engine::GlRenderer* renderer = nullptr;
+
+    double rssBeforeGl = 0; // MiB once booted on the batching renderer, atlases decoded
+
+    explicit GlShell(const char* tag) : shell(Fresh(tag), 7)
+    {
+        rssBeforeGl = ResidentMiB();
+        Engine::OffscreenGl* gl = Engine::SharedOffscreenGl(1920, 1080);
+        if (!gl) return;
+        auto r = std::make_unique<Engine::GlRenderer>();
+        if (!r->Init(gl->Dialect())) return;
+        r->SetFramebuffer(gl->Framebuffer());
+        if (const char* whole = std::getenv("TAVLO_BENCH_WHOLE_LAYERS"); whole && std::string(whole) == "1")
+            r->Canvases().Batcher().SetCutHidden(false);
+        renderer = r.get();
+        shell.rt->SetRenderer(std::move(r));
+        shell.rt->StepSeconds(1.0);
+    }
+    ~GlShell() { shell.rt.reset(); } // the renderer goes while the context is current
+};
+
+void BM_ShellGl_Frame(benchmark::State& state)
+{
+    GlShell w("shell_gl_frame");
+    if (!Bench::Require(state, w.renderer != nullptr && w.shell.app != nullptr, "no GL shell")) return;
+    Core::KidGameApp* app = w.shell.app;
+    auto& rt = *w.shell.rt;
+    switch (state.range(0))
+    {
+    case 1:
+        app->MenuView()->ShowPage(1, false, 0);
+        break;
+    case 2:
+        app->ShowLevelSelect(app->FindGame("01_ConnectDots"));
+        break;
+    case 3:
+        app->LaunchGame("04_Game", 0);
+        break;
+    case 4:
+        app->LaunchGame("15_Game", 0);
+        break;
+    case 5:
+        app->LaunchGame("15_Game", 0);
+        rt.StepSeconds(0.5);
+        if (app->ActiveChrome()) app->ActiveChrome()->ShowLevelCompleted();
+        break;
+    default:
+        break;
+    }
+    rt.StepSeconds(1.4);
+    uint8_t pixel[4];
+    for (auto _ : state)
+    {
+        w.renderer->RenderFrame(rt.GetWorld());
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel); // waits for the frame
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+    static const char* names[] = {"menu",        "menu_page2", "level_grid",
+                                  "colour_sort", "bubble_pop", "celebration"};
+    state.SetLabel(names[state.range(0)]);
+    state.counters["draw_calls"] = w.renderer->LastDrawCalls();
+    state.counters["fragments_screens"] =
+        w.renderer->Canvases().Batcher().FragmentCount() / (1920.0 * 1080.0);
+}
+BENCHMARK(BM_ShellGl_Frame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
+
+void BM_ShellGl_RssAfterBoot(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GlShell w("shell_gl_rss");
+        if (!Bench::Require(state, w.renderer != nullptr, "no GL shell")) return;
+        state.counters["rss_mib"] = ResidentMiB();
+        state.counters["rss_before_gl_mib"] = w.rssBeforeGl;
+    }
+}
+BENCHMARK(BM_ShellGl_RssAfterBoot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "Engine/Platform/Gl/GlTextureCache.h"
 
+#include "Engine/Base/Log.h"
 #include "Engine/Render/Texture.h"
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace KidGameTavlo::Engine
 {
@@ -47,6 +52,12 @@ bool GlTextureCache::Init()
 
 int GlTextureCache::ReleaseDead()
 {
+#if defined(__GLIBC__)
+    // Atlases are megabytes each; once glibc's malloc has raised its mmap threshold above
+    // that, their freed pixels stay in the heap. Give them back to the system.
+    if (_releasedPixels) malloc_trim(0);
+#endif
+    _releasedPixels = false;
     return _table.ReleaseDead([](GlTexture& copy) { FreeCopy(copy); });
 }
 
@@ -64,6 +75,14 @@ uint32_t GlTextureCache::NameOf(const Texture* texture)
 
 uint32_t GlTextureCache::Prepare(const Texture* texture)
 {
+    if (texture && _ready && texture->PixelsReleased() && !_table.Find(texture->Id()) &&
+        std::find(_warnedReleased.begin(), _warnedReleased.end(), texture->Id()) == _warnedReleased.end())
+    {
+        // Another renderer uploaded it and let its pixels go: nothing left to upload here.
+        _warnedReleased.push_back(texture->Id());
+        LogWarning("Render",
+                   "texture '" + texture->Name() + "' has no pixels left to upload; it draws white");
+    }
     if (!texture || !_ready || !HasValidPixels(*texture)) return NameOf(texture);
     GlTexture& copy = _table.FindOrAdd(texture->Id());
     if (copy.version != texture->Version()) Upload(*texture, copy);
@@ -127,5 +146,14 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
     _uploadedBytes += n;
     copy.version = t.Version();
     ++_uploads;
+    // A static texture is written once: the GL copy is all it needs from now on.
+    if (t.usage == TextureUsage::Static && !partial)
+    {
+        t.ReleasePixels();
+        _releasedPixels = true;
+    }
+    // The scratch of a whole atlas is megabytes: keep only what the small uploads (glyph
+    // rows) need again.
+    if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
 }
 } // namespace KidGameTavlo::Engine

@@ -2,7 +2,9 @@
 // is made the first time a frame samples the texture, re-sent when the texture's version
 // moved (only the changed rows when the size stayed), and freed at the start of the frame
 // after the texture died, or when the cache goes. Pixels are premultiplied on the way up:
-// textures keep straight alpha for their writers.
+// textures keep straight alpha for their writers. A static texture (TextureUsage::Static)
+// lets its CPU pixels go once it is uploaded whole (Texture::ReleasePixels), and the upload
+// scratch buffer does not stay larger than kKeptScratchBytes.
 //
 // Every call needs the cache's GL context current (the renderer's frame, its destructor).
 #pragma once
@@ -33,7 +35,8 @@ public:
     uint32_t Prepare(const Texture* texture);
     // The GL name of the texture's copy as it is (white when it has none).
     uint32_t NameOf(const Texture* texture);
-    // Frees the copies of textures that died; call at the start of a frame.
+    // Frees the copies of textures that died (and hands the pixels static textures let go of
+    // in the last frame back to the system); call at the start of a frame.
     int ReleaseDead();
 
     // Uploads since the last ResetCounters, and their size in bytes.
@@ -50,6 +53,7 @@ private:
         int width = 0, height = 0;
         uint64_t version = 0; // the texture's version this copy holds (0: nothing yet)
     };
+    static constexpr size_t kKeptScratchBytes = 256 * 1024;
     void Upload(const Texture& texture, GlTexture& copy);
     GpuObjectTable<GlTexture> _table;
     uint32_t _white = 0;
@@ -57,5 +61,7 @@ private:
     int _uploads = 0;
     size_t _uploadedBytes = 0;
     std::vector<uint8_t> _scratch;
+    std::vector<RenderResourceId> _warnedReleased; // ids of released textures logged once
+    bool _releasedPixels = false;                  // since the last ReleaseDead
 };
 } // namespace KidGameTavlo::Engine
