@@ -9,9 +9,12 @@
 //   BM_Render3D_SlideFrame_GL       the whole frame on the offscreen GL context (llvmpipe
 //                                   without a GPU) at 1920 x 1080 with a 2D chrome (top bar,
 //                                   texts, a button) drawn over it, synchronised by reading
-//                                   one pixel back. Args: shadow map size (0: shadows off),
-//                                   scene samples (0: automatic, 1 on llvmpipe). Run with and without
-//                                   LP_NUM_THREADS=2.
+//                                   one pixel back. Args: shadow map size (0: shadows off, -1:
+//                                   no 3D world, the chrome over the clear colour only),
+//                                   scene samples (0: automatic, 1 on llvmpipe), toys moving (1)
+//                                   or a still scene (0: the shadow map is reused). Run with
+//                                   and without LP_NUM_THREADS=2. all_threads_ms is the CPU time
+//                                   of every thread per frame (the rasteriser's threads too).
 #include "Core/Kid3DStageContext.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
@@ -200,6 +203,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     int shadowSize = static_cast<int>(state.range(0));
     if (shadowSize == 0)
         scene.stage->WorldRoot()->Find("SunKeyLight")->GetComponent<Light>()->shadows = LightShadows::None;
+    if (shadowSize < 0) scene.stage->WorldRoot()->SetActive(false); // the chrome over the clear colour only
     auto renderer = std::make_unique<GlRenderer>();
     renderer->Init(gl->Dialect());
     renderer->SetFramebuffer(gl->Framebuffer());
@@ -211,6 +215,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     }
     if (shadowSize > 0) r->Pass3D()->SetShadowMapSize(shadowSize);
     r->Pass3D()->requestedSamples = static_cast<int>(state.range(1));
+    bool moving = state.range(2) != 0;
     scene.rt.SetRenderer(std::move(renderer));
     scene.rt.Step(2);
     uint8_t pixel[4];
@@ -218,7 +223,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     double processCpu = ProcessCpuSeconds();
     for (auto _ : state)
     {
-        scene.Move(++frame);
+        if (moving) scene.Move(++frame);
         scene.rt.GetWorld().UpdateLayout();
         r->RenderFrame(scene.rt.GetWorld());
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -237,13 +242,17 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     }
     state.counters["draw_calls"] = r->LastDrawCalls();
     state.counters["samples"] = r->Pass3D()->Samples();
+    state.counters["copies"] = r->Pass3D()->CopiesIntoTarget() ? 1 : 0;
+    state.counters["shadow_reused"] = r->Pass3D()->LastShadowReuses();
     state.SetLabel(CurrentGlRendererName());
 }
 BENCHMARK(BM_Render3D_SlideFrame_GL)
-    ->Args({2048, 0})
-    ->Args({1024, 0})
-    ->Args({0, 0})
-    ->Args({2048, 4})
+    ->Args({2048, 0, 1})
+    ->Args({1024, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({2048, 4, 1})
+    ->Args({2048, 0, 0})
+    ->Args({-1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace
