@@ -452,6 +452,12 @@ bool Gl3DPass::TargetHasDepth(uint32_t targetFbo, int& colorType, int& colorName
     {
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
                                               &depthType);
+        // Some drivers name a default depth buffer that has no bits: ask for them too.
+        GLint bits = 0;
+        if (depthType != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        if (bits < 16) depthType = GL_NONE;
     }
     else
     {
