@@ -5,6 +5,7 @@
 #include "Engine/Scene3D/Light.h"
 #include "Engine/Scene3D/Mesh.h"
 #include "Engine/Scene3D/MeshRenderer.h"
+#include "Engine/Scene3D/Primitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,25 @@ void Corners(const Bounds& b, Vec3 out[8])
     for (int i = 0; i < 8; ++i)
         out[i] = b.center + Vec3{(i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
                                  (i & 4) ? b.extents.z : -b.extents.z};
+}
+
+// The coarsest level of detail of a round primitive whose outline stays within half a pixel
+// (or shadow texel) of the true circle at the given radius in pixels: a polygon of n
+// sides strays r (1 - cos(pi / n)), about r (pi / n)^2 / 2, from it.
+int DetailFor(float radiusPixels)
+{
+    constexpr float kTolerance = 0.5f;
+    float needed = kPi * std::sqrt(std::max(radiusPixels, 0.0f) / (2 * kTolerance));
+    int level = 0;
+    while (level + 1 < Primitives::kDetailLevels &&
+           static_cast<float>(Primitives::SegmentsAt(level + 1)) >= needed)
+        ++level;
+    return level;
+}
+
+float MaxExtent(const Bounds& b)
+{
+    return std::max(b.extents.x, std::max(b.extents.y, b.extents.z));
 }
 
 struct Box
@@ -189,6 +209,24 @@ bool Render3D::Build(const World& world)
         }
         (surface.transparent ? f.transparent : f.opaque).push_back(d);
     }
+    // Round primitives small on screen draw coarser copies: w of the nearest point of the
+    // box gives the pixels per world unit, for perspective and orthographic alike.
+    const float pixelsPerUnitAtW = f.projection(1, 1) * 0.5f * static_cast<float>(f.height);
+    auto screenDetail = [&](Draw3D& d)
+    {
+        if (!d.mesh->IsBuiltin()) return;
+        Bounds wb = d.mesh->GetBounds().Transformed(d.model);
+        float radius = MaxExtent(wb);
+        float nearest = std::max(d.depth - radius, std::max(1e-3f, camera->nearClipPlane));
+        float w = f.projection(3, 2) * nearest + f.projection(3, 3);
+        if (!(w > 1e-6f)) return;
+        d.mesh = Primitives::AtDetail(d.mesh, DetailFor(radius * pixelsPerUnitAtW / w));
+        d.meshId = d.mesh->Id();
+    };
+    for (Draw3D& d : f.opaque)
+        screenDetail(d);
+    for (Draw3D& d : f.transparent)
+        screenDetail(d);
     std::sort(f.opaque.begin(), f.opaque.end(),
               [](const Draw3D& a, const Draw3D& b) { return a.depth < b.depth; });
     std::stable_sort(f.transparent.begin(), f.transparent.end(),
@@ -252,5 +290,13 @@ void Render3D::FitShadow(const Camera& camera, float nearZ, float farZ)
         Mat4::Orthographic(left, left + size, bottom, bottom + size, nearL, farL) * lightView;
     f.shadowTexelWorld = texel;
     f.shadows = FiniteMatrix(f.lightViewProjection);
+    // Casters' round primitives at the detail their size in shadow texels needs.
+    for (Draw3D& d : f.casters)
+    {
+        if (!d.mesh->IsBuiltin()) continue;
+        float radius = MaxExtent(d.mesh->GetBounds().Transformed(d.model));
+        d.mesh = Primitives::AtDetail(d.mesh, DetailFor(radius / texel));
+        d.meshId = d.mesh->Id();
+    }
 }
 } // namespace KidGameTavlo::Engine

@@ -4,6 +4,7 @@
 #include "Engine/Scene3D/Material.h"
 #include "Engine/Scene3D/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,87 +57,91 @@ struct Builder
     }
 };
 
-constexpr int kSegments = 32; // around y
-constexpr int kRings = 18;    // pole to pole on the sphere
+// Segments around y and rings pole to pole (on the sphere; the capsule has half as many per
+// hemisphere) of each level of detail, level 0 the full one.
+constexpr int kSegments[Primitives::kDetailLevels] = {32, 24, 16, 10};
+constexpr int kRings[Primitives::kDetailLevels] = {18, 14, 10, 6};
 
 // Rings of a round surface: for each ring (y, radius, normal y/xz mix) a row of vertices.
-void RoundRows(Builder& b, const std::vector<Vec3>& profile, const std::vector<Vec2>& normals, float v0,
-               float v1)
+void RoundRows(Builder& b, int segments, const std::vector<Vec3>& profile, const std::vector<Vec2>& normals,
+               float v0, float v1)
 {
     // profile[i] = (radius, y, -), normals[i] = (radial, y) of ring i.
     uint32_t first = static_cast<uint32_t>(b.v.size());
     size_t rows = profile.size();
     for (size_t i = 0; i < rows; ++i)
-        for (int j = 0; j <= kSegments; ++j)
+        for (int j = 0; j <= segments; ++j)
         {
-            float a = 2 * kPi * static_cast<float>(j) / kSegments;
+            float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
             float c = std::cos(a), s = std::sin(a);
             Vec3 p{profile[i].x * c, profile[i].y, profile[i].x * s};
             Vec3 nn = Vec3{normals[i].x * c, normals[i].y, normals[i].x * s}.Normalized();
             float t = rows > 1 ? static_cast<float>(i) / static_cast<float>(rows - 1) : 0;
-            b.Add(p, nn, {static_cast<float>(j) / kSegments, v0 + (v1 - v0) * t});
+            b.Add(p, nn, {static_cast<float>(j) / static_cast<float>(segments), v0 + (v1 - v0) * t});
         }
-    uint32_t stride = kSegments + 1;
+    uint32_t stride = static_cast<uint32_t>(segments) + 1;
     for (size_t i = 0; i + 1 < rows; ++i)
-        for (uint32_t j = 0; j < static_cast<uint32_t>(kSegments); ++j)
+        for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j)
         {
             uint32_t a = first + static_cast<uint32_t>(i) * stride + j;
             b.Quad(a, a + 1, a + 1 + stride, a + stride);
         }
 }
 
-std::shared_ptr<Mesh> MakeSphere()
+std::shared_ptr<Mesh> MakeSphere(int level)
 {
     Builder b;
     std::vector<Vec3> profile;
     std::vector<Vec2> normals;
-    for (int i = 0; i <= kRings; ++i)
+    const int rings = kRings[level];
+    for (int i = 0; i <= rings; ++i)
     {
-        float th = kPi * static_cast<float>(i) / kRings; // 0 at the top
+        float th = kPi * static_cast<float>(i) / static_cast<float>(rings); // 0 at the top
         profile.push_back({0.5f * std::sin(th), 0.5f * std::cos(th), 0});
         normals.push_back({std::sin(th), std::cos(th)});
     }
-    RoundRows(b, profile, normals, 1, 0);
+    RoundRows(b, kSegments[level], profile, normals, 1, 0);
     return b.Finish("Sphere");
 }
 
-std::shared_ptr<Mesh> MakeCapsule()
+std::shared_ptr<Mesh> MakeCapsule(int level)
 {
     Builder b;
     std::vector<Vec3> profile;
     std::vector<Vec2> normals;
-    const int half = kRings / 2;
+    const int half = kRings[level] / 2;
     for (int i = 0; i <= half; ++i) // top hemisphere around y = 0.5
     {
-        float th = 0.5f * kPi * static_cast<float>(i) / half;
+        float th = 0.5f * kPi * static_cast<float>(i) / static_cast<float>(half);
         profile.push_back({0.5f * std::sin(th), 0.5f + 0.5f * std::cos(th), 0});
         normals.push_back({std::sin(th), std::cos(th)});
     }
     for (int i = 0; i <= half; ++i) // bottom hemisphere around y = -0.5
     {
-        float th = 0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / half;
+        float th = 0.5f * kPi + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(half);
         profile.push_back({0.5f * std::sin(th), -0.5f + 0.5f * std::cos(th), 0});
         normals.push_back({std::sin(th), std::cos(th)});
     }
-    RoundRows(b, profile, normals, 1, 0);
+    RoundRows(b, kSegments[level], profile, normals, 1, 0);
     return b.Finish("Capsule");
 }
 
-std::shared_ptr<Mesh> MakeCylinder()
+std::shared_ptr<Mesh> MakeCylinder(int level)
 {
     Builder b;
-    RoundRows(b, {{0.5f, 1, 0}, {0.5f, -1, 0}}, {{1, 0}, {1, 0}}, 1, 0);
+    const int segments = kSegments[level];
+    RoundRows(b, segments, {{0.5f, 1, 0}, {0.5f, -1, 0}}, {{1, 0}, {1, 0}}, 1, 0);
     for (float y : {1.0f, -1.0f})
     {
         uint32_t centre = b.Add({0, y, 0}, {0, y, 0}, {0.5f, 0.5f});
         uint32_t first = static_cast<uint32_t>(b.v.size());
-        for (int j = 0; j <= kSegments; ++j)
+        for (int j = 0; j <= segments; ++j)
         {
-            float a = 2 * kPi * static_cast<float>(j) / kSegments;
+            float a = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
             b.Add({0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, y, 0},
                   {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }
-        for (uint32_t j = 0; j < static_cast<uint32_t>(kSegments); ++j)
+        for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j)
             b.Triangle(centre, first + j, first + j + 1);
     }
     return b.Finish("Cylinder");
@@ -162,25 +167,62 @@ std::shared_ptr<Mesh> MakeCube()
 }
 } // namespace
 
+namespace
+{
+// Every level of every kind, made together on first use and kept for the whole run (never
+// destroyed: nodes may outlive statics). The cube has one level.
+struct SharedPrimitives
+{
+    std::shared_ptr<Mesh> round[3][Primitives::kDetailLevels]; // sphere, capsule, cylinder
+    std::shared_ptr<Mesh> cube = MakeCube();
+    SharedPrimitives()
+    {
+        for (int level = 0; level < Primitives::kDetailLevels; ++level)
+        {
+            round[0][level] = MakeSphere(level);
+            round[1][level] = MakeCapsule(level);
+            round[2][level] = MakeCylinder(level);
+        }
+    }
+};
+
+const SharedPrimitives& Shared()
+{
+    static auto* shared = new SharedPrimitives();
+    return *shared;
+}
+} // namespace
+
 const std::shared_ptr<Mesh>& Primitives::Get(PrimitiveType type)
 {
-    // Made once and kept for the whole run (never destroyed: nodes may outlive statics).
-    static auto* sphere = new std::shared_ptr<Mesh>(MakeSphere());
-    static auto* capsule = new std::shared_ptr<Mesh>(MakeCapsule());
-    static auto* cylinder = new std::shared_ptr<Mesh>(MakeCylinder());
-    static auto* cube = new std::shared_ptr<Mesh>(MakeCube());
+    const SharedPrimitives& p = Shared();
     switch (type)
     {
     case PrimitiveType::Sphere:
-        return *sphere;
+        return p.round[0][0];
     case PrimitiveType::Capsule:
-        return *capsule;
+        return p.round[1][0];
     case PrimitiveType::Cylinder:
-        return *cylinder;
+        return p.round[2][0];
     case PrimitiveType::Cube:
         break;
     }
-    return *cube;
+    return p.cube;
+}
+
+int Primitives::SegmentsAt(int level)
+{
+    return kSegments[std::clamp(level, 0, kDetailLevels - 1)];
+}
+
+const Mesh* Primitives::AtDetail(const Mesh* mesh, int level)
+{
+    if (!mesh || !mesh->IsBuiltin() || level <= 0) return mesh;
+    level = std::min(level, kDetailLevels - 1);
+    const SharedPrimitives& p = Shared();
+    for (const auto& kind : p.round)
+        if (kind[0].get() == mesh) return kind[level].get();
+    return mesh;
 }
 
 std::shared_ptr<Mesh> Primitives::PuffyStar(float outerR, float innerR, float depth)

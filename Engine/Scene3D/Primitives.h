@@ -32,6 +32,14 @@ struct Primitives
 {
     // The shared mesh of the kind.
     static const std::shared_ptr<Mesh>& Get(PrimitiveType type);
+    // Coarser copies of the round kinds, for the renderer to draw what is small on screen
+    // (or in the shadow map): level 0 is Get(type) itself with 32 segments around y, levels 1
+    // to 3 have 24, 16 and 10 (and proportionally fewer rings). Made together with the shared
+    // meshes, never released. AtDetail gives mesh itself for level 0, for a mesh that is not a
+    // shared round primitive and for the cube.
+    static constexpr int kDetailLevels = 4;
+    static int SegmentsAt(int level);
+    static const Mesh* AtDetail(const Mesh* mesh, int level);
     // A new node under parent (a root when null), local values identity, drawing the shared
     // mesh with the default material.
     static Node* Create(PrimitiveType type, std::string name, Node* parent = nullptr);

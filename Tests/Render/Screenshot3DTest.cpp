@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 using namespace KidGameTavlo::Engine;
@@ -177,4 +178,72 @@ TEST(Screenshot3D, ShadowsTouchTheirCasterWithSoftEdgesAndNoAcne)
         if (v > dark + 8 && v < light - 8) ++inBetween;
     }
     EXPECT_GE(inBetween, 2) << "a hard, aliased shadow edge";
+}
+
+// Frame to frame on llvmpipe: the scene is drawn straight into the offscreen target (no
+// copy); a still scene reuses its shadow map and looks the same; a caster that moves makes
+// the map be drawn again, and its shadow moves with it.
+TEST(Screenshot3D, StillScenesReuseTheShadowMapAndMovedCastersRedrawIt)
+{
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    OffscreenGl* gl = SharedOffscreenGl(320, 240);
+    ASSERT_NE(gl, nullptr);
+    Testing::Runtime rt(320, 240);
+    auto renderer = std::make_unique<GlRenderer>();
+    ASSERT_TRUE(renderer->Init(gl->Dialect()));
+    renderer->SetFramebuffer(gl->Framebuffer());
+    GlRenderer* r = renderer.get();
+    rt.SetRenderer(std::move(renderer));
+    ASSERT_NE(r->Pass3D(), nullptr);
+
+    RenderSettings::Current().ambientMode = AmbientMode::Flat;
+    RenderSettings::Current().ambientSkyColor = {0.35f, 0.35f, 0.35f, 1};
+    Node* camNode = Node::Create("Cam");
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->SetMainTag(true);
+    cam->orthographic = true;
+    cam->orthographicSize = 6;
+    camNode->SetPosition({0, 14, 0});
+    camNode->LookAt({0, 0, 0});
+    Node* sun = Node::Create("Sun");
+    sun->SetLocalEulerAngles({45, 0, 0});
+    Light* light = sun->AddComponent<Light>();
+    light->shadows = LightShadows::Soft;
+    light->shadowStrength = 1;
+    Node* ground = Primitives::Create(PrimitiveType::Cube, "Ground");
+    ground->SetPosition({0, -0.5f, 0});
+    ground->SetLocalScale({40, 1, 40});
+    Node* box = Primitives::Create(PrimitiveType::Cube, "Box");
+    box->SetPosition({-2, 1, 0});
+    box->SetLocalScale({2, 2, 2});
+    // The box's shadow covers z 1..3 behind it (x -3..-1 here, x 1..3 once moved).
+    Vec2 left = cam->WorldToScreenPoint({-2, 0, 2}).xy(), right = cam->WorldToScreenPoint({2, 0, 2}).xy();
+    auto frame = [&]
+    {
+        rt.Step(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(r->ReadPixels(rgba, w, h));
+        return rgba;
+    };
+    auto luma = [](const std::vector<uint8_t>& img, Vec2 s)
+    {
+        size_t i = (static_cast<size_t>(239 - int(s.y)) * 320 + static_cast<size_t>(s.x)) * 4;
+        return Luma({img[i], img[i + 1], img[i + 2]});
+    };
+
+    std::vector<uint8_t> first = frame();
+    EXPECT_EQ(r->Pass3D()->LastShadowReuses(), 0);
+    EXPECT_FALSE(r->Pass3D()->CopiesIntoTarget()) << "drawn straight into the target";
+    EXPECT_LT(luma(first, left), luma(first, right) - 40) << "the shadow behind the box";
+
+    std::vector<uint8_t> still = frame();
+    EXPECT_EQ(r->Pass3D()->LastShadowReuses(), 1) << "nothing moved: the map is reused";
+    EXPECT_EQ(still, first);
+
+    box->SetPosition({2, 1, 0});
+    std::vector<uint8_t> moved = frame();
+    EXPECT_EQ(r->Pass3D()->LastShadowReuses(), 0) << "a caster moved: the map is drawn again";
+    EXPECT_GT(luma(moved, left), luma(moved, right) + 40) << "the shadow moved with the box";
+    RenderSettings::Reset();
 }

@@ -9,16 +9,21 @@
 //   BM_Render3D_SlideFrame_GL       the whole frame on the offscreen GL context (llvmpipe
 //                                   without a GPU) at 1920 x 1080 with a 2D chrome (top bar,
 //                                   texts, a button) drawn over it, synchronised by reading
-//                                   one pixel back. Args: shadow map size (0: shadows off),
-//                                   scene samples (0: automatic, 1 on llvmpipe). Run with and without
-//                                   LP_NUM_THREADS=2.
+//                                   one pixel back. Args: shadow map size (0: shadows off, -1:
+//                                   no 3D world, the chrome over the clear colour only),
+//                                   scene samples (0: automatic, 1 on llvmpipe), toys moving (1)
+//                                   or a still scene (0: the shadow map is reused). Run with
+//                                   and without LP_NUM_THREADS=2. all_threads_ms is the CPU time
+//                                   of every thread per frame (the rasteriser's threads too).
 #include "Core/Kid3DStageContext.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/PngFile.h"
 #include "Engine/Render/Render3D.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Scene3D/Mesh.h"
 #include "Engine/Scene3D/MeshRenderer.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
@@ -33,13 +38,23 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace
 {
 using namespace KidGameTavlo::Engine;
+
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 using KidGameTavlo::Core::Kid3DStageContext;
 namespace Slide = KidGameTavlo::Games::ToySlide3D;
 
@@ -127,6 +142,17 @@ void BM_Render3D_Cpu_BusiestSlide(benchmark::State& state)
     state.counters["draws"] = double(r.Frame().opaque.size() + r.Frame().transparent.size());
     state.counters["casters"] = double(r.Frame().casters.size());
     state.counters["culled"] = r.Frame().culled;
+    // Triangles sent to the GL in the scene and into the shadow map (the level of detail of
+    // the round primitives included).
+    auto triangles = [](const std::vector<Draw3D>& list)
+    {
+        size_t n = 0;
+        for (const Draw3D& d : list)
+            n += d.mesh->Triangles().size() / 3;
+        return double(n);
+    };
+    state.counters["scene_tris"] = triangles(r.Frame().opaque) + triangles(r.Frame().transparent);
+    state.counters["caster_tris"] = triangles(r.Frame().casters);
 }
 BENCHMARK(BM_Render3D_Cpu_BusiestSlide)->Unit(benchmark::kMicrosecond);
 
@@ -177,6 +203,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     int shadowSize = static_cast<int>(state.range(0));
     if (shadowSize == 0)
         scene.stage->WorldRoot()->Find("SunKeyLight")->GetComponent<Light>()->shadows = LightShadows::None;
+    if (shadowSize < 0) scene.stage->WorldRoot()->SetActive(false); // the chrome over the clear colour only
     auto renderer = std::make_unique<GlRenderer>();
     renderer->Init(gl->Dialect());
     renderer->SetFramebuffer(gl->Framebuffer());
@@ -188,27 +215,44 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     }
     if (shadowSize > 0) r->Pass3D()->SetShadowMapSize(shadowSize);
     r->Pass3D()->requestedSamples = static_cast<int>(state.range(1));
+    bool moving = state.range(2) != 0;
     scene.rt.SetRenderer(std::move(renderer));
     scene.rt.Step(2);
     uint8_t pixel[4];
     int frame = 0;
+    double processCpu = ProcessCpuSeconds();
     for (auto _ : state)
     {
-        scene.Move(++frame);
+        if (moving) scene.Move(++frame);
         scene.rt.GetWorld().UpdateLayout();
         r->RenderFrame(scene.rt.GetWorld());
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel[0]);
     }
+    // The CPU time of every thread (llvmpipe's rasteriser threads too) per frame: the work
+    // itself, which a loaded machine does not inflate the way it inflates the wall time.
+    state.counters["all_threads_ms"] =
+        benchmark::Counter((ProcessCpuSeconds() - processCpu) * 1e3 /
+                           static_cast<double>(std::max<int64_t>(1, state.iterations())));
+    if (const char* dump = std::getenv("TAVLO_BENCH_DUMP"))
+    {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        if (r->ReadPixels(rgba, w, h)) WritePng(dump, rgba.data(), w, h);
+    }
     state.counters["draw_calls"] = r->LastDrawCalls();
     state.counters["samples"] = r->Pass3D()->Samples();
+    state.counters["copies"] = r->Pass3D()->CopiesIntoTarget() ? 1 : 0;
+    state.counters["shadow_reused"] = r->Pass3D()->LastShadowReuses();
     state.SetLabel(CurrentGlRendererName());
 }
 BENCHMARK(BM_Render3D_SlideFrame_GL)
-    ->Args({2048, 0})
-    ->Args({1024, 0})
-    ->Args({0, 0})
-    ->Args({2048, 4})
+    ->Args({2048, 0, 1})
+    ->Args({1024, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({2048, 4, 1})
+    ->Args({2048, 0, 0})
+    ->Args({-1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace

@@ -27,16 +27,33 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec3 uLightDir[2];
+uniform vec4 uShadow;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vShadowCoord;
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vec3 n = uNormalMatrix * aNormal;
+    vNormal = n;
     vColor = vec4(aColor.rgb * aColor.rgb, aColor.a); // to linear, per vertex
     gl_Position = uViewProj * world;
+    // Where the key light's shadow map is read, per vertex (the light's projection is
+    // orthographic, so it interpolates exactly): offset along the normal on the side that
+    // faces the light (the other side gets no key light anyway), more where the light grazes
+    // the surface: no acne on curved toys, no visible gap under them.
+    float len = length(n);
+    n = len > 1e-8 ? n / len : vec3(0.0, 1.0, 0.0);
+    float cosL = dot(n, -uLightDir[0]);
+    n = cosL < 0.0 ? -n : n;
+    cosL = min(abs(cosL), 1.0);
+    vec3 p = world.xyz + n * uShadow.z * (0.6 + 1.4 * sqrt(1.0 - cosL * cosL));
+    vShadowCoord = (uLightViewProj * vec4(p, 1.0)).xyz * 0.5 + 0.5;
+    vShadowCoord.z -= 0.0004;
 }
 )";
 
@@ -46,6 +63,7 @@ precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vShadowCoord;
 uniform vec4 uBaseColor;      // linear colour, straight alpha
 uniform vec2 uSurface;        // smoothness, metallic
 uniform vec3 uEmission;       // linear
@@ -57,8 +75,7 @@ uniform vec3 uLightDir[2];    // the way the light travels
 uniform vec3 uLightColor[2];  // colour times intensity
 uniform int uLightCount;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
-uniform vec4 uShadow;         // strength (0: none), texel (uv), normal offset (world), receives
+uniform vec4 uShadow;         // strength (0: none or not receiving), texel (uv), normal offset (world)
 out vec4 outColor;
 
 const float PI = 3.14159265;
@@ -75,22 +92,18 @@ vec3 Ambient(float y)
     return y >= 0.0 ? mix(uAmbEq, uAmbSky, y) : mix(uAmbEq, uAmbGround, -y);
 }
 
-float ShadowLit(vec3 n, vec3 l)
+// Four hardware-filtered (2 x 2 bilinear compare) taps half a texel around the point: a
+// 3-texel tent with smooth ramps. Written without early returns: a software rasteriser runs
+// both sides of a branch anyway.
+float ShadowLit()
 {
-    if (uShadow.x <= 0.0 || uShadow.w < 0.5) return 1.0;
-    // Offset along the normal, more where the light grazes the surface: no acne on curved
-    // toys, no visible gap under them.
-    float cosL = clamp(dot(n, l), 0.0, 1.0);
-    vec3 p = vWorldPos + n * uShadow.z * (0.6 + 1.4 * sqrt(1.0 - cosL * cosL));
-    vec4 c = uLightViewProj * vec4(p, 1.0);
-    vec3 s = c.xyz * 0.5 + 0.5;
-    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
-    s.z -= 0.0004;
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(s.xy + vec2(float(x), float(y)) * uShadow.y * 1.25, s.z));
-    return mix(1.0, sum / 9.0, uShadow.x);
+    vec3 s = vShadowCoord;
+    float d = uShadow.y * 0.5;
+    float lit = texture(uShadowMap, vec3(s.x - d, s.y - d, s.z)) + texture(uShadowMap, vec3(s.x + d, s.y - d, s.z)) +
+                texture(uShadowMap, vec3(s.x - d, s.y + d, s.z)) + texture(uShadowMap, vec3(s.x + d, s.y + d, s.z));
+    // Outside the map's box (beyond the shadow distance): lit.
+    bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
+    return outside ? 1.0 : mix(1.0, lit * 0.25, uShadow.x);
 }
 
 void main()
@@ -131,7 +144,7 @@ void main()
         float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
         vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
         vec3 lit = (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
-        if (i == 0) lit *= ShadowLit(n, l);
+        if (i == 0) lit *= ShadowLit();
         color += lit;
     }
     color += uEmission;
@@ -277,6 +290,9 @@ bool Gl3DPass::Init(GlDialect dialect)
     _u.lightCount = loc("uLightCount");
     _u.shadowMap = loc("uShadowMap");
     _u.shadow = loc("uShadow");
+    glUseProgram(_lit);
+    glUniform1i(_u.shadowMap, 2); // the shadow map always sits on texture unit 2
+    glUseProgram(0);
     _uDepthModel = glGetUniformLocation(_depth, "uModel");
     _uDepthLightViewProj = glGetUniformLocation(_depth, "uLightViewProj");
 
@@ -314,6 +330,7 @@ void Gl3DPass::SetShadowMapSize(int size)
     size = std::clamp(size, 16, 4096);
     if (!_ready || size == _shadowSize) return;
     _shadowSize = size;
+    _shadowValid = false;
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
@@ -414,77 +431,209 @@ const Gl3DPass::GpuMesh* Gl3DPass::Upload(const Mesh& mesh)
     return &g;
 }
 
-bool Gl3DPass::EnsureTargets(int width, int height)
+int Gl3DPass::WantedSamples()
 {
-    if (_sceneFbo && width == _width && height == _height) return true;
+    if (requestedSamples >= 1) return requestedSamples;
+    // Automatic: 4x on a GPU (cheap, and it smooths every edge); none on a software
+    // rasteriser, where 4x costs more than the whole rest of the frame.
+    if (_software < 0)
+    {
+        std::string name = CurrentGlRendererName();
+        _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    }
+    return _software ? 1 : 4;
+}
+
+bool Gl3DPass::TargetHasDepth(uint32_t targetFbo, int& colorType, int& colorName)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    GLint depthType = GL_NONE, type = GL_NONE, name = 0;
+    if (targetFbo == 0)
+    {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &depthType);
+        // Some drivers name a default depth buffer that has no bits: ask for them too.
+        GLint bits = 0;
+        if (depthType != GL_NONE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        if (bits < 16) depthType = GL_NONE;
+    }
+    else
+    {
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_TEXTURE)
+        {
+            GLint level = 0, face = 0, layer = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER, &layer);
+            if (level != 0 || face != 0 || layer != 0) type = GL_NONE; // only a plain 2D texture is shared
+        }
+        if (type == GL_RENDERBUFFER || type == GL_TEXTURE)
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    }
+    while (glGetError() != GL_NO_ERROR)
+    {
+        // A query this context does not answer: treated as "no depth, nothing to share".
+        depthType = GL_NONE;
+        name = 0;
+    }
+    colorType = type;
+    colorName = name;
+    return depthType != GL_NONE;
+}
+
+bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
+{
+    if (_drawFbo != kNoTarget && width == _width && height == _height && targetFbo == _targetFbo) return true;
+    _drawFbo = kNoTarget;
+    _targetFbo = targetFbo;
+    int wanted = WantedSamples();
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    _samples = std::max(1, std::min(wanted, static_cast<int>(maxSamples)));
     if (!_sceneFbo)
     {
         glGenFramebuffers(1, &_sceneFbo);
         glGenRenderbuffers(1, &_sceneColor);
         glGenRenderbuffers(1, &_sceneDepth);
     }
-    GLint maxSamples = 1;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    int wanted = requestedSamples;
-    if (wanted < 1)
+    int colorType = GL_NONE, colorName = 0;
+    if (_samples == 1 && TargetHasDepth(targetFbo, colorType, colorName))
     {
-        // Automatic: 4x on a GPU (cheap, and it smooths every edge); none on a software
-        // rasteriser, where 4x costs more than the whole rest of the frame.
-        std::string name = CurrentGlRendererName();
-        bool software =
-            name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
-        wanted = software ? 1 : 4;
+        // Straight into the caller's framebuffer: nothing to copy.
+        _drawFbo = targetFbo;
+        _blit = false;
+        _width = width;
+        _height = height;
+        return true;
     }
-    _samples = std::max(1, std::min(wanted, static_cast<int>(maxSamples)));
-    GLsizei samples = _samples > 1 ? _samples : 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    bool shared = _samples == 1 && colorName != 0;
+    if (shared)
+    {
+        // The caller's colour buffer with a depth buffer of ours: still no copy.
+        if (colorType == GL_RENDERBUFFER)
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      static_cast<GLuint>(colorName));
+        else
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   static_cast<GLuint>(colorName), 0);
+    }
+    else
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples > 1 ? _samples : 0, GL_RGBA8, width,
+                                         height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, _samples > 1 ? _samples : 0, GL_DEPTH_COMPONENT24,
+                                     width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete && shared)
+    {
+        // The caller's buffer cannot be shared (a format we cannot draw depth-tested into):
+        // our own colour buffer and a copy, as with multisampling.
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+        shared = false;
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!complete)
     {
         LogError(kTag,
                  "the 3D target " + std::to_string(width) + "x" + std::to_string(height) + " is incomplete");
         _width = _height = 0;
         return false;
     }
+    _drawFbo = _sceneFbo;
+    _blit = !shared;
     _width = width;
     _height = height;
     return true;
 }
 
+bool Gl3DPass::ShadowMapCurrent(const Frame3D& f)
+{
+    // The map holds the casters it was drawn with, under the light projection it was drawn
+    // with: when neither changed (nothing moved, nothing came or went, no mesh was edited),
+    // drawing it again would give the same texels.
+    bool same = _shadowValid && _shadowKey.size() == f.casters.size() &&
+                std::memcmp(_shadowViewProj.m, f.lightViewProjection.m, sizeof _shadowViewProj.m) == 0;
+    for (size_t i = 0; same && i < f.casters.size(); ++i)
+    {
+        const CasterKey& k = _shadowKey[i];
+        const Draw3D& d = f.casters[i];
+        same = k.meshId == d.meshId && k.version == d.mesh->Version() &&
+               std::memcmp(k.model.m, d.model.m, sizeof k.model.m) == 0;
+    }
+    if (same) return true;
+    _shadowKey.resize(f.casters.size());
+    for (size_t i = 0; i < f.casters.size(); ++i)
+        _shadowKey[i] = {f.casters[i].meshId, f.casters[i].mesh->Version(), f.casters[i].model};
+    _shadowViewProj = f.lightViewProjection;
+    _shadowValid = true;
+    return false;
+}
+
 void Gl3DPass::DrawShadowMap(const Frame3D& f)
 {
+    // Without shadows the lit shader gets strength 0 and never reads the map: leave it be.
+    if (!f.shadows) return;
+    if (ShadowMapCurrent(f))
+    {
+        ++_shadowReuses;
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glViewport(0, 0, _shadowSize, _shadowSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!f.shadows) return; // a cleared map (all far): everything lit
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(_depth);
     glUniformMatrix4fv(_uDepthLightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    // Closed primitives only need the faces towards the light (the same depth as drawing
+    // both sides); generated meshes, which may be open, are drawn two-sided.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    bool culling = false;
+    glDisable(GL_CULL_FACE);
+    uint32_t vao = 0;
     for (const Draw3D& d : f.casters)
     {
         const GpuMesh* g = Upload(*d.mesh);
         if (!g->indexCount) continue;
-        glBindVertexArray(g->vao);
+        if (d.cullBack != culling)
+        {
+            culling = d.cullBack;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+        if (g->vao != vao) glBindVertexArray(vao = g->vao);
         glUniformMatrix4fv(_uDepthModel, 1, GL_FALSE, d.model.m);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++_drawCalls;
     }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Gl3DPass::DrawScene(const Frame3D& f)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _drawFbo);
     glViewport(0, 0, _width, _height);
     Color c = f.clearFlags == CameraClearFlags::SolidColor ? f.clearColor : Color{0, 0, 0, 1};
     glClearColor(c.r, c.g, c.b, 1);
@@ -527,11 +676,15 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     glUniform1i(_u.lightCount, f.lightCount);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glUniform1i(_u.shadowMap, 2);
     float strength = f.shadows ? f.shadowStrength : 0.0f;
     float texelUv = 1.0f / static_cast<float>(_shadowSize);
 
+    // Per draw only what differs from the draw before: the matrices always, the surface and
+    // the shadow switch when they change (neighbours in depth often share a material).
     bool culling = false;
+    uint32_t vao = 0;
+    const SurfaceParams* last = nullptr;
+    int lastReceives = -1;
     auto drawList = [&](const std::vector<Draw3D>& list)
     {
         for (const Draw3D& d : list)
@@ -541,20 +694,28 @@ void Gl3DPass::DrawScene(const Frame3D& f)
             if (d.cullBack != culling)
             {
                 culling = d.cullBack;
-                if (culling)
-                    glEnable(GL_CULL_FACE);
-                else
-                    glDisable(GL_CULL_FACE);
+                culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
-            glBindVertexArray(g->vao);
+            if (g->vao != vao) glBindVertexArray(vao = g->vao);
             glUniformMatrix4fv(_u.model, 1, GL_FALSE, d.model.m);
             glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, d.normalMatrix);
             const SurfaceParams& s = d.surface;
-            Color base = lin(s.baseColor), emission = lin(s.emission);
-            glUniform4f(_u.baseColor, base.r, base.g, base.b, s.transparent ? s.baseColor.a : 1);
-            glUniform2f(_u.surface, s.smoothness, s.metallic);
-            glUniform3f(_u.emission, emission.r, emission.g, emission.b);
-            glUniform4f(_u.shadow, strength, texelUv, f.shadowTexelWorld, d.receiveShadows ? 1.0f : 0.0f);
+            if (!last || std::memcmp(&s.baseColor, &last->baseColor, sizeof(Color)) != 0 ||
+                s.smoothness != last->smoothness || s.metallic != last->metallic ||
+                std::memcmp(&s.emission, &last->emission, sizeof(Color)) != 0 ||
+                s.transparent != last->transparent)
+            {
+                Color base = lin(s.baseColor), emission = lin(s.emission);
+                glUniform4f(_u.baseColor, base.r, base.g, base.b, s.transparent ? s.baseColor.a : 1);
+                glUniform2f(_u.surface, s.smoothness, s.metallic);
+                glUniform3f(_u.emission, emission.r, emission.g, emission.b);
+            }
+            last = &s;
+            if (int receives = d.receiveShadows ? 1 : 0; receives != lastReceives)
+            {
+                lastReceives = receives;
+                glUniform4f(_u.shadow, receives ? strength : 0.0f, texelUv, f.shadowTexelWorld, 0);
+            }
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
             ++_drawCalls;
         }
@@ -577,6 +738,7 @@ void Gl3DPass::DrawScene(const Frame3D& f)
 bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
 {
     _drawCalls = 0;
+    _shadowReuses = 0;
     if (!_ready) return false;
     DrainReleased();
     cpu.shadowMapSize = _shadowSize;
@@ -592,15 +754,18 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     }
-    if (!EnsureTargets(f.width, f.height)) return false;
+    if (!EnsureTargets(f.width, f.height, targetFbo)) return false;
 
     DrawShadowMap(f);
     DrawScene(f);
 
-    // Resolve into the caller's framebuffer.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
-    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (_blit)
+    {
+        // Resolve (or copy) into the caller's framebuffer.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
+        glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
 
     // The state the 2D pass starts from.
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);

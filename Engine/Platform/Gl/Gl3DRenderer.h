@@ -3,17 +3,23 @@
 // half, Engine/Render/Render3D.h) in three steps:
 //
 //   1. Shadow map: every caster's depth from the key light into a depth texture
-//      (kShadowMapSize square by default, 24-bit, compare mode on), two-sided, with a slope-scaled
-//      polygon offset.
-//   2. Scene: into the pass's own colour + depth target (multisampled on a GPU), cleared to the camera's
-//   colour. Opaque draws front to back with depth
-//      writes; then transparent ones back to front, blended (premultiplied), without depth
-//      writes. The lit shader: energy-conserving diffuse plus a GGX specular lobe from
-//      smoothness and metallic, two directional lights, the three-colour ambient gradient
-//      (with its reflection for glossy surfaces), emission, and for light 0 a 3 x 3 grid
-//      of hardware-filtered shadow taps (a smooth 4-texel penumbra) with a normal offset
-//      against acne, scaled by the shadow strength.
-//   3. Copy: the target is resolved into the caller's framebuffer; the canvases draw on top.
+//      (kShadowMapSize square by default, 24-bit, compare mode on) with a slope-scaled
+//      polygon offset; closed primitives with their faces towards the light only (the same
+//      depth as both sides), generated meshes two-sided. Drawn again only when a caster, a
+//      caster's mesh or the light's projection changed (a still scene reuses it).
+//   2. Scene: cleared to the camera's colour. Opaque draws front to back with depth writes
+//      (early depth rejects what is hidden); then transparent ones back to front, blended
+//      (premultiplied), without depth writes. The lit shader: energy-conserving diffuse plus
+//      a GGX specular lobe from smoothness and metallic, two directional lights, the
+//      three-colour ambient gradient (with its reflection for glossy surfaces), emission,
+//      and for light 0 four hardware-filtered (2 x 2 compare) shadow taps half a texel
+//      around the point (a smooth 3-texel penumbra) at a normal offset against acne
+//      (computed per vertex), scaled by the shadow strength.
+//   3. Target: without multisampling (llvmpipe) the scene is drawn straight into the
+//      caller's framebuffer when it has a depth buffer, or into a framebuffer of the pass's
+//      that shares the caller's colour buffer and adds a depth buffer: no copy, and the
+//      canvases' draws follow in the same stream. With multisampling (a GPU) into the pass's
+//      own multisampled target, resolved into the caller's framebuffer by a blit.
 //
 // GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
 // queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
@@ -52,6 +58,11 @@ public:
     bool Draw(Render3D& cpu, uint32_t targetFbo);
 
     int LastDrawCalls() const { return _drawCalls; }
+    // 1 when the last frame reused the shadow map of the frame before (nothing moved).
+    int LastShadowReuses() const { return _shadowReuses; }
+    // True when the last frame was copied into the caller's framebuffer (multisampling, or
+    // a target whose colour buffer cannot be shared); false when drawn straight into it.
+    bool CopiesIntoTarget() const { return _blit; }
     // GPU copies of generated meshes (the built-in primitives not counted).
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
@@ -72,10 +83,24 @@ private:
         uint64_t version = 0;
         bool builtin = false;
     };
+    struct CasterKey
+    {
+        uint32_t meshId = 0;
+        uint64_t version = 0;
+        Mat4 model;
+    };
+    static constexpr uint32_t kNoTarget = 0xffffffffu;
     const GpuMesh* Upload(const Mesh& mesh);
     void DeleteMesh(GpuMesh& m);
     void DrainReleased();
-    bool EnsureTargets(int width, int height);
+    int WantedSamples();
+    // Whether targetFbo has a depth buffer; its colour attachment's type and name (0 when
+    // it cannot be shared).
+    bool TargetHasDepth(uint32_t targetFbo, int& colorType, int& colorName);
+    bool EnsureTargets(int width, int height, uint32_t targetFbo);
+    // True when the shadow map already holds f's casters under f's light projection;
+    // otherwise records them as what the map is about to hold.
+    bool ShadowMapCurrent(const Frame3D& f);
     void DrawShadowMap(const Frame3D& f);
     void DrawScene(const Frame3D& f);
 
@@ -85,7 +110,13 @@ private:
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0;
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
-    int _drawCalls = 0;
+    int _drawCalls = 0, _shadowReuses = 0;
+    int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
+    uint32_t _drawFbo = kNoTarget, _targetFbo = 0; // where the scene is drawn, for which caller's target
+    bool _blit = false;
+    std::vector<CasterKey> _shadowKey;
+    Mat4 _shadowViewProj;
+    bool _shadowValid = false;
     bool _ready = false;
     // Uniform locations.
     struct
