@@ -11,6 +11,7 @@
 #include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
+#include "Games/06_FishingBasket3D/FishingTourShots.h"
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
 #include "Games/08_CountAndFeed/CountAndFeedGame.h"
 #include "Games/09_SizeOrder/SizeOrderGame.h"
@@ -112,5 +113,6 @@ void RegisterGameTourShots()
     AddEnglishLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
     AddLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
+    FishingBasket3D::RegisterFishingTourShots();
 }
 } // namespace KidGameTavlo::Games
