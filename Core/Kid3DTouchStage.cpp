@@ -2,6 +2,7 @@
 
 #include "Core/KidGameChrome.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
 
@@ -49,5 +50,15 @@ Vec3 Kid3DTouchStage::OverlayPointOf(const Camera* camera, Vec3 world)
     if (!camera) return Vec3::Zero();
     const Vec3 s = camera->WorldToScreenPoint(world);
     return {s.x, s.y, 0};
+}
+
+bool Kid3DTouchStage::WorldHasCamera()
+{
+    return Camera::Main() || !Camera::AllCameras(World::Current()).empty();
+}
+
+void Kid3DTouchStage::RemoveCameraMadeForGame(bool hadCameraAtMount, Camera* camera)
+{
+    if (!hadCameraAtMount && camera) World::Destroy(camera->GetNode());
 }
 } // namespace KidGameTavlo::Core

@@ -12,6 +12,14 @@
 //   chrome->ShowDragHint(Kid3DTouchStage::OverlayPointOf(camera, from), ...);
 //   Kid3DTouchStage::UncoverPlayStage(chrome);               // at unmount
 //
+// The shell makes no camera (its canvases need none), so the stage context creates one for
+// the first 3D game; the game notes whether there was one at mount and afterwards removes
+// the one made for it, leaving the world as it found it:
+//
+//   _hadCamera = Kid3DTouchStage::WorldHasCamera();          // at mount, before the stage
+//   Engine::Camera* cam = _stage->Camera3D(); _stage->Dispose();
+//   Kid3DTouchStage::RemoveCameraMadeForGame(_hadCamera, cam);
+//
 // Shared by the two 3D games (Toy Slide and Fishing Basket). Plain functions; main thread.
 #pragma once
 
@@ -49,5 +57,11 @@ struct Kid3DTouchStage
     // space is the screen's pixels), z = 0; what the chrome's hints take. (0, 0, 0) without a
     // camera.
     static Engine::Vec3 OverlayPointOf(const Engine::Camera* camera, Engine::Vec3 world);
+
+    // The current world has an enabled camera.
+    static bool WorldHasCamera();
+    // Destroys camera's node when the world had no camera at mount (the stage context made
+    // it for the game); a camera that was there before stays.
+    static void RemoveCameraMadeForGame(bool hadCameraAtMount, Engine::Camera* camera);
 };
 } // namespace KidGameTavlo::Core

@@ -81,6 +81,7 @@ void FishingBasket3DGame::Build(Node* root)
 {
     Kid3DTouchStage::CoverPlayStage(Chrome(), root->GetRect());
     BuildHudOverlay(root);
+    _hadCameraAtMount = Kid3DTouchStage::WorldHasCamera();
     Core::KidGameApp* app = App();
     _stage =
         std::make_unique<Core::Kid3DStageContext>("FishingBasket3D_World", app ? app->AssetsPtr() : nullptr);
@@ -112,7 +113,12 @@ void FishingBasket3DGame::OnUnmount()
     Kid3DTouchStage::UncoverPlayStage(Chrome());
     _creatures.clear();
     _bubbles.clear();
-    if (_stage) _stage->Dispose();
+    if (_stage)
+    {
+        Camera* cam = _stage->Camera3D();
+        _stage->Dispose();
+        Kid3DTouchStage::RemoveCameraMadeForGame(_hadCameraAtMount, cam);
+    }
     _stage.reset();
     _starMesh.reset();
 }

@@ -250,5 +250,8 @@ private:
     Engine::Ref<Engine::Text> _counterText;
     int _caughtCount = 0;
     bool _completed = false;
+    // The world had a camera before the game came (else the stage context makes one, which
+    // goes again at unmount).
+    bool _hadCameraAtMount = false;
 };
 } // namespace KidGameTavlo::Games::FishingBasket3D
