@@ -51,8 +51,12 @@ void FishingBasket3DGame::BuildPondWorld(const PondLevelSpec& spec)
     const MaterialPtr pebbleB = Glossy(Rgb(0.68f, 0.62f, 0.56f), 0.52f, 0);
     const MaterialPtr pad = Glossy(Rgb(0.76f, 0.52f, 0.28f), 0.48f, 0);
 
-    Prim(PrimitiveType::Cube, "Ground", root, {0.5f, -0.58f, 0}, {44, 0.8f, 34}, bank);
-    Prim(PrimitiveType::Cylinder, "PondBed", root, {pc.x, -0.52f, pc.z}, {8.2f, 0.35f, 6.2f}, bed);
+    // The ground and the bed (flush with it) have nothing below them to shade: they only
+    // receive shadows, which keeps the two biggest shapes out of the shadow map.
+    for (Node* floor :
+         {Prim(PrimitiveType::Cube, "Ground", root, {0.5f, -0.58f, 0}, {44, 0.8f, 34}, bank),
+          Prim(PrimitiveType::Cylinder, "PondBed", root, {pc.x, -0.52f, pc.z}, {8.2f, 0.35f, 6.2f}, bed)})
+        floor->GetComponent<MeshRenderer>()->castShadows = false;
 
     for (int i = 0; i < 26; ++i)
     {
