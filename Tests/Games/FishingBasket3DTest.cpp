@@ -12,6 +12,7 @@
 #include "Engine/Scene3D/Light.h"
 #include "Engine/Scene3D/Material.h"
 #include "Engine/Scene3D/Mesh.h"
+#include "Engine/Scene3D/Primitives.h"
 #include "Engine/UI/Graphic.h"
 
 #include <cmath>
@@ -301,6 +302,11 @@ TEST_F(FishingBasket3DTest, MountingShowsTheWorldAndLeavingGivesEverythingBack)
         const Vec3 pos = cam ? cam->GetNode()->Position() : Vec3{};
         const Engine::Quat rot = cam ? cam->GetNode()->Rotation() : Engine::Quat{};
         const Engine::RenderSettings ambient = Engine::RenderSettings::Current();
+        // The shared unit primitives and default material are made at first use, for the run.
+        for (auto type : {Engine::PrimitiveType::Sphere, Engine::PrimitiveType::Capsule,
+                          Engine::PrimitiveType::Cylinder, Engine::PrimitiveType::Cube})
+            Engine::Primitives::Get(type);
+        Engine::Primitives::DefaultMaterial();
         const int meshes = Engine::Mesh::LiveCount(), materials = Engine::Material::LiveCount();
 
         FishingBasket3DGame* game = LaunchLevel(3);
