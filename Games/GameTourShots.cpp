@@ -12,6 +12,7 @@
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
+#include "Games/06_FishingBasket3D/FishingTourShots.h"
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
 #include "Games/08_CountAndFeed/CountAndFeedGame.h"
 #include "Games/09_SizeOrder/SizeOrderGame.h"
@@ -177,5 +178,6 @@ void RegisterGameTourShots()
                  rt.StepSeconds(0.2);
              }
          }});
+    FishingBasket3D::RegisterFishingTourShots();
 }
 } // namespace KidGameTavlo::Games

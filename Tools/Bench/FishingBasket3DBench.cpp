@@ -1,0 +1,146 @@
+// Fishing Basket's busiest moments: the last level (seven creatures), every creature swimming
+// and one held by a finger (halo and arrow showing), per frame:
+//   BM_FishingBasket_SwimmingWithOneHeld  the whole shell's frame on the main thread, headless
+//                                         (update, routines, layout, the 2D batches) plus the
+//                                         CPU half of the 3D view (camera, lights, culling,
+//                                         sorting, the shadow box). Target < 2 ms on one core.
+//   BM_FishingBasket_CatchFrame           a frame in which a held creature is let go over the
+//                                         basket (the arc starts, the pick-up burst flies)
+//   BM_FishingBasket_LoadLevel            the frame that rebuilds the busiest level (replay)
+//   BM_FishingBasket_FullFrame_GL         the same scene as the first, the whole frame drawn by
+//                                         the GL renderer on the offscreen context at 1920 x 1080
+//                                         (llvmpipe without a GPU: run with and without
+//                                         LP_NUM_THREADS=2), synchronised by reading one pixel
+#include "BenchSupport.h"
+#include "Core/KidGameApp.h"
+#include "Engine/Platform/Egl/OffscreenGl.h"
+#include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/Render3D.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Testing/Runtime.h"
+#include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
+
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+using namespace KidGameTavlo;
+
+using Games::FishingBasket3D::FishingBasket3DGame;
+
+constexpr int BusiestLevel = 5;
+
+// The CPU work of a frame on the main thread without GL calls: the 2D batches and the 3D
+// view's draw lists.
+class CpuFrameRenderer final : public Engine::IRenderer
+{
+public:
+    void RenderFrame(Engine::World& world) override
+    {
+        batcher.Build(world);
+        view.Build(world);
+    }
+    Engine::UiBatcher batcher;
+    Engine::Render3D view;
+};
+
+struct FishingBenchWorld : Bench::GameBench<FishingBasket3DGame>
+{
+    FishingBenchWorld() : GameBench("fishing", "06_Game", BusiestLevel, 1.0) {}
+
+    // Replays the level, lets the creatures swim into their loops and has a finger pick up the
+    // loneliest one where it is drawn. False when nothing was picked up.
+    bool HoldOne()
+    {
+        game->LoadLevel(BusiestLevel);
+        rt->StepSeconds(1.0);
+        for (const auto& actor : game->Creatures())
+        {
+            Engine::Vec2 screen;
+            if (!actor->root || !game->ScreenPointOf(actor->root->Position(), screen)) continue;
+            rt->Press(screen);
+            if (game->HeldActor()) break;
+        }
+        if (!game->HeldActor()) return false;
+        Engine::Vec2 over;
+        game->ScreenPointOf(FishingBasket3DGame::BasketCenter + Engine::Vec3{0, 2.15f, 0}, over);
+        rt->Move(over);
+        rt->StepSeconds(0.5);
+        return true;
+    }
+};
+
+void BM_FishingBasket_SwimmingWithOneHeld(benchmark::State& state)
+{
+    FishingBenchWorld w;
+    if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
+    auto renderer = std::make_unique<CpuFrameRenderer>();
+    CpuFrameRenderer* cpu = renderer.get();
+    w.rt->SetRenderer(std::move(renderer));
+    if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
+    for (auto _ : state)
+        w.rt->Step();
+    state.counters["creatures"] = w.game->TotalFish();
+    state.counters["held"] = w.game->HeldCount();
+    state.counters["draws3d"] =
+        static_cast<double>(cpu->view.Frame().opaque.size() + cpu->view.Frame().transparent.size());
+}
+BENCHMARK(BM_FishingBasket_SwimmingWithOneHeld)->Unit(benchmark::kMicrosecond);
+
+void BM_FishingBasket_CatchFrame(benchmark::State& state)
+{
+    FishingBenchWorld w;
+    if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
+    w.rt->SetRenderer(std::make_unique<CpuFrameRenderer>());
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const bool held = w.HoldOne();
+        state.ResumeTiming();
+        if (!held) break;
+        w.rt->Release(Engine::Vec2{1500, 600});
+    }
+}
+BENCHMARK(BM_FishingBasket_CatchFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_FishingBasket_LoadLevel(benchmark::State& state)
+{
+    FishingBenchWorld w;
+    if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
+    w.rt->SetRenderer(std::make_unique<CpuFrameRenderer>());
+    for (auto _ : state)
+    {
+        w.game->ReplayLevel();
+        w.rt->Step();
+    }
+}
+BENCHMARK(BM_FishingBasket_LoadLevel)->Unit(benchmark::kMicrosecond);
+
+void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
+{
+    Engine::OffscreenGl* gl = Engine::SharedOffscreenGl(1920, 1080);
+    if (!Bench::Require(state, gl != nullptr, "no offscreen GL")) return;
+    FishingBenchWorld w;
+    if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
+    auto renderer = std::make_unique<Engine::GlRenderer>();
+    if (!Bench::Require(state, renderer->Init(gl->Dialect()), "GL renderer did not initialise")) return;
+    renderer->SetFramebuffer(gl->Framebuffer());
+    Engine::GlRenderer* r = renderer.get();
+    w.rt->SetRenderer(std::move(renderer));
+    if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
+    uint8_t pixel[4];
+    for (auto _ : state)
+    {
+        w.rt->Step();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        benchmark::DoNotOptimize(pixel[0]);
+    }
+    state.counters["draw_calls"] = r->LastDrawCalls();
+    state.SetLabel(Engine::CurrentGlRendererName());
+}
+BENCHMARK(BM_FishingBasket_FullFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
