@@ -71,7 +71,9 @@ void ShapeMatchPieceView::Update()
     if (_isPlaced || _isDragging || IsAnimating()) return;
     const float time = static_cast<float>(Time::RealtimeSinceStartup());
     GetRect()->SetAnchoredPosition({0, 4.5f * std::sin(2.4f * time + _idleOffset)});
-    if (_hintActive)
+    if (_isPressed)
+        SetScale(GetNode(), 1.08f);
+    else if (_hintActive)
     {
         const float s = Clamp01(0.5f + 0.5f * std::sin(5.5f * time));
         if (Image* halo = _hintHaloImage.Get()) halo->SetColor({1, 0.86f, 0.24f, 0.3f + 0.48f * s});
@@ -85,6 +87,7 @@ void ShapeMatchPieceView::OnPointerDown(PointerEventData& e)
 {
     if (_isPlaced || (_isDragging && e.pointerId != _dragPointer)) return;
     StopMoveRoutine();
+    _isPressed = true;
     SetScale(GetNode(), 1.08f);
 }
 
@@ -92,6 +95,7 @@ void ShapeMatchPieceView::OnBeginDrag(PointerEventData& e)
 {
     if (_isPlaced || _isDragging) return;
     StopMoveRoutine();
+    _isPressed = false;
     _isDragging = true;
     _dragPointer = e.pointerId;
     SetHintHighlight(false);
@@ -134,7 +138,7 @@ void ShapeMatchPieceView::OnEndDrag(PointerEventData& e)
 // cell: it glides the rest of the way.
 void ShapeMatchPieceView::OnPointerUp(PointerEventData& e)
 {
-    (void)e;
+    if (!_isDragging || e.pointerId == _dragPointer) _isPressed = false;
     if (_isDragging || _isPlaced || IsAnimating()) return;
     SetScale(GetNode(), 1);
     const RectTransform* home = _homeSlotParent.Get();

@@ -5,6 +5,7 @@
 //
 //   state      pointer down     begin drag            end drag          each frame
 //   resting    scale 1.08       to drag layer, x1.1   -                 bob, hint pulse
+//                                                                       (lifted while pressed)
 //   dragging   -                -                     report, stays     -
 //   returning  stops the glide  stops the glide       -                 -
 //   placed     ignored          ignored               ignored           -
@@ -88,6 +89,8 @@ private:
     ShapeMatchPieceData _data;
     bool _isPlaced = false;
     bool _isDragging = false;
+    // Held under a finger without a drag yet: the lift (1.08) holds over the resting bob.
+    bool _isPressed = false;
     // The finger that drags the piece (valid while _isDragging).
     int _dragPointer = 0;
     Engine::Ref<Engine::RectTransform> _homeSlotParent;
