@@ -8,6 +8,7 @@
 #include "Core/KidScenes.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
+#include "Games/02_ShapeMatch/ShapeMatchTourShots.h"
 #include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
@@ -112,5 +113,6 @@ void RegisterGameTourShots()
     AddEnglishLevelShots("hedgehog", "03_Hedgehog", Hedgehog::HedgehogHarvestGame::StaticLevelCount(), 1.0);
     AddLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
     AddEnglishLevelShots("countandfeed", "08_Game", CountAndFeed::CountAndFeedGame::StaticLevelCount(), 1.0);
+    ShapeMatch::RegisterShapeMatchTourShots();
 }
 } // namespace KidGameTavlo::Games
