@@ -18,7 +18,7 @@ const char* UsageLine()
 {
     return "usage: tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en] "
            "[--mute] "
-           "[--seed N] [--tour DIR] [--frames N] [--help] [--version]";
+           "[--seed N] [--scene NAME] [--tour DIR] [--frames N] [--help] [--version]";
 }
 
 const char* HelpText()
@@ -32,6 +32,7 @@ const char* HelpText()
            "  --lang vi|en      play this run in Vietnamese or English (the saved language stays)\n"
            "  --mute            play this run without sound (the saved sound switch stays)\n"
            "  --seed N          seed the random generator\n"
+           "  --scene NAME      start this scene instead of the hub (ShapeMatch: Shape Match alone)\n"
            "  --tour DIR        render every screen to DIR/<name>.png offscreen and exit\n"
            "                    (TAVLO_TOUR_FILTER=text: only shots whose names contain text)\n"
            "  --frames N        quit after N frames\n"
@@ -87,6 +88,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
             value(cl.resourcesDir);
         else if (a == "--tour")
             value(cl.tourDir);
+        else if (a == "--scene")
+            value(cl.scene);
         else if (a == "--lang")
         {
             if (!value(v)) break;

@@ -1,12 +1,13 @@
 // The `tavlo` command line.
 //
 //   tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en]
-//         [--mute] [--seed N] [--tour DIR] [--frames N] [--help] [--version]
+//         [--mute] [--seed N] [--scene NAME] [--tour DIR] [--frames N] [--help] [--version]
 //
 // --lang and --mute hold for this run only (Core/KidLaunchSettings.h); the folders and the
 // seed go to the engine services that use them (main.cpp). --frames N quits after N frames
 // (smoke tests and start-up timing). A bad flag or value gives the usage line on stderr and
-// exit status 2.
+// exit status 2. --scene NAME starts that registered scene instead of "Main" ("ShapeMatch":
+// the Shape Match module alone; main.cpp refuses an unknown name the same way).
 #pragma once
 
 #include "Core/KidLaunchSettings.h"
@@ -27,7 +28,8 @@ struct CommandLine
     bool fullscreen = false;
     int width = 1280, height = 720;
     std::string tourDir;
-    int frames = 0; // 0: run until quit
+    std::string scene; // --scene NAME ("": the start-up scene "Main")
+    int frames = 0;    // 0: run until quit
     bool help = false;
     bool version = false;
     std::string error; // non-empty: the command line was bad

@@ -22,6 +22,7 @@
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Text/FontLibrary.h"
 #include "Engine/Tour/Tour.h"
+#include "Games/02_ShapeMatch/ShapeMatchEntry.h"
 #include "Games/GameCatalog.h"
 #include "Games/GameTourShots.h"
 
@@ -56,6 +57,7 @@ void RegisterScenesAndShots(const App::CommandLine& cl, bool tour)
     Testing::RegisterShowcaseScene();
     Core::RegisterScenes(cl.shell);
     Games::RegisterGameCatalog();
+    Games::ShapeMatch::RegisterShapeMatchScene();
     if (!tour) return;
     RegisterEngineTourShots();
     Core::RegisterShellTourShots();
@@ -137,7 +139,9 @@ int RunGame(const App::CommandLine& cl)
     window.DrawableSize(w, h);
     world.SetScreenSize(w > 0 ? w : cl.width, h > 0 ? h : cl.height);
     world.Screen().fullscreen = cl.fullscreen;
-    const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
+    const std::string scene = !cl.scene.empty()                         ? cl.scene
+                              : SceneRegistry::Shared().CanLoad("Main") ? "Main"
+                                                                        : Testing::kShowcaseScene;
     world.LoadScene(scene);
     phase("scene");
     window.Run(world, renderer, cl.frames,
@@ -192,6 +196,11 @@ int main(int argc, char** argv)
         if (cl.seed) Random::InitState(*cl.seed);
         InstallFontconfigFinder();
         RegisterScenesAndShots(cl, !cl.tourDir.empty());
+        if (!cl.scene.empty() && !SceneRegistry::Shared().CanLoad(cl.scene))
+        {
+            std::fprintf(stderr, "tavlo: there is no scene \"%s\"\n%s\n", cl.scene.c_str(), App::UsageLine());
+            return 2;
+        }
         int status = cl.tourDir.empty() ? RunGame(cl) : RunTourMode(cl.tourDir, !cl.dataDir.empty());
         SDL_Quit();
         return status;

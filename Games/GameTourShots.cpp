@@ -8,6 +8,7 @@
 #include "Core/KidScenes.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
+#include "Games/02_ShapeMatch/ShapeMatchTourShots.h"
 #include "Games/03_Hedgehog/HedgehogHarvestGame.h"
 #include "Games/04_ColorSort/ColorSortGame.h"
 #include "Games/05_ToySlide3D/SlideShapeTourShots.h"
@@ -179,5 +180,6 @@ void RegisterGameTourShots()
              }
          }});
     FishingBasket3D::RegisterFishingTourShots();
+    ShapeMatch::RegisterShapeMatchTourShots();
 }
 } // namespace KidGameTavlo::Games

@@ -1,7 +1,25 @@
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 
+#include "Core/KidAudioService.h"
+#include "Core/KidGameChrome.h"
+#include "Core/KidGameDescriptor.h"
+#include "Core/KidProgressStore.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
+#include "Games/02_ShapeMatch/ShapeMatchController.h"
+#include "Games/02_ShapeMatch/ShapeMatchEntry.h"
+
 namespace KidGameTavlo::Games::ShapeMatch
 {
+namespace
+{
+ShapeMatchLanguage ToModule(Core::KidLanguage language)
+{
+    return language == Core::KidLanguage::English ? ShapeMatchLanguage::English
+                                                  : ShapeMatchLanguage::Vietnamese;
+}
+} // namespace
+
 const std::vector<LevelSpec>& ShapeMatchMiniGameAdapter::Levels()
 {
     static const std::vector<LevelSpec> levels{
@@ -13,5 +31,95 @@ const std::vector<LevelSpec>& ShapeMatchMiniGameAdapter::Levels()
         {"Khu vườn mùa xuân", "Spring Garden", "garden_butterfly"},
     };
     return levels;
+}
+
+ShapeMatchController* ShapeMatchMiniGameAdapter::Controller() const
+{
+    return _controller.Get();
+}
+
+void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGameApp* app,
+                                      const Core::KidGameDescriptor* descriptor, int startLevelIndex)
+{
+    _app = app;
+    if (chrome) chrome->GetNode()->SetActive(false);
+    ShapeMatchEntry::Close();
+
+    Engine::Ref<Core::KidGameApp> hub(app);
+    const std::string gameId = descriptor ? descriptor->Id : ShapeMatchEntry::GameId;
+    auto options = std::make_shared<ShapeMatchLaunchOptions>();
+    options->Language = ToModule(app ? app->Language() : Core::KidLanguage::Vietnamese);
+    options->StartLevelIndex = startLevelIndex;
+    options->InitiallyMuted = app && app->Audio() && app->Audio()->IsMuted();
+    options->OnMuteChanged = [hub](bool muted)
+    {
+        if (Core::KidGameApp* a = hub.Get(); a && a->Audio() && a->Audio()->IsMuted() != muted)
+            a->ToggleMute();
+    };
+    options->WasLevelCompleted = [hub, gameId](int level)
+    {
+        Core::KidGameApp* a = hub.Get();
+        return a && a->Progress() && a->Progress()->IsLevelCompleted(gameId, level);
+    };
+    options->OnLevelCompleted = [hub, gameId](int level, int)
+    {
+        if (Core::KidGameApp* a = hub.Get(); a && a->Progress())
+            a->Progress()->MarkLevelCompleted(gameId, level);
+    };
+    options->OnLanguageChanged = [hub](ShapeMatchLanguage language)
+    {
+        Core::KidGameApp* a = hub.Get();
+        if (!a) return;
+        const bool english = language == ShapeMatchLanguage::English;
+        if (english != (a->Language() == Core::KidLanguage::English))
+            a->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
+    };
+    options->OnExitToMenu = [hub]
+    {
+        if (Core::KidGameApp* a = hub.Get()) a->ReturnToMenuFromActiveGame();
+    };
+    options->AutoCreateCameraIfMissing = false;
+    options->AutoCreateEventSystem = false;
+    options->AutoDestroyOnExit = true;
+    _controller = ShapeMatchEntry::Open(options, nullptr);
+
+    if (app && app->Audio() && descriptor)
+        app->Audio()->SpeakPrompt(VoiceKey, descriptor->Prompt, app->Language());
+}
+
+void ShapeMatchMiniGameAdapter::LoadLevel(int levelIndex)
+{
+    if (ShapeMatchController* c = Controller()) c->LoadLevel(levelIndex);
+}
+
+void ShapeMatchMiniGameAdapter::ReplayLevel()
+{
+    if (ShapeMatchController* c = Controller()) c->ReplayCurrentLevel();
+}
+
+void ShapeMatchMiniGameAdapter::TriggerHint()
+{
+    if (ShapeMatchController* c = Controller()) c->TriggerHint(true);
+}
+
+void ShapeMatchMiniGameAdapter::SetLanguage(Core::KidLanguage language)
+{
+    ShapeMatchEntry::SetLanguage(ToModule(language));
+}
+
+void ShapeMatchMiniGameAdapter::Unmount()
+{
+    ShapeMatchEntry::Close();
+    _controller.Reset();
+    Engine::World::Destroy(GetNode());
+}
+
+bool ShapeMatchMiniGameAdapter::AutoCompleteCurrentLevelForTest()
+{
+    ShapeMatchController* c = Controller();
+    if (!c) return false;
+    for (int i = 0; i < 12 && c->RemainingPieceCount() > 0; ++i)
+        c->TryAutoPlaceNextPieceForTest();
+    return c->RemainingPieceCount() == 0;
 }
 } // namespace KidGameTavlo::Games::ShapeMatch

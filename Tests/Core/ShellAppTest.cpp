@@ -8,6 +8,7 @@
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
+#include "Games/GameCatalog.h"
 #include "ShellTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,35 @@ template <class T> int CountInWorld(const Engine::World& world)
     return n;
 }
 } // namespace
+
+// The shell with every game a stand-in would be: game 02 ("02_ShapeMatch", the last real game
+// to replace its stand-in) runs the stand-in (Core/KidPlaceholderGame.h) on its usual node,
+// with the descriptor's titles, so the shell's own behaviour around a plain game stays tested.
+class StandInShellTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Core::KidGameApp::SetCatalogProvider(
+            []
+            {
+                std::vector<Core::KidGameDescriptor> games = Games::BuildGameCatalog();
+                for (Core::KidGameDescriptor& game : games)
+                    if (game.Id == "02_ShapeMatch")
+                        game.CreateGame = [] {
+                            return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(
+                                "Game_02_ShapeMatch");
+                        };
+                return games;
+            });
+    }
+    void TearDown() override
+    {
+        Games::RegisterGameCatalog();
+        ShellTest::TearDown();
+    }
+};
 
 TEST_F(ShellTest, StartUpBuildsTheRootCanvasAndSpeaksTheWelcome)
 {
@@ -229,7 +259,7 @@ TEST_F(ShellTest, ASecondShellRemovesItself)
     EXPECT_TRUE(KidGameApp::Instance()->IsAlive());
 }
 
-TEST_F(ShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
+TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
 {
     KidGameApp* app = Boot();
     struct Case
@@ -321,7 +351,7 @@ TEST_F(ShellTest, LevelsButtonUnmountsTheGameAndShowsTheGrid)
     EXPECT_FLOAT_EQ(app->Audio()->MusicLevel(), 0.2f);
 }
 
-TEST_F(ShellTest, LanguageToggleStoresSavesAndTellsTheGame)
+TEST_F(StandInShellTest, LanguageToggleStoresSavesAndTellsTheGame)
 {
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 2); // a stand-in: it shows the level title itself
@@ -356,7 +386,7 @@ TEST_F(ShellTest, MuteToggleTapsOnlyWhenSoundComesBack)
     EXPECT_EQ(CountPlays("KG_Tap"), 1);
 }
 
-TEST_F(ShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
+TEST_F(StandInShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
 {
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 5);
@@ -370,7 +400,7 @@ TEST_F(ShellTest, WinningAStandInLevelRecordsProgressAndMovesOn)
     stored.Load();
     EXPECT_TRUE(stored.IsLevelCompleted("02_ShapeMatch", 5));
 }
-TEST_F(ShellTest, TappingTheStandInButtonWinsTheLevel)
+TEST_F(StandInShellTest, TappingTheStandInButtonWinsTheLevel)
 {
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 2);

@@ -4,6 +4,7 @@
 //   KidAssetLibrary.json                          sprite and voice keys, in authoring order
 //   TavloSounds/<Name>.ogg                        rendered from Content/Sounds/*.json
 //   ColoringPages/<Name>.bytes                    from Content/ColoringPages/*.png
+//   ShapeMatchLevelCatalog.json                   Content/ShapeMatchLevelCatalog.json, checked
 //   Fonts/*.ttf                                   the bundled fonts
 //   Voice/..., anything under Content/Raw/        copied as they are
 //
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,7 @@
 #include "AtlasPacker.h"
 #include "ColoringPages.h"
 #include "ContactSheet.h"
+#include "ShapeMatchCatalog.h"
 #include "SoundBaker.h"
 #include "SpriteBaker.h"
 #include "TextRender.h"
@@ -223,6 +226,7 @@ int main(int argc, char** argv)
         double spriteSeconds = 0;
         AtlasStats stats;
         size_t spriteCount = 0;
+        int catalogLevels = 0;
         try
         {
             auto ts = std::chrono::steady_clock::now();
@@ -236,6 +240,10 @@ int main(int argc, char** argv)
             std::vector<BakedSprite> sprites = BakeSprites({o.content + "/sprites.json", o.emoji, &bold});
             spriteCount = sprites.size();
             stage("sprites", ts);
+            std::set<std::string> spriteKeys;
+            for (const BakedSprite& s : sprites)
+                spriteKeys.insert(s.key);
+            catalogLevels = BakeShapeMatchCatalog(o.content, o.out, spriteKeys);
             // The contact sheet is drawn while the atlases are encoded.
             std::string sheetError;
             std::thread sheet(
@@ -294,10 +302,10 @@ int main(int argc, char** argv)
 
         std::printf(
             "tavlo_baker: %zu sprites in %d atlases (%.0f%% filled, %.1f s), %zu sounds (%.1f s), %zu pages; "
-            "%.1f s in all\n",
+            "%d Shape Match levels; %.1f s in all\n",
             spriteCount, stats.atlasCount,
             stats.atlasPixels ? 100.0 * stats.usedPixels / stats.atlasPixels : 0.0, spriteSeconds,
-            sounds.size(), soundSeconds, pages.size(), Seconds(t0));
+            sounds.size(), soundSeconds, pages.size(), catalogLevels, Seconds(t0));
         if (!o.stamp.empty()) WriteText(o.stamp, "baked\n");
         return 0;
     }

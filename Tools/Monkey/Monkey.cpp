@@ -24,6 +24,9 @@
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
+#include "Games/02_ShapeMatch/ShapeMatchController.h"
+#include "Games/02_ShapeMatch/ShapeMatchEntry.h"
+#include "Games/02_ShapeMatch/ShapeMatchPieceView.h"
 #include "Games/GameCatalog.h"
 #include "Tools/Monkey/PointerStream.h"
 
@@ -423,10 +426,35 @@ private:
 
     // --- Where a biased gesture goes ---
 
+    // A game that hides the chrome and draws its own frame (the Shape Match module, on a
+    // canvas above the hub's): its controller, else null.
+    Games::ShapeMatch::ShapeMatchController* OwnFrame() const
+    {
+        Node* chrome = _app->ActiveChromeNode();
+        if (!chrome || chrome->ActiveSelf()) return nullptr;
+        return Games::ShapeMatch::ShapeMatchEntry::ActiveInstance();
+    }
+    // The node that holds the running game's frame: the chrome, or the game's own frame.
+    Node* FrameNode() const
+    {
+        if (auto* own = OwnFrame()) return own->GetNode()->FindQuiet("LandscapeRoot");
+        return _app->ActiveChromeNode();
+    }
+    bool IsCelebrating() const
+    {
+        if (auto* own = OwnFrame()) return own->IsCelebrationVisible();
+        return _app->ActiveChrome() && _app->ActiveChrome()->IsCelebrationVisible();
+    }
+    int CurrentLevel() const
+    {
+        if (auto* own = OwnFrame()) return own->CurrentLevelIndex();
+        return _app->ActiveChrome() ? _app->ActiveChrome()->CurrentLevel() : -1;
+    }
+
     // The chrome's buttons and level dots, pressed only as buttons.
     bool IsChromeButton(Node* node) const
     {
-        Node* chrome = _app->ActiveChromeNode();
+        Node* chrome = FrameNode();
         if (!chrome) return false;
         for (const char* bar : {"TopBar", "LevelDotsBar"})
             if (Node* b = chrome->FindQuiet(bar); b && node->IsChildOf(b)) return true;
@@ -435,10 +463,11 @@ private:
 
     void CollectGraphics(std::vector<Node*>& takesInput, std::vector<Node*>& pictures)
     {
-        Node* root = _app->ActiveChromeNode();
+        Node* root = FrameNode();
         if (!root) root = _app->RootCanvasNode();
-        const Engine::RectTransform* stage =
-            _app->ActiveChrome() ? _app->ActiveChrome()->PlayStage() : nullptr;
+        const Engine::RectTransform* stage = OwnFrame()             ? nullptr
+                                             : _app->ActiveChrome() ? _app->ActiveChrome()->PlayStage()
+                                                                    : nullptr;
         ForEachActive(root,
                       [&](Node* n)
                       {
@@ -507,7 +536,22 @@ private:
     {
         std::vector<Node*> buttons;
         Node* chrome = _app->ActiveChromeNode();
-        if (chrome)
+        if (Node* own = OwnFrame() ? FrameNode() : nullptr)
+        {
+            static const std::pair<const char*, int> kOwnWeights[] = {{"MenuButton", 1},
+                                                                      {"HintButton", 3},
+                                                                      {"ReplayButton", 3},
+                                                                      {"LanguageButton", 2},
+                                                                      {"SoundButton", 2}};
+            for (const auto& [name, weight] : kOwnWeights)
+                if (Node* b = FindActiveNamed(own, name))
+                    for (int i = 0; i < weight; ++i)
+                        buttons.push_back(b);
+            if (Node* dot = FindActiveNamed(
+                    own, "LevelDot_" + std::to_string(rng.Range(1, _descriptor->LevelCount + 1))))
+                buttons.push_back(dot);
+        }
+        else if (chrome)
         {
             // In a game: home and levels leave it, so they come up less often than the rest.
             static const std::pair<const char*, int> kWeights[] = {{"HomeBtn", 1}, {"LevelsBtn", 1},
@@ -578,11 +622,11 @@ private:
         for (auto* watch : {_fileWatch.get(), _prefsWatch.get()})
             if (std::string why = watch->Check(); !why.empty()) Fail(why);
 
-        const bool celebrating = _app->ActiveChrome() && _app->ActiveChrome()->IsCelebrationVisible();
+        const bool celebrating = IsCelebrating();
         if (celebrating && !_wasCelebrating && InTheGame()) ++_result.celebrations;
         _wasCelebrating = celebrating;
 
-        const int level = _app->ActiveChrome() ? _app->ActiveChrome()->CurrentLevel() : -1;
+        const int level = CurrentLevel();
         uint64_t h = _result.traceHash;
         h = Mix(h, static_cast<uint64_t>(nodes));
         h = Mix(h, static_cast<uint64_t>(routines));
@@ -600,7 +644,21 @@ private:
             return std::to_string(events.ActivePointerCount()) + " pointer(s) still down";
         if (_app->RainbowTransition() && _app->RainbowTransition()->IsPlaying())
             return "the wipe is still playing";
-        if (Core::KidGameChrome* chrome = _app->ActiveChrome())
+        if (auto* own = OwnFrame())
+        {
+            if (own->IsCelebrationVisible()) return "the celebration is still showing";
+            for (auto* piece : own->ActivePieces())
+                if (piece->IsDragging() || piece->IsAnimating())
+                    return "piece " + piece->GetNode()->Name() + " is still moving";
+            Node* home = FindActiveNamed(own->GetNode(), "MenuButton");
+            Vec2 at;
+            if (!home || !CentreOf(home, at)) return "the home button is missing";
+            Engine::Graphic* top = events.RaycastFirst(at);
+            if (!top || !top->GetNode()->IsChildOf(home))
+                return "something covers the home button: " +
+                       (top ? top->GetNode()->Path() : std::string("nothing there"));
+        }
+        else if (Core::KidGameChrome* chrome = _app->ActiveChrome())
         {
             if (chrome->IsCelebrationVisible()) return "the celebration is still showing";
             for (const auto& root : _rt->GetWorld().Roots())
@@ -654,7 +712,7 @@ private:
         // the level grid of one game, or another game the buttons led to.
         std::string key = "elsewhere";
         if (InTheGame())
-            key = "level " + std::to_string(_app->ActiveChrome()->CurrentLevel() + 1);
+            key = "level " + std::to_string(CurrentLevel() + 1);
         else if (_app->ActiveGameDescriptor())
             key = "game " + _app->ActiveGameDescriptor()->Id;
         else if (auto* grid = _app->LevelSelectView(); grid && grid->GetNode()->ActiveInHierarchy())

@@ -1,0 +1,142 @@
+// The plain data of the Shape Match module: its own language and text pair, the level catalog
+// (levels of pieces with sprites and board positions, plus the module's UI sprites) and the
+// launch options handed to the controller when the module opens.
+//
+// The module is self-contained: nothing here knows the hub. The catalog is authored content
+// (Content/ShapeMatchLevelCatalog.json, checked and baked by the asset baker) that the module
+// loads by resource name:
+//
+//   std::shared_ptr<ShapeMatchLevelCatalog> catalog = ShapeMatchLevelCatalog::LoadDefault();
+//   if (!catalog) ... // no such resource: the module still builds its screen, with no levels
+//
+// Sprites are resolved by key through the baked atlases; a key that names no sprite leaves the
+// field empty, and the views draw their fallbacks.
+#pragma once
+
+#include "Engine/Math/Math.h"
+#include "Engine/Render/Texture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace KidGameTavlo::Games::ShapeMatch
+{
+using ShapeMatchSprite = std::shared_ptr<const Engine::Sprite>;
+
+enum class ShapeMatchLanguage : int32_t
+{
+    Vietnamese = 0,
+    English = 1,
+};
+
+// A Vietnamese and English text pair. Get falls back to the other language when the chosen
+// one is empty, so a pair with one text shows it in both languages.
+struct BilingualText
+{
+    std::string vi;
+    std::string en;
+
+    BilingualText() = default;
+    BilingualText(std::string vietnamese, std::string english)
+        : vi(std::move(vietnamese)), en(std::move(english))
+    {
+    }
+    std::string Get(ShapeMatchLanguage language) const
+    {
+        const std::string& chosen = language == ShapeMatchLanguage::English ? en : vi;
+        const std::string& other = language == ShapeMatchLanguage::English ? vi : en;
+        return chosen.empty() ? other : chosen;
+    }
+    bool operator==(const BilingualText&) const = default;
+};
+
+// One piece of a level and the slot it fits.
+struct ShapeMatchPieceData
+{
+    static constexpr float MinSize = 0.18f;
+    static constexpr float MaxSize = 0.56f;
+    static constexpr float MinSnapMultiplier = 1.05f;
+
+    // Pairs the piece with its slot and names "Slot_", "TrayCell_" and "Piece_" + id; unique
+    // within a level.
+    std::string pieceId;
+    // Shown in the callout once the piece is placed.
+    BilingualText displayName;
+    // The art; also its shadow, the filled slot, and the slot's silhouette when there is none.
+    ShapeMatchSprite pieceSprite;
+    ShapeMatchSprite silhouetteSprite;
+    // Centre of the slot on the picture area, (0, 0) bottom-left, (1, 1) top-right.
+    Engine::Vec2 targetNormalizedPosition{0.5f, 0.5f};
+    // Edge of the square slot as a fraction of the picture height (clamped when built).
+    float sizeNormalizedHeight = 0.32f;
+    // Widens or narrows the drop tolerance (never below MinSnapMultiplier).
+    float snapRadiusMultiplier = 1.45f;
+
+    float ClampedSize() const { return Engine::Mathf::Clamp(sizeNormalizedHeight, MinSize, MaxSize); }
+    float EffectiveSnapMultiplier() const { return std::max(MinSnapMultiplier, snapRadiusMultiplier); }
+};
+
+struct ShapeMatchLevelAsset
+{
+    std::string levelId; // authoring only
+    BilingualText title;
+    BilingualText instruction;
+    Engine::Color themeAccentColor{0.98f, 0.56f, 0.34f, 1}; // authoring only
+    Engine::Color boardFrameColor{1, 0.96f, 0.87f, 1};
+    ShapeMatchSprite backgroundSprite;
+    // Authoring order: the order of the slots (the tray order is shuffled).
+    std::vector<ShapeMatchPieceData> pieces;
+};
+
+struct ShapeMatchLevelCatalog
+{
+    static constexpr const char* ResourceName = "ShapeMatchLevelCatalog";
+
+    std::vector<ShapeMatchLevelAsset> levels;
+    ShapeMatchSprite uiRoundedRect, uiCircle;
+    ShapeMatchSprite iconHome, iconHint, iconReplay, iconNext, iconLang, iconStar, iconStarEmpty, iconHand;
+    ShapeMatchSprite iconSoundOn, iconSoundOff, iconBalloon;
+    std::vector<ShapeMatchSprite> coloredBalloons;
+    std::vector<ShapeMatchSprite> coloredStars3D;
+
+    // Sprite keys to sprites (the baked atlases by default).
+    using SpriteLookup = std::function<ShapeMatchSprite(std::string_view key)>;
+
+    // The baked catalog resource "ShapeMatchLevelCatalog"; nullptr when there is none or it
+    // is not a catalog (one log line).
+    static std::shared_ptr<ShapeMatchLevelCatalog> LoadDefault();
+    // A catalog from its JSON text. Members that are missing keep their defaults; text that
+    // is not a JSON object gives nullptr and one "[ShapeMatch]" log line.
+    static std::shared_ptr<ShapeMatchLevelCatalog> FromJson(std::string_view text,
+                                                            const SpriteLookup& lookup = {});
+};
+
+// What the controller is told when the module opens. Callbacks belong to whoever made the
+// options; the controller keeps the object for as long as it lives.
+struct ShapeMatchLaunchOptions
+{
+    ShapeMatchLanguage Language = ShapeMatchLanguage::Vietnamese;
+    // Any int: the controller wraps it into the catalog.
+    int StartLevelIndex = 0;
+    std::function<void()> OnExitToMenu;
+    // Loaded on Menu when nobody listens for the exit.
+    std::string FallbackMenuSceneName;
+    std::function<void(int levelIndex, int totalLevels)> OnLevelCompleted;
+    // Asked at start-up for each level, to pre-mark finished ones.
+    std::function<bool(int levelIndex)> WasLevelCompleted;
+    bool InitiallyMuted = false;
+    std::function<void(bool muted)> OnMuteChanged;
+    std::function<void(ShapeMatchLanguage language)> OnLanguageChanged;
+    // Destroy the module's root once an exit listener took over.
+    bool AutoDestroyOnExit = true;
+    // The engine's world always has its pointer-event system; kept for callers that set it.
+    bool AutoCreateEventSystem = true;
+    bool AutoCreateCameraIfMissing = true;
+};
+} // namespace KidGameTavlo::Games::ShapeMatch
