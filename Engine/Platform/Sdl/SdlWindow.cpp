@@ -23,8 +23,10 @@ extern "C" void OnQuitSignal(int)
     g_signalled = 1;
 }
 
+// A new window starts with no signal seen: until now the default handlers ran.
 void InstallQuitSignals()
 {
+    g_signalled = 0;
     struct sigaction action
     {
     };
