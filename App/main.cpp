@@ -8,6 +8,7 @@
 #include "Core/KidParentalGate.h"
 #include "Core/KidScenes.h"
 #include "Core/MenuTourShots.h"
+#include "Core/ParentalGateTourShots.h"
 #include "Core/ShellTourShots.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -63,6 +64,7 @@ void RegisterScenesAndShots(const App::CommandLine& cl, bool tour)
     RegisterEngineTourShots();
     Core::RegisterShellTourShots();
     Core::RegisterMenuTourShots();
+    Core::RegisterParentalGateTourShots();
     Games::RegisterGameTourShots();
 }
 
