@@ -55,7 +55,8 @@ Rgba Backdrop(int n)
         for (int x = 0; x < n; ++x)
         {
             const float px = x + 0.5f - half, py = y + 0.5f - half;
-            const float qx = std::max(std::fabs(px) - (half - r), 0.0f), qy = std::max(std::fabs(py) - (half - r), 0.0f);
+            const float qx = std::max(std::fabs(px) - (half - r), 0.0f),
+                        qy = std::max(std::fabs(py) - (half - r), 0.0f);
             const float d = std::sqrt(qx * qx + qy * qy) - r; // < 0 inside
             const float alpha = 1 - Smooth(-0.75f, 0.75f, d);
             const float t = (y + 0.5f) / n; // 0 top, 1 bottom
@@ -64,7 +65,8 @@ Rgba Backdrop(int n)
             const float grass[3] = {0.74f, 0.92f, 0.68f};
             unsigned char* p = &out.px[(static_cast<size_t>(y) * n + x) * 4];
             for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<unsigned char>(std::lround(255 * (sky[c] * (1 - meadow) + grass[c] * meadow)));
+                p[c] = static_cast<unsigned char>(
+                    std::lround(255 * (sky[c] * (1 - meadow) + grass[c] * meadow)));
             p[3] = static_cast<unsigned char>(std::lround(255 * alpha));
         }
     return out;
@@ -94,7 +96,8 @@ void Over(Rgba& dst, const Rgba& src, int ox, int oy)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) return Fail("usage: tavlo_icons <Resources folder> <sprite key> <icon name> <output folder>");
+    if (argc != 5)
+        return Fail("usage: tavlo_icons <Resources folder> <sprite key> <icon name> <output folder>");
     const fs::path resources = argv[1], out = argv[4];
     const std::string key = argv[2], name = argv[3];
 
@@ -136,7 +139,8 @@ int main(int argc, char** argv)
         std::error_code ec;
         fs::create_directories(dir, ec);
         const fs::path file = dir / (name + ".png");
-        if (!stbi_write_png(file.c_str(), n, n, 4, icon.px.data(), n * 4)) return Fail("cannot write " + file.string());
+        if (!stbi_write_png(file.c_str(), n, n, 4, icon.px.data(), n * 4))
+            return Fail("cannot write " + file.string());
     }
     return 0;
 }
