@@ -16,16 +16,17 @@ template <class T> bool ParseNumber(const std::string& s, T& out)
 
 const char* UsageLine()
 {
-    return "usage: tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en] "
-           "[--mute] "
-           "[--seed N] [--scene NAME] [--tour DIR] [--frames N] [--help] [--version]";
+    return "usage: tavlo [--fullscreen] [--no-lock] [--size WxH] [--data-dir DIR] [--resources DIR] "
+           "[--lang vi|en] [--mute] [--seed N] [--scene NAME] [--tour DIR] [--frames N] [--help] "
+           "[--version]";
 }
 
 const char* HelpText()
 {
     return "Tavlo: a hub of fifteen small games for children of two to five.\n"
            "\n"
-           "  --fullscreen      fill the screen\n"
+           "  --fullscreen      fill the screen; the child lock holds there\n"
+           "  --no-lock         no child lock in full screen (Ctrl+Q and closing quit)\n"
            "  --size WxH        window size (default 1280x720)\n"
            "  --data-dir DIR    where progress and settings are saved\n"
            "  --resources DIR   the baked resource folder\n"
@@ -39,7 +40,11 @@ const char* HelpText()
            "  --help            this text\n"
            "  --version         the version\n"
            "\n"
-           "Quit with the window's close button or Ctrl+Q.\n";
+           "In a window, quit with the close button or Ctrl+Q. In full screen the child lock\n"
+           "holds: no key quits, and closing or leaving full screen waits for a parent. Hold\n"
+           "two fingers (or the mouse button) on the faint padlock in the main menu's\n"
+           "bottom-left corner for three seconds, until the ring is full: a panel with Quit\n"
+           "and Leave full screen opens.\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args)
@@ -65,6 +70,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args)
         std::string v;
         if (a == "--fullscreen")
             cl.fullscreen = true;
+        else if (a == "--no-lock")
+            cl.childLock = false;
         else if (a == "--mute")
             cl.shell.muted = true;
         else if (a == "--help" || a == "-h")

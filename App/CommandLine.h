@@ -1,10 +1,13 @@
 // The `tavlo` command line.
 //
-//   tavlo [--fullscreen] [--size WxH] [--data-dir DIR] [--resources DIR] [--lang vi|en]
-//         [--mute] [--seed N] [--scene NAME] [--tour DIR] [--frames N] [--help] [--version]
+//   tavlo [--fullscreen] [--no-lock] [--size WxH] [--data-dir DIR] [--resources DIR]
+//         [--lang vi|en] [--mute] [--seed N] [--scene NAME] [--tour DIR] [--frames N]
+//         [--help] [--version]
 //
 // --lang and --mute hold for this run only (Core/KidLaunchSettings.h); the folders and the
-// seed go to the engine services that use them (main.cpp). --frames N quits after N frames
+// seed go to the engine services that use them (main.cpp). In full screen the child lock
+// holds (no key quits, closing and leaving full screen ask the parents' gesture) unless
+// --no-lock switches it off. --frames N quits after N frames
 // (smoke tests and start-up timing). A bad flag or value gives the usage line on stderr and
 // exit status 2. --scene NAME starts that registered scene instead of "Main" ("ShapeMatch":
 // the Shape Match module alone; main.cpp refuses an unknown name the same way).
@@ -26,6 +29,7 @@ struct CommandLine
     std::string dataDir;           // --data-dir DIR ("": the default folder)
     std::string resourcesDir;      // --resources DIR ("": the folder next to the binary)
     bool fullscreen = false;
+    bool childLock = true; // --no-lock: false
     int width = 1280, height = 720;
     std::string tourDir;
     std::string scene; // --scene NAME ("": the start-up scene "Main")

@@ -2,9 +2,13 @@
 // either renders the screenshot tour offscreen (--tour DIR) or opens the window and runs
 // the start-up scene "Main".
 #include "App/CommandLine.h"
+#include "App/ResourceLocation.h"
 #include "App/StartupSprites.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidParentalGate.h"
 #include "Core/KidScenes.h"
 #include "Core/MenuTourShots.h"
+#include "Core/ParentalGateTourShots.h"
 #include "Core/ShellTourShots.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -62,6 +66,7 @@ void RegisterScenesAndShots(const App::CommandLine& cl, bool tour)
     RegisterEngineTourShots();
     Core::RegisterShellTourShots();
     Core::RegisterMenuTourShots();
+    Core::RegisterParentalGateTourShots();
     Games::RegisterGameTourShots();
 }
 
@@ -117,6 +122,7 @@ int RunGame(const App::CommandLine& cl)
     options.width = cl.width;
     options.height = cl.height;
     options.fullscreen = cl.fullscreen;
+    options.childLock = cl.childLock;
     if (!window.Open(options))
     {
         std::fprintf(stderr, "tavlo: %s\n", window.Error().c_str());
@@ -134,6 +140,16 @@ int RunGame(const App::CommandLine& cl)
     phase("audio");
     SpeechEngine::SetCurrent(std::make_shared<EspeakSpeech>());
     phase("speech");
+    // The parents' panel acts on this window; what the child lock refuses goes to the gate,
+    // which shows where the parents' gesture starts.
+    Core::KidParentalGate::SetWindowHost({.quit = [&window] { window.RequestQuit(); },
+                                          .isFullscreen = [&window] { return window.Fullscreen(); },
+                                          .setFullscreen = [&window](bool on) { window.SetFullscreen(on); }});
+    window.onLockedRequest = [](LockedRequest)
+    {
+        if (Core::KidGameApp* app = Core::KidGameApp::Instance())
+            if (Core::KidParentalGate* gate = app->ParentalGate()) gate->AskFromWindow();
+    };
     World world;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
@@ -144,6 +160,7 @@ int RunGame(const App::CommandLine& cl)
                                                                         : Testing::kShowcaseScene;
     world.LoadScene(scene);
     phase("scene");
+    if (window.Locked()) LogInfo("App", "child lock on (full screen; --no-lock switches it off)");
     window.Run(world, renderer, cl.frames,
                [&](int frame)
                {
@@ -187,10 +204,16 @@ int main(int argc, char** argv)
         }
         // The folders and the seed go to the services that use them; --lang and --mute go to the
         // shell with the start-up scene, for this run only.
-        if (!cl.resourcesDir.empty())
+        // Resources: --resources, else TAVLO_RESOURCES, else beside the binary or under its
+        // prefix (App/ResourceLocation.h).
+        std::string resources = cl.resourcesDir;
+        const char* resourcesEnv = std::getenv("TAVLO_RESOURCES");
+        if (resources.empty() && !(resourcesEnv && *resourcesEnv))
+            resources = App::FindResourceFolder(App::BinaryFolder());
+        if (!resources.empty())
         {
-            Resources::SetRoot(cl.resourcesDir);
-            FontLibrary::SetBundledFolder((std::filesystem::path(cl.resourcesDir) / "Fonts").string());
+            Resources::SetRoot(resources);
+            FontLibrary::SetBundledFolder((std::filesystem::path(resources) / "Fonts").string());
         }
         if (!cl.dataDir.empty()) DataFolder::SetPath(cl.dataDir);
         if (cl.seed) Random::InitState(*cl.seed);

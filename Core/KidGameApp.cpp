@@ -5,6 +5,7 @@
 #include "Core/KidGameChrome.h"
 #include "Core/KidLevelSelectView.h"
 #include "Core/KidMainMenuView.h"
+#include "Core/KidParentalGate.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
@@ -195,6 +196,18 @@ void KidGameApp::BuildRootUI()
     auto* wipe = _transitionNode->AddComponent<KidRainbowTransition>();
     _rainbowTransition = wipe;
     wipe->Build(KidUiFactory::GetSprite(_assets.get(), "ui_circle"));
+
+    // The parents' panel draws over every screen, Shape Match's own canvas included.
+    Engine::RectTransform* gateCanvasRect = KidUiFactory::CreateRect("ParentalGateCanvas", GetNode());
+    Engine::Node* gateCanvasNode = gateCanvasRect->GetNode();
+    gateCanvasNode->AddComponent<Engine::Canvas>()->SetSortingOrder(KidParentalGate::SortingOrder);
+    auto* gateScaler = gateCanvasNode->AddComponent<Engine::CanvasScaler>();
+    gateScaler->referenceResolution = {1920, 1080};
+    gateScaler->matchWidthOrHeight = 0.5f;
+    Engine::RectTransform* gateRect = KidUiFactory::CreateRect("ParentalGate", gateCanvasNode);
+    auto* gate = gateRect->GetNode()->AddComponent<KidParentalGate>();
+    _parentalGate = gate;
+    gate->Build(this);
 }
 
 // --- Accessors ---
@@ -234,6 +247,10 @@ KidLevelSelectView* KidGameApp::LevelSelectView() const
 KidRainbowTransition* KidGameApp::RainbowTransition() const
 {
     return _rainbowTransition.Get();
+}
+KidParentalGate* KidGameApp::ParentalGate() const
+{
+    return _parentalGate.Get();
 }
 Engine::Canvas* KidGameApp::RootCanvas() const
 {

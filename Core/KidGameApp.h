@@ -9,7 +9,8 @@
 //   6. audio service added to this node, Initialize(Assets, launch mute switch, else the
 //      stored one); the launch language, when given, is this run's language
 //   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
-//      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"
+//      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"; beside it the
+//      parents' canvas "ParentalGateCanvas" (overlay, order 50) with the parental gate
 //   8. ShowMainMenu(true): menu music and the spoken welcome
 //
 // Afterwards it is the navigator between the main menu, the level grid of one game and a
@@ -55,6 +56,7 @@ class KidGameChrome;
 class KidMainMenuView;
 class KidLevelSelectView;
 class KidRainbowTransition;
+class KidParentalGate;
 
 using KidGameDescriptorList = std::vector<std::shared_ptr<const KidGameDescriptor>>;
 
@@ -103,6 +105,8 @@ public:
     KidMainMenuView* MenuView() const;
     KidLevelSelectView* LevelSelectView() const;
     KidRainbowTransition* RainbowTransition() const;
+    // The parents' panel and its overlay canvas "ParentalGateCanvas" (Core/KidParentalGate.h).
+    KidParentalGate* ParentalGate() const;
     Engine::Canvas* RootCanvas() const;
     Engine::Node* RootCanvasNode() const { return _canvasNode.Get(); }
     // The running game's chrome node "Chrome_" + Id, or nullptr.
@@ -173,6 +177,7 @@ private:
     Engine::Ref<KidMainMenuView> _menuView;
     Engine::Ref<KidLevelSelectView> _levelSelectView;
     Engine::Ref<KidRainbowTransition> _rainbowTransition;
+    Engine::Ref<KidParentalGate> _parentalGate;
     int _activeLevelIndex = 0;
     // The launch language while no button has picked one.
     std::optional<KidLanguage> _runLanguage;

@@ -2,6 +2,7 @@
 
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
+#include "Core/KidParentalGate.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/Node.h"
@@ -190,6 +191,15 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
         KidUiFactory::CreateText("PageText", indicator->GetNode(), "", 30, {0.26f, 0.18f, 0.12f, 1});
     KidUiFactory::Stretch(pageText->GetRect());
     _pageIndicatorText = pageText;
+
+    // The parents' button: small and quiet in the corner below the previous-page arrow, clear
+    // of the cards and the page indicator; two fingers held on it open the parents' panel.
+    KidParentsButton::Create("ParentsBtn", root, assets,
+                             [this]
+                             {
+                                 if (KidParentalGate* gate = _app ? _app->ParentalGate() : nullptr)
+                                     gate->OpenPanel();
+                             });
 
     _built = true;
     ShowPage(0, false, 0);

@@ -3,14 +3,18 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Persistence/FileSystem.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace KidGameTavlo::Engine
 {
 namespace
 {
 constexpr const char* kTag = "Persistence";
-constexpr const char* kAppFolder = "kid-game-tavlo";
+constexpr const char* kAppFolder = "tavlo";
+// The folder's name before the game took its short name; moved to kAppFolder once.
+constexpr const char* kEarlierAppFolder = "kid-game-tavlo";
 
 struct State
 {
@@ -30,13 +34,32 @@ std::string EnvOr(const char* name)
     return v && *v ? std::string(v) : std::string();
 }
 
+// The folder under base, with a folder of the earlier name moved to it first (one rename,
+// so the saves arrive whole or not at all). When the move fails the earlier folder stays in
+// use: the progress in it is never left behind.
+std::string AppFolderUnder(const std::string& base)
+{
+    const std::string current = base + "/" + kAppFolder;
+    const std::string earlier = base + "/" + kEarlierAppFolder;
+    IFileSystem& fs = DataFolder::FileSystem();
+    if (fs.Exists(current) || !fs.Exists(earlier)) return current;
+    if (fs.Rename(earlier, current))
+    {
+        fs.SyncDirectory(base);
+        LogInfo(kTag, "moved the saved progress from " + earlier + " to " + current);
+        return current;
+    }
+    LogWarning(kTag, "cannot move " + earlier + " to " + current + " (" + std::strerror(errno) +
+                         "); the progress stays in " + earlier);
+    return earlier;
+}
+
 std::string DefaultPath()
 {
     if (std::string dir = EnvOr("TAVLO_DATA_DIR"); !dir.empty()) return dir;
-    if (std::string xdg = EnvOr("XDG_DATA_HOME"); !xdg.empty() && xdg[0] == '/')
-        return xdg + "/" + kAppFolder;
-    if (std::string home = EnvOr("HOME"); !home.empty()) return home + "/.local/share/" + kAppFolder;
-    return std::string("./") + kAppFolder;
+    if (std::string xdg = EnvOr("XDG_DATA_HOME"); !xdg.empty() && xdg[0] == '/') return AppFolderUnder(xdg);
+    if (std::string home = EnvOr("HOME"); !home.empty()) return AppFolderUnder(home + "/.local/share");
+    return AppFolderUnder(".");
 }
 
 // A plain relative name: no absolute path, no "..", no empty part.

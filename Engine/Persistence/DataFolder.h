@@ -1,8 +1,11 @@
 // The per-user data folder: whole-file text reads and crash-safe writes.
 //
 // The folder is SetPath(path) (the --data-dir flag), else the environment variable
-// TAVLO_DATA_DIR, else $XDG_DATA_HOME/kid-game-tavlo, else ~/.local/share/kid-game-tavlo.
-// It is created on the first write. Names are plain relative file names inside the folder
+// TAVLO_DATA_DIR, else $XDG_DATA_HOME/tavlo, else ~/.local/share/tavlo. It is created on the
+// first write. A folder of the earlier name (kid-game-tavlo) beside the default one, with no
+// "tavlo" there yet, is renamed to it when the default is resolved; if that rename fails,
+// the earlier folder stays the data folder (one "[Persistence]" line), so no progress is lost. Names are
+// plain relative file names inside the folder
 // ("kid_game_tavlo_progress.json"); an absolute name or one with ".." is refused.
 //
 // WriteAllText never leaves a half-written file: it writes a temporary file in the same

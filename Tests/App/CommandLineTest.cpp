@@ -25,6 +25,8 @@ TEST(CommandLine, FlagsAndTheirErrors)
     EXPECT_TRUE(ok.fullscreen);
     EXPECT_EQ(ok.tourDir, "/tmp/t");
     EXPECT_EQ(ok.frames, 3);
+    EXPECT_TRUE(ok.childLock); // the lock is on unless switched off
+    EXPECT_FALSE(ParseCommandLine({"--fullscreen", "--no-lock"}).childLock);
     EXPECT_EQ(ParseCommandLine({"--lang", "vi"}).shell.language, Core::KidLanguage::Vietnamese);
     // Nothing given: the shell keeps the saved language and sound switch.
     auto none = ParseCommandLine({});

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -534,4 +536,78 @@ TEST_F(PersistenceTest, ScratchFoldersArePrivateAndCrashedOnesAreRemoved)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFile(dir + "/target/keep"), "keep");
     EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// The default folder took the game's short name: a folder of the earlier name moves to it
+// once, and where it cannot move it stays in use, so no one's progress is lost.
+TEST_F(PersistenceTest, TheEarlierDataFolderMovesToTheNewNameOrStaysInUse)
+{
+    struct Row
+    {
+        const char* name;
+        bool earlier, current, renameFails, viaHome;
+        const char* expectFolder; // under the base
+        const char* expectText;   // the progress read from the resolved folder ("": none)
+    };
+    const Row rows[] = {
+        {"only the earlier folder: moved", true, false, false, false, "tavlo", "earlier"},
+        {"only the earlier folder under ~/.local/share: moved", true, false, false, true, "tavlo", "earlier"},
+        {"both: the new one is used, the earlier left alone", true, true, false, false, "tavlo", "current"},
+        {"neither: the new name", false, false, false, false, "tavlo", ""},
+        {"the move fails: the earlier folder stays in use", true, false, true, false, "kid-game-tavlo",
+         "earlier"},
+    };
+    const char* keep[] = {"XDG_DATA_HOME", "HOME", "TAVLO_DATA_DIR"};
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* k : keep)
+        saved[k] = std::getenv(k) ? std::optional<std::string>(std::getenv(k)) : std::nullopt;
+    unsetenv("TAVLO_DATA_DIR");
+    int n = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::string root = dir + "/row" + std::to_string(n++);
+        const std::string base = row.viaHome ? root + "/.local/share" : root;
+        std::filesystem::create_directories(base);
+        auto save = [&](const std::string& folder, const char* text)
+        {
+            std::filesystem::create_directories(base + "/" + folder);
+            std::ofstream(base + "/" + folder + "/kid_game_tavlo_progress.json") << text;
+        };
+        if (row.earlier) save("kid-game-tavlo", "earlier");
+        if (row.current) save("tavlo", "current");
+        if (row.viaHome)
+        {
+            unsetenv("XDG_DATA_HOME");
+            setenv("HOME", root.c_str(), 1);
+        }
+        else
+            setenv("XDG_DATA_HOME", base.c_str(), 1);
+        auto fs = std::make_shared<FaultyFileSystem>();
+        if (row.renameFails) fs->fault = Fault::Rename;
+        DataFolder::SetFileSystem(fs);
+        LogCapture log;
+        DataFolder::SetPath(""); // the default, resolved now
+
+        EXPECT_EQ(DataFolder::Path(), base + "/" + row.expectFolder);
+        std::string text;
+        EXPECT_EQ(DataFolder::ReadAllText("kid_game_tavlo_progress.json", text), *row.expectText != 0);
+        EXPECT_EQ(text, row.expectText);
+        if (row.earlier && row.current)
+        {
+            EXPECT_EQ(ReadFile(base + "/kid-game-tavlo/kid_game_tavlo_progress.json"), "earlier");
+        }
+        if (row.earlier && !row.current && !row.renameFails)
+        {
+            EXPECT_FALSE(std::filesystem::exists(base + "/kid-game-tavlo"));
+        }
+        EXPECT_EQ(log.Lines().size(), row.earlier && !row.current ? 1u : 0u);
+        DataFolder::SetFileSystem(nullptr);
+    }
+    for (const auto& [k, v] : saved)
+        if (v)
+            setenv(k.c_str(), v->c_str(), 1);
+        else
+            unsetenv(k.c_str());
+    DataFolder::SetPath(dir);
 }

@@ -6,12 +6,37 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace KidGameTavlo::Engine
 {
+namespace
+{
+// Set by the signal handlers, read (and kept) by every window's PumpEvents.
+volatile std::sig_atomic_t g_signalled = 0;
+
+extern "C" void OnQuitSignal(int)
+{
+    g_signalled = 1;
+}
+
+// A new window starts with no signal seen: until now the default handlers ran.
+void InstallQuitSignals()
+{
+    g_signalled = 0;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+} // namespace
+
 SdlWindow::SdlWindow()
 {
     const char* every = std::getenv("TAVLO_DRAW_EVERY_FRAME");
@@ -43,6 +68,13 @@ bool SdlWindow::Open(const WindowOptions& options)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // A close request is a window event the lock may refuse; signals quit through our own
+    // handlers (SDL's would make both one SDL_QUIT).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallQuitSignals();
+    _childLock = options.childLock;
+    _fullscreen = options.fullscreen;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Fail(std::string("no display: SDL cannot start video (") + SDL_GetError() + ")");
     _videoInit = true;
@@ -121,6 +153,30 @@ void SdlWindow::UpdateSize(World& world)
         world.SetScreenSize(dw, dh);
 }
 
+void SdlWindow::SetFullscreen(bool on)
+{
+    _fullscreen = on;
+    if (_window && SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        LogWarning("Platform", std::string("cannot change full screen: ") + SDL_GetError());
+    _redraw = true;
+}
+
+void SdlWindow::Refuse(LockedRequest request)
+{
+    LogInfo("Platform", request == LockedRequest::Close ? "child lock: the window stays open"
+                                                        : "child lock: the window stays full screen");
+    if (onLockedRequest) onLockedRequest(request);
+}
+
+// The window manager took full screen away (its own keys): while locked, put it back.
+void SdlWindow::KeepFullscreen()
+{
+    if (!Locked() || (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    _redraw = true;
+    Refuse(LockedRequest::LeaveFullscreen);
+}
+
 bool SdlWindow::PumpEvents(World& world)
 {
     if (!_window) return false;
@@ -131,10 +187,13 @@ bool SdlWindow::PumpEvents(World& world)
         switch (e.type)
         {
         case SDL_QUIT:
-            _quit = true;
+            if (Locked())
+                Refuse(LockedRequest::Close);
+            else
+                _quit = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) _quit = true;
+            if (!Locked() && e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) _quit = true;
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
@@ -143,7 +202,16 @@ bool SdlWindow::PumpEvents(World& world)
                 e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED)
                 _redraw = true;
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) _quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED)
+                KeepFullscreen();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            {
+                if (Locked())
+                    Refuse(LockedRequest::Close);
+                else
+                    _quit = true;
+            }
             break;
         default:
             break;
@@ -151,6 +219,8 @@ bool SdlWindow::PumpEvents(World& world)
         for (const PointerInput& p : _pointers.Map(e))
             world.Events().Inject(p);
     }
+    if (g_signalled) _quit = true;
+    world.Screen().fullscreen = _fullscreen;
     return !_quit;
 }
 
@@ -167,6 +237,7 @@ bool SdlWindow::WaitForEvent(double seconds)
         SDL_GetPerformanceCounter() + static_cast<Uint64>(seconds * static_cast<double>(frequency));
     for (;;)
     {
+        if (g_signalled) return true;
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now >= end) return false;
         const double left = static_cast<double>(end - now) / static_cast<double>(frequency);

@@ -13,8 +13,25 @@
 // and a timer for at most 60 frames a second). Expose, resize and restore redraw the
 // picture. TAVLO_DRAW_EVERY_FRAME=1 draws every frame at the display rate (measuring the
 // drawing cost).
-// Quit: the window's close button or Ctrl+Q (no other key, so a small child cannot quit by
-// mashing the keyboard). TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics).
+// TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics).
+//
+// Quitting, and the child lock (WindowOptions::childLock, SetChildLock). The lock holds while
+// it is switched on and the window is full screen:
+//
+//   what                                   unlocked          locked
+//   -------------------------------------  ----------------  ------------------------------------
+//   Ctrl+Q                                 quits             nothing
+//   any other key                          nothing           nothing
+//   close button, Alt+F4, SDL_QUIT         quits             onLockedRequest(Close), no quit
+//   the window manager takes full screen   (a window)        full screen again,
+//     away                                                   onLockedRequest(LeaveFullscreen)
+//   SIGINT, SIGTERM, SIGHUP (logout)       quits             quits
+//   RequestQuit() (the parents' Quit)      quits             quits
+//   SetFullscreen(false) (the parents')    a window          a window, and so unlocked
+//
+// Keys the window manager keeps for itself (Alt+Tab and the like) stay its own: the window
+// grabs no keyboard. SDL's own signal handlers are replaced by ones that only set a flag the
+// next PumpEvents reads, so that a signal always quits while a close request can be refused.
 #pragma once
 
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -37,6 +54,14 @@ struct WindowOptions
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
+    bool childLock = false; // holds while full screen (see above)
+};
+
+// What the locked window refused, for the parental gate to ask about.
+enum class LockedRequest
+{
+    Close,
+    LeaveFullscreen
 };
 
 class SdlWindow final : public IFrameHost
@@ -68,6 +93,19 @@ public:
              const std::function<void(int frame)>& afterPresent = {});
 
     bool QuitRequested() const { return _quit; }
+    // Quits at the next PumpEvents, locked or not (the parents' Quit).
+    void RequestQuit() { _quit = true; }
+
+    // The child lock's switch; Locked(): switched on and full screen.
+    void SetChildLock(bool on) { _childLock = on; }
+    bool ChildLockOn() const { return _childLock; }
+    bool Locked() const { return _childLock && _fullscreen; }
+    // Full screen (the desktop's size) or a window; the world's screen follows at the next
+    // PumpEvents.
+    bool Fullscreen() const { return _fullscreen; }
+    void SetFullscreen(bool on);
+    // Called from PumpEvents with what the lock refused.
+    std::function<void(LockedRequest)> onLockedRequest;
     // Draws and presents every frame at the display rate, changed or not (measuring the
     // drawing cost). Off by default; TAVLO_DRAW_EVERY_FRAME=1 turns it on.
     void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
@@ -75,6 +113,8 @@ public:
 private:
     bool Fail(std::string message);
     void UpdateSize(World& world);
+    void Refuse(LockedRequest request);
+    void KeepFullscreen();
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     GlDialect _dialect = GlDialect::Gles3;
@@ -84,5 +124,7 @@ private:
     bool _videoInit = false;
     bool _redraw = false; // the window lost its picture (expose, resize, restore)
     bool _drawEveryFrame = false;
+    bool _childLock = false;
+    bool _fullscreen = false; // what the game asked for (the window manager may disagree)
 };
 } // namespace KidGameTavlo::Engine

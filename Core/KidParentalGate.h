@@ -1,0 +1,225 @@
+// The parental gate: what stands between a small child and quitting the game or leaving full
+// screen. Three pieces:
+//
+//   KidGateHold        the gesture, pure logic on a clock (no nodes): fed presses, moves and
+//                      releases on the parents' button and the number of pointers on screen
+//   KidParentsButton   the small, quiet button in the bottom-left corner of the main menu
+//                      (a faint padlock in the meadow's green) with the ring that fills while
+//                      the gesture holds; it runs a KidGateHold
+//   KidParentalGate    its own overlay canvas above everything: the panel with Quit and Leave
+//                      full screen that the gesture opens, and a copy of the parents' button
+//                      that a window close asked while a game runs shows for a few seconds
+//
+// The gesture: two fingers held still on the button for three seconds (or the mouse button,
+// where there is no touch screen), while a white ring fills around it. No text to read, no
+// sound, nothing that moves before an adult's fingers are on it. In full (t = seconds):
+//
+//   state     what happens                                           next state
+//   --------  -----------------------------------------------------  -----------------------
+//   Idle      a finger lands on the button, no other pointer down    Armed (first at t)
+//   Idle      the mouse presses the button, no touch down            Holding (mouse)
+//   Armed     a second finger lands on it within 1 s of the first    Holding (two fingers)
+//   Armed     1 s passes with one finger only                        Blocked
+//   Holding   3 s pass, nothing else changed                         Passed (once), Blocked
+//   Armed,    a finger (or the mouse) lifts before the end            Blocked (Idle: mouse)
+//   Holding   a pointer on the button moves 40 canvas units          Blocked
+//             a third finger, or any pointer off the button, is down  Blocked
+//   Blocked   every pointer on the screen has lifted                 Idle
+//
+// What a toddler does never passes: a tap or a swipe is one finger and short; a long press
+// is one finger (Armed, then Blocked after 1 s); mashing and a palm are many contacts at
+// once, most off the button (Blocked until the whole hand lifts); a resting finger and a
+// second one a while later miss the 1 s window; a second finger that lifts early starts the
+// whole gesture over, from both fingers up.
+//
+// The panel closes itself after PanelSeconds, at a touch anywhere outside it, or after one of
+// its buttons did its work. Quit and full screen go through the window host the app installs
+// (SetWindowHost); without one the buttons do nothing but close the panel.
+#pragma once
+
+#include "Core/KidLanguage.h"
+#include "Engine/Events/PointerEvents.h"
+#include "Engine/Math/Math.h"
+#include "Engine/Scene/Behaviour.h"
+#include "Engine/Scene/Ref.h"
+#include "Engine/UI/Graphic.h"
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace KidGameTavlo::Engine
+{
+class Canvas;
+class Text;
+class RectTransform;
+} // namespace KidGameTavlo::Engine
+
+namespace KidGameTavlo::Core
+{
+class KidAssetLibrary;
+class KidGameApp;
+
+// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window).
+struct KidWindowHost
+{
+    std::function<void()> quit;
+    std::function<bool()> isFullscreen;
+    std::function<void(bool fullscreen)> setFullscreen;
+};
+
+class KidGateHold
+{
+public:
+    static constexpr double HoldSeconds = 3.0;
+    static constexpr double SecondFingerSeconds = 1.0;
+    static constexpr float MoveToleranceUnits = 40;
+    static constexpr int MousePointer = -1;
+
+    enum class State
+    {
+        Idle,
+        Armed,
+        Holding,
+        Blocked
+    };
+
+    // A pointer pressed the button at time now.
+    void Press(int pointerId, double now);
+    // A pointer on the button moved `units` canvas units from where it pressed.
+    void Move(int pointerId, float units);
+    // A pointer that pressed the button lifted (or was cancelled).
+    void Release(int pointerId);
+    // Once a frame, after the frame's input: the pointers down on the whole screen. True on
+    // the one frame the gesture passes.
+    bool Update(double now, int pointersOnScreen);
+
+    State GetState() const { return _state; }
+    // How full the ring is, 0..1 (0 unless Holding).
+    float Progress(double now) const;
+    int PointersOnButton() const { return static_cast<int>(_pointers.size()); }
+
+private:
+    void Block();
+    State _state = State::Idle;
+    std::set<int> _pointers; // pointers that pressed the button and are still down
+    double _armedAt = 0;
+    double _holdStart = 0;
+};
+
+// The ring around the parents' button: an annulus filled clockwise from the top to `fill`.
+class KidGateRing final : public Engine::Graphic
+{
+public:
+    void SetFill(float fill);
+    float Fill() const { return _fill; }
+    void OnPopulateMesh(Engine::VertexHelper& vh) const override;
+
+private:
+    float _fill = 0;
+};
+
+// A glyph drawn from quads in the node's rectangle: the padlock of the parents' button, the
+// power sign of Quit and the four inward corners of Leave full screen (outward: Full screen).
+class KidGateGlyph final : public Engine::Graphic
+{
+public:
+    enum class Shape
+    {
+        Padlock,
+        Power,
+        LeaveFullscreen,
+        EnterFullscreen
+    };
+    KidGateGlyph() { _raycastTarget = false; }
+    void SetShape(Shape shape);
+    Shape GetShape() const { return _shape; }
+    void OnPopulateMesh(Engine::VertexHelper& vh) const override;
+
+private:
+    Shape _shape = Shape::Padlock;
+};
+
+class KidParentsButton final : public Engine::Behaviour,
+                               public Engine::IPointerDownHandler,
+                               public Engine::IPointerUpHandler,
+                               public Engine::IInitializePotentialDragHandler,
+                               public Engine::IDragHandler
+{
+public:
+    // The whole corner takes the gesture, so that two adult fingertips fit on it.
+    static constexpr Engine::Vec2 ZoneSize{140, 170};
+    static constexpr Engine::Vec2 ZoneOffset{4, 4}; // from the parent's bottom-left corner
+    static constexpr float DiscSize = 54;
+    static constexpr float RingSize = 86;
+    static constexpr Engine::Color DiscColor{0.69f, 0.88f, 0.63f, 1};
+    static constexpr Engine::Color GlyphColor{0.6f, 0.79f, 0.55f, 1};
+    static constexpr Engine::Color RingColor{1, 1, 1, 0.92f};
+
+    // Builds the button on a new node `name` at the bottom-left corner of parent; onPassed
+    // runs on the frame the gesture passes.
+    static KidParentsButton* Create(std::string name, Engine::Node* parent, KidAssetLibrary* assets,
+                                    std::function<void()> onPassed);
+
+    void Update() override;
+    void OnDisable() override;
+    void OnPointerDown(Engine::PointerEventData& e) override;
+    void OnPointerUp(Engine::PointerEventData& e) override;
+    void OnInitializePotentialDrag(Engine::PointerEventData& e) override;
+    void OnDrag(Engine::PointerEventData& e) override;
+
+    const KidGateHold& Hold() const { return _hold; }
+    KidGateRing* Ring() const { return _ring.Get(); }
+
+private:
+    double Now() const;
+    KidGateHold _hold;
+    std::function<void()> _onPassed;
+    Engine::Ref<KidGateRing> _ring;
+};
+
+class KidParentalGate final : public Engine::Behaviour, public Engine::IPointerDownHandler
+{
+public:
+    static constexpr int SortingOrder = 50;
+    static constexpr double PanelSeconds = 8;
+    static constexpr double PromptSeconds = 8;
+
+    // The window the buttons act on; empty functions leave their button without effect.
+    static void SetWindowHost(KidWindowHost host);
+    static const KidWindowHost& WindowHost();
+
+    // Builds the overlay canvas's content on this node (a child of the shell's node).
+    void Build(KidGameApp* app);
+
+    // The panel with Quit and Leave (or enter) full screen, texts in the current language.
+    void OpenPanel();
+    void ClosePanel();
+    bool PanelOpen() const;
+    // The window asked to close or to leave full screen while the child lock holds: the
+    // parents' button is where the gesture starts. The main menu has its own; elsewhere the
+    // gate shows its copy in the same corner for PromptSeconds.
+    void AskFromWindow();
+    bool PromptShown() const;
+
+    // A touch on the dimmer outside the panel closes it.
+    void OnPointerDown(Engine::PointerEventData& e) override;
+
+private:
+    Engine::Node* MakePanelButton(const char* name, KidGateGlyph::Shape shape, Engine::Vec2 position,
+                                  std::function<void()> onClick, Engine::Ref<Engine::Text>& label,
+                                  Engine::Ref<KidGateGlyph>& glyph);
+    void RefreshPanel();
+    void Quit();
+    void ToggleFullscreen();
+    Engine::Routine CloseAfter(double seconds);
+    Engine::Routine HidePromptAfter(double seconds);
+
+    KidGameApp* _app = nullptr;
+    Engine::Ref<Engine::Node> _panelRoot;  // dimmer and panel
+    Engine::Ref<Engine::Node> _promptNode; // the copy of the parents' button
+    Engine::Ref<Engine::Text> _quitLabel, _fullscreenLabel;
+    Engine::Ref<KidGateGlyph> _quitGlyph, _fullscreenGlyph;
+    Engine::RoutineHandle _closeCo, _promptCo;
+};
+} // namespace KidGameTavlo::Core

@@ -1,0 +1,94 @@
+#include "Core/ParentalGateTourShots.h"
+
+#include "Core/KidGameApp.h"
+#include "Core/KidParentalGate.h"
+#include "Core/KidScenes.h"
+#include "Engine/Persistence/DataFolder.h"
+#include "Engine/Persistence/PlayerPrefs.h"
+#include "Engine/Persistence/ScratchFolder.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Testing/Runtime.h"
+#include "Engine/Tour/Tour.h"
+
+#include <functional>
+#include <string>
+
+namespace KidGameTavlo::Core
+{
+using Engine::Testing::Runtime;
+
+namespace
+{
+void Shot(const std::string& name, KidLanguage lang, std::function<void(Runtime&, KidGameApp&)> steps,
+          int width = 1920, int height = 1080)
+{
+    Engine::TourRegistry::Shared().Add({name,
+                                        [lang, steps = std::move(steps)](Runtime& rt)
+                                        {
+                                            const std::string previous = Engine::DataFolder::Path();
+                                            Engine::ScratchFolder scratch("tavlo-gate-tour");
+                                            if (!scratch.Ok()) return;
+                                            Engine::DataFolder::SetPath(scratch.Path());
+                                            Engine::PlayerPrefs::Reload();
+                                            rt.Boot(MainSceneName);
+                                            if (KidGameApp* app = KidGameApp::Instance())
+                                            {
+                                                if (lang != app->Language()) app->SetLanguage(lang);
+                                                rt.StepSeconds(0.5);
+                                                steps(rt, *app);
+                                            }
+                                            Engine::DataFolder::SetPath(previous);
+                                            Engine::PlayerPrefs::Reload();
+                                        },
+                                        width, height});
+}
+
+// Two fingertips on the parents' button, held for `seconds`.
+void Hold(Runtime& rt, const char* node, double seconds)
+{
+    Engine::Node* button = nullptr;
+    for (const auto& root : rt.GetWorld().Roots())
+        if (!button && root->IsAlive())
+            for (auto* b : root->GetComponentsInChildren<KidParentsButton>(false))
+                if (b->GetNode()->Name() == node) button = b->GetNode();
+    if (!button) return;
+    const Engine::Vec2 at = Runtime::ScreenPointOf(button);
+    const float step = 36.0f * static_cast<float>(rt.GetWorld().Screen().height) / 1080.0f;
+    rt.Press(at - Engine::Vec2{0, step}, 0);
+    rt.Press(at + Engine::Vec2{0, step}, 1);
+    rt.StepSeconds(seconds);
+}
+} // namespace
+
+void RegisterParentalGateTourShots()
+{
+    for (KidLanguage lang : {KidLanguage::Vietnamese, KidLanguage::English})
+    {
+        const std::string suffix = lang == KidLanguage::English ? "_en" : "_vi";
+        Shot("parents_menu" + suffix, lang, [](Runtime&, KidGameApp&) {});
+        Shot(
+            "parents_menu_4x3" + suffix, lang, [](Runtime&, KidGameApp&) {}, 1440, 1080);
+        Shot("parents_panel" + suffix, lang,
+             [](Runtime& rt, KidGameApp&)
+             {
+                 Hold(rt, "ParentsBtn", KidGateHold::HoldSeconds + 0.1);
+                 rt.Release(Engine::Vec2{0, 0}, 1);
+                 rt.Release(Engine::Vec2{0, 0}, 0);
+             });
+    }
+    Shot("parents_ring_half_vi", KidLanguage::Vietnamese,
+         [](Runtime& rt, KidGameApp&) { Hold(rt, "ParentsBtn", KidGateHold::HoldSeconds / 2); });
+    Shot(
+        "parents_panel_4x3_en", KidLanguage::English,
+        [](Runtime& rt, KidGameApp&) { Hold(rt, "ParentsBtn", KidGateHold::HoldSeconds + 0.1); }, 1440, 1080);
+    Shot("parents_prompt_in_game_vi", KidLanguage::Vietnamese,
+         [](Runtime& rt, KidGameApp& app)
+         {
+             if (app.Games().empty() || !app.ParentalGate()) return;
+             app.LaunchGame(app.Games().front().get(), 0);
+             rt.StepSeconds(0.6);
+             app.ParentalGate()->AskFromWindow();
+             rt.StepSeconds(0.2);
+         });
+}
+} // namespace KidGameTavlo::Core
