@@ -61,20 +61,16 @@ case "$mode" in
   test)
     cmake --preset asan >/dev/null
     cmake --build --preset asan -j "$jobs"
-    # The browser build (its resources baked by the no-back-end build's host baker), which
-    # the asan suite's browser test plays.
+    # The build with every back end off must keep configuring and building (engine, shell,
+    # games; their tests are the asan suite's), and its host baker bakes the browser build's
+    # resources; the asan suite's browser test plays that build.
     cmake --preset nobackend >/dev/null
-    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker
+    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker tavlo_games
     cmake --preset web >/dev/null
     cmake --build --preset web -j "$jobs"
     export SDL_AUDIODRIVER=dummy
     export ASAN_OPTIONS=detect_leaks=0
     ctest --preset asan -j "$jobs" --timeout 600
-    # The build with every back end off (the browser build's starting point) must keep
-    # configuring and building: engine, shell, games, logic tests, benchmarks.
-    cmake --preset nobackend >/dev/null
-    cmake --build --preset nobackend -j "$jobs"
-    ctest --preset nobackend -j "$jobs" --timeout 600
     ;;
   *)
     echo "usage: bash Tools/setup.sh play|test" >&2
