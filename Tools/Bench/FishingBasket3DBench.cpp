@@ -112,11 +112,7 @@ void BM_FishingBasket_LoadLevel(benchmark::State& state)
     FishingBenchWorld w;
     if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
     w.rt->SetRenderer(std::make_unique<CpuFrameRenderer>());
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_FishingBasket_LoadLevel)->Unit(benchmark::kMicrosecond);
 

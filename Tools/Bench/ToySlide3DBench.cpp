@@ -115,11 +115,7 @@ void BM_ToySlide_LoadLevel(benchmark::State& state)
 {
     SlideBenchWorld w;
     if (!Bench::Require(state, w.game, "Toy Slide did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_ToySlide_LoadLevel)->Unit(benchmark::kMicrosecond);
 
