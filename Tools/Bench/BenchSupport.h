@@ -3,6 +3,8 @@
 //                      progress (removed again at the end)
 //   BatchingRenderer   the CPU half of drawing (meshes, batching) without a GPU, so a frame
 //                      costs what it costs on the device's main thread short of the GL calls
+//   Batching3DRenderer the same plus the CPU half of the 3D view (Render3D: camera, lights,
+//                      culling, sorting, the shadow box), for the 3D games
 //   HeadlessShell      the shell booted on "Main" in the headless runtime (1920 x 1080,
 //                      manual clock at 60 fps, null audio device) drawn by the batching
 //                      renderer, on a scratch data folder
@@ -20,6 +22,7 @@
 #include "Core/IKidMiniGame.h"
 #include "Core/KidDraggableItem.h"
 #include "Core/KidGameApp.h"
+#include "Engine/Render/Render3D.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Scene/Ref.h"
@@ -50,6 +53,18 @@ class BatchingRenderer final : public Engine::IRenderer
 public:
     void RenderFrame(Engine::World& world) override { batcher.Build(world); }
     Engine::UiBatcher batcher;
+};
+
+class Batching3DRenderer final : public Engine::IRenderer
+{
+public:
+    void RenderFrame(Engine::World& world) override
+    {
+        batcher.Build(world);
+        view.Build(world);
+    }
+    Engine::UiBatcher batcher;
+    Engine::Render3D view;
 };
 
 // False, with the run marked as skipped for message, when what the benchmark needs is missing.
