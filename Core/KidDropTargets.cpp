@@ -26,13 +26,6 @@ bool KidWithinDropRadius(float distance, float radius)
     return distance <= radius + 1e-3f;
 }
 
-void KidDestroyChildren(Engine::Node* parent)
-{
-    if (!parent) return;
-    for (int i = parent->ChildCount() - 1; i >= 0; --i)
-        Engine::World::Destroy(parent->Child(i));
-}
-
 void KidDestroyPieces(std::vector<Engine::Ref<KidDraggableItem>>& pieces)
 {
     for (const Engine::Ref<KidDraggableItem>& piece : pieces)

@@ -1,6 +1,7 @@
 // What the drag-and-drop picture games share about dropping a piece on a target: the distance
 // between two world points measured where the child sees it (in the chrome's drag layer), the
-// radius test on it, and clearing a level's pieces wherever they are.
+// radius test on it, and clearing a level's pieces wherever they are (a level's rows are
+// cleared with KidDestroyChildren, Core/KidChildNodes.h).
 //
 //   const float d = KidDropDistance(chrome->DragLayer(), item->GetNode()->Position(), slotWorld);
 //   if (KidWithinDropRadius(d, 195)) Place(item); else item->ReturnHome();
@@ -32,9 +33,6 @@ float KidDropDistance(const Engine::RectTransform* layer, Engine::Vec3 worldA, E
 // distance <= radius, with a hair of slack so that a drop at exactly the radius survives the
 // round trip through the transforms.
 bool KidWithinDropRadius(float distance, float radius);
-
-// Destroys every child of parent, last child first. No parent: nothing.
-void KidDestroyChildren(Engine::Node* parent);
 
 // Destroys the node of every piece still alive, wherever it is now, and empties the list.
 void KidDestroyPieces(std::vector<Engine::Ref<KidDraggableItem>>& pieces);

@@ -2,7 +2,9 @@
 #include "Games/04_ColorSort/ColorSortGame.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidChildNodes.h"
 #include "Core/KidDraggableItem.h"
+#include "Core/KidDropTargets.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/World.h"
@@ -68,9 +70,9 @@ void ColorBasketSortGame::LoadLevel(int levelIndex)
     const LevelSpec& level = EnterLevel(levelIndex);
     // Placed pictures (and one still being dragged) sit on the chrome's drag layer, not
     // on the shelf: destroy them by reference.
-    DestroyItems();
-    ClearChildren(_basketsRow ? _basketsRow->GetNode() : nullptr);
-    ClearChildren(_itemsRow ? _itemsRow->GetNode() : nullptr);
+    Core::KidDestroyPieces(_items);
+    Core::KidDestroyChildren(_basketsRow ? _basketsRow->GetNode() : nullptr);
+    Core::KidDestroyChildren(_itemsRow ? _itemsRow->GetNode() : nullptr);
     _baskets.clear();
     _items.clear();
     _remaining = 0;
@@ -141,7 +143,7 @@ void ColorBasketSortGame::ApplyTexts(Core::KidLanguage language)
 
 void ColorBasketSortGame::OnUnmount()
 {
-    DestroyItems();
+    Core::KidDestroyPieces(_items);
     _baskets.clear();
 }
 
@@ -210,20 +212,6 @@ bool ColorBasketSortGame::AutoCompleteCurrentLevelForTest()
     for (const Ref<KidDraggableItem>& ref : items)
         if (KidDraggableItem* item = ref.Get(); item && !item->Locked) AcceptIntoBasket(item);
     return _remaining == 0;
-}
-
-void ColorBasketSortGame::DestroyItems()
-{
-    for (const Ref<KidDraggableItem>& item : _items)
-        if (item) World::Destroy(item->GetNode());
-    _items.clear();
-}
-
-void ColorBasketSortGame::ClearChildren(Node* parent)
-{
-    if (!parent) return;
-    for (int i = parent->ChildCount() - 1; i >= 0; --i)
-        World::Destroy(parent->Child(i));
 }
 
 // --- Level table ---

@@ -107,9 +107,6 @@ private:
     void ApplyTexts(Core::KidLanguage language) override;
     // Placed pictures sit on the chrome's drag layer, outside the game's node.
     void OnUnmount() override;
-    // Destroys every child of parent, last child first.
-    static void ClearChildren(Engine::Node* parent);
-    void DestroyItems();
     const BasketSlot* BasketFor(const std::string& colorId) const;
 
     Engine::Ref<Engine::RectTransform> _basketsRow;

@@ -2,6 +2,7 @@
 // hints, the automation hook and the level table.
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
 
+#include "Core/Kid3DTouchStage.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
@@ -17,6 +18,7 @@
 namespace KidGameTavlo::Games::ToySlide3D
 {
 using namespace Engine;
+using Core::Kid3DTouchStage;
 using Core::KidUiFactory;
 
 namespace
@@ -30,11 +32,8 @@ const Core::KidBilingual ButtonLabel("Trượt nào!  ▼", "Slide Down!  ▼");
 
 void ToySlide3DGame::Build(Node* root)
 {
-    if (Core::KidGameChrome* chrome = Chrome()) chrome->SetBackdropVisible(false);
     // Invisible, but it takes the touches of the whole stage.
-    Image* surface = root->GetOrAddComponent<Image>();
-    surface->SetColor({1, 1, 1, 0});
-    surface->SetRaycastTarget(true);
+    Kid3DTouchStage::CoverPlayStage(Chrome(), root->GetRect());
     BuildHudOverlay(root->GetRect());
 
     // The stage only reads the library while the game is mounted, and the shell outlives the
@@ -102,7 +101,7 @@ void ToySlide3DGame::ApplyTexts(Core::KidLanguage)
 
 void ToySlide3DGame::OnUnmount()
 {
-    if (Core::KidGameChrome* chrome = Chrome()) chrome->SetBackdropVisible(true);
+    Kid3DTouchStage::UncoverPlayStage(Chrome());
     if (_stage) _stage->Dispose();
     _stage.reset();
     _starMesh.reset();
@@ -200,11 +199,6 @@ void ToySlide3DGame::AdvanceQueuePositions()
 
 // --- Pointer input ---
 
-float ToySlide3DGame::DistanceRayToPoint(const Ray& ray, Vec3 point)
-{
-    return Vec3::Cross(ray.direction.Normalized(), point - ray.origin).Length();
-}
-
 Camera* ToySlide3DGame::StageCamera() const
 {
     return _stage ? _stage->Camera3D() : nullptr;
@@ -236,7 +230,8 @@ void ToySlide3DGame::OnPointerDown(PointerEventData& e)
     for (const auto& toy : _toys)
     {
         Node* n = toy->root.Get();
-        if (toy->sliding && n && DistanceRayToPoint(ray, n->Position()) < SlidingToyPickRadius)
+        if (toy->sliding && n &&
+            Kid3DTouchStage::DistanceRayToPoint(ray, n->Position()) < SlidingToyPickRadius)
         {
             toy->spinBoost = 1;
             if (audio) audio->PlayPop();
@@ -247,7 +242,7 @@ void ToySlide3DGame::OnPointerDown(PointerEventData& e)
     for (const auto& toy : _toys)
     {
         Node* n = toy->root.Get();
-        if (toy->landed && n && DistanceRayToPoint(ray, n->Position()) < LandedToyPickRadius)
+        if (toy->landed && n && Kid3DTouchStage::DistanceRayToPoint(ray, n->Position()) < LandedToyPickRadius)
         {
             StartRoutine(HopLandedToyCo(toy));
             if (audio) audio->PlayPop();
@@ -257,9 +252,10 @@ void ToySlide3DGame::OnPointerDown(PointerEventData& e)
     if (_nextToyIdx < static_cast<int>(_toys.size()))
     {
         Node* next = _toys[static_cast<size_t>(_nextToyIdx)]->root.Get();
-        if (next && DistanceRayToPoint(ray, next->Position()) < NextToyPickRadius)
+        if (next && Kid3DTouchStage::DistanceRayToPoint(ray, next->Position()) < NextToyPickRadius)
             _pointerStartedNearTop = true;
-        else if (DistanceRayToPoint(ray, GetDeckCenter(CurrentLevel().shape)) < DeckPickRadius)
+        else if (Kid3DTouchStage::DistanceRayToPoint(ray, GetDeckCenter(CurrentLevel().shape)) <
+                 DeckPickRadius)
             _pointerStartedNearTop = true;
     }
 }
@@ -289,10 +285,10 @@ void ToySlide3DGame::TriggerHint()
     Core::KidGameChrome* chrome = Chrome();
     if (!chrome || _completed || _nextToyIdx >= static_cast<int>(_toys.size()) || !StageCamera()) return;
     const SlideShape shape = CurrentLevel().shape;
-    Vec2 from, to;
-    WorldToScreen(EvalSlidePoint(shape, 0.04f) + Vec3{0, 0.7f, 0}, from);
-    WorldToScreen(EvalSlidePoint(shape, 0.55f) + Vec3{0, 0.5f, 0}, to);
-    chrome->ShowDragHint({from.x, from.y, 0}, {to.x, to.y, 0}, HintSeconds);
+    const Camera* cam = StageCamera();
+    chrome->ShowDragHint(
+        Kid3DTouchStage::OverlayPointOf(cam, EvalSlidePoint(shape, 0.04f) + Vec3{0, 0.7f, 0}),
+        Kid3DTouchStage::OverlayPointOf(cam, EvalSlidePoint(shape, 0.55f) + Vec3{0, 0.5f, 0}), HintSeconds);
 }
 
 bool ToySlide3DGame::AutoCompleteCurrentLevelForTest()

@@ -9,8 +9,9 @@
 // play stage (Core/KidMiniGame.h does the mounting, replay, language and unmount). The 3D
 // picture comes from the main camera, which the game borrows through its Kid3DStageContext:
 // the chrome's backdrop is switched off and the game's own node is a transparent image over
-// the whole stage that takes the touches, so the top bar, the header and the game's HUD draw
-// over the 3D view. At unmount the backdrop, the camera and the ambient light are given back.
+// the whole stage that takes the touches (Core/Kid3DTouchStage.h), so the top bar, the
+// header and the game's HUD draw over the 3D view. At unmount the backdrop, the camera and
+// the ambient light are given back.
 //
 // Files: this header and ToySlide3DGame.cpp (level table, screen overlay, launch and queue,
 // input, hints, automation), ToySlideScenery.cpp (meadow, landing area, stars, arrow, toys,
@@ -134,8 +135,6 @@ public:
     void AdvanceQueuePositions();
     // Counter "landed / toys", the button's label, the button shown while a toy waits.
     void UpdateHud();
-    // Distance from point to the whole line of the ray (points behind the camera count too).
-    static float DistanceRayToPoint(const Engine::Ray& ray, Engine::Vec3 point);
 
     // --- Scenery and slots (ToySlideScenery.cpp) ---
     // Queue slot k on the deck: slot 0 next to the slide, later ones zig-zag backwards, all

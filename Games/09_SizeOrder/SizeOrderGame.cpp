@@ -4,6 +4,7 @@
 #include "Core/KidAudioService.h"
 #include "Core/KidChildNodes.h"
 #include "Core/KidDraggableItem.h"
+#include "Core/KidDropTargets.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/World.h"
@@ -73,9 +74,9 @@ void SizeOrderGame::LoadLevel(int levelIndex)
     const LevelSpec& level = EnterLevel(levelIndex);
     // Placed objects (and one still being dragged) sit on the chrome's drag layer, not in the
     // tray: destroy them by reference.
-    DestroyItems();
-    Core::DestroyAllChildren(_pedestalRow ? _pedestalRow->GetNode() : nullptr);
-    Core::DestroyAllChildren(_trayRow ? _trayRow->GetNode() : nullptr);
+    Core::KidDestroyPieces(_items);
+    Core::KidDestroyChildren(_pedestalRow ? _pedestalRow->GetNode() : nullptr);
+    Core::KidDestroyChildren(_trayRow ? _trayRow->GetNode() : nullptr);
     _slots.clear();
     const int n = static_cast<int>(level.sizes.size());
     _remaining = n;
@@ -129,15 +130,8 @@ void SizeOrderGame::LoadLevel(int levelIndex)
 
 void SizeOrderGame::OnUnmount()
 {
-    DestroyItems();
+    Core::KidDestroyPieces(_items);
     _slots.clear();
-}
-
-void SizeOrderGame::DestroyItems()
-{
-    for (const Ref<KidDraggableItem>& item : _items)
-        if (item) World::Destroy(item->GetNode());
-    _items.clear();
 }
 
 // --- Drops ---

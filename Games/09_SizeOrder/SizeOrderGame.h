@@ -107,7 +107,6 @@ private:
     // Placed objects (and one being dragged) sit on the chrome's drag layer, outside the
     // game's node.
     void OnUnmount() override;
-    void DestroyItems();
     // The slot of sizeIndex, or nullptr.
     const SizeSlot* SlotFor(int sizeIndex) const;
 

@@ -72,7 +72,7 @@ void OddOneOutGame::LoadLevel(int levelIndex)
 
 void OddOneOutGame::BuildRound()
 {
-    Core::DestroyAllChildren(_cardsRow ? _cardsRow->GetNode() : nullptr);
+    Core::KidDestroyChildren(_cardsRow ? _cardsRow->GetNode() : nullptr);
     _cardRts.clear();
     _cardHomes.clear();
     _shakes.clear();

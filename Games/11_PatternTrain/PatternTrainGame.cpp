@@ -2,7 +2,9 @@
 #include "Games/11_PatternTrain/PatternTrainGame.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidChildNodes.h"
 #include "Core/KidDraggableItem.h"
+#include "Core/KidDropTargets.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/Node.h"
@@ -76,9 +78,9 @@ float PatternTrainGame::ElementX(int n, int k)
 
 void PatternTrainGame::BuildRound()
 {
-    DestroyChoices();
-    ClearChildren(_trainRow ? _trainRow->GetNode() : nullptr);
-    ClearChildren(_choicesRow ? _choicesRow->GetNode() : nullptr);
+    Core::KidDestroyPieces(_choiceItems);
+    Core::KidDestroyChildren(_trainRow ? _trainRow->GetNode() : nullptr);
+    Core::KidDestroyChildren(_choicesRow ? _choicesRow->GetNode() : nullptr);
     _targetSlotRt = nullptr;
     _targetRevealImg = nullptr;
     _targetQText = nullptr;
@@ -168,7 +170,7 @@ Routine PatternTrainGame::NextRoundRoutine()
 
 void PatternTrainGame::OnUnmount()
 {
-    DestroyChoices();
+    Core::KidDestroyPieces(_choiceItems);
 }
 
 // --- Picks and drops ---
@@ -265,20 +267,6 @@ bool PatternTrainGame::AutoCompleteCurrentLevelForTest()
     _roundIndex = static_cast<int>(CurrentLevel().rounds.size()) - 1;
     if (Core::KidGameChrome* chrome = Chrome()) chrome->ShowLevelCompleted();
     return true;
-}
-
-void PatternTrainGame::DestroyChoices()
-{
-    for (const Ref<KidDraggableItem>& item : _choiceItems)
-        if (item) World::Destroy(item->GetNode());
-    _choiceItems.clear();
-}
-
-void PatternTrainGame::ClearChildren(Node* parent)
-{
-    if (!parent) return;
-    for (int i = parent->ChildCount() - 1; i >= 0; --i)
-        World::Destroy(parent->Child(i));
 }
 
 // --- Level table ---

@@ -124,8 +124,6 @@ private:
     // A choice being dragged, or one that was placed, sits on the chrome's drag layer.
     void OnUnmount() override;
     Engine::Routine NextRoundRoutine();
-    void DestroyChoices();
-    static void ClearChildren(Engine::Node* parent);
 
     Engine::Ref<Engine::RectTransform> _trainRow;
     Engine::Ref<Engine::RectTransform> _choicesRow;

@@ -2,6 +2,7 @@
 #include "Games/12_ShadowPairs/ShadowMatchPairsGame.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidChildNodes.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/Node.h"
@@ -59,8 +60,8 @@ void ShadowMatchPairsGame::LoadLevel(int levelIndex)
     _selectedLeft = nullptr;
     const LevelSpec& level = EnterLevel(levelIndex);
     _matchedCount = 0;
-    ClearChildren(_linesLayer ? _linesLayer->GetNode() : nullptr);
-    ClearChildren(_nodesLayer ? _nodesLayer->GetNode() : nullptr);
+    Core::KidDestroyChildren(_linesLayer ? _linesLayer->GetNode() : nullptr);
+    Core::KidDestroyChildren(_nodesLayer ? _nodesLayer->GetNode() : nullptr);
     _leftNodes.clear();
     _rightNodes.clear();
 
@@ -236,13 +237,6 @@ bool ShadowMatchPairsGame::AutoCompleteCurrentLevelForTest()
             if (const auto right = FirstUnmatchedRight(left->key)) ConnectPair(left, right);
     _selectedLeft = nullptr;
     return _matchedCount >= static_cast<int>(_leftNodes.size());
-}
-
-void ShadowMatchPairsGame::ClearChildren(Node* parent)
-{
-    if (!parent) return;
-    for (int i = parent->ChildCount() - 1; i >= 0; --i)
-        World::Destroy(parent->Child(i));
 }
 
 // --- Level table ---

@@ -116,7 +116,6 @@ private:
     void OnUnmount() override;
     // The first unmatched shadow of key, or null.
     std::shared_ptr<NodeItem> FirstUnmatchedRight(const std::string& key) const;
-    static void ClearChildren(Engine::Node* parent);
 
     Engine::Ref<Engine::RectTransform> _boardRt;
     Engine::Ref<Engine::RectTransform> _linesLayer;

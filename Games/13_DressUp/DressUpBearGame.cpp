@@ -2,6 +2,7 @@
 #include "Games/13_DressUp/DressUpBearGame.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidChildNodes.h"
 #include "Core/KidDraggableItem.h"
 #include "Core/KidDropTargets.h"
 #include "Core/KidGameChrome.h"

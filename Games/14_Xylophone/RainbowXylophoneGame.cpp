@@ -2,7 +2,7 @@
 #include "Games/14_Xylophone/RainbowXylophoneGame.h"
 
 #include "Core/KidAudioService.h"
-#include "Core/KidDropTargets.h"
+#include "Core/KidChildNodes.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Scene/Node.h"

@@ -14,15 +14,10 @@ namespace KidGameTavlo::Tests
 using Games::BubblePop::BubblePopGame;
 using Games::BubblePop::FloatingBubble;
 
-class BubblePopTest : public GameTestBase
+class BubblePopTest : public OneGameTest<BubblePopGame>
 {
 protected:
-    BubblePopGame* LaunchLevel(int level)
-    {
-        BubblePopGame* game = Launch<BubblePopGame>("15_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    BubblePopTest() : OneGameTest("15_Game") {}
 
     // Taps the first bubble matching want that a finger would really hit at its centre.
     bool TapBubble(BubblePopGame* game, bool wantTarget)

@@ -14,15 +14,10 @@ namespace KidGameTavlo::Tests
 using Core::KidDraggableItem;
 using Games::ColorSort::ColorBasketSortGame;
 
-class ColorSortTest : public GameTestBase
+class ColorSortTest : public OneGameTest<ColorBasketSortGame>
 {
 protected:
-    ColorBasketSortGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<ColorBasketSortGame>("04_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    ColorSortTest() : OneGameTest("04_Game") {}
 
     static std::string PictureOf(KidDraggableItem* item)
     {
@@ -36,13 +31,6 @@ protected:
         for (const auto& b : game->Baskets())
             if (b.colorId == colorId) return b.rt->GetNode();
         return nullptr;
-    }
-
-    // A real drag from the item to the basket's centre moved by offset screen pixels.
-    void DragTo(KidDraggableItem* item, Engine::Node* basket, Engine::Vec2 offset = {})
-    {
-        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(basket);
-        rt->Drag(item->GetNode(), Engine::Vec2{to.x + offset.x, to.y + offset.y}, 10);
     }
 
     bool PlaceAllByDrags(ColorBasketSortGame* game)

@@ -187,15 +187,10 @@ TEST_F(GlossyRibbonTest, DegenerateInputDrawsSafely)
 
 // --- The game ---
 
-class ConnectDotsTest : public GameTestBase
+class ConnectDotsTest : public OneGameTest<ConnectDotsGame>
 {
 protected:
-    ConnectDotsGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<ConnectDotsGame>(GameId, level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    ConnectDotsTest() : OneGameTest(GameId) {}
 
     static Vec2 Screen(ConnectDotsGame* game, Vec2 local) { return game->LocalToScreen(local); }
     static Vec2 DotLocal(ConnectDotsGame* game, int dot)

@@ -14,22 +14,16 @@ namespace KidGameTavlo::Tests
 using Core::KidDraggableItem;
 using Games::CountAndFeed::CountAndFeedGame;
 
-class CountAndFeedTest : public GameTestBase
+class CountAndFeedTest : public OneGameTest<CountAndFeedGame>
 {
 protected:
-    CountAndFeedGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<CountAndFeedGame>("08_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    CountAndFeedTest() : OneGameTest("08_Game") {}
 
     // The screen point offset screen pixels from the animal's centre (the canvas is 1:1 at
     // 1920 x 1080, so pixels are canvas units).
     static Engine::Vec2 NearAnimal(CountAndFeedGame* game, Engine::Vec2 offset = {})
     {
-        const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(game->Animal()->GetNode());
-        return {at.x + offset.x, at.y + offset.y};
+        return ScreenPointNear(game->Animal()->GetNode(), offset);
     }
 
     std::string ToastShown() const
@@ -263,11 +257,9 @@ TEST_F(CountAndFeedTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
                 // the friend.
                 refusedOnce = true;
                 KidDraggableItem* first = game->Foods().front().Get();
-                const int wrongSounds = CountPlaysContaining("KG_Wrong");
-                rt->Drag(first->GetNode(), NearAnimal(game, {1000, -250}), 10);
-                if (first->Locked || game->FedCount() != 0) return false;
-                if (CountPlaysContaining("KG_Wrong") != wrongSounds + 1) return false;
-                if (first->GetNode()->Parent() != game->Plate()->GetNode()) return false;
+                if (!DragIsRefused(first, NearAnimal(game, {1000, -250}), game->Plate()->GetNode()))
+                    return false;
+                if (game->FedCount() != 0) return false;
             }
             return FeedAllByDrags(game);
         },

@@ -15,22 +15,16 @@ namespace KidGameTavlo::Tests
 using Core::KidDraggableItem;
 using Games::DressUp::DressUpBearGame;
 
-class DressUpBearTest : public GameTestBase
+class DressUpBearTest : public OneGameTest<DressUpBearGame>
 {
 protected:
-    DressUpBearGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<DressUpBearGame>("13_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    DressUpBearTest() : OneGameTest("13_Game") {}
 
     // The screen point offset screen pixels from the room's centre (the canvas is 1:1 at
     // 1920 x 1080, so pixels are canvas units).
     static Engine::Vec2 NearRoomCentre(DressUpBearGame* game, Engine::Vec2 offset = {})
     {
-        const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(game->BearStage()->GetNode());
-        return {at.x + offset.x, at.y + offset.y};
+        return ScreenPointNear(game->BearStage()->GetNode(), offset);
     }
 
     static bool IsWorn(DressUpBearGame* game, size_t slot)
@@ -299,11 +293,8 @@ TEST_F(DressUpBearTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
                 // from the bear.
                 refusedOnce = true;
                 KidDraggableItem* hat = game->WardrobeItems().front().Get();
-                const int wrongSounds = CountPlaysContaining("KG_Wrong");
-                rt->Drag(hat->GetNode(), Engine::Vec2{1700, 150}, 10);
-                if (hat->Locked || game->Remaining() != 3) return false;
-                if (CountPlaysContaining("KG_Wrong") != wrongSounds + 1) return false;
-                if (hat->GetNode()->Parent() != game->Wardrobe()->GetNode()) return false;
+                if (!DragIsRefused(hat, Engine::Vec2{1700, 150}, game->Wardrobe()->GetNode())) return false;
+                if (game->Remaining() != 3) return false;
             }
             return DressAllByDrags(game);
         },

@@ -55,15 +55,10 @@ int CountNamedUnder(const Engine::Node* node, const std::string& name)
 }
 } // namespace
 
-class FishingBasket3DTest : public GameTestBase
+class FishingBasket3DTest : public OneGameTest<FishingBasket3DGame>
 {
 protected:
-    FishingBasket3DGame* LaunchLevel(int level)
-    {
-        FishingBasket3DGame* game = Launch<FishingBasket3DGame>("06_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    FishingBasket3DTest() : OneGameTest("06_Game") {}
 
     // Where the world point is drawn.
     Vec2 ScreenOf(FishingBasket3DGame* game, Vec3 world)

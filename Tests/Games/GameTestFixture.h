@@ -10,10 +10,18 @@
 //
 // Helpers (most from ShellTestBase) find nodes by name anywhere in the scene, step until a
 // condition holds, aim at a node's screen point, check that a point would hit a given
-// graphic, and read the log of played clips.
+// graphic, and read the log of played clips. A game's own tests derive from
+// OneGameTest<Game>, whose LaunchLevel starts that game:
+//
+//   class SizeOrderTest : public OneGameTest<SizeOrderGame>
+//   {
+//   protected:
+//       SizeOrderTest() : OneGameTest("09_Game") {}
+//   };
 #pragma once
 
 #include "Core/KidAssetLibrary.h"
+#include "Core/KidDraggableItem.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidProgressStore.h"
@@ -124,6 +132,31 @@ protected:
 
     Core::KidGameChrome* Chrome() const { return app ? app->ActiveChrome() : nullptr; }
 
+    // The screen point offset screen pixels from the node's centre (the canvas is 1:1 at
+    // 1920 x 1080, so pixels are canvas units).
+    static Engine::Vec2 ScreenPointNear(const Engine::Node* node, Engine::Vec2 offset = {})
+    {
+        const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(node);
+        return {at.x + offset.x, at.y + offset.y};
+    }
+
+    // A real drag from the piece to the target node's centre moved by offset screen pixels.
+    void DragTo(Core::KidDraggableItem* piece, const Engine::Node* target, Engine::Vec2 offset = {})
+    {
+        rt->Drag(piece->GetNode(), ScreenPointNear(target, offset), 10);
+    }
+
+    // A real drag of piece to the screen point to, where the game must refuse it: true when
+    // the piece is not locked, the wrong sound played once more and the piece is back under
+    // home.
+    bool DragIsRefused(Core::KidDraggableItem* piece, Engine::Vec2 to, const Engine::Node* home)
+    {
+        const int wrongSounds = CountPlaysContaining("KG_Wrong");
+        rt->Drag(piece->GetNode(), to, 10);
+        return !piece->Locked && CountPlaysContaining("KG_Wrong") == wrongSounds + 1 &&
+               piece->GetNode()->Parent() == home;
+    }
+
     // The baked pictures are available (see the file comment).
     bool HasPictures() const { return app && app->Assets() && app->Assets()->GetSprite("bubble") != nullptr; }
     // The sprite the asset library gives key (nullptr when unknown).
@@ -212,5 +245,22 @@ protected:
     }
 
     Core::KidGameApp* app = nullptr;
+};
+
+// The fixture of one game's tests: LaunchLevel launches the game registered as gameId
+// directly (see Launch) and expects it to run.
+template <class Game> class OneGameTest : public GameTestBase
+{
+protected:
+    explicit OneGameTest(const char* id) : gameId(id) {}
+
+    Game* LaunchLevel(int level)
+    {
+        Game* game = Launch<Game>(gameId, level);
+        EXPECT_NE(game, nullptr);
+        return game;
+    }
+
+    const char* const gameId;
 };
 } // namespace KidGameTavlo::Tests

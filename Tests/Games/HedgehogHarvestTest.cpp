@@ -15,15 +15,10 @@ namespace KidGameTavlo::Tests
 using Core::KidDraggableItem;
 using Games::Hedgehog::HedgehogHarvestGame;
 
-class HedgehogHarvestTest : public GameTestBase
+class HedgehogHarvestTest : public OneGameTest<HedgehogHarvestGame>
 {
 protected:
-    HedgehogHarvestGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<HedgehogHarvestGame>("03_Hedgehog", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    HedgehogHarvestTest() : OneGameTest("03_Hedgehog") {}
 
     static Engine::Node* SlotNode(HedgehogHarvestGame* game, int index)
     {
@@ -43,14 +38,6 @@ protected:
         return game->Slots()[static_cast<size_t>(index)].glow->GetColor();
     }
 
-    // The screen point offset screen pixels from a slot's centre (the canvas is 1:1 at
-    // 1920 x 1080, so pixels are canvas units).
-    static Engine::Vec2 NearSlot(Engine::Node* slot, Engine::Vec2 offset = {})
-    {
-        const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(slot);
-        return {at.x + offset.x, at.y + offset.y};
-    }
-
     bool PlaceAllByDrags(HedgehogHarvestGame* game)
     {
         const auto items = game->Items();
@@ -58,7 +45,7 @@ protected:
         {
             KidDraggableItem* item = ref.Get();
             if (!item || item->Locked) continue;
-            rt->Drag(item->GetNode(), NearSlot(SlotNode(game, item->PayloadInt()), {20, -30}), 10);
+            rt->Drag(item->GetNode(), ScreenPointNear(SlotNode(game, item->PayloadInt()), {20, -30}), 10);
             if (!item->Locked) return false;
         }
         return game->Remaining() == 0;
@@ -209,26 +196,26 @@ TEST_F(HedgehogHarvestTest, TheHaloLightsWithin195OfItsOwnSlotAndGoesDarkOnEvery
     };
 
     rt->Press(acorn->GetNode());
-    rt->Move(NearSlot(slot, {0, -400}));
+    rt->Move(ScreenPointNear(slot, {0, -400}));
     ASSERT_TRUE(acorn->IsDragging());
     onlyLit(-1);
-    rt->Move(NearSlot(slot, {195, 0}));
+    rt->Move(ScreenPointNear(slot, {195, 0}));
     onlyLit(1);
-    rt->Move(NearSlot(slot, {196, 0}));
+    rt->Move(ScreenPointNear(slot, {196, 0}));
     onlyLit(-1);
     // Over another treat's silhouette (the pine cone's, 123 to the right): only its own halo.
-    rt->Move(NearSlot(slot, {123, -3}));
+    rt->Move(ScreenPointNear(slot, {123, -3}));
     onlyLit(1);
-    rt->Move(NearSlot(slot, {0, -195}));
+    rt->Move(ScreenPointNear(slot, {0, -195}));
     onlyLit(1);
 
     // Dropped just outside: home with the gentle sound, halo dark.
-    rt->Move(NearSlot(slot, {0, -196}));
+    rt->Move(ScreenPointNear(slot, {0, -196}));
     onlyLit(-1);
-    rt->Move(NearSlot(slot, {0, -190}));
+    rt->Move(ScreenPointNear(slot, {0, -190}));
     onlyLit(1);
-    rt->Move(NearSlot(slot, {0, -196}));
-    rt->Release(NearSlot(slot, {0, -196}));
+    rt->Move(ScreenPointNear(slot, {0, -196}));
+    rt->Release(ScreenPointNear(slot, {0, -196}));
     onlyLit(-1);
     EXPECT_FALSE(acorn->Locked);
     EXPECT_EQ(acorn->GetNode()->Parent(), game->TrayRow()->GetNode());
@@ -237,7 +224,7 @@ TEST_F(HedgehogHarvestTest, TheHaloLightsWithin195OfItsOwnSlotAndGoesDarkOnEvery
     EXPECT_EQ(game->Remaining(), 4);
 
     // Dropped at 195: placed, halo dark again.
-    rt->Drag(acorn->GetNode(), NearSlot(slot, {-195, 0}), 10);
+    rt->Drag(acorn->GetNode(), ScreenPointNear(slot, {-195, 0}), 10);
     onlyLit(-1);
     EXPECT_TRUE(acorn->Locked);
     EXPECT_TRUE(game->Slots()[1].placed->GetNode()->ActiveSelf());
@@ -253,7 +240,7 @@ TEST_F(HedgehogHarvestTest, ADropOnAnotherTreatsSilhouetteOrWithNoSlotGoesHome)
     KidDraggableItem* cherry = TreatOf(game, "hh_cherry"); // slot 1
     ASSERT_NE(cherry, nullptr);
     // Onto the acorn's silhouette, on its far side: 210 from the cherry's own slot.
-    rt->Drag(cherry->GetNode(), NearSlot(SlotNode(game, 0), {-60, -20}), 10);
+    rt->Drag(cherry->GetNode(), ScreenPointNear(SlotNode(game, 0), {-60, -20}), 10);
     EXPECT_FALSE(cherry->Locked);
     EXPECT_EQ(cherry->GetNode()->Parent(), game->TrayRow()->GetNode());
     EXPECT_FLOAT_EQ(cherry->GetNode()->GetRect()->AnchoredPosition().x, -280);
@@ -308,7 +295,7 @@ TEST_F(HedgehogHarvestTest, ReloadingLeavesNothingOnTheDragLayer)
     HedgehogHarvestGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     KidDraggableItem* acorn = TreatOf(game, "hh_acorn");
-    rt->Drag(acorn->GetNode(), NearSlot(SlotNode(game, 0)), 10);
+    rt->Drag(acorn->GetNode(), ScreenPointNear(SlotNode(game, 0)), 10);
     ASSERT_TRUE(acorn->Locked);
     Engine::Node* dragLayer = Chrome()->DragLayer()->GetNode();
     EXPECT_EQ(dragLayer->ChildCount(), 1); // the placed, hidden treat
@@ -345,11 +332,9 @@ TEST_F(HedgehogHarvestTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
                 refusedOnce = true;
                 KidDraggableItem* first = game->Items().front().Get();
                 const int before = game->Remaining();
-                const int wrongSounds = CountPlaysContaining("KG_Wrong");
-                rt->Drag(first->GetNode(), NearSlot(SlotNode(game, first->PayloadInt()), {-330, 0}), 10);
-                if (first->Locked || game->Remaining() != before) return false;
-                if (CountPlaysContaining("KG_Wrong") != wrongSounds + 1) return false;
-                if (first->GetNode()->Parent() != game->TrayRow()->GetNode()) return false;
+                const Engine::Vec2 garden = ScreenPointNear(SlotNode(game, first->PayloadInt()), {-330, 0});
+                if (!DragIsRefused(first, garden, game->TrayRow()->GetNode())) return false;
+                if (game->Remaining() != before) return false;
             }
             return PlaceAllByDrags(game);
         },

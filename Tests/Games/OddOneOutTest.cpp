@@ -18,15 +18,10 @@ namespace KidGameTavlo::Tests
 {
 using Games::OddOneOut::OddOneOutGame;
 
-class OddOneOutTest : public GameTestBase
+class OddOneOutTest : public OneGameTest<OddOneOutGame>
 {
 protected:
-    OddOneOutGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<OddOneOutGame>("10_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    OddOneOutTest() : OneGameTest("10_Game") {}
 
     Engine::Node* Card(OddOneOutGame* game, int i) const
     {

@@ -15,15 +15,10 @@ namespace KidGameTavlo::Tests
 using Core::KidDraggableItem;
 using Games::PatternTrain::PatternTrainGame;
 
-class PatternTrainTest : public GameTestBase
+class PatternTrainTest : public OneGameTest<PatternTrainGame>
 {
 protected:
-    PatternTrainGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<PatternTrainGame>("11_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    PatternTrainTest() : OneGameTest("11_Game") {}
 
     static KidDraggableItem* ChoiceWithKey(PatternTrainGame* game, const std::string& key, bool want = true)
     {
@@ -35,8 +30,7 @@ protected:
     // A real drag from the toy to the "?" wagon's centre moved by offset screen pixels.
     void DragToSlot(PatternTrainGame* game, KidDraggableItem* item, Engine::Vec2 offset = {})
     {
-        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(game->TargetSlot()->GetNode());
-        rt->Drag(item->GetNode(), Engine::Vec2{to.x + offset.x, to.y + offset.y}, 10);
+        DragTo(item, game->TargetSlot()->GetNode(), offset);
     }
 
     void ExpectHome(PatternTrainGame* game, KidDraggableItem* item)

@@ -14,15 +14,10 @@ namespace KidGameTavlo::Tests
 {
 using Games::Xylophone::RainbowXylophoneGame;
 
-class RainbowXylophoneTest : public GameTestBase
+class RainbowXylophoneTest : public OneGameTest<RainbowXylophoneGame>
 {
 protected:
-    RainbowXylophoneGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<RainbowXylophoneGame>("14_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    RainbowXylophoneTest() : OneGameTest("14_Game") {}
 
     static Engine::Node* Key(RainbowXylophoneGame* game, int i)
     {

@@ -16,15 +16,10 @@ namespace KidGameTavlo::Tests
 using Games::ShadowPairs::NodeItem;
 using Games::ShadowPairs::ShadowMatchPairsGame;
 
-class ShadowPairsTest : public GameTestBase
+class ShadowPairsTest : public OneGameTest<ShadowMatchPairsGame>
 {
 protected:
-    ShadowMatchPairsGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<ShadowMatchPairsGame>("12_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    ShadowPairsTest() : OneGameTest("12_Game") {}
 
     static std::shared_ptr<NodeItem> ShadowOf(ShadowMatchPairsGame* game, const std::string& key)
     {

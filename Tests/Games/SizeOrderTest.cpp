@@ -18,26 +18,14 @@ namespace KidGameTavlo::Tests
 using Core::KidDraggableItem;
 using Games::SizeOrder::SizeOrderGame;
 
-class SizeOrderTest : public GameTestBase
+class SizeOrderTest : public OneGameTest<SizeOrderGame>
 {
 protected:
-    SizeOrderGame* LaunchLevel(int level)
-    {
-        auto* game = Launch<SizeOrderGame>("09_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    SizeOrderTest() : OneGameTest("09_Game") {}
 
     static Engine::Node* SlotNode(SizeOrderGame* game, int sizeIndex)
     {
         return game->Slots()[static_cast<size_t>(sizeIndex)].slot->GetNode();
-    }
-
-    // A real drag from the object to its slot (or another) moved by offset screen pixels.
-    void DragTo(KidDraggableItem* item, Engine::Node* slot, Engine::Vec2 offset = {})
-    {
-        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(slot);
-        rt->Drag(item->GetNode(), Engine::Vec2{to.x + offset.x, to.y + offset.y}, 10);
     }
 
     // The object in the tray that carries sizeIndex.

@@ -81,15 +81,10 @@ struct CameraState
 };
 } // namespace
 
-class ToySlide3DTest : public GameTestBase
+class ToySlide3DTest : public OneGameTest<ToySlide3DGame>
 {
 protected:
-    ToySlide3DGame* LaunchLevel(int level)
-    {
-        ToySlide3DGame* game = Launch<ToySlide3DGame>("05_Game", level);
-        EXPECT_NE(game, nullptr);
-        return game;
-    }
+    ToySlide3DTest() : OneGameTest("05_Game") {}
 
     // The screen point of a toy as drawn: its position through the game's camera.
     Vec2 ToyPoint(ToySlide3DGame* game, int toy) const

@@ -9,6 +9,7 @@
 #include "Engine/Text/FontLibrary.h"
 #include "Games/GameCatalog.h"
 
+#include <cmath>
 #include <string>
 #include <unistd.h>
 
@@ -41,6 +42,57 @@ void StepFramesRefreshingEvery(benchmark::State& state, Engine::Testing::Runtime
             refresh();
             state.ResumeTiming();
         }
+        rt.Step();
+    }
+}
+
+void DragAroundWithHint(benchmark::State& state, Engine::Testing::Runtime& rt, Core::IKidMiniGame& game,
+                        Engine::Node* piece, Engine::Vec2 start, Engine::Vec2 centre, Engine::Vec2 radii,
+                        Engine::Vec2 release)
+{
+    rt.Press(piece);
+    rt.Move(start);
+    int frame = 0;
+    for (auto _ : state)
+    {
+        if (frame % 120 == 0)
+        {
+            state.PauseTiming();
+            game.TriggerHint();
+            state.ResumeTiming();
+        }
+        const float a = static_cast<float>(++frame) * 0.05f;
+        rt.Move(Engine::Vec2{centre.x + radii.x * std::cos(a), centre.y + radii.y * std::sin(a)});
+    }
+    rt.Release(release);
+}
+
+void DropLastUnlockedPiece(benchmark::State& state, Engine::Testing::Runtime& rt, Core::IKidMiniGame& game,
+                           const std::function<bool()>& nearlyWon,
+                           const std::function<const PieceList&()>& pieces,
+                           const std::function<Engine::Vec2(Core::KidDraggableItem*)>& target,
+                           Engine::Vec2 hover)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        if (nearlyWon()) game.ReplayLevel();
+        Core::KidDraggableItem* piece = nullptr;
+        for (const auto& ref : pieces())
+            if (ref && !ref->Locked) piece = ref.Get();
+        const Engine::Vec2 to = target(piece);
+        rt.Press(piece->GetNode());
+        rt.Move(to + hover);
+        state.ResumeTiming();
+        rt.Release(to);
+    }
+}
+
+void ReplayLevelEveryFrame(benchmark::State& state, Engine::Testing::Runtime& rt, Core::IKidMiniGame& game)
+{
+    for (auto _ : state)
+    {
+        game.ReplayLevel();
         rt.Step();
     }
 }

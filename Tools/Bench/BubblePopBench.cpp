@@ -62,11 +62,7 @@ void BM_BubblePop_LoadLevel(benchmark::State& state)
 {
     BubblePopBenchWorld w(0);
     if (!Bench::Require(state, w.game, "Bubble Pop did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_BubblePop_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 namespace
@@ -39,21 +38,8 @@ void BM_ColorSort_DragWithHint(benchmark::State& state)
     ColorSortBenchWorld w;
     if (!Bench::Require(state, w.game, "Colour Baskets did not launch")) return;
     Core::KidDraggableItem* item = w.game->Items().back().Get();
-    w.rt->Press(item->GetNode());
-    w.rt->Move(Engine::Vec2{900, 600});
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (frame % 120 == 0)
-        {
-            state.PauseTiming();
-            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
-            state.ResumeTiming();
-        }
-        const float a = static_cast<float>(++frame) * 0.05f;
-        w.rt->Move(Engine::Vec2{960 + 400 * std::cos(a), 540 + 200 * std::sin(a)});
-    }
-    w.rt->Release(Engine::Vec2{960, 540});
+    Bench::DragAroundWithHint(state, *w.rt, *w.game, item->GetNode(), {900, 600}, {960, 540}, {400, 200},
+                              {960, 540});
 }
 BENCHMARK(BM_ColorSort_DragWithHint)->Unit(benchmark::kMicrosecond);
 
@@ -61,21 +47,12 @@ void BM_ColorSort_DropFrame(benchmark::State& state)
 {
     ColorSortBenchWorld w;
     if (!Bench::Require(state, w.game, "Colour Baskets did not launch")) return;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (w.game->Remaining() <= 1) // never finish: the celebration is not this game's cost
-            w.game->ReplayLevel();
-        Core::KidDraggableItem* item = nullptr;
-        for (const auto& ref : w.game->Items())
-            if (ref && !ref->Locked) item = ref.Get();
-        Engine::Node* basket = w.BasketFor(item->ItemKey());
-        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(basket);
-        w.rt->Press(item->GetNode());
-        w.rt->Move(Engine::Vec2{to.x, to.y + 40});
-        state.ResumeTiming();
-        w.rt->Release(to);
-    }
+    Bench::DropLastUnlockedPiece(
+        state, *w.rt, *w.game, [&] { return w.game->Remaining() <= 1; },
+        [&]() -> const Bench::PieceList& { return w.game->Items(); },
+        [&](Core::KidDraggableItem* item)
+        { return Engine::Testing::Runtime::ScreenPointOf(w.BasketFor(item->ItemKey())); },
+        {0, 40});
 }
 BENCHMARK(BM_ColorSort_DropFrame)->Unit(benchmark::kMicrosecond);
 
@@ -83,11 +60,7 @@ void BM_ColorSort_LoadLevel(benchmark::State& state)
 {
     ColorSortBenchWorld w;
     if (!Bench::Require(state, w.game, "Colour Baskets did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_ColorSort_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

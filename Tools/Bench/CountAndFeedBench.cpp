@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 using namespace KidGameTavlo;
@@ -33,21 +31,8 @@ void BM_CountAndFeed_DragWithHint(benchmark::State& state)
     CountAndFeedBenchWorld w;
     if (!Bench::Require(state, w.game, "Count and Feed did not launch")) return;
     Core::KidDraggableItem* food = w.game->Foods().back().Get();
-    w.rt->Press(food->GetNode());
-    w.rt->Move(Engine::Vec2{1000, 500});
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (frame % 120 == 0)
-        {
-            state.PauseTiming();
-            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
-            state.ResumeTiming();
-        }
-        const float a = static_cast<float>(++frame) * 0.05f;
-        w.rt->Move(Engine::Vec2{960 + 450 * std::cos(a), 480 + 200 * std::sin(a)});
-    }
-    w.rt->Release(Engine::Vec2{1400, 300});
+    Bench::DragAroundWithHint(state, *w.rt, *w.game, food->GetNode(), {1000, 500}, {960, 480}, {450, 200},
+                              {1400, 300});
 }
 BENCHMARK(BM_CountAndFeed_DragWithHint)->Unit(benchmark::kMicrosecond);
 
@@ -56,19 +41,10 @@ void BM_CountAndFeed_FeedFrame(benchmark::State& state)
     CountAndFeedBenchWorld w;
     if (!Bench::Require(state, w.game, "Count and Feed did not launch")) return;
     const Engine::Vec2 animal = Engine::Testing::Runtime::ScreenPointOf(w.game->Animal()->GetNode());
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (w.game->FedCount() >= 4) // never finish: the celebration is not this game's cost
-            w.game->ReplayLevel();
-        Core::KidDraggableItem* food = nullptr;
-        for (const auto& ref : w.game->Foods())
-            if (ref && !ref->Locked) food = ref.Get();
-        w.rt->Press(food->GetNode());
-        w.rt->Move(Engine::Vec2{animal.x, animal.y + 40});
-        state.ResumeTiming();
-        w.rt->Release(animal);
-    }
+    Bench::DropLastUnlockedPiece(
+        state, *w.rt, *w.game, [&] { return w.game->FedCount() >= 4; },
+        [&]() -> const Bench::PieceList& { return w.game->Foods(); },
+        [&](Core::KidDraggableItem*) { return animal; }, {0, 40});
 }
 BENCHMARK(BM_CountAndFeed_FeedFrame)->Unit(benchmark::kMicrosecond);
 
@@ -76,11 +52,7 @@ void BM_CountAndFeed_LoadLevel(benchmark::State& state)
 {
     CountAndFeedBenchWorld w;
     if (!Bench::Require(state, w.game, "Count and Feed did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_CountAndFeed_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -13,8 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 using namespace KidGameTavlo;
@@ -32,21 +30,8 @@ void BM_DressUpBear_DragWithHint(benchmark::State& state)
     DressUpBenchWorld w;
     if (!Bench::Require(state, w.game, "Dress-Up Bear did not launch")) return;
     Core::KidDraggableItem* shirt = w.game->WardrobeItems()[1].Get();
-    w.rt->Press(shirt->GetNode());
-    w.rt->Move(Engine::Vec2{1000, 500});
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (frame % 120 == 0)
-        {
-            state.PauseTiming();
-            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
-            state.ResumeTiming();
-        }
-        const float a = static_cast<float>(++frame) * 0.05f;
-        w.rt->Move(Engine::Vec2{700 + 450 * std::cos(a), 480 + 250 * std::sin(a)});
-    }
-    w.rt->Release(Engine::Vec2{1700, 150});
+    Bench::DragAroundWithHint(state, *w.rt, *w.game, shirt->GetNode(), {1000, 500}, {700, 480}, {450, 250},
+                              {1700, 150});
 }
 BENCHMARK(BM_DressUpBear_DragWithHint)->Unit(benchmark::kMicrosecond);
 
@@ -55,19 +40,10 @@ void BM_DressUpBear_WearFrame(benchmark::State& state)
     DressUpBenchWorld w;
     if (!Bench::Require(state, w.game, "Dress-Up Bear did not launch")) return;
     const Engine::Vec2 room = Engine::Testing::Runtime::ScreenPointOf(w.game->BearStage()->GetNode());
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (w.game->Remaining() <= 1) // never finish: the celebration is not this game's cost
-            w.game->ReplayLevel();
-        Core::KidDraggableItem* piece = nullptr;
-        for (const auto& ref : w.game->WardrobeItems())
-            if (ref && !ref->Locked) piece = ref.Get();
-        w.rt->Press(piece->GetNode());
-        w.rt->Move(Engine::Vec2{room.x, room.y + 40});
-        state.ResumeTiming();
-        w.rt->Release(room);
-    }
+    Bench::DropLastUnlockedPiece(
+        state, *w.rt, *w.game, [&] { return w.game->Remaining() <= 1; },
+        [&]() -> const Bench::PieceList& { return w.game->WardrobeItems(); },
+        [&](Core::KidDraggableItem*) { return room; }, {0, 40});
 }
 BENCHMARK(BM_DressUpBear_WearFrame)->Unit(benchmark::kMicrosecond);
 
@@ -75,11 +51,7 @@ void BM_DressUpBear_LoadLevel(benchmark::State& state)
 {
     DressUpBenchWorld w;
     if (!Bench::Require(state, w.game, "Dress-Up Bear did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_DressUpBear_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

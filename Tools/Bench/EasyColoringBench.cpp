@@ -138,11 +138,7 @@ void BM_EasyColoring_LoadLevel(benchmark::State& state)
 {
     EasyColoringBenchWorld w;
     if (!Bench::Require(state, w.game && w.game->Paper(), "Easy Colouring did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
     state.counters["page_loaded"] = w.game->Paper()->IsLoaded() ? 1 : 0;
 }
 BENCHMARK(BM_EasyColoring_LoadLevel)->Unit(benchmark::kMicrosecond);

@@ -34,20 +34,6 @@ using Games::FishingBasket3D::FishingBasket3DGame;
 
 constexpr int BusiestLevel = 5;
 
-// The CPU work of a frame on the main thread without GL calls: the 2D batches and the 3D
-// view's draw lists.
-class CpuFrameRenderer final : public Engine::IRenderer
-{
-public:
-    void RenderFrame(Engine::World& world) override
-    {
-        batcher.Build(world);
-        view.Build(world);
-    }
-    Engine::UiBatcher batcher;
-    Engine::Render3D view;
-};
-
 struct FishingBenchWorld : Bench::GameBench<FishingBasket3DGame>
 {
     FishingBenchWorld() : GameBench("fishing", "06_Game", BusiestLevel, 1.0) {}
@@ -78,8 +64,8 @@ void BM_FishingBasket_SwimmingWithOneHeld(benchmark::State& state)
 {
     FishingBenchWorld w;
     if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
-    auto renderer = std::make_unique<CpuFrameRenderer>();
-    CpuFrameRenderer* cpu = renderer.get();
+    auto renderer = std::make_unique<Bench::Batching3DRenderer>();
+    Bench::Batching3DRenderer* cpu = renderer.get();
     w.rt->SetRenderer(std::move(renderer));
     if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
     for (auto _ : state)
@@ -95,7 +81,7 @@ void BM_FishingBasket_CatchFrame(benchmark::State& state)
 {
     FishingBenchWorld w;
     if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
-    w.rt->SetRenderer(std::make_unique<CpuFrameRenderer>());
+    w.rt->SetRenderer(std::make_unique<Bench::Batching3DRenderer>());
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -111,12 +97,8 @@ void BM_FishingBasket_LoadLevel(benchmark::State& state)
 {
     FishingBenchWorld w;
     if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
-    w.rt->SetRenderer(std::make_unique<CpuFrameRenderer>());
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    w.rt->SetRenderer(std::make_unique<Bench::Batching3DRenderer>());
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_FishingBasket_LoadLevel)->Unit(benchmark::kMicrosecond);
 

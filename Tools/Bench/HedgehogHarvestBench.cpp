@@ -14,8 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 using namespace KidGameTavlo;
@@ -39,22 +37,9 @@ void BM_Hedgehog_DragWithHaloAndHint(benchmark::State& state)
     if (!Bench::Require(state, w.game, "Hedgehog Harvest did not launch")) return;
     Core::KidDraggableItem* item = w.game->Items().back().Get();
     const Engine::Vec2 slot = Engine::Testing::Runtime::ScreenPointOf(w.SlotOf(item));
-    w.rt->Press(item->GetNode());
-    w.rt->Move(Engine::Vec2{slot.x, slot.y - 300});
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (frame % 120 == 0)
-        {
-            state.PauseTiming();
-            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
-            state.ResumeTiming();
-        }
-        // A circle of radius 220 around the slot: in and out of the halo's reach.
-        const float a = static_cast<float>(++frame) * 0.05f;
-        w.rt->Move(Engine::Vec2{slot.x + 220 * std::cos(a) - 60, slot.y + 220 * std::sin(a)});
-    }
-    w.rt->Release(Engine::Vec2{960, 540});
+    // A circle of radius 220 around a point 60 left of the slot: in and out of the halo's reach.
+    Bench::DragAroundWithHint(state, *w.rt, *w.game, item->GetNode(), {slot.x, slot.y - 300},
+                              {slot.x - 60, slot.y}, {220, 220}, {960, 540});
 }
 BENCHMARK(BM_Hedgehog_DragWithHaloAndHint)->Unit(benchmark::kMicrosecond);
 
@@ -62,20 +47,11 @@ void BM_Hedgehog_DropFrame(benchmark::State& state)
 {
     HedgehogBenchWorld w;
     if (!Bench::Require(state, w.game, "Hedgehog Harvest did not launch")) return;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (w.game->Remaining() <= 1) // never finish: the celebration is not this game's cost
-            w.game->ReplayLevel();
-        Core::KidDraggableItem* item = nullptr;
-        for (const auto& ref : w.game->Items())
-            if (ref && !ref->Locked) item = ref.Get();
-        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(w.SlotOf(item));
-        w.rt->Press(item->GetNode());
-        w.rt->Move(Engine::Vec2{to.x, to.y - 40});
-        state.ResumeTiming();
-        w.rt->Release(to);
-    }
+    Bench::DropLastUnlockedPiece(
+        state, *w.rt, *w.game, [&] { return w.game->Remaining() <= 1; },
+        [&]() -> const Bench::PieceList& { return w.game->Items(); },
+        [&](Core::KidDraggableItem* item) { return Engine::Testing::Runtime::ScreenPointOf(w.SlotOf(item)); },
+        {0, -40});
 }
 BENCHMARK(BM_Hedgehog_DropFrame)->Unit(benchmark::kMicrosecond);
 
@@ -83,11 +59,7 @@ void BM_Hedgehog_LoadLevel(benchmark::State& state)
 {
     HedgehogBenchWorld w;
     if (!Bench::Require(state, w.game, "Hedgehog Harvest did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_Hedgehog_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

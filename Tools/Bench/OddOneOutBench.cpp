@@ -80,11 +80,7 @@ void BM_OddOneOut_LoadLevel(benchmark::State& state)
 {
     OddOneOutBenchWorld w;
     if (!Bench::Require(state, w.game, "Odd One Out did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_OddOneOut_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

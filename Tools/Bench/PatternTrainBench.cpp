@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 using namespace KidGameTavlo;
@@ -38,21 +36,8 @@ void BM_PatternTrain_DragWithHint(benchmark::State& state)
     PatternTrainBenchWorld w;
     if (!Bench::Require(state, w.game, "Pattern Train did not launch")) return;
     Core::KidDraggableItem* item = w.game->ChoiceItems().front().Get();
-    w.rt->Press(item->GetNode());
-    w.rt->Move(Engine::Vec2{900, 400});
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (frame % 120 == 0)
-        {
-            state.PauseTiming();
-            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
-            state.ResumeTiming();
-        }
-        const float a = static_cast<float>(++frame) * 0.05f;
-        w.rt->Move(Engine::Vec2{960 + 400 * std::cos(a), 420 + 160 * std::sin(a)});
-    }
-    w.rt->Release(Engine::Vec2{960, 300});
+    Bench::DragAroundWithHint(state, *w.rt, *w.game, item->GetNode(), {900, 400}, {960, 420}, {400, 160},
+                              {960, 300});
 }
 BENCHMARK(BM_PatternTrain_DragWithHint)->Unit(benchmark::kMicrosecond);
 
@@ -84,11 +69,7 @@ void BM_PatternTrain_LoadLevel(benchmark::State& state)
 {
     PatternTrainBenchWorld w;
     if (!Bench::Require(state, w.game, "Pattern Train did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_PatternTrain_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

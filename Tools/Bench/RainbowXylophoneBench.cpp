@@ -61,11 +61,7 @@ void BM_RainbowXylophone_LoadLevel(benchmark::State& state)
 {
     XylophoneBenchWorld w;
     if (!Bench::Require(state, w.game, "Rainbow Music did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_RainbowXylophone_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

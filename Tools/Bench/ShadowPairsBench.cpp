@@ -66,11 +66,7 @@ void BM_ShadowPairs_LoadLevel(benchmark::State& state)
 {
     ShadowPairsBenchWorld w;
     if (!Bench::Require(state, w.game, "Shadow Pairs did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_ShadowPairs_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

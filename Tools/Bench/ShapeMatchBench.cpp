@@ -80,11 +80,7 @@ void BM_ShapeMatch_LoadLevel(benchmark::State& state)
     ShapeMatchBenchWorld w;
     ShapeMatchController* c = w.Controller();
     if (!Bench::Require(state, c != nullptr, "Shape Match did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_ShapeMatch_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -12,8 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
 using namespace KidGameTavlo;
@@ -31,21 +29,8 @@ void BM_SizeOrder_DragWithHint(benchmark::State& state)
     SizeOrderBenchWorld w;
     if (!Bench::Require(state, w.game, "Size Order did not launch")) return;
     Core::KidDraggableItem* item = w.game->Items().back().Get();
-    w.rt->Press(item->GetNode());
-    w.rt->Move(Engine::Vec2{900, 600});
-    int frame = 0;
-    for (auto _ : state)
-    {
-        if (frame % 120 == 0)
-        {
-            state.PauseTiming();
-            w.game->TriggerHint(); // keep the sweep running (the pick-up hid it)
-            state.ResumeTiming();
-        }
-        const float a = static_cast<float>(++frame) * 0.05f;
-        w.rt->Move(Engine::Vec2{960 + 400 * std::cos(a), 540 + 200 * std::sin(a)});
-    }
-    w.rt->Release(Engine::Vec2{960, 540});
+    Bench::DragAroundWithHint(state, *w.rt, *w.game, item->GetNode(), {900, 600}, {960, 540}, {400, 200},
+                              {960, 540});
 }
 BENCHMARK(BM_SizeOrder_DragWithHint)->Unit(benchmark::kMicrosecond);
 
@@ -53,21 +38,15 @@ void BM_SizeOrder_DropFrame(benchmark::State& state)
 {
     SizeOrderBenchWorld w;
     if (!Bench::Require(state, w.game, "Size Order did not launch")) return;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        if (w.game->Remaining() <= 1) // never finish: the celebration is not this game's cost
-            w.game->ReplayLevel();
-        Core::KidDraggableItem* item = nullptr;
-        for (const auto& ref : w.game->Items())
-            if (ref && !ref->Locked) item = ref.Get();
-        Engine::Node* slot = w.game->Slots()[static_cast<size_t>(item->PayloadInt())].slot->GetNode();
-        const Engine::Vec2 to = Engine::Testing::Runtime::ScreenPointOf(slot);
-        w.rt->Press(item->GetNode());
-        w.rt->Move(Engine::Vec2{to.x, to.y - 40});
-        state.ResumeTiming();
-        w.rt->Release(to);
-    }
+    Bench::DropLastUnlockedPiece(
+        state, *w.rt, *w.game, [&] { return w.game->Remaining() <= 1; },
+        [&]() -> const Bench::PieceList& { return w.game->Items(); },
+        [&](Core::KidDraggableItem* item)
+        {
+            Engine::Node* slot = w.game->Slots()[static_cast<size_t>(item->PayloadInt())].slot->GetNode();
+            return Engine::Testing::Runtime::ScreenPointOf(slot);
+        },
+        {0, -40});
 }
 BENCHMARK(BM_SizeOrder_DropFrame)->Unit(benchmark::kMicrosecond);
 
@@ -75,11 +54,7 @@ void BM_SizeOrder_LoadLevel(benchmark::State& state)
 {
     SizeOrderBenchWorld w;
     if (!Bench::Require(state, w.game, "Size Order did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_SizeOrder_LoadLevel)->Unit(benchmark::kMicrosecond);
 } // namespace

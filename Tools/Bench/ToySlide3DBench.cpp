@@ -36,19 +36,6 @@ using Games::ToySlide3D::ToySlide3DGame;
 
 constexpr int kBusiestLevel = 5;
 
-// The CPU work of a frame without GL: the canvases' batches and the 3D view's frame.
-class SlideCpuRenderer final : public Engine::IRenderer
-{
-public:
-    void RenderFrame(Engine::World& world) override
-    {
-        batcher.Build(world);
-        scene.Build(world);
-    }
-    Engine::UiBatcher batcher;
-    Engine::Render3D scene;
-};
-
 // Level 6 afresh with three toys launched 0.25 s apart and 0.5 s into the ride; the first
 // rider tapped (its star burst flies).
 void StartRides(Engine::Testing::Runtime& rt, ToySlide3DGame* game)
@@ -68,11 +55,11 @@ struct SlideBenchWorld : Bench::GameBench<ToySlide3DGame>
 {
     SlideBenchWorld() : GameBench("toyslide", "05_Game", kBusiestLevel, 1.0)
     {
-        auto r = std::make_unique<SlideCpuRenderer>();
+        auto r = std::make_unique<Bench::Batching3DRenderer>();
         renderer = r.get();
         rt->SetRenderer(std::move(r));
     }
-    SlideCpuRenderer* renderer = nullptr;
+    Bench::Batching3DRenderer* renderer = nullptr;
 };
 
 void BM_ToySlide_RideWithStarsAndBurst(benchmark::State& state)
@@ -82,7 +69,7 @@ void BM_ToySlide_RideWithStarsAndBurst(benchmark::State& state)
     StartRides(*w.rt, w.game);
     // 40 frames (0.67 s) of rides before the scene is set up again: stars, bursts, no landing.
     Bench::StepFramesRefreshingEvery(state, *w.rt, 40, [&] { StartRides(*w.rt, w.game); });
-    const auto& f = w.renderer->scene.Frame();
+    const auto& f = w.renderer->view.Frame();
     state.counters["draws"] = static_cast<double>(f.opaque.size() + f.transparent.size());
     state.counters["casters"] = static_cast<double>(f.casters.size());
 }
@@ -115,11 +102,7 @@ void BM_ToySlide_LoadLevel(benchmark::State& state)
 {
     SlideBenchWorld w;
     if (!Bench::Require(state, w.game, "Toy Slide did not launch")) return;
-    for (auto _ : state)
-    {
-        w.game->ReplayLevel();
-        w.rt->Step();
-    }
+    Bench::ReplayLevelEveryFrame(state, *w.rt, *w.game);
 }
 BENCHMARK(BM_ToySlide_LoadLevel)->Unit(benchmark::kMicrosecond);
 
