@@ -106,6 +106,22 @@ float ShadowLit()
     return outside ? 1.0 : mix(1.0, lit * 0.25, uShadow.x);
 }
 
+// Directional light i on the surface: energy-conserving diffuse plus a GGX specular lobe.
+vec3 Direct(int i, vec3 n, vec3 v, float nv, float a, vec3 f0, vec3 diffuseColor)
+{
+    vec3 l = -uLightDir[i];
+    float nl = max(dot(n, l), 0.0);
+    vec3 h = l + v;
+    h = nl > 0.0 ? normalize(h) : n; // l = -v only where the light is behind the surface
+    float nh = max(dot(n, h), 0.0);
+    float vh = max(dot(v, h), 0.0);
+    float d = nh * nh * (a * a - 1.0) + 1.0;
+    float D = a * a / (PI * d * d);
+    float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
+    vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
+    return (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
+}
+
 void main()
 {
     vec3 n = vNormal;
@@ -130,23 +146,11 @@ void main()
     vec3 fEnv = f0 + (max(vec3(smoothness), f0) - f0) * Pow5(1.0 - nv);
     color += Ambient(r.y) * fEnv * smoothness * smoothness;
 
-    for (int i = 0; i < 2; ++i)
-    {
-        if (i >= uLightCount) break;
-        vec3 l = -uLightDir[i];
-        float nl = max(dot(n, l), 0.0);
-        if (nl <= 0.0) continue;
-        vec3 h = normalize(l + v);
-        float nh = max(dot(n, h), 0.0);
-        float vh = max(dot(v, h), 0.0);
-        float d = nh * nh * (a * a - 1.0) + 1.0;
-        float D = a * a / (PI * d * d);
-        float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
-        vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
-        vec3 lit = (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
-        if (i == 0) lit *= ShadowLit();
-        color += lit;
-    }
+    // The key light (shadowed) and the fill light, each once: a software rasteriser runs the
+    // body of a loop for every lane whatever the index, so a loop would read the shadow map
+    // twice.
+    if (uLightCount > 0) color += Direct(0, n, v, nv, a, f0, diffuseColor) * ShadowLit();
+    if (uLightCount > 1) color += Direct(1, n, v, nv, a, f0, diffuseColor);
     color += uEmission;
     // A soft shoulder above 0.8 keeps bright highlights from clipping to flat white.
     vec3 over = max(color - 0.8, 0.0);
