@@ -82,7 +82,7 @@ uniform vec3 uLightColor[2];  // colour times intensity
 uniform int uLightCount;
 #if SHADOWED
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uShadow;         // strength, texel (uv), normal offset (world)
+uniform vec4 uShadow;         // strength, texel (uv), normal offset (world), size (texels)
 #endif
 out vec4 outColor;
 
@@ -101,6 +101,32 @@ vec3 Ambient(float y)
 }
 
 #if SHADOWED
+#if NEAREST_TAPS
+// The same 3-texel tent as the four filtered taps below, from the nine texels around the
+// nearest one, each compared and weighted by the tent: per axis, with g the point's offset
+// from the nearest texel centre (-0.5..0.5), 0.5 - g, 1 and 0.5 + g. A software rasteriser
+// fetches nine texels this way for the sixteen of four filtered taps, each far cheaper.
+float ShadowLit()
+{
+    vec3 s = vShadowCoord;
+    vec2 x = s.xy * uShadow.w - 0.5;
+    vec2 c = floor(x + 0.5);
+    vec2 g = x - c;
+    vec3 wx = vec3(0.5 - g.x, 1.0, 0.5 + g.x);
+    vec3 wy = vec3(0.5 - g.y, 1.0, 0.5 + g.y);
+    vec2 centre = (c + 0.5) * uShadow.y;
+    float lit = 0.0;
+    for (int j = 0; j < 3; ++j)
+    {
+        vec3 row;
+        for (int i = 0; i < 3; ++i)
+            row[i] = texture(uShadowMap, vec3(centre + vec2(i - 1, j - 1) * uShadow.y, s.z));
+        lit += dot(row, wx) * wy[j];
+    }
+    bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
+    return outside ? 1.0 : mix(1.0, lit * 0.25, uShadow.x);
+}
+#else
 // Four hardware-filtered (2 x 2 bilinear compare) taps half a texel around the point: a
 // 3-texel tent with smooth ramps. Written without early returns: a software rasteriser runs
 // both sides of a branch anyway.
@@ -114,6 +140,7 @@ float ShadowLit()
     bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
     return outside ? 1.0 : mix(1.0, lit * 0.25, uShadow.x);
 }
+#endif
 #else
 // The variant for what no caster can darken: no taps at all.
 float ShadowLit()
@@ -286,11 +313,16 @@ Gl3DPass::~Gl3DPass()
     glDeleteRenderbuffers(1, &_sceneDepth);
     glDeleteFramebuffers(1, &_shadowFbo);
     glDeleteTextures(1, &_shadowTex);
+    glDeleteSamplers(1, &_shadowNearest);
 }
 
 bool Gl3DPass::Init(GlDialect dialect)
 {
     std::string version = dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
+    std::string name = CurrentGlRendererName();
+    _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    // A GPU filters four compare taps in hardware; a software rasteriser reads nine texels.
+    version += _software ? "#define NEAREST_TAPS 1\n" : "#define NEAREST_TAPS 0\n";
     for (int shadowed = 0; shadowed < 2; ++shadowed)
     {
         LitProgram& p = _lit[shadowed];
@@ -336,6 +368,15 @@ bool Gl3DPass::Init(GlDialect dialect)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // The nine-texel taps compare one texel each: bound in place of the texture's own
+    // filtering state while the scene draws.
+    glGenSamplers(1, &_shadowNearest);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
@@ -710,13 +751,14 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         {
             glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
             glUniform4f(p.u.shadow, f.shadowStrength, 1.0f / static_cast<float>(_shadowSize),
-                        f.shadowTexelWorld, 0);
+                        f.shadowTexelWorld, static_cast<float>(_shadowSize));
         }
     }
     if (shadows)
     {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, _shadowTex);
+        if (_software) glBindSampler(2, _shadowNearest); // compare without a filter: one texel a tap
     }
 
     // Per draw only what differs from the draw before in the same program: the matrices
@@ -820,6 +862,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glBindSampler(2, 0);
     glActiveTexture(GL_TEXTURE0);
     return true;
 }

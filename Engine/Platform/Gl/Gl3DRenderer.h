@@ -121,7 +121,8 @@ private:
     LitProgram _lit[2]; // without and with the shadow taps
     uint32_t _depth = 0;
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
-    uint32_t _shadowFbo = 0, _shadowTex = 0;
+    uint32_t _shadowFbo = 0, _shadowTex = 0,
+             _shadowNearest = 0; // the last: a comparing sampler without a filter
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
     int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0;
     int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
