@@ -201,7 +201,11 @@ bool Render3D::Build(const World& world)
         d.depth = Vec3::Dot(wb.center - f.cameraPosition, camForward);
         d.receiveShadows = r->receiveShadows;
         d.cullBack = mesh.IsBuiltin() && det > 0;
-        if (r->castShadows && !surface.transparent && shadowLight) f.casters.push_back(d);
+        if (r->castShadows && !surface.transparent && shadowLight)
+        {
+            d.caster = static_cast<int>(f.casters.size());
+            f.casters.push_back(d);
+        }
         if (BoxOutside(planes, wb))
         {
             ++f.culled;
@@ -258,19 +262,27 @@ void Render3D::FitShadow(const Camera& camera, float nearZ, float farZ)
             }
     // Visible receivers and every caster, in light space.
     Box receivers, casters;
-    Vec3 corners[8];
+    auto lightBox = [&](const Draw3D& d)
+    {
+        Vec3 corners[8];
+        Corners(d.mesh->GetBounds().Transformed(d.model), corners);
+        Box b;
+        for (const Vec3& c : corners)
+            b.Add(lightView.MultiplyPoint(c));
+        return b;
+    };
     for (const Draw3D& d : f.opaque)
     {
         if (!d.receiveShadows) continue;
-        Corners(d.mesh->GetBounds().Transformed(d.model), corners);
-        for (const Vec3& c : corners)
-            receivers.Add(lightView.MultiplyPoint(c));
+        Box b = lightBox(d);
+        receivers.Add(b.mn);
+        receivers.Add(b.mx);
     }
     for (const Draw3D& d : f.casters)
     {
-        Corners(d.mesh->GetBounds().Transformed(d.model), corners);
-        for (const Vec3& c : corners)
-            casters.Add(lightView.MultiplyPoint(c));
+        Box b = lightBox(d);
+        casters.Add(b.mn);
+        casters.Add(b.mx);
     }
     if (receivers.Empty()) return;
     Vec3 mn{std::max(frustum.mn.x, receivers.mn.x), std::max(frustum.mn.y, receivers.mn.y), 0};
@@ -290,6 +302,51 @@ void Render3D::FitShadow(const Camera& camera, float nearZ, float farZ)
         Mat4::Orthographic(left, left + size, bottom, bottom + size, nearL, farL) * lightView;
     f.shadowTexelWorld = texel;
     f.shadows = FiniteMatrix(f.lightViewProjection);
+    if (!f.shadows) return;
+    // Which receivers a caster can darken: some point of the caster's world box, moved
+    // along the light (t >= 0), lands in the receiver's world box (both grown by the
+    // filter's reach and the normal offset, a few texels). That is, the ray from the origin
+    // along the light meets the box R - C = [R.min - C.max, R.max - C.min].
+    const float reach = 4 * texel;
+    const Vec3 dir = f.lights[0].direction;
+    std::vector<Bounds> casterWorld;
+    casterWorld.reserve(f.casters.size());
+    for (const Draw3D& d : f.casters)
+        casterWorld.push_back(d.mesh->GetBounds().Transformed(d.model));
+    auto at = [](const Vec3& v, int k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
+    auto rayMeets = [&](const Bounds& r, const Bounds& c)
+    {
+        float t0 = 0, t1 = 1e30f;
+        for (int k = 0; k < 3; ++k)
+        {
+            float gap = at(r.center, k) - at(c.center, k), span = at(r.extents, k) + at(c.extents, k) + reach;
+            float lo = gap - span, hi = gap + span, dk = at(dir, k);
+            if (std::fabs(dk) < 1e-6f)
+            {
+                if (lo > 0 || hi < 0) return false;
+                continue;
+            }
+            float a = lo / dk, b = hi / dk;
+            t0 = std::max(t0, std::min(a, b));
+            t1 = std::min(t1, std::max(a, b));
+            if (t0 > t1) return false;
+        }
+        return true;
+    };
+    auto markShadowed = [&](Draw3D& d)
+    {
+        if (!d.receiveShadows) return;
+        Bounds r = d.mesh->GetBounds().Transformed(d.model);
+        for (size_t i = 0; i < casterWorld.size() && !d.shadowed; ++i)
+        {
+            if (static_cast<int>(i) == d.caster && d.mesh->IsBuiltin()) continue;
+            d.shadowed = rayMeets(r, casterWorld[i]);
+        }
+    };
+    for (Draw3D& d : f.opaque)
+        markShadowed(d);
+    for (Draw3D& d : f.transparent)
+        markShadowed(d);
     // Casters' round primitives at the detail their size in shadow texels needs.
     for (Draw3D& d : f.casters)
     {

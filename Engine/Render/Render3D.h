@@ -17,7 +17,8 @@
 //   4. Shadow projection: an orthographic box along the light that covers the visible
 //      receivers inside the first kShadowDistance units of the view, reaching back toward
 //      the light far enough to hold every caster; snapped to whole shadow-map texels so that
-//      edges do not crawl as the camera moves.
+//      edges do not crawl as the camera moves. Each receiver learns whether any caster's
+//      light-space box reaches over it (Draw3D::shadowed): the rest skip the shadow taps.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -44,6 +45,12 @@ struct Draw3D
     // Back faces culled: built-in primitives without a mirroring scale. Generated meshes are
     // drawn two-sided (lit from the side that faces the camera), whatever their winding.
     bool cullBack = false;
+    // Reads the shadow map: it receives shadows and some caster other than itself lies
+    // between it and the key light (set with the shadow box; false without shadows). A
+    // built-in primitive is convex and cannot shadow its own lit side, so its own caster
+    // copy does not count; a generated mesh may shadow itself.
+    bool shadowed = false;
+    int caster = -1; // this renderer's entry in Frame3D::casters, -1 when it casts none
 };
 
 struct DirectionalLight3D

@@ -182,7 +182,8 @@ TEST(Screenshot3D, ShadowsTouchTheirCasterWithSoftEdgesAndNoAcne)
 
 // Frame to frame on llvmpipe: the scene is drawn straight into the offscreen target (no
 // copy); a still scene reuses its shadow map and looks the same; a caster that moves makes
-// the map be drawn again, and its shadow moves with it.
+// the map be drawn again, and its shadow moves with it. Only what a caster reaches over
+// reads the map, and nothing does once the light casts no shadows.
 TEST(Screenshot3D, StillScenesReuseTheShadowMapAndMovedCastersRedrawIt)
 {
     if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
@@ -216,6 +217,9 @@ TEST(Screenshot3D, StillScenesReuseTheShadowMapAndMovedCastersRedrawIt)
     Node* box = Primitives::Create(PrimitiveType::Cube, "Box");
     box->SetPosition({-2, 1, 0});
     box->SetLocalScale({2, 2, 2});
+    // Up towards the light, out of every caster's reach; its shadow falls near (4, 0, 1).
+    Node* ball = Primitives::Create(PrimitiveType::Sphere, "Ball");
+    ball->SetPosition({4, 5, -4});
     // The box's shadow covers z 1..3 behind it (x -3..-1 here, x 1..3 once moved).
     Vec2 left = cam->WorldToScreenPoint({-2, 0, 2}).xy(), right = cam->WorldToScreenPoint({2, 0, 2}).xy();
     auto frame = [&]
@@ -236,6 +240,8 @@ TEST(Screenshot3D, StillScenesReuseTheShadowMapAndMovedCastersRedrawIt)
     EXPECT_EQ(r->Pass3D()->LastShadowReuses(), 0);
     EXPECT_FALSE(r->Pass3D()->CopiesIntoTarget()) << "drawn straight into the target";
     EXPECT_LT(luma(first, left), luma(first, right) - 40) << "the shadow behind the box";
+    EXPECT_EQ(r->Pass3D()->LastShadowedDraws(), 2)
+        << "the ground and the box on it read the shadow map; the ball that nothing reaches does not";
 
     std::vector<uint8_t> still = frame();
     EXPECT_EQ(r->Pass3D()->LastShadowReuses(), 1) << "nothing moved: the map is reused";
@@ -245,5 +251,10 @@ TEST(Screenshot3D, StillScenesReuseTheShadowMapAndMovedCastersRedrawIt)
     std::vector<uint8_t> moved = frame();
     EXPECT_EQ(r->Pass3D()->LastShadowReuses(), 0) << "a caster moved: the map is drawn again";
     EXPECT_GT(luma(moved, left), luma(moved, right) + 40) << "the shadow moved with the box";
+
+    light->shadows = LightShadows::None;
+    std::vector<uint8_t> unshadowed = frame();
+    EXPECT_EQ(r->Pass3D()->LastShadowedDraws(), 0) << "no shadows: every draw without the taps";
+    EXPECT_NEAR(luma(unshadowed, left), luma(unshadowed, right), 2) << "no shadow drawn at all";
     RenderSettings::Reset();
 }

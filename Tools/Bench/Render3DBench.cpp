@@ -244,6 +244,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     state.counters["samples"] = r->Pass3D()->Samples();
     state.counters["copies"] = r->Pass3D()->CopiesIntoTarget() ? 1 : 0;
     state.counters["shadow_reused"] = r->Pass3D()->LastShadowReuses();
+    state.counters["shadowed_draws"] = r->Pass3D()->LastShadowedDraws();
     state.SetLabel(CurrentGlRendererName());
 }
 BENCHMARK(BM_Render3D_SlideFrame_GL)

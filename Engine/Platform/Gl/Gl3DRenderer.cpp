@@ -33,7 +33,9 @@ uniform vec4 uShadow;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec4 vColor;
+#if SHADOWED
 out vec3 vShadowCoord;
+#endif
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -42,6 +44,7 @@ void main()
     vNormal = n;
     vColor = vec4(aColor.rgb * aColor.rgb, aColor.a); // to linear, per vertex
     gl_Position = uViewProj * world;
+#if SHADOWED
     // Where the key light's shadow map is read, per vertex (the light's projection is
     // orthographic, so it interpolates exactly): offset along the normal on the side that
     // faces the light (the other side gets no key light anyway), more where the light grazes
@@ -54,6 +57,7 @@ void main()
     vec3 p = world.xyz + n * uShadow.z * (0.6 + 1.4 * sqrt(1.0 - cosL * cosL));
     vShadowCoord = (uLightViewProj * vec4(p, 1.0)).xyz * 0.5 + 0.5;
     vShadowCoord.z -= 0.0004;
+#endif
 }
 )";
 
@@ -63,7 +67,9 @@ precision highp sampler2DShadow;
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec4 vColor;
+#if SHADOWED
 in vec3 vShadowCoord;
+#endif
 uniform vec4 uBaseColor;      // linear colour, straight alpha
 uniform vec2 uSurface;        // smoothness, metallic
 uniform vec3 uEmission;       // linear
@@ -74,8 +80,10 @@ uniform vec3 uAmbGround;
 uniform vec3 uLightDir[2];    // the way the light travels
 uniform vec3 uLightColor[2];  // colour times intensity
 uniform int uLightCount;
+#if SHADOWED
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uShadow;         // strength (0: none or not receiving), texel (uv), normal offset (world)
+uniform vec4 uShadow;         // strength, texel (uv), normal offset (world), size (texels)
+#endif
 out vec4 outColor;
 
 const float PI = 3.14159265;
@@ -92,6 +100,33 @@ vec3 Ambient(float y)
     return y >= 0.0 ? mix(uAmbEq, uAmbSky, y) : mix(uAmbEq, uAmbGround, -y);
 }
 
+#if SHADOWED
+#if NEAREST_TAPS
+// The same 3-texel tent as the four filtered taps below, from the nine texels around the
+// nearest one, each compared and weighted by the tent: per axis, with g the point's offset
+// from the nearest texel centre (-0.5..0.5), 0.5 - g, 1 and 0.5 + g. A software rasteriser
+// fetches nine texels this way for the sixteen of four filtered taps, each far cheaper.
+float ShadowLit()
+{
+    vec3 s = vShadowCoord;
+    vec2 x = s.xy * uShadow.w - 0.5;
+    vec2 c = floor(x + 0.5);
+    vec2 g = x - c;
+    vec3 wx = vec3(0.5 - g.x, 1.0, 0.5 + g.x);
+    vec3 wy = vec3(0.5 - g.y, 1.0, 0.5 + g.y);
+    vec2 centre = (c + 0.5) * uShadow.y;
+    float lit = 0.0;
+    for (int j = 0; j < 3; ++j)
+    {
+        vec3 row;
+        for (int i = 0; i < 3; ++i)
+            row[i] = texture(uShadowMap, vec3(centre + vec2(i - 1, j - 1) * uShadow.y, s.z));
+        lit += dot(row, wx) * wy[j];
+    }
+    bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
+    return outside ? 1.0 : mix(1.0, lit * 0.25, uShadow.x);
+}
+#else
 // Four hardware-filtered (2 x 2 bilinear compare) taps half a texel around the point: a
 // 3-texel tent with smooth ramps. Written without early returns: a software rasteriser runs
 // both sides of a branch anyway.
@@ -104,6 +139,30 @@ float ShadowLit()
     // Outside the map's box (beyond the shadow distance): lit.
     bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
     return outside ? 1.0 : mix(1.0, lit * 0.25, uShadow.x);
+}
+#endif
+#else
+// The variant for what no caster can darken: no taps at all.
+float ShadowLit()
+{
+    return 1.0;
+}
+#endif
+
+// Directional light i on the surface: energy-conserving diffuse plus a GGX specular lobe.
+vec3 Direct(int i, vec3 n, vec3 v, float nv, float a, vec3 f0, vec3 diffuseColor)
+{
+    vec3 l = -uLightDir[i];
+    float nl = max(dot(n, l), 0.0);
+    vec3 h = l + v;
+    h = nl > 0.0 ? normalize(h) : n; // l = -v only where the light is behind the surface
+    float nh = max(dot(n, h), 0.0);
+    float vh = max(dot(v, h), 0.0);
+    float d = nh * nh * (a * a - 1.0) + 1.0;
+    float D = a * a / (PI * d * d);
+    float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
+    vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
+    return (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
 }
 
 void main()
@@ -130,23 +189,11 @@ void main()
     vec3 fEnv = f0 + (max(vec3(smoothness), f0) - f0) * Pow5(1.0 - nv);
     color += Ambient(r.y) * fEnv * smoothness * smoothness;
 
-    for (int i = 0; i < 2; ++i)
-    {
-        if (i >= uLightCount) break;
-        vec3 l = -uLightDir[i];
-        float nl = max(dot(n, l), 0.0);
-        if (nl <= 0.0) continue;
-        vec3 h = normalize(l + v);
-        float nh = max(dot(n, h), 0.0);
-        float vh = max(dot(v, h), 0.0);
-        float d = nh * nh * (a * a - 1.0) + 1.0;
-        float D = a * a / (PI * d * d);
-        float vis = 0.5 / max(mix(2.0 * nl * nv, nl + nv, a), 1e-4);
-        vec3 F = f0 + (1.0 - f0) * Pow5(1.0 - vh);
-        vec3 lit = (diffuseColor * (1.0 - F) + D * vis * F * PI) * uLightColor[i] * nl;
-        if (i == 0) lit *= ShadowLit();
-        color += lit;
-    }
+    // The key light (shadowed) and the fill light, each once: a software rasteriser runs the
+    // body of a loop for every lane whatever the index, so a loop would read the shadow map
+    // twice.
+    if (uLightCount > 0) color += Direct(0, n, v, nv, a, f0, diffuseColor) * ShadowLit();
+    if (uLightCount > 1) color += Direct(1, n, v, nv, a, f0, diffuseColor);
     color += uEmission;
     // A soft shoulder above 0.8 keeps bright highlights from clipping to flat white.
     vec3 over = max(color - 0.8, 0.0);
@@ -258,41 +305,54 @@ Gl3DPass::~Gl3DPass()
     for (auto& [id, m] : _meshes)
         DeleteMesh(m);
     _meshes.clear();
-    glDeleteProgram(_lit);
+    for (LitProgram& p : _lit)
+        glDeleteProgram(p.id);
     glDeleteProgram(_depth);
     glDeleteFramebuffers(1, &_sceneFbo);
     glDeleteRenderbuffers(1, &_sceneColor);
     glDeleteRenderbuffers(1, &_sceneDepth);
     glDeleteFramebuffers(1, &_shadowFbo);
     glDeleteTextures(1, &_shadowTex);
+    glDeleteSamplers(1, &_shadowNearest);
 }
 
 bool Gl3DPass::Init(GlDialect dialect)
 {
     std::string version = dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
-    _lit = Link(version, kLitVertex, kLitFragment);
+    std::string name = CurrentGlRendererName();
+    _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    // A GPU filters four compare taps in hardware; a software rasteriser reads nine texels.
+    version += _software ? "#define NEAREST_TAPS 1\n" : "#define NEAREST_TAPS 0\n";
+    for (int shadowed = 0; shadowed < 2; ++shadowed)
+    {
+        LitProgram& p = _lit[shadowed];
+        std::string variant = version + (shadowed ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n");
+        p.id = Link(variant, kLitVertex, kLitFragment);
+        if (!p.id) return false;
+        auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+        auto& u = p.u;
+        u.model = loc("uModel");
+        u.normalMatrix = loc("uNormalMatrix");
+        u.viewProj = loc("uViewProj");
+        u.lightViewProj = loc("uLightViewProj");
+        u.baseColor = loc("uBaseColor");
+        u.surface = loc("uSurface");
+        u.emission = loc("uEmission");
+        u.cameraPos = loc("uCameraPos");
+        u.ambSky = loc("uAmbSky");
+        u.ambEq = loc("uAmbEq");
+        u.ambGround = loc("uAmbGround");
+        u.lightDir = loc("uLightDir");
+        u.lightColor = loc("uLightColor");
+        u.lightCount = loc("uLightCount");
+        u.shadowMap = loc("uShadowMap");
+        u.shadow = loc("uShadow");
+        glUseProgram(p.id);
+        if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 2); // the shadow map always sits on texture unit 2
+        glUseProgram(0);
+    }
     _depth = Link(version, kDepthVertex, kDepthFragment);
-    if (!_lit || !_depth) return false;
-    auto loc = [&](const char* name) { return glGetUniformLocation(_lit, name); };
-    _u.model = loc("uModel");
-    _u.normalMatrix = loc("uNormalMatrix");
-    _u.viewProj = loc("uViewProj");
-    _u.lightViewProj = loc("uLightViewProj");
-    _u.baseColor = loc("uBaseColor");
-    _u.surface = loc("uSurface");
-    _u.emission = loc("uEmission");
-    _u.cameraPos = loc("uCameraPos");
-    _u.ambSky = loc("uAmbSky");
-    _u.ambEq = loc("uAmbEq");
-    _u.ambGround = loc("uAmbGround");
-    _u.lightDir = loc("uLightDir");
-    _u.lightColor = loc("uLightColor");
-    _u.lightCount = loc("uLightCount");
-    _u.shadowMap = loc("uShadowMap");
-    _u.shadow = loc("uShadow");
-    glUseProgram(_lit);
-    glUniform1i(_u.shadowMap, 2); // the shadow map always sits on texture unit 2
-    glUseProgram(0);
+    if (!_depth) return false;
     _uDepthModel = glGetUniformLocation(_depth, "uModel");
     _uDepthLightViewProj = glGetUniformLocation(_depth, "uLightViewProj");
 
@@ -308,6 +368,15 @@ bool Gl3DPass::Init(GlDialect dialect)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
+    // The nine-texel taps compare one texel each: bound in place of the texture's own
+    // filtering state while the scene draws.
+    glGenSamplers(1, &_shadowNearest);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
@@ -589,7 +658,7 @@ bool Gl3DPass::ShadowMapCurrent(const Frame3D& f)
 
 void Gl3DPass::DrawShadowMap(const Frame3D& f)
 {
-    // Without shadows the lit shader gets strength 0 and never reads the map: leave it be.
+    // Without shadows every draw takes the variant without taps and the map is not read: leave it be.
     if (!f.shadows) return;
     if (ShadowMapCurrent(f))
     {
@@ -644,10 +713,6 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     glCullFace(GL_BACK);
     glFrontFace(GL_CW); // clockwise seen from the front (left-handed view)
 
-    glUseProgram(_lit);
-    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, f.viewProjection.m);
-    glUniformMatrix4fv(_u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
-    glUniform3f(_u.cameraPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
     // Colours are authored in sRGB; the shader lights in linear space with gamma 2 (a square
     // in, a square root out: close to sRGB and far cheaper per pixel on a software rasteriser).
     auto lin = [](Color k)
@@ -656,9 +721,6 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         return Color{sq(k.r), sq(k.g), sq(k.b), k.a};
     };
     Color sky = lin(f.ambientSky), eq = lin(f.ambientEquator), ground = lin(f.ambientGround);
-    glUniform3f(_u.ambSky, sky.r, sky.g, sky.b);
-    glUniform3f(_u.ambEq, eq.r, eq.g, eq.b);
-    glUniform3f(_u.ambGround, ground.r, ground.g, ground.b);
     float dirs[6] = {}, cols[6] = {};
     for (int i = 0; i < f.lightCount && i < 2; ++i)
     {
@@ -671,51 +733,72 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         cols[i * 3 + 1] = l.g * f.lights[i].intensity;
         cols[i * 3 + 2] = l.b * f.lights[i].intensity;
     }
-    glUniform3fv(_u.lightDir, 2, dirs);
-    glUniform3fv(_u.lightColor, 2, cols);
-    glUniform1i(_u.lightCount, f.lightCount);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    float strength = f.shadows ? f.shadowStrength : 0.0f;
-    float texelUv = 1.0f / static_cast<float>(_shadowSize);
+    // The shadowed variant only when this frame has shadows worth reading.
+    const bool shadows = f.shadows && f.shadowStrength > 0;
+    for (int variant = 0; variant < (shadows ? 2 : 1); ++variant)
+    {
+        const LitProgram& p = _lit[variant];
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, f.viewProjection.m);
+        glUniform3f(p.u.cameraPos, f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
+        glUniform3f(p.u.ambSky, sky.r, sky.g, sky.b);
+        glUniform3f(p.u.ambEq, eq.r, eq.g, eq.b);
+        glUniform3f(p.u.ambGround, ground.r, ground.g, ground.b);
+        glUniform3fv(p.u.lightDir, 2, dirs);
+        glUniform3fv(p.u.lightColor, 2, cols);
+        glUniform1i(p.u.lightCount, f.lightCount);
+        if (variant == 1)
+        {
+            glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+            glUniform4f(p.u.shadow, f.shadowStrength, 1.0f / static_cast<float>(_shadowSize),
+                        f.shadowTexelWorld, static_cast<float>(_shadowSize));
+        }
+    }
+    if (shadows)
+    {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, _shadowTex);
+        if (_software) glBindSampler(2, _shadowNearest); // compare without a filter: one texel a tap
+    }
 
-    // Per draw only what differs from the draw before: the matrices always, the surface and
-    // the shadow switch when they change (neighbours in depth often share a material).
+    // Per draw only what differs from the draw before in the same program: the matrices
+    // always, the surface when it changes (neighbours in depth often share a material). Each
+    // draw takes the variant with the shadow taps only when a caster can darken it.
     bool culling = false;
     uint32_t vao = 0;
-    const SurfaceParams* last = nullptr;
-    int lastReceives = -1;
+    int current = -1;
+    const SurfaceParams* last[2] = {nullptr, nullptr};
     auto drawList = [&](const std::vector<Draw3D>& list)
     {
         for (const Draw3D& d : list)
         {
             const GpuMesh* g = Upload(*d.mesh);
             if (!g->indexCount) continue;
+            int variant = shadows && d.shadowed ? 1 : 0;
+            if (variant != current) glUseProgram(_lit[current = variant].id);
+            const LitProgram& p = _lit[variant];
+            _shadowedDraws += variant;
             if (d.cullBack != culling)
             {
                 culling = d.cullBack;
                 culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
             }
             if (g->vao != vao) glBindVertexArray(vao = g->vao);
-            glUniformMatrix4fv(_u.model, 1, GL_FALSE, d.model.m);
-            glUniformMatrix3fv(_u.normalMatrix, 1, GL_FALSE, d.normalMatrix);
+            glUniformMatrix4fv(p.u.model, 1, GL_FALSE, d.model.m);
+            glUniformMatrix3fv(p.u.normalMatrix, 1, GL_FALSE, d.normalMatrix);
             const SurfaceParams& s = d.surface;
-            if (!last || std::memcmp(&s.baseColor, &last->baseColor, sizeof(Color)) != 0 ||
-                s.smoothness != last->smoothness || s.metallic != last->metallic ||
-                std::memcmp(&s.emission, &last->emission, sizeof(Color)) != 0 ||
-                s.transparent != last->transparent)
+            const SurfaceParams*& before = last[variant];
+            if (!before || std::memcmp(&s.baseColor, &before->baseColor, sizeof(Color)) != 0 ||
+                s.smoothness != before->smoothness || s.metallic != before->metallic ||
+                std::memcmp(&s.emission, &before->emission, sizeof(Color)) != 0 ||
+                s.transparent != before->transparent)
             {
                 Color base = lin(s.baseColor), emission = lin(s.emission);
-                glUniform4f(_u.baseColor, base.r, base.g, base.b, s.transparent ? s.baseColor.a : 1);
-                glUniform2f(_u.surface, s.smoothness, s.metallic);
-                glUniform3f(_u.emission, emission.r, emission.g, emission.b);
+                glUniform4f(p.u.baseColor, base.r, base.g, base.b, s.transparent ? s.baseColor.a : 1);
+                glUniform2f(p.u.surface, s.smoothness, s.metallic);
+                glUniform3f(p.u.emission, emission.r, emission.g, emission.b);
             }
-            last = &s;
-            if (int receives = d.receiveShadows ? 1 : 0; receives != lastReceives)
-            {
-                lastReceives = receives;
-                glUniform4f(_u.shadow, receives ? strength : 0.0f, texelUv, f.shadowTexelWorld, 0);
-            }
+            before = &s;
             glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
             ++_drawCalls;
         }
@@ -739,6 +822,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
 {
     _drawCalls = 0;
     _shadowReuses = 0;
+    _shadowedDraws = 0;
     if (!_ready) return false;
     DrainReleased();
     cpu.shadowMapSize = _shadowSize;
@@ -778,6 +862,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);
+    glBindSampler(2, 0);
     glActiveTexture(GL_TEXTURE0);
     return true;
 }

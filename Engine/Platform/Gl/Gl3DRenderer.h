@@ -60,6 +60,9 @@ public:
     int LastDrawCalls() const { return _drawCalls; }
     // 1 when the last frame reused the shadow map of the frame before (nothing moved).
     int LastShadowReuses() const { return _shadowReuses; }
+    // Scene draws of the last frame that read the shadow map (the rest took the variant
+    // without shadow taps: shadows off, not receiving, or out of every caster's reach).
+    int LastShadowedDraws() const { return _shadowedDraws; }
     // True when the last frame was copied into the caller's framebuffer (multisampling, or
     // a target whose colour buffer cannot be shared); false when drawn straight into it.
     bool CopiesIntoTarget() const { return _blit; }
@@ -106,11 +109,22 @@ private:
 
     std::unordered_map<uint32_t, GpuMesh> _meshes;
     std::vector<uint32_t> _released; // ids handed over by whichever pass drained the queue
-    uint32_t _lit = 0, _depth = 0;
+    struct LitProgram
+    {
+        uint32_t id = 0;
+        struct
+        {
+            int model, normalMatrix, viewProj, lightViewProj, baseColor, surface, emission, cameraPos, ambSky,
+                ambEq, ambGround, lightDir, lightColor, lightCount, shadowMap, shadow;
+        } u{};
+    };
+    LitProgram _lit[2]; // without and with the shadow taps
+    uint32_t _depth = 0;
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
-    uint32_t _shadowFbo = 0, _shadowTex = 0;
+    uint32_t _shadowFbo = 0, _shadowTex = 0,
+             _shadowNearest = 0; // the last: a comparing sampler without a filter
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
-    int _drawCalls = 0, _shadowReuses = 0;
+    int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0;
     int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
     uint32_t _drawFbo = kNoTarget, _targetFbo = 0; // where the scene is drawn, for which caller's target
     bool _blit = false;
@@ -118,12 +132,6 @@ private:
     Mat4 _shadowViewProj;
     bool _shadowValid = false;
     bool _ready = false;
-    // Uniform locations.
-    struct
-    {
-        int model, normalMatrix, viewProj, lightViewProj, baseColor, surface, emission, cameraPos, ambSky,
-            ambEq, ambGround, lightDir, lightColor, lightCount, shadowMap, shadow;
-    } _u{};
     int _uDepthModel = -1, _uDepthLightViewProj = -1;
 
     friend void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids);
