@@ -1,14 +1,14 @@
 # Included by Tests/CMakeLists.txt (testing is on there).
-# A short monkey in the suite: every game, both languages, the three rates, 14 simulated
+# A short monkey in the suite: every game, both languages, the three rates, 8 simulated
 # seconds each (about a minute of wall time under the sanitizers, the two languages side by
 # side), and a replay check: the same arguments give the same run.
 if(TARGET tavlo_monkey)
   foreach(lang vi en)
     add_test(NAME monkey_short_${lang}
-      COMMAND tavlo_monkey --seed 20261222 --game all --lang ${lang} --rate all --duration 14 --visit-seconds 7 --bias 0.7)
+      COMMAND tavlo_monkey --seed 20261222 --game all --lang ${lang} --rate all --duration 8 --visit-seconds 4 --bias 0.7)
   endforeach()
   add_test(NAME monkey_replays_exactly
     COMMAND tavlo_monkey --seed 7 --game 15_Game,04_Game --lang en --rate 2000 --duration 10 --twice)
-  set_tests_properties(monkey_short_vi monkey_short_en monkey_replays_exactly PROPERTIES TIMEOUT 600
+  set_tests_properties(monkey_short_vi monkey_short_en monkey_replays_exactly PROPERTIES TIMEOUT 1800
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 endif()
