@@ -27,6 +27,7 @@
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 #include "Games/02_ShapeMatch/ShapeMatchEntry.h"
 #include "Games/02_ShapeMatch/ShapeMatchPieceView.h"
+#include "Games/02_ShapeMatch/ShapeMatchSlotView.h"
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
 #include "Games/07_EasyColoring/ColoringPaper.h"
 #include "Games/07_EasyColoring/EasyColoringGame.h"
@@ -576,6 +577,22 @@ private:
     {
         if (auto* pond = ActiveGame<Games::FishingBasket3D::FishingBasket3DGame>())
             return PondDrag(*pond, rng);
+        // Shape Match: a piece still in the tray to its own slot (the slots take no input).
+        if (auto* own = OwnFrame(); own && rng.Value() < 0.8f)
+        {
+            std::vector<Games::ShapeMatch::ShapeMatchPieceView*> loose;
+            for (auto* piece : own->ActivePieces())
+                if (!piece->IsPlaced() && !piece->IsDragging() && !piece->IsAnimating())
+                    loose.push_back(piece);
+            if (!loose.empty())
+            {
+                auto* piece = loose[static_cast<size_t>(rng.Range(0, static_cast<int>(loose.size())))];
+                auto* slot = own->FindSlotById(piece->PieceId());
+                Vec2 from, to;
+                if (slot && CentreOf(piece->GetNode(), from) && CentreOf(slot->GetNode(), to))
+                    return std::make_pair(from, to);
+            }
+        }
         if (auto* coloring = ActiveGame<Games::EasyColoring::EasyColoringGame>();
             coloring && coloring->Paper() && rng.Value() < 0.8f)
             return PaperDrag(*coloring->Paper(), rng);
