@@ -231,6 +231,15 @@ void AssetManifest(const uint8_t* data, size_t size)
     Quiet();
     auto library = Core::KidAssetLibrary::FromManifest(Text(data, size));
     if (!library) return;
+    // The lookups go to an empty resource folder: what is fuzzed is the manifest, and the
+    // shipped atlases would take minutes to decode under the fuzzer's instrumentation.
+    static const std::filesystem::path empty = []
+    {
+        auto d = Scratch() / "no-resources";
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    Resources::SetRoot(empty.string());
     for (const auto& s : library->sprites)
         (void)library->GetSprite(s.key);
     for (const auto& v : library->voices)
@@ -240,6 +249,7 @@ void AssetManifest(const uint8_t* data, size_t size)
     }
     (void)library->GetSprite("");
     (void)library->GetVoiceClip("welcome", Core::KidLanguage::English);
+    Resources::SetRoot("");
 }
 
 void UseClip(const std::shared_ptr<AudioClip>& clip)
