@@ -11,7 +11,13 @@
 #include "Engine/Render/PngFile.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Resources/Resources.h"
+#include "Engine/Scene/Clock.h"
+#include "Engine/Scene/World.h"
 #include "Engine/Text/TrueTypeFont.h"
+#include "Engine/UI/Graphic.h"
+#include "Engine/UI/RectTransform.h"
+#include "Games/02_ShapeMatch/ShapeMatchData.h"
+#include "Games/07_EasyColoring/ColoringPaper.h"
 #include "Image.h"
 #include "Png.h"
 
@@ -37,16 +43,17 @@ class MemoryFileSystem final : public IFileSystem
 public:
     std::map<std::string, std::string> files;
 
-    std::optional<std::string> ReadFile(const std::string& p) override
+    std::optional<std::string> ReadFile(const std::string& p, size_t maxBytes) override
     {
         auto it = files.find(p);
-        if (it == files.end()) return std::nullopt;
+        if (it == files.end() || it->second.size() > maxBytes) return std::nullopt;
         return it->second;
     }
     bool Exists(const std::string& p) override { return files.count(p) != 0; }
     bool CreateDirectories(const std::string&) override { return true; }
     int OpenForWrite(const std::string& p) override
     {
+        if (files.count(p)) return -1; // exclusive, as on disk
         _open[++_next] = p;
         files[p].clear();
         return _next;
@@ -224,6 +231,15 @@ void AssetManifest(const uint8_t* data, size_t size)
     Quiet();
     auto library = Core::KidAssetLibrary::FromManifest(Text(data, size));
     if (!library) return;
+    // The lookups go to an empty resource folder: what is fuzzed is the manifest, and the
+    // shipped atlases would take minutes to decode under the fuzzer's instrumentation.
+    static const std::filesystem::path empty = []
+    {
+        auto d = Scratch() / "no-resources";
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    Resources::SetRoot(empty.string());
     for (const auto& s : library->sprites)
         (void)library->GetSprite(s.key);
     for (const auto& v : library->voices)
@@ -233,6 +249,7 @@ void AssetManifest(const uint8_t* data, size_t size)
     }
     (void)library->GetSprite("");
     (void)library->GetVoiceClip("welcome", Core::KidLanguage::English);
+    Resources::SetRoot("");
 }
 
 void UseClip(const std::shared_ptr<AudioClip>& clip)
@@ -297,6 +314,84 @@ void ColoringPage(const uint8_t* data, size_t size)
         // A page the baker refuses, with the fault named: the expected outcome for bad input.
     }
 }
+
+void ShapeMatchCatalog(const uint8_t* data, size_t size)
+{
+    Quiet();
+    using namespace Games::ShapeMatch;
+    // Sprite keys resolve to nothing, the way a catalog naming art the atlases lack loads.
+    const auto catalog =
+        ShapeMatchLevelCatalog::FromJson(std::string_view(reinterpret_cast<const char*>(data), size),
+                                         [](std::string_view) { return ShapeMatchSprite(); });
+    if (!catalog) return;
+    // What the controller reads of every level when it builds one.
+    for (const ShapeMatchLevelAsset& level : catalog->levels)
+    {
+        (void)level.title.Get(ShapeMatchLanguage::English);
+        (void)level.instruction.Get(ShapeMatchLanguage::Vietnamese);
+        for (const ShapeMatchPieceData& piece : level.pieces)
+        {
+            (void)piece.displayName.Get(ShapeMatchLanguage::English);
+            (void)piece.ClampedSize();
+            (void)piece.EffectiveSnapMultiplier();
+        }
+    }
+}
+
+// A colouring page map as the game reads it: the first byte picks how the rest becomes the
+// map (as it is, or repeated to the page's size so that region shapes reach the painting
+// code), the next up to 16 bytes are the crayons the regions want; then the page is
+// hinted, brushed along the covering paths and painted to the end.
+void ColoringMap(const uint8_t* data, size_t size)
+{
+    Quiet();
+    using Games::EasyColoring::ColoringPaper;
+    if (size < 2) return;
+    const bool asIs = (data[0] & 1) != 0;
+    const size_t colourCount = std::min<size_t>((data[0] >> 1) % 17, size - 1);
+    std::vector<int> wants;
+    for (size_t i = 0; i < colourCount; ++i)
+        wants.push_back(static_cast<int8_t>(data[1 + i]) % 8);
+    const uint8_t* body = data + 1 + colourCount;
+    const size_t bodySize = size - 1 - colourCount;
+    std::optional<std::vector<uint8_t>> map;
+    if (asIs)
+        map = std::vector<uint8_t>(body, body + bodySize);
+    else if (bodySize > 0)
+    {
+        map = std::vector<uint8_t>(ColoringPaper::PixelCount);
+        for (size_t i = 0; i < map->size(); ++i)
+            (*map)[i] = body[i % bodySize];
+    }
+
+    static World world(std::make_shared<ManualClock>());
+    Node* node = world.CreateNode("Page");
+    node->AddComponent<RawImage>();
+    auto* paper = node->AddComponent<ColoringPaper>();
+    std::vector<Color> palette(8, Color{0.5f, 0.2f, 0.9f, 1});
+    int fills = 0;
+    paper->LoadMap(
+        map, "ColoringPages/Fuzz", wants, palette, [&](bool) { ++fills; }, [](int) {});
+    paper->SetPencil(0, palette[0]);
+    int want = -1;
+    (void)paper->NextHint(want);
+    (void)paper->RenderReference(palette, wants);
+    if (map && paper->IsLoaded())
+        for (int region = 1; region <= std::min(paper->RegionCount(), 4); ++region)
+        {
+            (void)paper->RegionSize(region);
+            (void)paper->ExpectedColorForRegion(region);
+            const auto path = ColoringPaper::CoveringPath(*map, region);
+            for (size_t i = 0; i < path.size() && i < 400; i += 3)
+                paper->Stamp(path[i]);
+        }
+    paper->Stamp({-1e9f, 1e9f});
+    paper->Stamp({ColoringPaper::Width / 2.0f, ColoringPaper::Height / 2.0f});
+    (void)paper->PaintForTest();
+    world.Step();
+    World::Destroy(node);
+    world.Step();
+}
 } // namespace
 
 const std::vector<Target>& Targets()
@@ -313,6 +408,8 @@ const std::vector<Target>& Targets()
         {"clip", Clip},
         {"font", Font},
         {"coloring_page", ColoringPage},
+        {"shape_match_catalog", ShapeMatchCatalog},
+        {"coloring_map", ColoringMap},
     };
     return targets;
 }

@@ -15,6 +15,9 @@
 //   font             a TrueType face                        TrueTypeFont glyphs, kerning, metrics
 //   coloring_page    an authored colouring page (indexed    the baker's ReadIndexedPng + ValidatePage
 //                    PNG; first byte = region count)
+//   shape_match_catalog  ShapeMatchLevelCatalog.json       ShapeMatchLevelCatalog::FromJson + reads
+//   coloring_map     a baked page map (ColoringPages/*.bytes; ColoringPaper::LoadMap, hint, brush,
+//                    first byte = layout, then crayons)     reference, paint to the end
 //
 // Files go through in-memory file systems or a scratch folder made once per process; no
 // entry keeps state from one input to the next except caches it clears itself.

@@ -146,6 +146,30 @@ def main():
                 palette=[(255, 255, 255), (255, 0, 0)] + [(0, 0, 0)] * 254)
     put("coloring_page", "small.bin", bytes([1]) + small)
 
+    # The Shape Match catalog: the shipped one, a one-level cut of it and near misses.
+    catalog_text = open(os.path.join(os.path.dirname(ROOT), "..", "..", "Content", "ShapeMatchLevelCatalog.json"), "rb").read()
+    put("shape_match_catalog", "shipped.json", catalog_text)
+    catalog = json.loads(catalog_text)
+    catalog["levels"] = catalog["levels"][:1]
+    put("shape_match_catalog", "one_level.json", json.dumps(catalog))
+    put("shape_match_catalog", "empty_levels.json", '{"levels": []}')
+    put("shape_match_catalog", "odd_piece.json", '{"levels": [{"pieces": [{"pieceId": "a", "sizeNormalizedHeight": 1e40,'
+        ' "targetNormalizedPosition": {"x": -3}, "snapRadiusMultiplier": "big"}, {"pieceId": "a"}]}]}')
+    put("shape_match_catalog", "array.json", "[1, 2]")
+
+    # Colouring page maps (first byte: bit 0 = the rest as it is, bits 1-4 = how many crayon
+    # bytes follow; then the map). A page-sized map with three boxed regions and outlines.
+    w, h = 384, 320
+    page = bytearray(w * h)
+    for region, (x0, y0, x1, y1) in enumerate([(20, 20, 150, 150), (180, 40, 360, 200), (40, 200, 340, 300)], 1):
+        for y in range(y0 - 3, y1 + 3):
+            for x in range(x0 - 3, x1 + 3):
+                page[y * w + x] = region if x0 <= x < x1 and y0 <= y < y1 else 255
+    put("coloring_map", "boxes.bin", bytes([1 | (3 << 1), 0, 1, 2]) + bytes(page))
+    put("coloring_map", "tiled_stripes.bin", bytes([2 << 1, 3, 9]) + bytes([1] * 40 + [255] * 4 + [2] * 40 + [0] * 12))
+    put("coloring_map", "too_short.bin", bytes([1, 1, 1, 255, 0]))
+    put("coloring_map", "many_regions.bin", bytes([0]) + bytes(range(256)))
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -27,6 +27,10 @@
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 #include "Games/02_ShapeMatch/ShapeMatchEntry.h"
 #include "Games/02_ShapeMatch/ShapeMatchPieceView.h"
+#include "Games/02_ShapeMatch/ShapeMatchSlotView.h"
+#include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
+#include "Games/07_EasyColoring/ColoringPaper.h"
+#include "Games/07_EasyColoring/EasyColoringGame.h"
 #include "Games/GameCatalog.h"
 #include "Tools/Monkey/PointerStream.h"
 
@@ -499,15 +503,99 @@ private:
         return std::nullopt;
     }
 
+    template <class G> G* ActiveGame() const
+    {
+        return InTheGame() ? dynamic_cast<G*>(_app->ActiveMiniGame()) : nullptr;
+    }
+
     std::optional<Vec2> ClickTarget(Engine::RandomGenerator& rng)
     {
+        // Easy Colouring: half the aimed taps take the crayon the next unfinished part wants.
+        if (auto* coloring = ActiveGame<Games::EasyColoring::EasyColoringGame>();
+            coloring && coloring->Paper() && rng.Value() < 0.5f)
+        {
+            int want = -1;
+            (void)coloring->Paper()->NextHint(want);
+            Vec2 at;
+            if (want >= 0 && coloring->Crayon(want) && CentreOf(coloring->Crayon(want)->GetNode(), at))
+                return at;
+        }
         std::vector<Node*> input, pictures;
         CollectGraphics(input, pictures);
         return PickTopmost(input, rng);
     }
 
+    // The 3D pond takes touches on a transparent stage: a drag from a creature still swimming
+    // to the basket, both where the camera draws them.
+    std::optional<std::pair<Vec2, Vec2>> PondDrag(Games::FishingBasket3D::FishingBasket3DGame& pond,
+                                                  Engine::RandomGenerator& rng)
+    {
+        std::vector<Node*> swimming;
+        for (const auto& actor : pond.Creatures())
+            if (actor && !actor->inBasket && !actor->IsHeld() && !actor->returningToPond && actor->root.Get())
+                swimming.push_back(actor->root.Get());
+        Vec2 from, to;
+        if (swimming.empty() || !pond.BasketRoot()) return std::nullopt;
+        Node* creature = swimming[static_cast<size_t>(rng.Range(0, static_cast<int>(swimming.size())))];
+        if (!pond.ScreenPointOf(creature->Position(), from) ||
+            !pond.ScreenPointOf(pond.BasketRoot()->Position(), to) || !OnScreen(from, {1920, 1080}) ||
+            !OnScreen(to, {1920, 1080}))
+            return std::nullopt;
+        return std::make_pair(from, to);
+    }
+
+    // Easy Colouring paints where a finger drags: a stroke between two pixels of one
+    // unfinished part of the page.
+    std::optional<std::pair<Vec2, Vec2>> PaperDrag(Games::EasyColoring::ColoringPaper& paper,
+                                                   Engine::RandomGenerator& rng)
+    {
+        const auto& map = paper.Regions();
+        const int w = Games::EasyColoring::ColoringPaper::Width;
+        auto pixel = [&](int region) -> std::optional<Vec2>
+        {
+            for (int tries = 0; tries < 400; ++tries)
+            {
+                const int i = rng.Range(0, static_cast<int>(map.size()));
+                if (map[static_cast<size_t>(i)] == region)
+                    return Vec2{static_cast<float>(i % w) + 0.5f, static_cast<float>(i / w) + 0.5f};
+            }
+            return std::nullopt;
+        };
+        int region = 0;
+        for (int tries = 0; tries < 40 && region == 0; ++tries)
+        {
+            const int r = rng.Range(1, std::max(2, paper.RegionCount() + 1));
+            if (r <= paper.RegionCount() && !paper.IsFinished(r)) region = r;
+        }
+        if (region == 0) return std::nullopt;
+        auto a = pixel(region), b = pixel(region);
+        if (!a || !b) return std::nullopt;
+        return std::make_pair(paper.ScreenPointOfPage(*a), paper.ScreenPointOfPage(*b));
+    }
+
     std::optional<std::pair<Vec2, Vec2>> DragTarget(Engine::RandomGenerator& rng)
     {
+        if (auto* pond = ActiveGame<Games::FishingBasket3D::FishingBasket3DGame>())
+            return PondDrag(*pond, rng);
+        // Shape Match: a piece still in the tray to its own slot (the slots take no input).
+        if (auto* own = OwnFrame(); own && rng.Value() < 0.8f)
+        {
+            std::vector<Games::ShapeMatch::ShapeMatchPieceView*> loose;
+            for (auto* piece : own->ActivePieces())
+                if (!piece->IsPlaced() && !piece->IsDragging() && !piece->IsAnimating())
+                    loose.push_back(piece);
+            if (!loose.empty())
+            {
+                auto* piece = loose[static_cast<size_t>(rng.Range(0, static_cast<int>(loose.size())))];
+                auto* slot = own->FindSlotById(piece->PieceId());
+                Vec2 from, to;
+                if (slot && CentreOf(piece->GetNode(), from) && CentreOf(slot->GetNode(), to))
+                    return std::make_pair(from, to);
+            }
+        }
+        if (auto* coloring = ActiveGame<Games::EasyColoring::EasyColoringGame>();
+            coloring && coloring->Paper() && rng.Value() < 0.8f)
+            return PaperDrag(*coloring->Paper(), rng);
         std::vector<Node*> input, pictures;
         CollectGraphics(input, pictures);
         std::vector<Node*> draggable;
@@ -661,6 +749,12 @@ private:
         else if (Core::KidGameChrome* chrome = _app->ActiveChrome())
         {
             if (chrome->IsCelebrationVisible()) return "the celebration is still showing";
+            if (auto* pond = ActiveGame<Games::FishingBasket3D::FishingBasket3DGame>();
+                pond && pond->HeldCount() > 0)
+                return std::to_string(pond->HeldCount()) + " creature(s) still held";
+            if (auto* coloring = ActiveGame<Games::EasyColoring::EasyColoringGame>();
+                coloring && coloring->Paper() && coloring->Paper()->IsTracking())
+                return "the page still follows a finger";
             for (const auto& root : _rt->GetWorld().Roots())
                 for (auto* item : root->GetComponentsInChildren<Core::KidDraggableItem>())
                     if (item->IsDragging())
