@@ -27,6 +27,18 @@
       return r.arrayBuffer();
     });
   }
+  // A phone's network drops a request now and then: two more tries, 1 s and 3 s later.
+  function getWithRetries(file) {
+    var tries = [1000, 3000];
+    var attempt = function () {
+      return get(file).catch(function (err) {
+        if (!tries.length) throw err;
+        var wait = tries.shift();
+        return new Promise(function (resolve) { setTimeout(resolve, wait); }).then(attempt);
+      });
+    };
+    return attempt();
+  }
   function report(state) {
     if (Module.onTavloLoad) Module.onTavloLoad(state);
   }
@@ -50,7 +62,7 @@
       state.firstTotal += file.size;
       state.restTotal -= file.size;
     }
-    state.inFlight[rel] = get(file).then(function (buffer) {
+    state.inFlight[rel] = getWithRetries(file).then(function (buffer) {
       write(file.path, buffer);
       if (beforeStart) state.firstLoaded += file.size;
       else state.restLoaded += file.size;
@@ -58,9 +70,11 @@
       callGame('tavlo_web_resource_arrived', rel);
       report(state);
     }, function (err) {
+      // Given up: the game stops waiting (its placeholders stay clear, later loads miss).
       delete state.pending[rel];
       state.failed.push(String(err));
       console.warn('[Resources] ' + err);
+      callGame('tavlo_web_resource_arrived', rel);
     });
     return state.inFlight[rel];
   }

@@ -16,7 +16,8 @@ void (*g_nowDone)() = nullptr;
 } // namespace
 
 // Called by the loader for each file of the atlas and later groups once it is in /Resources
-// (path relative to it: "TavloSounds/Picnic.ogg").
+// (path relative to it: "TavloSounds/Picnic.ogg"), or once it gave up on it (Arrived then
+// finds no file: one log line, and nothing waits for it any more).
 extern "C" EMSCRIPTEN_KEEPALIVE void tavlo_web_resource_arrived(const char* file)
 {
     if (file) KidGameTavlo::Engine::Resources::Arrived(file);
