@@ -1,14 +1,17 @@
 // tavlo in the browser: the page's entry point (Web/index.html loads tavlo.js).
 //
 // Start-up, in the order the browser allows it:
-//   1. the page's loader (Web/loader.js) has put the first screen's resources into
-//      /Resources before main runs; the rest arrives while the game runs
+//   1. the page's loader (Web/loader.js) has put the sprite table, fonts and small data into
+//      /Resources before main runs
 //   2. main reads the page's query ("?lang=en&mute&seed=7": the desktop flags without
-//      dashes), mounts the saved data folder from IndexedDB and returns
-//   3. once the folder is loaded: WebGL 2 on the canvas, Web Audio, the browser's speech,
-//      the world with the start-up scene "Main", and the frame loop of the page
+//      dashes), asks for the atlases of the first screen's pictures (App/StartupSprites),
+//      mounts the saved data folder from IndexedDB and returns
+//   3. once both are here: WebGL 2 on the canvas, Web Audio, the browser's speech, the world
+//      with the start-up scene "Main", and the frame loop of the page
+//   4. once the menu is drawn: the other atlases and the sounds, filling in as they land
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
+#include "App/StartupSprites.h"
 #include "Core/KidScenes.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -33,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -147,6 +151,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
 
 namespace
 {
+// The font library holds the bundled fonts in memory once it made its font: their files go.
+void ForgetFontFiles()
+{
+    FontLibrary::BuiltinFont();
+    const std::string folder = FontLibrary::BundledFolder();
+    if (DIR* dir = ::opendir(folder.c_str()))
+    {
+        while (const dirent* e = ::readdir(dir))
+            if (e->d_name[0] != '.') ForgetPageFile(folder + "/" + e->d_name);
+        ::closedir(dir);
+    }
+}
+
+// The game starts when the saved data folder is loaded and the first screen's atlases are
+// here, whichever comes last.
+bool g_folderReady = false;
+bool g_firstScreenReady = false;
+void StartGame();
+void StartWhenReady()
+{
+    if (g_folderReady && g_firstScreenReady && !g_game) StartGame();
+}
+
 void StartGame()
 {
     g_game = new Game();
@@ -174,6 +201,7 @@ void StartGame()
     const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
     world.LoadScene(scene);
     tavlo_page_state("started", emscripten_get_now());
+    ForgetFontFiles();
     g_game->page.Run(world, g_game->renderer,
                      [](int frame)
                      {
@@ -185,6 +213,8 @@ void StartGame()
                                                 std::to_string(g_game->renderer.LastDrawCalls()) +
                                                 " draw calls)");
                              tavlo_page_state("firstFrame", now);
+                             // Everything else, while the menu plays.
+                             FetchRemainingPageResources();
                          }
                      });
 }
@@ -199,11 +229,22 @@ int main()
         Resources::SetRoot(kResources);
         FontLibrary::SetBundledFolder(std::string(kResources) + "/Fonts");
         ExpectPageResources();
+        FetchPageResourcesNow(Resources::AtlasFilesOf(App::StartupSpriteNames()),
+                              []
+                              {
+                                  g_firstScreenReady = true;
+                                  StartWhenReady();
+                              });
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
         Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
         Games::RegisterGameCatalog();
-        MountPersistentFolder(kDataFolder, [](bool) { StartGame(); });
+        MountPersistentFolder(kDataFolder,
+                              [](bool)
+                              {
+                                  g_folderReady = true;
+                                  StartWhenReady();
+                              });
     }
     catch (const std::exception& e)
     {

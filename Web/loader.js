@@ -1,18 +1,25 @@
 // The page's resource loader, linked into tavlo.js ahead of the game (emcc --pre-js).
 //
-// files.json (made by tools/assemble-site.mjs) lists the baked resources in two groups:
+// files.json (made by tools/assemble-site.mjs) lists the baked resources in three groups:
 //   first   fetched side by side before main runs (a run dependency holds the game back):
-//           what the first screen draws with
-//   later   fetched after the game started, while the menu already plays; each file goes
-//           into the file system as it arrives and the game is told (tavlo_web_resource_arrived)
-// Files land under /Resources, where the game's resource root is. The service worker
-// answers these fetches from its cache once it holds them, so a second visit is offline.
-// Module.tavloLoad tells the page how far loading is (bytes of the first group).
+//           the sprite table, fonts, the asset library, colouring pages
+//   atlas   the sprite atlases, with their sizes. main asks for the ones its first screen
+//           draws from (Module.tavloFetchNow) and starts the game once they are here
+//   later   the recorded sounds
+// Once the menu is drawn the game asks for everything still missing (Module.tavloFetchRest):
+// the other atlases and the sounds arrive while the menu already plays; each file goes into
+// the file system as it lands and the game is told (tavlo_web_resource_arrived), so that its
+// waiting sprites and clips fill in. Files land under /Resources, the game's resource root.
+// The service worker answers these fetches from its cache once it holds them, so a second
+// visit is offline.
+// Module.tavloLoad tells the page how far loading is (bytes of the first group and of the
+// rest; restDone once every file has arrived or failed).
 (function () {
   function write(path, buffer) {
     var full = '/' + path;
     FS.mkdirTree(full.substring(0, full.lastIndexOf('/')));
-    FS.writeFile(full, new Uint8Array(buffer));
+    // The file system takes the bytes as they are: the fetched buffer is not copied again.
+    FS.writeFile(full, new Uint8Array(buffer), { canOwn: true });
   }
   function get(file) {
     return fetch(file.path).then(function (r) {
@@ -20,34 +27,77 @@
       return r.arrayBuffer();
     });
   }
+  // A phone's network drops a request now and then: two more tries, 1 s and 3 s later.
+  function getWithRetries(file) {
+    var tries = [1000, 3000];
+    var attempt = function () {
+      return get(file).catch(function (err) {
+        if (!tries.length) throw err;
+        var wait = tries.shift();
+        return new Promise(function (resolve) { setTimeout(resolve, wait); }).then(attempt);
+      });
+    };
+    return attempt();
+  }
   function report(state) {
     if (Module.onTavloLoad) Module.onTavloLoad(state);
   }
-  function fetchLater(state, files) {
-    files.forEach(function (file) {
-      get(file).then(function (buffer) {
-        write(file.path, buffer);
-        state.laterLoaded += file.size;
-        var rel = file.path.replace(/^Resources\//, '');
-        delete state.pending[rel];
-        var arrived = Module['_tavlo_web_resource_arrived'];
-        if (arrived) {
-          var n = lengthBytesUTF8(rel) + 1, p = _malloc(n);
-          stringToUTF8(rel, p, n);
-          arrived(p);
-          _free(p);
-        }
-        report(state);
-      }, function (err) {
-        state.failed.push(String(err));
-        console.warn('[Resources] ' + err);
-      });
+  function relative(file) {
+    return file.path.replace(/^Resources\//, '');
+  }
+  function callGame(name, text) {
+    var fn = Module['_' + name];
+    if (!fn) return;
+    var n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    fn(p);
+    _free(p);
+  }
+  // Fetches one file of the atlas or later group (once): into the file system, then the game
+  // hears of it. Files the game waits for before it starts count with the first group.
+  function fetchOne(state, file, beforeStart) {
+    var rel = relative(file);
+    if (state.inFlight[rel]) return state.inFlight[rel];
+    if (beforeStart) {
+      state.firstTotal += file.size;
+      state.restTotal -= file.size;
+    }
+    state.inFlight[rel] = getWithRetries(file).then(function (buffer) {
+      write(file.path, buffer);
+      if (beforeStart) state.firstLoaded += file.size;
+      else state.restLoaded += file.size;
+      delete state.pending[rel];
+      callGame('tavlo_web_resource_arrived', rel);
+      report(state);
+    }, function (err) {
+      // Given up: the game stops waiting (its placeholders stay clear, later loads miss).
+      delete state.pending[rel];
+      state.failed.push(String(err));
+      console.warn('[Resources] ' + err);
+      callGame('tavlo_web_resource_arrived', rel);
     });
+    return state.inFlight[rel];
   }
   Module.preRun = [].concat(Module.preRun || []);
   Module.preRun.push(function () {
-    // pending: the later files not here yet (the game asks for it before its scene loads).
-    var state = (Module.tavloLoad = { firstTotal: 0, firstLoaded: 0, laterTotal: 0, laterLoaded: 0, pending: {}, failed: [] });
+    // pending: the files of the atlas and later groups not here yet, with their sizes (the
+    // game asks for it before its scene loads).
+    var state = (Module.tavloLoad = { firstTotal: 0, firstLoaded: 0, restTotal: 0, restLoaded: 0, restDone: false,
+      pending: {}, files: {}, inFlight: {}, failed: [] });
+    // Called by the game with paths relative to Resources/; done() once each has arrived or
+    // failed.
+    Module.tavloFetchNow = function (paths, done) {
+      var asked = paths.map(function (rel) { return state.files[rel]; }).filter(Boolean);
+      Promise.all(asked.map(function (file) { return fetchOne(state, file, true); })).then(done);
+      report(state);
+    };
+    Module.tavloFetchRest = function () {
+      var rest = Object.keys(state.pending).map(function (rel) { return state.files[rel]; });
+      Promise.all(rest.map(function (file) { return fetchOne(state, file, false); })).then(function () {
+        state.restDone = true;
+        report(state);
+      });
+    };
     addRunDependency('tavlo-first-screen');
     fetch('files.json')
       .then(function (r) {
@@ -56,11 +106,12 @@
       })
       .then(function (list) {
         var first = list.files.filter(function (f) { return f.group === 'first'; });
-        var later = list.files.filter(function (f) { return f.group !== 'first'; });
         first.forEach(function (f) { state.firstTotal += f.size; });
-        later.forEach(function (f) {
-          state.laterTotal += f.size;
-          state.pending[f.path.replace(/^Resources\//, '')] = true;
+        list.files.forEach(function (f) {
+          if (f.group === 'first') return;
+          state.restTotal += f.size;
+          state.files[relative(f)] = f;
+          state.pending[relative(f)] = { width: f.width || 0, height: f.height || 0 };
         });
         report(state);
         return Promise.all(first.map(function (file) {
@@ -73,11 +124,10 @@
             state.failed.push(String(err));
             console.warn('[Resources] ' + err);
           });
-        })).then(function () { return later; });
+        }));
       })
-      .then(function (later) {
+      .then(function () {
         removeRunDependency('tavlo-first-screen');
-        fetchLater(state, later);
       }, function (err) {
         state.failed.push(String(err));
         console.error('[Resources] ' + err + '; starting without resources');

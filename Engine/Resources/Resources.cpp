@@ -14,7 +14,6 @@
 #include <cstring>
 #include <future>
 #include <map>
-#include <set>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -76,13 +75,19 @@ struct State
     std::vector<std::string> atlasFiles;
     std::vector<std::shared_ptr<Texture>> atlases; // loaded on first use
     std::vector<bool> atlasFailed;
+    std::vector<bool> atlasPlaceholder;              // atlases[i] is a placeholder waiting for its file
     std::vector<std::future<DecodedAtlas>> decoding; // atlases a worker thread is decoding
     bool backgroundDecoding = TAVLO_RESOURCE_THREADS != 0;
     std::map<std::string, SpriteEntry, std::less<>> entries;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips; // misses cached as null
-    std::set<std::string, std::less<>> expected;                          // files on their way
+    struct Size
+    {
+        int width = 0, height = 0;
+    };
+    std::map<std::string, Size, std::less<>> expected; // files on their way (an atlas's size)
     std::map<std::string, std::vector<std::shared_ptr<AudioClip>>, std::less<>> waiting; // by file
+    std::function<void(const std::string&)> onFileRead;
 };
 State& S()
 {
@@ -197,6 +202,7 @@ void LoadSpriteTable()
         s.atlasFiles.push_back(a.is_string() ? a.get<std::string>() : std::string());
     s.atlases.assign(s.atlasFiles.size(), nullptr);
     s.atlasFailed.assign(s.atlasFiles.size(), false);
+    s.atlasPlaceholder.assign(s.atlasFiles.size(), false);
     s.decoding.clear();
     s.decoding.resize(s.atlasFiles.size());
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it)
@@ -254,9 +260,70 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     return out;
 }
 
+std::string AtlasFile(size_t index)
+{
+    return "Sprites/" + S().atlasFiles[index];
+}
+
 std::string AtlasPath(size_t index)
 {
-    return Full("Sprites/" + S().atlasFiles[index]);
+    return Full(AtlasFile(index));
+}
+
+void FileRead(const std::string& fullPath)
+{
+    if (S().onFileRead) S().onFileRead(fullPath);
+}
+
+// An atlas announced as on its way whose file is not here yet.
+const State::Size* AtlasOnItsWay(size_t index)
+{
+    State& s = S();
+    if (s.expected.empty()) return nullptr;
+    auto it = s.expected.find(AtlasFile(index));
+    return it != s.expected.end() && !IsFile(AtlasPath(index)) ? &it->second : nullptr;
+}
+
+// The texture that the sprites of an atlas on its way draw from until it arrives:
+// transparent, of the atlas's size when known, else just large enough for the table's rects
+// (Fill then copies the rects' part of the atlas).
+std::shared_ptr<Texture> MakePlaceholder(size_t index, State::Size size)
+{
+    State& s = S();
+    if (size.width <= 0 || size.height <= 0)
+    {
+        size = {1, 1};
+        for (const auto& [name, e] : s.entries)
+            if (e.atlas == static_cast<int>(index) && e.x >= 0 && e.y >= 0 && e.w > 0 && e.h > 0)
+                size = {std::max(size.width, e.x + e.w), std::max(size.height, e.y + e.h)};
+    }
+    auto texture = std::make_shared<Texture>(size.width, size.height, s.atlasFiles[index]);
+    texture->usage = TextureUsage::Dynamic; // written twice: now, and when the atlas is here
+    return texture;
+}
+
+// The arrived atlas into its placeholder. The same size: its pixels move in; another size
+// (the announced one was wrong): the part both share is copied, rows from the top, so each
+// sprite rect inside the placeholder gets its own pixels.
+void FillPlaceholder(Texture& placeholder, Texture& atlas)
+{
+    if (atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+        placeholder.Pixels().swap(atlas.Pixels());
+    else
+    {
+        LogWarning(kTag, "atlas \"" + placeholder.Name() + "\" is " + std::to_string(atlas.Width()) + "x" +
+                             std::to_string(atlas.Height()) + ", announced " +
+                             std::to_string(placeholder.Width()) + "x" +
+                             std::to_string(placeholder.Height()));
+        const int w = std::min(atlas.Width(), placeholder.Width());
+        const int h = std::min(atlas.Height(), placeholder.Height());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(placeholder.Pixels().data() + static_cast<size_t>(y) * placeholder.Width() * 4,
+                        atlas.Pixels().data() + static_cast<size_t>(y) * atlas.Width() * 4,
+                        static_cast<size_t>(w) * 4);
+    }
+    placeholder.usage = TextureUsage::Static;
+    placeholder.MarkDirty();
 }
 
 // Starts decoding an atlas on a worker thread; it stays inline (decoded when needed) where
@@ -264,7 +331,8 @@ std::string AtlasPath(size_t index)
 void StartDecode(size_t index)
 {
     State& s = S();
-    if (!s.backgroundDecoding || s.atlases[index] || s.atlasFailed[index] || s.decoding[index].valid())
+    if (!s.backgroundDecoding || s.atlases[index] || s.atlasFailed[index] || s.decoding[index].valid() ||
+        AtlasOnItsWay(index))
         return;
 #if TAVLO_RESOURCE_THREADS
     try
@@ -292,7 +360,10 @@ void FinishDecode(size_t index)
         result = DecodeAtlas(AtlasPath(index), s.atlasFiles[index]);
     s.decoding[index] = {};
     if (result.texture)
+    {
         s.atlases[index] = std::move(result.texture);
+        FileRead(AtlasPath(index));
+    }
     else
     {
         s.atlasFailed[index] = true;
@@ -302,7 +373,7 @@ void FinishDecode(size_t index)
 
 // The first atlas needed that was neither loaded nor prefetched starts every other such atlas
 // decoding side by side (the screens past the start-up one draw from most of them), and waits
-// only for its own.
+// only for its own. An atlas on its way is a placeholder until it arrives.
 std::shared_ptr<Texture> Atlas(int index)
 {
     State& s = S();
@@ -310,6 +381,12 @@ std::shared_ptr<Texture> Atlas(int index)
     const size_t i = static_cast<size_t>(index);
     if (!s.atlases[i] && !s.atlasFailed[i])
     {
+        if (const State::Size* size = AtlasOnItsWay(i))
+        {
+            s.atlases[i] = MakePlaceholder(i, *size);
+            s.atlasPlaceholder[i] = true;
+            return s.atlases[i];
+        }
         if (!s.decoding[i].valid())
             for (size_t k = 0; k < s.atlases.size(); ++k)
                 if (k != i) StartDecode(k);
@@ -349,6 +426,7 @@ void Resources::ClearCache()
     s.atlasFiles.clear();
     s.atlases.clear();
     s.atlasFailed.clear();
+    s.atlasPlaceholder.clear();
     s.entries.clear();
     s.sprites.clear();
     s.clips.clear();
@@ -453,7 +531,10 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
                     clip = AudioClip::FromOggBytes(name, std::move(*bytes), kStreamClipSeconds);
                 else
                     clip = AudioClip::FromBytes(name, bytes->data(), bytes->size());
-                if (!clip) LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
+                if (!clip)
+                    LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
+                else
+                    FileRead(Full(c));
                 break;
             }
         if (!found)
@@ -473,15 +554,42 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
     return clip;
 }
 
-void Resources::ExpectLater(std::string_view file)
+void Resources::ExpectLater(std::string_view file, int width, int height)
 {
-    S().expected.insert(std::string(file));
+    S().expected[std::string(file)] = {std::max(0, width), std::max(0, height)};
 }
+
+namespace
+{
+// An atlas with placeholder sprites arrived: it decodes into their texture. A file that
+// cannot be decoded leaves them transparent, and the atlas counts as failed from then on.
+bool FillArrivedAtlas(size_t index)
+{
+    State& s = S();
+    s.atlasPlaceholder[index] = false;
+    std::shared_ptr<Texture> placeholder = s.atlases[index];
+    DecodedAtlas result = DecodeAtlas(AtlasPath(index), s.atlasFiles[index]);
+    if (!result.texture)
+    {
+        LogError(kTag, "cannot load atlas \"" + AtlasPath(index) + "\" (" + result.why + ")");
+        s.atlases[index] = nullptr;
+        s.atlasFailed[index] = true;
+        for (auto it = s.sprites.begin(); it != s.sprites.end();)
+            it = it->second && it->second->texture == placeholder ? s.sprites.erase(it) : std::next(it);
+        return false;
+    }
+    FillPlaceholder(*placeholder, *result.texture);
+    FileRead(AtlasPath(index));
+    return true;
+}
+} // namespace
 
 bool Resources::Arrived(std::string_view file)
 {
     State& s = S();
     if (auto e = s.expected.find(file); e != s.expected.end()) s.expected.erase(e);
+    for (size_t i = 0; i < s.atlasPlaceholder.size(); ++i)
+        if (s.atlasPlaceholder[i] && AtlasFile(i) == file) return FillArrivedAtlas(i);
     auto it = s.waiting.find(file);
     if (it == s.waiting.end()) return false;
     std::vector<std::shared_ptr<AudioClip>> clips = std::move(it->second);
@@ -495,7 +603,28 @@ bool Resources::Arrived(std::string_view file)
     bool filled = true;
     for (const auto& clip : clips)
         filled = clip->Fill(*bytes, kStreamClipSeconds) && filled;
+    if (filled) FileRead(Full(std::string(file)));
     return filled;
+}
+
+std::vector<std::string> Resources::AtlasFilesOf(const std::vector<std::string>& spriteNames)
+{
+    LoadSpriteTable();
+    State& s = S();
+    std::vector<bool> used(s.atlasFiles.size(), false);
+    for (const std::string& name : spriteNames)
+        if (auto e = s.entries.find(name);
+            e != s.entries.end() && e->second.atlas >= 0 && e->second.atlas < static_cast<int>(used.size()))
+            used[static_cast<size_t>(e->second.atlas)] = true;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i] && !s.atlasFiles[i].empty()) files.push_back(AtlasFile(i));
+    return files;
+}
+
+void Resources::SetFileReadHandler(std::function<void(const std::string& fullPath)> handler)
+{
+    S().onFileRead = std::move(handler);
 }
 
 std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view path)

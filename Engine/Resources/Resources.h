@@ -19,9 +19,18 @@
 // only for its own. Without threads (the browser build, TAVLO_NO_THREADS) or with
 // SetBackgroundDecoding(false), prefetching does nothing and each atlas decodes on the main
 // thread when first needed.
+//
+// Files on their way (the browser build fetches most of its files while the menu already
+// plays; ExpectLater names them). A clip whose file is not here yet is a silent pending clip;
+// a sprite whose atlas is not here yet is a placeholder: the sprite itself, with its rect,
+// pivot and borders, on a transparent texture of the atlas's size. When the file arrives
+// (Arrived), the clips get its bytes and the atlas decodes into that same texture, so every
+// image already showing the sprite draws the picture from its next frame on. Nothing on the
+// desktop is expected: there every path works as described above.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,14 +66,26 @@ public:
     // first play (AudioClip::FromOggBytes). WAV is decoded at once.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
     static constexpr float kStreamClipSeconds = 2.0f;
-    // A file still on its way ("TavloSounds/Picnic.ogg": the browser build fetches its
-    // recorded sounds while the game already runs). A clip whose file is expected and not
-    // there yet loads as a pending clip (AudioClip::Pending: silent), without a log line.
-    // SetRoot forgets what was expected.
-    static void ExpectLater(std::string_view file);
+    // A file still on its way ("TavloSounds/Picnic.ogg", "Sprites/atlas_3.png"). A clip whose
+    // file is expected and not there yet loads as a pending clip (AudioClip::Pending: silent),
+    // a sprite of such an atlas as a placeholder (see above); neither logs a line. width and
+    // height: an atlas's size in pixels when the caller knows it (the placeholder's texture
+    // then has the atlas's exact size); 0 sizes it to the table's rects. SetRoot forgets what
+    // was expected.
+    static void ExpectLater(std::string_view file, int width = 0, int height = 0);
     // The expected file is there now: the clips waiting for it get its bytes
-    // (AudioClip::Fill). False when no clip waited for it or it cannot be read.
+    // (AudioClip::Fill); an atlas with placeholder sprites decodes into their texture. False
+    // when nothing waited for it or it cannot be read or decoded (one log line; the clips stay
+    // silent, the placeholders stay transparent, later loads are misses as usual).
     static bool Arrived(std::string_view file);
+    // The atlas files ("Sprites/atlas_0.png", relative to the root) that hold these sprites,
+    // in the table's order, each once; unknown names are skipped.
+    static std::vector<std::string> AtlasFilesOf(const std::vector<std::string>& spriteNames);
+    // Called with the full path of each atlas and clip file once its bytes are read and held
+    // in memory (the cache never reads it again until SetRoot or ClearCache). The browser
+    // build removes the file there: its folder lives in memory, and a file kept after it was
+    // read is held twice. None by default.
+    static void SetFileReadHandler(std::function<void(const std::string& fullPath)> handler);
     // Raw bytes: path as given, then path + ".bytes".
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     // Text: path as given, then path + ".json", then path + ".txt".

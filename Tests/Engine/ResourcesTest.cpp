@@ -240,6 +240,132 @@ TEST_F(ResourcesTest, AClipWhoseFileIsOnItsWayIsFilledInPlaceWhenItArrives)
     EXPECT_FALSE(Resources::LoadClip("TavloSounds/Later"));
 }
 
+namespace
+{
+// An atlas of one colour (r, g, b opaque).
+void WriteAtlas(const std::string& path, int w, int h, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+    for (size_t i = 0; i < px.size(); i += 4)
+        px[i] = r, px[i + 1] = g, px[i + 2] = b, px[i + 3] = 255;
+    stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4);
+}
+bool AllPixels(const Texture& t, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    const auto& px = t.Pixels();
+    for (size_t i = 0; i + 3 < px.size(); i += 4)
+        if (px[i] != r || px[i + 1] != g || px[i + 2] != b || px[i + 3] != a) return false;
+    return !px.empty();
+}
+} // namespace
+
+// The browser build shows the menu before most atlases are here: a sprite of an atlas on its
+// way is a transparent placeholder with its own rect, and the very same sprite shows the
+// picture once the atlas arrives. Atlases not on their way load as before, on worker threads
+// and inline.
+TEST_F(ResourcesTest, ASpriteWhoseAtlasIsOnItsWayIsAPlaceholderFilledInPlace)
+{
+    Write(root + "/Sprites/sprites.json",
+          R"({"version":1,"atlases":["atlas_0.png","atlas_1.png","atlas_2.png"],"sprites":{
+            "ball":{"atlas":0,"rect":[34,2,20,10]},
+            "leaf":{"atlas":1,"rect":[0,0,4,4],"pivot":[0.5,0],"border":[1,1,1,1]},
+            "stem":{"atlas":1,"rect":[8,0,8,8]},
+            "seed":{"atlas":2,"rect":[0,0,6,6]}}})");
+    for (bool threads : {true, false})
+    {
+        SCOPED_TRACE(threads ? "worker threads" : "inline");
+        std::filesystem::remove(root + "/Sprites/atlas_1.png");
+        std::filesystem::remove(root + "/Sprites/atlas_2.png");
+        Resources::SetBackgroundDecoding(threads);
+        Resources::SetRoot(root);
+        Resources::ExpectLater("Sprites/atlas_1.png", 16, 8);
+        Resources::ExpectLater("Sprites/atlas_2.png"); // size not known
+        LogCapture log;
+
+        // The first atlas needed starts the others, but not those on their way.
+        ASSERT_TRUE(Resources::LoadSprite("ball"));
+        auto leaf = Resources::LoadSprite("leaf");
+        ASSERT_TRUE(leaf);
+        ASSERT_TRUE(leaf->texture);
+        EXPECT_EQ(leaf->texture->Width(), 16);
+        EXPECT_EQ(leaf->texture->Height(), 8);
+        EXPECT_TRUE(AllPixels(*leaf->texture, 0, 0, 0, 0)) << "transparent until it arrives";
+        EXPECT_EQ(leaf->width, 4);
+        EXPECT_FLOAT_EQ(leaf->pivotY, 0);
+        EXPECT_TRUE(leaf->HasBorder());
+        auto stem = Resources::LoadSprite("stem");
+        ASSERT_TRUE(stem);
+        EXPECT_EQ(stem->texture, leaf->texture);
+        auto seed = Resources::LoadSprite("seed");
+        ASSERT_TRUE(seed);
+        EXPECT_EQ(seed->texture->Width(), 6); // as large as its rects
+        EXPECT_TRUE(log.Lines().empty()) << log.Dump();
+
+        // Arrival: the same texture gets the picture and a new version (the GPU copy follows).
+        const std::shared_ptr<Texture> texture = leaf->texture;
+        const uint64_t version = texture->Version();
+        WriteAtlas(root + "/Sprites/atlas_1.png", 16, 8, 0, 255, 0);
+        EXPECT_TRUE(Resources::Arrived("Sprites/atlas_1.png"));
+        EXPECT_EQ(leaf->texture, texture);
+        EXPECT_TRUE(AllPixels(*texture, 0, 255, 0, 255));
+        EXPECT_GT(texture->Version(), version);
+        EXPECT_EQ(texture->usage, TextureUsage::Static);
+        EXPECT_EQ(Resources::LoadSprite("leaf"), leaf);
+        EXPECT_FALSE(Resources::Arrived("Sprites/atlas_1.png")); // nothing waits any more
+
+        // Another size than the placeholder's: each rect still gets its own pixels.
+        WriteAtlas(root + "/Sprites/atlas_2.png", 10, 3, 0, 0, 255);
+        EXPECT_TRUE(Resources::Arrived("Sprites/atlas_2.png"));
+        EXPECT_EQ(seed->texture->Width(), 6);
+        EXPECT_EQ(seed->texture->Pixels()[2], 255);                 // top row: the atlas's
+        EXPECT_EQ(seed->texture->Pixels()[(5 * 6 + 5) * 4 + 3], 0); // below its 3 rows: clear
+        EXPECT_EQ(log.Lines().size(), 1u) << log.Dump();            // the size, said once
+    }
+    Resources::SetBackgroundDecoding(true);
+}
+
+TEST_F(ResourcesTest, AnAtlasThatArrivesDamagedLeavesItsPlaceholdersClearAndLaterLoadsMiss)
+{
+    Write(root + "/Sprites/sprites.json", R"({"version":1,"atlases":["atlas_0.png","atlas_1.png"],"sprites":{
+            "ghost":{"atlas":1,"rect":[0,0,4,4]},"ghost2":{"atlas":1,"rect":[4,0,4,4]}}})");
+    Resources::SetRoot(root);
+    Resources::ExpectLater("Sprites/atlas_1.png", 8, 4);
+    auto ghost = Resources::LoadSprite("ghost");
+    ASSERT_TRUE(ghost);
+    Write(root + "/Sprites/atlas_1.png", "\x89PNG junk");
+    LogCapture log;
+    EXPECT_FALSE(Resources::Arrived("Sprites/atlas_1.png"));
+    ASSERT_EQ(log.Lines().size(), 1u) << log.Dump();
+    EXPECT_NE(log.Lines()[0].Text().find("cannot load atlas"), std::string::npos);
+    EXPECT_TRUE(AllPixels(*ghost->texture, 0, 0, 0, 0));
+    EXPECT_FALSE(Resources::LoadSprite("ghost"));  // a miss now, as on the desktop
+    EXPECT_FALSE(Resources::LoadSprite("ghost2")); // the atlas was said once
+    EXPECT_EQ(log.Lines().size(), 1u) << log.Dump();
+}
+
+// The files the browser build may drop once read: atlases decoded, clips loaded or filled;
+// never a file that is missing or could not be decoded. And the atlases of a screen's sprites.
+TEST_F(ResourcesTest, TheReadHandlerHearsOfEachFileOnceItIsHeldAndAtlasFilesOfNamesTheAtlases)
+{
+    std::vector<std::string> read;
+    Resources::SetFileReadHandler([&](const std::string& path) { read.push_back(path); });
+    Resources::ExpectLater("TavloSounds/Late.wav");
+    auto late = Resources::LoadClip("TavloSounds/Late");
+    ASSERT_TRUE(Resources::LoadSprite("ball"));
+    ASSERT_TRUE(Resources::LoadClip("TavloSounds/Pickup"));
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken"));
+    EXPECT_FALSE(Resources::LoadSprite("ghost"));
+    Write(root + "/TavloSounds/Late.wav", KidGameTavlo::Testing::PcmWav16(std::vector<int16_t>(441)));
+    EXPECT_TRUE(Resources::Arrived("TavloSounds/Late.wav"));
+    Resources::SetFileReadHandler(nullptr);
+    EXPECT_EQ(read, (std::vector<std::string>{root + "/Sprites/atlas_0.png", root + "/TavloSounds/Pickup.wav",
+                                              root + "/TavloSounds/Late.wav"}));
+
+    EXPECT_EQ(Resources::AtlasFilesOf({"ghost", "nope", "ball", "ui_rounded_rect"}),
+              (std::vector<std::string>{"Sprites/atlas_0.png", "Sprites/atlas_1.png"}));
+    EXPECT_TRUE(Resources::AtlasFilesOf({}).empty());
+}
+
 TEST(Resources, DefaultRootIsTheEnvironmentOrNextToTheBinary)
 {
     const char* env = std::getenv("TAVLO_RESOURCES");

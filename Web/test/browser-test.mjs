@@ -1,7 +1,10 @@
 // The browser build, played in the system's headless Chromium (WebGL 2 on SwiftShader):
 //
-//   1. the menu appears (first drawn frame; screenshot menu.png)
-//   2. a tap opens a game: next page, Bubble Pop's card, level 1 (screenshot game.png)
+//   1. the menu appears (first drawn frame; screenshot menu.png) while the atlas of Bubble
+//      Pop's pictures is held back by the server
+//   2. a tap opens a game: next page, Bubble Pop's card, its levels without their pictures
+//      yet; the atlas is let through and the very same level cards show them (screenshots
+//      levels-waiting.png, levels.png); level 1 (screenshot game.png)
 //   3. the level is won by tapping its target bubbles, and the save reaches IndexedDB
 //   4. a reload: the progress is still there
 //   5. the service worker keeps every file; the server stops; a reload still plays
@@ -105,6 +108,30 @@ async function open(url) {
   check('the page starts the game', !state.failed, state.failed ? 'the game reported a failure' : '');
   return { state, wall: Date.now() - started };
 }
+// Mean difference (0..255) between two screenshots inside squares around points.
+const differenceAround = (a, b, points, half) => page.evaluate(async ({ a, b, points, half }) => {
+  const pixels = async (png) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return g.getImageData(0, 0, c.width, c.height);
+  };
+  const [pa, pb] = [await pixels(a), await pixels(b)];
+  let sum = 0, n = 0;
+  for (const p of points)
+    for (let y = Math.max(0, Math.round(p.y - half)); y < Math.min(pa.height, p.y + half); y++)
+      for (let x = Math.max(0, Math.round(p.x - half)); x < Math.min(pa.width, p.x + half); x++) {
+        const i = (y * pa.width + x) * 4;
+        for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
+        n += 3;
+      }
+  return n ? sum / n : 0;
+}, { a: a.toString('base64'), b: b.toString('base64'), points, half });
 const progressFile = () => page.evaluate(() => {
   try { return Module.FS.readFile('/data/kid_game_tavlo_progress.json', { encoding: 'utf8' }); } catch { return ''; }
 });
@@ -118,6 +145,11 @@ const bubblePopWon = (text) => {
 let failed = false;
 const figures = {};
 try {
+  // The atlas of Bubble Pop's pictures arrives late: a slow network for that one file.
+  const table = JSON.parse(fs.readFileSync(path.join(site, 'Resources/Sprites/sprites.json'), 'utf8'));
+  const lateAtlas = 'Sprites/' + table.atlases[table.sprites.pop_candy.atlas];
+  const releaseLateAtlas = server.hold('/Resources/' + lateAtlas);
+
   // 1. The menu appears.
   const url = server.url + '?lang=en';
   const first = await open(url);
@@ -126,6 +158,8 @@ try {
   const firstFrameAt = await page.evaluate(() => performance.timeOrigin + Module.tavloState.firstFrame);
   const firstScreenBytes = server.stats.log.filter((e) => e.at <= firstFrameAt).reduce((n, e) => n + e.bytes, 0);
   check('the menu appears', (await waitFor('GameCard_01')).length === 1);
+  check('the menu does not wait for the atlas of later screens',
+    await page.evaluate((f) => !!Module.tavloLoad.pending[f], lateAtlas), lateAtlas);
   await sleep(2500);
   await page.screenshot({ path: path.join(shots, 'menu.png') });
 
@@ -137,7 +171,17 @@ try {
   check('a tap turns the menu to its second page', card.length === 1);
   await sleep(600);
   check('a tap on Bubble Pop opens its levels', !!(await tap('GameCard_15_Game')) && (await waitFor('LevelCard_1')).length > 0);
-  await sleep(600);
+  await sleep(1500);
+  // Its level cards are there before their pictures; the pictures fill in when the atlas lands.
+  const thumbs = await waitFor('Thumb');
+  const waiting = await page.screenshot({ path: path.join(shots, 'levels-waiting.png') });
+  releaseLateAtlas();
+  await page.waitForFunction((f) => !Module.tavloLoad.pending[f], lateAtlas, { timeout: 20000 });
+  await sleep(500);
+  const filled = await page.screenshot({ path: path.join(shots, 'levels.png') });
+  const change = await differenceAround(waiting, filled, thumbs, 30);
+  check('the level cards show their pictures once the atlas arrives', thumbs.length > 0 && change > 20,
+    `${thumbs.length} pictures, mean change ${change.toFixed(1)}`);
   await tap('LevelCard_1');
   const bubbles = await waitFor('Bubble_pop_candy', 30000);
   check('a tap on level 1 starts Bubble Pop', bubbles.length > 0);
@@ -209,10 +253,20 @@ try {
   await page.screenshot({ path: path.join(shots, 'menu-after-win.png') });
 
   // Memory of the page: the game's heap and the script heap.
-  figures.memory = await page.evaluate(() => ({
-    wasmHeapMB: +(Module.HEAPU8.length / 1048576).toFixed(1),
-    jsHeapMB: performance.memory ? +(performance.memory.usedJSHeapSize / 1048576).toFixed(1) : null,
-  }));
+  // Memory of the page: the game's heap, the script heap and what the in-memory file system
+  // still holds of the resources (the game removes each file it read into its heap).
+  figures.memory = await page.evaluate(() => {
+    const kept = (dir) => Module.FS.readdir(dir).filter((n) => n !== '.' && n !== '..').reduce((n, name) => {
+      const full = dir + '/' + name;
+      const st = Module.FS.stat(full);
+      return n + (Module.FS.isDir(st.mode) ? kept(full) : st.size);
+    }, 0);
+    return {
+      wasmHeapMB: +(Module.HEAPU8.length / 1048576).toFixed(1),
+      jsHeapMB: performance.memory ? +(performance.memory.usedJSHeapSize / 1048576).toFixed(1) : null,
+      resourceFilesMB: +(kept('/Resources') / 1048576).toFixed(1),
+    };
+  });
 
   // 5. Offline: the service worker keeps every file; then the server goes away.
   const kept = await page.evaluate(async () => {

@@ -1,7 +1,8 @@
 // A small static server for the browser build's site, on 127.0.0.1 only. It compresses
 // what compresses (code, JSON, fonts, raw maps) with gzip as any static host does, answers
 // a revalidation of an unchanged file with 304 (ETag), and counts the bytes it sends (the
-// test's download figures).
+// test's download figures). hold(path) keeps the answers for that path back until the
+// returned release() is called (a slow network, for one file).
 //
 //   node serve.mjs <site folder> [port]        serve until stopped (port 8080 by default)
 //   import { serve } from './serve.mjs'        const s = await serve(dir); ...; await s.close()
@@ -21,7 +22,14 @@ export async function serve(root, port = 0) {
   root = path.resolve(root);
   const gzipped = new Map();
   const stats = { requests: 0, bytes: 0, log: [] };
+  const held = new Map(); // path -> answers waiting for release
   const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const wait = held.get(decodeURIComponent(url.pathname));
+    if (wait) wait.push(() => answer(req, res));
+    else answer(req, res);
+  });
+  function answer(req, res) {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
@@ -54,7 +62,7 @@ export async function serve(root, port = 0) {
     stats.log.push({ path: rel, bytes: body.length, at: Date.now() });
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);
-  });
+  }
   const sockets = new Set();
   server.on('connection', (s) => {
     sockets.add(s);
@@ -64,6 +72,14 @@ export async function serve(root, port = 0) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     stats,
+    hold: (rel) => {
+      held.set(rel, []);
+      return () => {
+        const waiting = held.get(rel) || [];
+        held.delete(rel);
+        for (const go of waiting) go();
+      };
+    },
     close: () => new Promise((resolve) => {
       server.close(resolve);
       for (const s of sockets) s.destroy();

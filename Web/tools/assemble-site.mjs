@@ -4,9 +4,10 @@
 //
 //   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site
 //
-// Groups: "first" is what the first screen needs before the game starts (sprites, fonts,
-// the asset library, colouring pages); "later" arrives while the menu already plays (the
-// recorded sounds). Deterministic: the same inputs give the same site, and the version
+// Groups: "first" is fetched before the game starts (the sprite table, fonts, the asset
+// library, colouring pages); "atlas" holds the sprite atlases, with their sizes: the game
+// asks for those its first screen draws from before it starts, and the rest arrive with
+// "later" (the recorded sounds) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
 // that names the offline cache is a hash of every file, so any change replaces the cache.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -127,11 +128,26 @@ if (!fs.existsSync(path.join(resourcesDir, 'Sprites', 'sprites.json'))) {
   console.error(`assemble-site: no baked resources in ${resourcesDir}`);
   process.exit(1);
 }
+// A PNG's size from its header; null when it is not a PNG.
+function pngSize(file) {
+  const head = Buffer.alloc(24);
+  const fd = fs.openSync(file, 'r');
+  const n = fs.readSync(fd, head, 0, 24, 0);
+  fs.closeSync(fd);
+  if (n < 24 || head.readUInt32BE(0) !== 0x89504e47 || head.toString('ascii', 12, 16) !== 'IHDR') return null;
+  return { width: head.readUInt32BE(16), height: head.readUInt32BE(20) };
+}
+
 const resources = [];
 for (const rel of listFiles(resourcesDir)) {
   copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
-  const group = rel.startsWith('TavloSounds/') ? 'later' : 'first';
-  resources.push({ path: `Resources/${rel}`, size: fs.statSync(path.join(resourcesDir, rel)).size, group });
+  const entry = { path: `Resources/${rel}`, size: fs.statSync(path.join(resourcesDir, rel)).size, group: 'first' };
+  if (rel.startsWith('TavloSounds/')) entry.group = 'later';
+  else if (/^Sprites\/.*\.png$/.test(rel)) {
+    entry.group = 'atlas';
+    Object.assign(entry, pngSize(path.join(resourcesDir, rel)) || {});
+  }
+  resources.push(entry);
 }
 
 const shell = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'tavlo.js', 'tavlo.wasm',
@@ -149,5 +165,7 @@ fs.writeFileSync(path.join(out, 'sw.js'), worker);
 const sum = (list) => list.reduce((n, f) => n + f.size, 0);
 const code = fs.statSync(path.join(out, 'tavlo.wasm')).size + fs.statSync(path.join(out, 'tavlo.js')).size;
 const mb = (n) => (n / 1e6).toFixed(2) + ' MB';
-console.log(`assemble-site: ${out} (version ${version}): code ${mb(code)}, first screen ` +
-  `${mb(code + sum(resources.filter((f) => f.group === 'first')))}, all ${mb(code + sum(resources))}`);
+const of = (group) => resources.filter((f) => f.group === group);
+console.log(`assemble-site: ${out} (version ${version}): code ${mb(code)}, before the game ` +
+  `${mb(code + sum(of('first')))}, atlases ${mb(sum(of('atlas')))}, sounds ${mb(sum(of('later')))}, ` +
+  `all ${mb(code + sum(resources))} (uncompressed)`);
