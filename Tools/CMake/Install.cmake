@@ -13,7 +13,8 @@
 # The package's dependencies are what dpkg-shlibdeps finds the binary links, plus the GL
 # drivers (Mesa) it loads at run time. The test package_installs_and_runs builds the package,
 # unpacks it into a scratch root and starts the game from there (Packaging/test_package.sh).
-if(NOT TARGET tavlo)
+# The browser build is served as a web page (Web/), not installed.
+if(NOT TARGET tavlo OR EMSCRIPTEN)
   return()
 endif()
 include(GNUInstallDirs)

@@ -5,8 +5,10 @@
  *
  * It wraps SDL_GL_SwapWindow (one call per presented frame) and every ten seconds appends one
  * line to the file: seconds since the first frame, frames in the interval, the longest and the
- * mean time between two presents (ms), and the longest busy time: from the end of one present
- * to the start of the next, the frame's own work without the present's wait (ms). */
+ * mean time between two presents (ms), and the longest frame cost: the CPU time the presenting
+ * thread spent from the end of one present to the start of the next, plus the wall time of
+ * the present itself (ms). The game draws nothing while a screen is still, so the time between
+ * two presents includes its sleep; the thread's own CPU time does not. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -15,18 +17,20 @@
 
 typedef void (*SwapFn)(void*);
 
-static double Now(void)
+static double Clock(clockid_t id)
 {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(id, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
+
+static double Now(void) { return Clock(CLOCK_MONOTONIC); }
 
 void SDL_GL_SwapWindow(void* window)
 {
     static SwapFn real;
     static FILE* out;
-    static double first, windowStart, lastEnd, worstGap, worstBusy, sumGap;
+    static double first, windowStart, lastEnd, lastEndCpu, worstGap, worstBusy, sumGap;
     static long frames;
     if (!real)
     {
@@ -35,13 +39,11 @@ void SDL_GL_SwapWindow(void* window)
         out = fopen(path ? path : "frame_probe.txt", "a");
     }
     const double start = Now();
-    if (lastEnd > 0)
-    {
-        const double busy = start - lastEnd;
-        if (busy > worstBusy) worstBusy = busy;
-    }
+    const double work = lastEnd > 0 ? Clock(CLOCK_THREAD_CPUTIME_ID) - lastEndCpu : 0;
     real(window);
     const double end = Now();
+    if (lastEnd > 0 && work + (end - start) > worstBusy) worstBusy = work + (end - start);
+    lastEndCpu = Clock(CLOCK_THREAD_CPUTIME_ID);
     if (first == 0)
     {
         first = windowStart = end;

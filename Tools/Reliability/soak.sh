@@ -4,7 +4,8 @@
 # frame times sampled every ten seconds (frames timed by frame_probe.c, preloaded).
 #   bash Tools/Reliability/soak.sh [SECONDS=3600] [TAVLO=build/release/bin/tavlo] [OUT=build/soak]
 # OUT/samples.txt: seconds, RSS (MiB), CPU % over the interval, frames, worst and mean
-# frame interval (ms), worst busy time (ms). The last line sums it up; RSS must level off.
+# frame interval (ms), worst frame cost (ms: the presenting thread's CPU time plus the present).
+# The last line sums it up; RSS must level off.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 seconds=${1:-3600}
@@ -12,6 +13,7 @@ tavlo=${2:-build/release/bin/tavlo}
 out=${3:-build/soak}
 [ -x "$tavlo" ] || { echo "soak: no $tavlo (cmake --build --preset release --target tavlo)"; exit 2; }
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 rm -f "$out/frames.txt" "$out/samples.txt"
 cc -shared -fPIC -O2 -o "$out/frame_probe.so" Tools/Reliability/frame_probe.c -ldl || exit 2
 data=$(mktemp -d /tmp/tavlo_soak.XXXXXX)
@@ -20,7 +22,7 @@ Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 export DISPLAY=$display SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-TAVLO_FRAME_PROBE="$out/frames.txt" LD_PRELOAD="$PWD/$out/frame_probe.so" \
+TAVLO_FRAME_PROBE="$out/frames.txt" LD_PRELOAD="$out/frame_probe.so" \
   "$tavlo" --data-dir "$data" --size 1280x720 >"$out/tavlo.log" 2>&1 &
 pid=$!
 cleanup() { kill "$driver" 2>/dev/null; kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; kill "$xvfb" 2>/dev/null; rm -rf "$data"; }
@@ -67,5 +69,5 @@ while :; do
   [ $((now - start)) -ge "$seconds" ] && break
 done
 awk -v first="$first_rss" 'NR > 1 && $5 > worst {worst = $5} NR > 1 && $7 > busy {busy = $7} {last = $2} $2 > peak {peak = $2}
-  END {printf "soak: RSS %s MiB at the start, %s MiB at the end (peak %s), worst frame interval %.1f ms, worst busy frame %.1f ms\n", first, last, peak, worst, busy}' \
+  END {printf "soak: RSS %s MiB at the start, %s MiB at the end (peak %s), worst gap between presents %.1f ms (sleep on still screens included), worst frame cost %.1f ms\n", first, last, peak, worst, busy}' \
   "$out/samples.txt" | tee -a "$out/samples.txt"
