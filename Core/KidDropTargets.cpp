@@ -32,4 +32,11 @@ void KidDestroyPieces(std::vector<Engine::Ref<KidDraggableItem>>& pieces)
         if (KidDraggableItem* item = piece.Get()) Engine::World::Destroy(item->GetNode());
     pieces.clear();
 }
+
+void KidPlaceUnlockedPieces(std::vector<Engine::Ref<KidDraggableItem>> pieces,
+                            const std::function<void(KidDraggableItem*)>& place)
+{
+    for (const Engine::Ref<KidDraggableItem>& piece : pieces)
+        if (KidDraggableItem* item = piece.Get(); item && !item->Locked) place(item);
+}
 } // namespace KidGameTavlo::Core

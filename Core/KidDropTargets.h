@@ -5,6 +5,7 @@
 //
 //   const float d = KidDropDistance(chrome->DragLayer(), item->GetNode()->Position(), slotWorld);
 //   if (KidWithinDropRadius(d, 195)) Place(item); else item->ReturnHome();
+//   KidPlaceUnlockedPieces(_items, [this](KidDraggableItem* item) { Place(item); });
 //
 // A piece that was dragged sits on the drag layer, outside the game's own node, also after
 // it was placed and hidden; KidDestroyPieces destroys such pieces by reference so that a
@@ -14,6 +15,7 @@
 #include "Engine/Math/Math.h"
 #include "Engine/Scene/Ref.h"
 
+#include <functional>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -36,4 +38,10 @@ bool KidWithinDropRadius(float distance, float radius);
 
 // Destroys the node of every piece still alive, wherever it is now, and empties the list.
 void KidDestroyPieces(std::vector<Engine::Ref<KidDraggableItem>>& pieces);
+
+// Calls place on every piece still alive and not locked, in list order: how a game completes
+// its level for a test. pieces is a copy, because the last placement reports the level won,
+// which may reach back into the game and rebuild its own list.
+void KidPlaceUnlockedPieces(std::vector<Engine::Ref<KidDraggableItem>> pieces,
+                            const std::function<void(KidDraggableItem*)>& place);
 } // namespace KidGameTavlo::Core

@@ -108,19 +108,13 @@ void KidLevelSelectView::Build(KidGameApp* app, std::function<void()> onBack,
     KidUiFactory::Stretch(name->GetRect(), {160, 0}, {-160, 0});
     _headerTitle = name;
 
-    const KidIconButton lang = KidUiFactory::CreateIconButton("LangBtn", bar->GetNode(),
-                                                              {.background = rounded,
-                                                               .icon = sprite("ui_icon_lang"),
-                                                               .label = "VI",
-                                                               .color = {0.62f, 0.46f, 0.92f, 1},
-                                                               .size = {114, 102},
-                                                               .onClick =
-                                                                   [this]
-                                                               {
-                                                                   PlayTap();
-                                                                   if (_app) _app->ToggleLanguage();
-                                                               },
-                                                               .labelFontSize = 20});
+    const KidIconButton lang =
+        KidUiFactory::CreateLanguageButton(bar->GetNode(), rounded, sprite("ui_icon_lang"),
+                                           [this]
+                                           {
+                                               PlayTap();
+                                               if (_app) _app->ToggleLanguage();
+                                           });
     lang.Rect()->SetAnchoredAt(RectPoint::Right, {-78, 0}, {114, 102});
     _langLbl = lang.label;
 

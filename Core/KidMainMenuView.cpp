@@ -121,19 +121,12 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     count->GetRect()->SetAnchorsAndOffsets({0.32f, 0}, {1, 1}, {0, 0}, {-10, 0});
     _starsTotalText = count;
 
-    const KidIconButton lang = KidUiFactory::CreateIconButton("LangBtn", h,
-                                                              {.background = rounded,
-                                                               .icon = sprite("ui_icon_lang"),
-                                                               .label = "VI",
-                                                               .color = {0.62f, 0.46f, 0.92f, 1},
-                                                               .size = {114, 102},
-                                                               .onClick =
-                                                                   [this]
-                                                               {
-                                                                   PlayTap();
-                                                                   if (_app) _app->ToggleLanguage();
-                                                               },
-                                                               .labelFontSize = 20});
+    const KidIconButton lang = KidUiFactory::CreateLanguageButton(h, rounded, sprite("ui_icon_lang"),
+                                                                  [this]
+                                                                  {
+                                                                      PlayTap();
+                                                                      if (_app) _app->ToggleLanguage();
+                                                                  });
     lang.Rect()->SetAnchoredAt(RectPoint::Right, {-214, 0}, {114, 102});
     _langLbl = lang.label;
     const KidIconButton sound = KidUiFactory::CreateIconButton("SoundBtn", h,

@@ -186,6 +186,19 @@ KidIconButton KidUiFactory::CreateIconButton(std::string name, Node* parent, Kid
     return made;
 }
 
+KidIconButton KidUiFactory::CreateLanguageButton(Node* parent, KidSprite background, KidSprite icon,
+                                                 std::function<void()> onClick)
+{
+    return CreateIconButton("LangBtn", parent,
+                            {.background = std::move(background),
+                             .icon = std::move(icon),
+                             .label = "VI",
+                             .color = {0.62f, 0.46f, 0.92f, 1},
+                             .size = {114, 102},
+                             .onClick = std::move(onClick),
+                             .labelFontSize = 20});
+}
+
 Image* KidUiFactory::CreateLineSegment(std::string name, Node* parent, Vec2 localA, Vec2 localB,
                                        float thickness, Color color)
 {

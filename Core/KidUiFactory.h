@@ -117,6 +117,10 @@ public:
     // centred without a label, 50 % raised by 14 % of the height with one) and, with a label,
     // a "Label" text over the lowest 36 %.
     static KidIconButton CreateIconButton(std::string name, Engine::Node* parent, KidIconButtonDesc desc);
+    // The menus' language button "LangBtn" (114 x 102, lilac): the language icon over the label
+    // "VI", which the menu rewrites with the language it is in. onClick is the menu's own.
+    static KidIconButton CreateLanguageButton(Engine::Node* parent, KidSprite background, KidSprite icon,
+                                              std::function<void()> onClick);
     // A bar of thickness from localA to localB (positions relative to the parent's centre).
     static Engine::Image* CreateLineSegment(std::string name, Engine::Node* parent, Engine::Vec2 localA,
                                             Engine::Vec2 localB, float thickness, Engine::Color color);

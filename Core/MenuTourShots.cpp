@@ -7,9 +7,7 @@
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Persistence/ScratchFolder.h"
+#include "Core/TourScratchData.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
@@ -25,33 +23,13 @@ using Engine::Testing::Runtime;
 
 namespace
 {
-// Boots the shell on an empty scratch data folder (fresh for every shot), runs the shot's
-// steps and puts the player's data folder back.
-void WithScratchData(Runtime& rt, KidLanguage lang, const std::function<void(Runtime&, KidGameApp&)>& steps)
-{
-    const std::string previous = Engine::DataFolder::Path();
-    Engine::ScratchFolder scratch("tavlo-menu-tour");
-    if (!scratch.Ok()) return;
-    Engine::DataFolder::SetPath(scratch.Path());
-    Engine::PlayerPrefs::Reload();
-
-    rt.Boot(MainSceneName);
-    if (KidGameApp* app = KidGameApp::Instance())
-    {
-        if (lang != app->Language()) app->SetLanguage(lang);
-        steps(rt, *app);
-    }
-
-    Engine::DataFolder::SetPath(previous);
-    Engine::PlayerPrefs::Reload();
-}
-
 void AddShot(const std::string& name, KidLanguage lang, std::function<void(Runtime&, KidGameApp&)> steps,
              int width = 1920, int height = 1080)
 {
-    Engine::TourRegistry::Shared().Add(
-        {name, [lang, steps = std::move(steps)](Runtime& rt) { WithScratchData(rt, lang, steps); }, width,
-         height});
+    Engine::TourRegistry::Shared().Add({name,
+                                        [lang, steps = std::move(steps)](Runtime& rt)
+                                        { BootOnScratchData(rt, "tavlo-menu-tour", lang, steps); },
+                                        width, height});
 }
 
 // A few won levels spread over the registry, so cards and the header show real counts.

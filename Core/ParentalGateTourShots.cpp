@@ -3,9 +3,7 @@
 #include "Core/KidGameApp.h"
 #include "Core/KidParentalGate.h"
 #include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Persistence/ScratchFolder.h"
+#include "Core/TourScratchData.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
@@ -25,20 +23,12 @@ void Shot(const std::string& name, KidLanguage lang, std::function<void(Runtime&
     Engine::TourRegistry::Shared().Add({name,
                                         [lang, steps = std::move(steps)](Runtime& rt)
                                         {
-                                            const std::string previous = Engine::DataFolder::Path();
-                                            Engine::ScratchFolder scratch("tavlo-gate-tour");
-                                            if (!scratch.Ok()) return;
-                                            Engine::DataFolder::SetPath(scratch.Path());
-                                            Engine::PlayerPrefs::Reload();
-                                            rt.Boot(MainSceneName);
-                                            if (KidGameApp* app = KidGameApp::Instance())
-                                            {
-                                                if (lang != app->Language()) app->SetLanguage(lang);
-                                                rt.StepSeconds(0.5);
-                                                steps(rt, *app);
-                                            }
-                                            Engine::DataFolder::SetPath(previous);
-                                            Engine::PlayerPrefs::Reload();
+                                            BootOnScratchData(rt, "tavlo-gate-tour", lang,
+                                                              [&steps](Runtime& booted, KidGameApp& app)
+                                                              {
+                                                                  booted.StepSeconds(0.5);
+                                                                  steps(booted, app);
+                                                              });
                                         },
                                         width, height});
 }

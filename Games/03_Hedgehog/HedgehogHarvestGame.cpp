@@ -246,10 +246,7 @@ void HedgehogHarvestGame::TriggerHint()
 
 bool HedgehogHarvestGame::AutoCompleteCurrentLevelForTest()
 {
-    // Copy: the last placement reports completion, which may reach back into the game.
-    const auto items = _items;
-    for (const Ref<KidDraggableItem>& ref : items)
-        if (KidDraggableItem* item = ref.Get(); item && !item->Locked) PlaceTreatDirect(item);
+    Core::KidPlaceUnlockedPieces(_items, [this](KidDraggableItem* item) { PlaceTreatDirect(item); });
     return _remaining == 0;
 }
 

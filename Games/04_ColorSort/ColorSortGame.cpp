@@ -207,10 +207,7 @@ void ColorBasketSortGame::TriggerHint()
 
 bool ColorBasketSortGame::AutoCompleteCurrentLevelForTest()
 {
-    // Copy: the last acceptance reports completion, which may reach back into the game.
-    const auto items = _items;
-    for (const Ref<KidDraggableItem>& ref : items)
-        if (KidDraggableItem* item = ref.Get(); item && !item->Locked) AcceptIntoBasket(item);
+    Core::KidPlaceUnlockedPieces(_items, [this](KidDraggableItem* item) { AcceptIntoBasket(item); });
     return _remaining == 0;
 }
 

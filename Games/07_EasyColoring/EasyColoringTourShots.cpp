@@ -5,9 +5,7 @@
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Persistence/ScratchFolder.h"
+#include "Core/TourScratchData.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Games/07_EasyColoring/ColoringPaper.h"
@@ -46,25 +44,20 @@ namespace
 void ColoringShot(Runtime& rt, Core::KidLanguage lang, int level,
                   const std::function<void(Runtime&, EasyColoringGame&)>& steps)
 {
-    const std::string previous = Engine::DataFolder::Path();
-    Engine::ScratchFolder scratch("tavlo-coloring-tour");
-    if (!scratch.Ok()) return;
-    Engine::DataFolder::SetPath(scratch.Path());
-    Engine::PlayerPrefs::Reload();
-
-    RegisterGameCatalog();
-    Core::RegisterScenes();
-    if (rt.Boot(Core::MainSceneName))
-        if (Core::KidGameApp* app = Core::KidGameApp::Instance())
-        {
-            if (lang != app->Language()) app->SetLanguage(lang);
-            app->LaunchGame("07_Game", level);
-            rt.StepSeconds(1.0);
-            if (auto* game = dynamic_cast<EasyColoringGame*>(app->ActiveMiniGame())) steps(rt, *game);
-        }
-
-    Engine::DataFolder::SetPath(previous);
-    Engine::PlayerPrefs::Reload();
+    Core::WithScratchDataFolder("tavlo-coloring-tour",
+                                [&]
+                                {
+                                    RegisterGameCatalog();
+                                    Core::RegisterScenes();
+                                    if (!rt.Boot(Core::MainSceneName)) return;
+                                    Core::KidGameApp* app = Core::KidGameApp::Instance();
+                                    if (!app) return;
+                                    if (lang != app->Language()) app->SetLanguage(lang);
+                                    app->LaunchGame("07_Game", level);
+                                    rt.StepSeconds(1.0);
+                                    if (auto* game = dynamic_cast<EasyColoringGame*>(app->ActiveMiniGame()))
+                                        steps(rt, *game);
+                                });
 }
 
 void Add(const std::string& name, Core::KidLanguage lang, int level,

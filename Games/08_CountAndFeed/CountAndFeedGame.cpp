@@ -213,10 +213,7 @@ void CountAndFeedGame::TriggerHint()
 
 bool CountAndFeedGame::AutoCompleteCurrentLevelForTest()
 {
-    // Copy: the last feeding reports completion, which may reach back into the game.
-    const auto foods = _foods;
-    for (const Ref<KidDraggableItem>& ref : foods)
-        if (KidDraggableItem* food = ref.Get(); food && !food->Locked) FeedItem(food);
+    Core::KidPlaceUnlockedPieces(_foods, [this](KidDraggableItem* food) { FeedItem(food); });
     return _completed;
 }
 

@@ -193,10 +193,7 @@ void SizeOrderGame::TriggerHint()
 
 bool SizeOrderGame::AutoCompleteCurrentLevelForTest()
 {
-    // Copy: the last placement reports completion, which may reach back into the game.
-    const auto items = _items;
-    for (const Ref<KidDraggableItem>& ref : items)
-        if (KidDraggableItem* item = ref.Get(); item && !item->Locked) PlaceItem(item);
+    Core::KidPlaceUnlockedPieces(_items, [this](KidDraggableItem* item) { PlaceItem(item); });
     return _remaining == 0;
 }
 

@@ -176,10 +176,7 @@ void DressUpBearGame::TriggerHint()
 
 bool DressUpBearGame::AutoCompleteCurrentLevelForTest()
 {
-    // Copy: the last piece reports completion, which may reach back into the game.
-    const auto items = _wardrobeItems;
-    for (const Ref<KidDraggableItem>& ref : items)
-        if (KidDraggableItem* item = ref.Get(); item && !item->Locked) WearCloth(item);
+    Core::KidPlaceUnlockedPieces(_wardrobeItems, [this](KidDraggableItem* item) { WearCloth(item); });
     return _remaining == 0;
 }
 

@@ -4,11 +4,14 @@
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene3D/MeshRenderer.h"
 #include "Tests/Support/RuntimeFixture.h"
+#include "Tests/Support/VecExpect.h"
 
 #include <gtest/gtest.h>
 
 using namespace KidGameTavlo::Engine;
 using KidGameTavlo::Core::Kid3DStageContext;
+
+using KidGameTavlo::Tests::ExpectVecNear;
 
 namespace
 {
@@ -39,12 +42,6 @@ protected:
     int meshes = 0, materials = 0;
 };
 
-void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 } // namespace
 
 TEST_F(StageContextTest, TwoConfigurationsThenDisposeRestoreTheStateBeforeTheFirst)
@@ -72,7 +69,7 @@ TEST_F(StageContextTest, TwoConfigurationsThenDisposeRestoreTheStateBeforeTheFir
     EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
     EXPECT_FLOAT_EQ(cam->nearClipPlane, 0.2f);
     EXPECT_FLOAT_EQ(cam->farClipPlane, 120);
-    ExpectVec(camNode->Forward(), (Vec3{0.2f, 2.55f, 0.1f} - Vec3{0.4f, 6.4f, -15.2f}).Normalized());
+    ExpectVecNear(camNode->Forward(), (Vec3{0.2f, 2.55f, 0.1f} - Vec3{0.4f, 6.4f, -15.2f}).Normalized());
     EXPECT_NEAR(camNode->Right().y, 0, 1e-5f) << "world up keeps the horizon level";
     stage.ConfigureCamera({0.4f, 6.9f, -16.8f}, {0.2f, 2.8f, 0.1f}, 40, {0.66f, 0.86f, 1, 1});
     EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
@@ -83,7 +80,7 @@ TEST_F(StageContextTest, TwoConfigurationsThenDisposeRestoreTheStateBeforeTheFir
     EXPECT_FLOAT_EQ(cam->farClipPlane, 300);
     EXPECT_EQ(cam->backgroundColor, (Color{0.1f, 0.2f, 0.3f, 1}));
     EXPECT_EQ(cam->clearFlags, CameraClearFlags::Depth);
-    ExpectVec(camNode->Position(), {1, 2, 3}, 1e-6f);
+    ExpectVecNear(camNode->Position(), {1, 2, 3}, 1e-6f);
     EXPECT_EQ(camNode->Rotation(), rot);
     EXPECT_EQ(RenderSettings::Current().ambientMode, AmbientMode::Flat);
     EXPECT_EQ(RenderSettings::Current().ambientSkyColor, (Color{0.3f, 0.3f, 0.3f, 1}));
@@ -145,7 +142,7 @@ TEST_F(StageContextTest, ToyLightingAndTheTwoMaterials)
     EXPECT_EQ(sun->shadows, LightShadows::Soft);
     EXPECT_FLOAT_EQ(sun->shadowStrength, 0.34f);
     EXPECT_FLOAT_EQ(sun->intensity, 1.02f);
-    ExpectVec(key->LocalEulerAngles(), {48, 360 - 34, 0}, 1e-3f);
+    ExpectVecNear(key->LocalEulerAngles(), {48, 360 - 34, 0}, 1e-3f);
     EXPECT_EQ(fill->GetComponent<Light>()->shadows, LightShadows::None);
     EXPECT_FLOAT_EQ(fill->GetComponent<Light>()->intensity, 0.44f);
 
@@ -173,10 +170,10 @@ TEST_F(StageContextTest, StarMeshFaceAndPrimitives)
     EXPECT_EQ(star->Name(), "Star3D");
     EXPECT_EQ(star->VertexCount(), 60);
     EXPECT_EQ(star->TriangleCount(), 20);
-    ExpectVec(star->Vertices()[0], {0, 0, 0.14f}); // front apex
-    ExpectVec(star->Vertices()[2], {0, 0.44f, 0}); // rim 0, straight up
-    ExpectVec(star->Vertices()[1], {0.2f * std::cos(0.7f * kPi), 0.2f * std::sin(0.7f * kPi), 0});
-    ExpectVec(star->Vertices()[3], {0, 0, -0.14f}); // back apex
+    ExpectVecNear(star->Vertices()[0], {0, 0, 0.14f}); // front apex
+    ExpectVecNear(star->Vertices()[2], {0, 0.44f, 0}); // rim 0, straight up
+    ExpectVecNear(star->Vertices()[1], {0.2f * std::cos(0.7f * kPi), 0.2f * std::sin(0.7f * kPi), 0});
+    ExpectVecNear(star->Vertices()[3], {0, 0, -0.14f}); // back apex
     EXPECT_EQ(stage.RuntimeMeshes().size(), 1u);
     EXPECT_EQ(stage.TrackMesh(nullptr), nullptr);
     EXPECT_EQ(stage.RuntimeMeshes().size(), 1u);
@@ -185,7 +182,7 @@ TEST_F(StageContextTest, StarMeshFaceAndPrimitives)
     Node* head = stage.CreatePrimitive(PrimitiveType::Sphere, "Head", stage.WorldRoot(), {0, 0.5f, 0.16f},
                                        Vec3::One() * 0.6f, mat, false);
     EXPECT_EQ(head->Parent(), stage.WorldRoot());
-    ExpectVec(head->LocalPosition(), {0, 0.5f, 0.16f});
+    ExpectVecNear(head->LocalPosition(), {0, 0.5f, 0.16f});
     EXPECT_EQ(head->GetComponent<MeshRenderer>()->SharedMaterial(), mat);
     EXPECT_EQ(head->GetComponent<MeshRenderer>()->GetMesh(), Primitives::Get(PrimitiveType::Sphere));
     stage.AddKawaii3DFace(head, 0.5f, mat, mat, mat, mat, true);
@@ -195,9 +192,9 @@ TEST_F(StageContextTest, StarMeshFaceAndPrimitives)
     EXPECT_EQ(CountNamed(head, "Blush"), 2);
     Node* beak = head->Find("Beak");
     ASSERT_NE(beak, nullptr);
-    ExpectVec(beak->LocalPosition(), {0, -0.03f, 0.49f});
-    ExpectVec(beak->LocalScale(), {0.22f, 0.12f, 0.23f});
-    ExpectVec(head->Child(0)->LocalPosition(), {-0.17f, 0.07f, 0.42f}); // the left eye first
+    ExpectVecNear(beak->LocalPosition(), {0, -0.03f, 0.49f});
+    ExpectVecNear(beak->LocalScale(), {0.22f, 0.12f, 0.23f});
+    ExpectVecNear(head->Child(0)->LocalPosition(), {-0.17f, 0.07f, 0.42f}); // the left eye first
     Node* other =
         stage.CreatePrimitive(PrimitiveType::Sphere, "Other", stage.WorldRoot(), {}, Vec3::One(), mat);
     stage.AddKawaii3DFace(other, 0.5f, mat, mat, mat, mat, false);

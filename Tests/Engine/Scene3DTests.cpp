@@ -6,12 +6,15 @@
 #include "Engine/Scene3D/MeshRenderer.h"
 #include "Engine/Scene3D/Primitives.h"
 #include "Tests/Support/RuntimeFixture.h"
+#include "Tests/Support/VecExpect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace KidGameTavlo::Engine;
+
+using KidGameTavlo::Tests::ExpectVecNear;
 
 namespace
 {
@@ -45,13 +48,6 @@ M3 Rz(float deg)
     return {{{c, -s, 0}, {s, c, 0}, {0, 0, 1}}};
 }
 
-void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-
 bool Finite(Vec3 v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -74,23 +70,23 @@ TEST(Math3D, EulerIsZThenXThenYAgainstHandMadeMatrices)
     // Handedness: +x cross +y is +z (away from a camera looking along +z); a positive turn
     // about y takes forward to the right; about x it tips forward down; about z it takes
     // right to up.
-    ExpectNear(Vec3::Cross(Vec3::Right(), Vec3::Up()), Vec3::Forward());
-    ExpectNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), {1, 0, 0});
-    ExpectNear(Quat::Euler(90, 0, 0) * Vec3::Forward(), {0, -1, 0});
-    ExpectNear(Quat::Euler(0, 0, 90) * Vec3::Right(), {0, 1, 0});
+    ExpectVecNear(Vec3::Cross(Vec3::Right(), Vec3::Up()), Vec3::Forward());
+    ExpectVecNear(Quat::Euler(0, 90, 0) * Vec3::Forward(), {1, 0, 0});
+    ExpectVecNear(Quat::Euler(90, 0, 0) * Vec3::Forward(), {0, -1, 0});
+    ExpectVecNear(Quat::Euler(0, 0, 90) * Vec3::Right(), {0, 1, 0});
 }
 
 TEST(Math3D, LookRotationKeepsUpAndSurvivesParallelUp)
 {
     Quat q = Quat::LookRotation({1, 0, 1}, Vec3::Up());
-    ExpectNear(q * Vec3::Forward(), Vec3{1, 0, 1}.Normalized());
+    ExpectVecNear(q * Vec3::Forward(), Vec3{1, 0, 1}.Normalized());
     EXPECT_NEAR((q * Vec3::Up()).y, 1, 1e-5);
     for (Vec3 dir : {Vec3{0, 1, 0}, Vec3{0, -1, 0}, Vec3{0, -5, 0}})
     {
         Quat s = Quat::LookRotation(dir, Vec3::Up());
         Vec3 f = s * Vec3::Forward();
         ASSERT_TRUE(Finite(f));
-        ExpectNear(f, dir.Normalized());
+        ExpectVecNear(f, dir.Normalized());
     }
 }
 
@@ -147,7 +143,7 @@ TEST_F(Camera3DTest, ScreenPointsAndRaysAgree)
             float along = Vec3::Dot(p - r.origin, r.direction);
             EXPECT_LT((r.GetPoint(along) - p).Length(), 2e-3f);
             // And back from screen and depth to the world.
-            ExpectNear(cam->ScreenToWorldPoint(s), p, 2e-3f);
+            ExpectVecNear(cam->ScreenToWorldPoint(s), p, 2e-3f);
         }
         World::Destroy(cam->GetNode());
     }
@@ -198,16 +194,16 @@ TEST_F(Camera3DTest, ParentingKeepsOrDropsWorldValues)
     Node* kept = Node::Create("Kept");
     kept->SetPosition({4, 5, 6});
     kept->SetParent(parent, true);
-    ExpectNear(kept->Position(), {4, 5, 6});
+    ExpectVecNear(kept->Position(), {4, 5, 6});
     Node* local = Node::Create("Local");
     local->SetPosition({1, 0, 0});
     local->SetParent(parent, false);
-    ExpectNear(local->LocalPosition(), {1, 0, 0});
+    ExpectVecNear(local->LocalPosition(), {1, 0, 0});
     // +x of the parent is world -z after the y turn; scale 2 doubles it.
-    ExpectNear(local->Position(), {1, 2, 1});
+    ExpectVecNear(local->Position(), {1, 2, 1});
     // The cached matrix follows a change of the parent.
     parent->SetPosition({0, 0, 0});
-    ExpectNear(local->Position(), {0, 0, -2});
+    ExpectVecNear(local->Position(), {0, 0, -2});
 }
 
 TEST(Mesh3D, PrimitivesHaveTheUnitSizesAndFaceOutward)
@@ -225,8 +221,8 @@ TEST(Mesh3D, PrimitivesHaveTheUnitSizesAndFaceOutward)
     {
         const Mesh& m = *Primitives::Get(c.type);
         EXPECT_TRUE(m.IsBuiltin());
-        ExpectNear(m.GetBounds().center, {0, 0, 0}, 1e-5f);
-        ExpectNear(m.GetBounds().extents, c.extents, 1e-5f);
+        ExpectVecNear(m.GetBounds().center, {0, 0, 0}, 1e-5f);
+        ExpectVecNear(m.GetBounds().extents, c.extents, 1e-5f);
         ASSERT_GT(m.TriangleCount(), 0);
         const auto& v = m.Vertices();
         const auto& t = m.Triangles();
@@ -264,10 +260,10 @@ TEST(Mesh3D, BadDataIsDroppedAndNormalsStayFinite)
         EXPECT_NEAR(n.Length(), 1, 1e-5f);
     }
     // The good triangle (0, 3, 1) is clockwise seen from -z: its normal points at -z.
-    ExpectNear(m->Normals()[3], {0, 0, -1});
-    ExpectNear(m->Normals()[2], {0, 1, 0}); // only in the degenerate triangle: +y
+    ExpectVecNear(m->Normals()[3], {0, 0, -1});
+    ExpectVecNear(m->Normals()[2], {0, 1, 0}); // only in the degenerate triangle: +y
     m->RecalculateBounds();
-    ExpectNear(m->GetBounds().center, {1, 0.5f, 0});
+    ExpectVecNear(m->GetBounds().center, {1, 0.5f, 0});
 
     auto empty = std::make_shared<Mesh>("Empty");
     empty->RecalculateNormals();

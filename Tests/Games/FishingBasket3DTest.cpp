@@ -15,6 +15,7 @@
 #include "Engine/Scene3D/Mesh.h"
 #include "Engine/Scene3D/Primitives.h"
 #include "Engine/UI/Graphic.h"
+#include "Tests/Support/VecExpect.h"
 
 #include <cmath>
 
@@ -30,13 +31,6 @@ namespace
 {
 constexpr Vec3 PC = FishingBasket3DGame::PondCenter;
 constexpr Vec3 BC = FishingBasket3DGame::BasketCenter;
-
-void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f)
-{
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 int CountChildrenStartingWith(const Engine::Node* node, const std::string& prefix)
 {
@@ -171,7 +165,7 @@ TEST_F(FishingBasket3DTest, LevelTableWrapsWhenPlayedAndClampsWhenShown)
     const Engine::Camera* cam = game->StageCamera();
     ASSERT_NE(cam, nullptr);
     EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
-    ExpectVec(cam->GetNode()->Position(), {0.45f, 8.6f, -8.8f});
+    ExpectVecNear(cam->GetNode()->Position(), {0.45f, 8.6f, -8.8f});
     EXPECT_EQ(cam->backgroundColor, (Engine::Color{0.54f, 0.86f, 1, 1}));
 }
 
@@ -215,7 +209,7 @@ TEST_F(FishingBasket3DTest, CreaturesStartOnTheirPathsInTheirColours)
     ASSERT_EQ(c.size(), 5u);
     // Creature 0 (even, phase 0) before the first frame of swimming moved it.
     game->LoadLevel(2);
-    ExpectVec(c[0]->root->Position(), {PC.x - 0.72f + 1.75f, 0.42f, PC.z + 0.36f});
+    ExpectVecNear(c[0]->root->Position(), {PC.x - 0.72f + 1.75f, 0.42f, PC.z + 0.36f});
     EXPECT_FLOAT_EQ(c[0]->root->LocalScale().x, 1.02f);
     EXPECT_EQ(c[0]->root->Name(), "SeaCreature_0_Octopus");
     EXPECT_EQ(c[4]->root->Name(), "SeaCreature_4_Shrimp");
@@ -346,7 +340,7 @@ TEST_F(FishingBasket3DTest, MountingShowsTheWorldAndLeavingGivesEverythingBack)
         EXPECT_EQ(Engine::Camera::AllCameras(&rt->GetWorld()).size(), cam ? 1u : 0u);
         if (cam)
         {
-            ExpectVec(cam->GetNode()->Position(), pos, 0);
+            ExpectVecNear(cam->GetNode()->Position(), pos, 0);
             EXPECT_EQ(cam->GetNode()->Rotation().y, rot.y);
             EXPECT_EQ(cam->GetNode()->Rotation().w, rot.w);
             EXPECT_TRUE(cam->orthographic);
@@ -405,7 +399,7 @@ TEST_F(FishingBasket3DTest, ReleaseRulesByRealDrags)
         EXPECT_TRUE(game->BasketArrow()->ActiveSelf());
         SlideTo(game, from, c.drop);
         const Vec3 target = FishingBasket3DGame::ClampDragPoint(c.drop);
-        ExpectVec(actor.root->Position(), target, 0.01f); // it follows the finger on the plane
+        ExpectVecNear(actor.root->Position(), target, 0.01f); // it follows the finger on the plane
         rt->Release(ScreenOf(game, c.drop));
         EXPECT_FALSE(actor.IsHeld());
         EXPECT_FALSE(game->BasketHalo()->ActiveSelf());
@@ -417,7 +411,7 @@ TEST_F(FishingBasket3DTest, ReleaseRulesByRealDrags)
         {
             EXPECT_EQ(game->CounterText()->GetText(), "1 / 4");
             EXPECT_EQ(CountPlays("KG_Ok_0"), chimes + 1);
-            ExpectVec(actor.basketRestPos, FishingBasket3DGame::BasketRestPosition(0));
+            ExpectVecNear(actor.basketRestPos, FishingBasket3DGame::BasketRestPosition(0));
             EXPECT_NEAR(actor.root->Position().x, actor.basketRestPos.x, 1e-4f);
             EXPECT_NEAR(actor.root->LocalScale().x, 0.72f * actor.baseScale, 1e-5f);
             game->LoadLevel(0);
@@ -452,7 +446,7 @@ TEST_F(FishingBasket3DTest, AReturnLandsClampedIntoThePond)
             return !actor.returningToPond;
         },
         1));
-    ExpectVec(landed, {PC.x - 2.6f, 0.42f, PC.z + 1.9f}, 1e-4f);
+    ExpectVecNear(landed, {PC.x - 2.6f, 0.42f, PC.z + 1.9f}, 1e-4f);
 }
 
 TEST_F(FishingBasket3DTest, PressesOnNothingOrOnACaughtCreaturePickNothing)
@@ -507,8 +501,8 @@ TEST_F(FishingBasket3DTest, TwoFingersHoldTwoCreaturesEachFollowingItsOwn)
         rt->Step();
     }
     rt->StepSeconds(0.6);
-    ExpectVec(c[a]->root->Position(), basket, 0.01f);
-    ExpectVec(c[b]->root->Position(), left, 0.01f);
+    ExpectVecNear(c[a]->root->Position(), basket, 0.01f);
+    ExpectVecNear(c[b]->root->Position(), left, 0.01f);
     // Lifting finger 1 lets go of its own creature only.
     rt->Release(ScreenOf(game, left), 1);
     EXPECT_TRUE(c[a]->IsHeld());
@@ -530,10 +524,11 @@ TEST_F(FishingBasket3DTest, BasketPlacesAndTheLowerAutoCompletePlaces)
     EXPECT_FALSE(game->CatchOneFishForTest()) << "none left";
     const SeaActor& seventh = *game->Creatures()[6];
     const float a = 0.3f + 1.45f * 6;
-    ExpectVec(seventh.basketRestPos, {BC.x + 0.38f * std::cos(a), BC.y + 1.46f, BC.z + 0.38f * std::sin(a)});
+    ExpectVecNear(seventh.basketRestPos,
+                  {BC.x + 0.38f * std::cos(a), BC.y + 1.46f, BC.z + 0.38f * std::sin(a)});
     EXPECT_NEAR(seventh.basketAngle, a * 180 / Engine::kPi, 1e-3f);
-    ExpectVec(game->Creatures()[0]->basketRestPos,
-              {BC.x + 0.18f * std::cos(0.3f), BC.y + 1.46f, BC.z + 0.18f * std::sin(0.3f)});
+    ExpectVecNear(game->Creatures()[0]->basketRestPos,
+                  {BC.x + 0.18f * std::cos(0.3f), BC.y + 1.46f, BC.z + 0.18f * std::sin(0.3f)});
     EXPECT_NEAR(game->Creatures()[1]->basketRestPos.y, BC.y + 1.52f, 1e-5f);
     EXPECT_NEAR(Vec2::Distance({game->Creatures()[5]->basketRestPos.x, game->Creatures()[5]->basketRestPos.z},
                                {BC.x, BC.z}),
@@ -546,7 +541,7 @@ TEST_F(FishingBasket3DTest, BasketPlacesAndTheLowerAutoCompletePlaces)
         const SeaActor& actor = *game->Creatures()[static_cast<size_t>(i)];
         EXPECT_TRUE(actor.inBasket);
         EXPECT_NEAR(actor.basketRestPos.y, BC.y + 1.44f + 0.06f * static_cast<float>(i % 2), 1e-5f) << i;
-        ExpectVec(actor.root->Position(), actor.basketRestPos);
+        ExpectVecNear(actor.root->Position(), actor.basketRestPos);
         EXPECT_FLOAT_EQ(actor.root->LocalScale().x, 0.72f * actor.baseScale);
     }
     EXPECT_EQ(game->CounterText()->GetText(), "7 / 7");
@@ -662,14 +657,14 @@ TEST_F(FishingBasket3DTest, TouchStageArithmetic)
     EXPECT_FLOAT_EQ(Core::Kid3DTouchStage::DistanceRayToPoint(ray, {3, 4, -10}), 5) << "behind counts too";
     Vec3 hit{1, 1, 1};
     EXPECT_FALSE(Core::Kid3DTouchStage::TryRaycastPlane(nullptr, {0, 0}, 0, hit));
-    ExpectVec(hit, {});
+    ExpectVecNear(hit, {});
     // The camera looks down: a plane above it is behind, the drag plane in front.
     EXPECT_FALSE(game->TryRaycastPlane({960, 540}, 20, hit));
-    ExpectVec(hit, {});
+    ExpectVecNear(hit, {});
     ASSERT_TRUE(game->TryRaycastPlane(ScreenOf(game, {1, 2.25f, -1}), 2.25f, hit));
-    ExpectVec(hit, {1, 2.25f, -1}, 1e-3f);
-    ExpectVec(FishingBasket3DGame::ClampDragPoint({-9, 7, 9}), {-5.8f, 2.25f, 3.2f});
-    ExpectVec(FishingBasket3DGame::ClampDragPoint({9, 0, -9}), {5.8f, 2.25f, -3.2f});
+    ExpectVecNear(hit, {1, 2.25f, -1}, 1e-3f);
+    ExpectVecNear(FishingBasket3DGame::ClampDragPoint({-9, 7, 9}), {-5.8f, 2.25f, 3.2f});
+    ExpectVecNear(FishingBasket3DGame::ClampDragPoint({9, 0, -9}), {5.8f, 2.25f, -3.2f});
 }
 
 TEST_F(FishingBasket3DTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)

@@ -5,6 +5,7 @@
 #include "Engine/Scene3D/MeshRenderer.h"
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
 #include "Tests/Support/RuntimeFixture.h"
+#include "Tests/Support/VecExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,14 @@ using namespace KidGameTavlo::Engine;
 using namespace KidGameTavlo::Games::ToySlide3D;
 using G = SlideGeometry;
 
+using KidGameTavlo::Tests::ExpectVecNear;
+
 namespace
 {
 const SlideShape kAll[] = {SlideShape::ClassicCurve, SlideShape::DoubleWave, SlideShape::SpiralCorkscrew,
                            SlideShape::VerticalLoop, SlideShape::WideSnakeS, SlideShape::TwinHelixSwirl,
                            SlideShape::MegaLoopWave};
 
-void ExpectVec(Vec3 a, Vec3 b, float tol = 1e-4f, const char* what = "")
-{
-    EXPECT_NEAR(a.x, b.x, tol) << what;
-    EXPECT_NEAR(a.y, b.y, tol) << what;
-    EXPECT_NEAR(a.z, b.z, tol) << what;
-}
 } // namespace
 
 TEST(SlideGeometry, CentreLinesAtHandWorkedPoints)
@@ -62,12 +59,12 @@ TEST(SlideGeometry, CentreLinesAtHandWorkedPoints)
         {static_cast<SlideShape>(-1), 0.24f, {-0.65f, 1.33f, -0.5f}},
     };
     for (const Case& c : cases)
-        ExpectVec(G::EvalSlidePoint(c.shape, c.t), c.want, 2e-4f, SlideShapeName(c.shape));
+        ExpectVecNear(G::EvalSlidePoint(c.shape, c.t), c.want, 2e-4f, SlideShapeName(c.shape));
     // The spirals' run-outs start where the turns end.
-    ExpectVec(G::EvalSlidePoint(SlideShape::SpiralCorkscrew, 0.7799f),
-              G::EvalSlidePoint(SlideShape::SpiralCorkscrew, 0.78f), 0.01f);
-    ExpectVec(G::EvalSlidePoint(SlideShape::TwinHelixSwirl, 0.8199f),
-              G::EvalSlidePoint(SlideShape::TwinHelixSwirl, 0.82f), 0.01f);
+    ExpectVecNear(G::EvalSlidePoint(SlideShape::SpiralCorkscrew, 0.7799f),
+                  G::EvalSlidePoint(SlideShape::SpiralCorkscrew, 0.78f), 0.01f);
+    ExpectVecNear(G::EvalSlidePoint(SlideShape::TwinHelixSwirl, 0.8199f),
+                  G::EvalSlidePoint(SlideShape::TwinHelixSwirl, 0.82f), 0.01f);
     for (SlideShape s : kAll)
     {
         EXPECT_EQ(G::EvalSlidePoint(s, -0.5f), G::EvalSlidePoint(s, 0)) << SlideShapeName(s);
@@ -88,19 +85,19 @@ TEST(SlideGeometry, FramesAreUnitAndUpFollowsTheLoop)
         }
     Vec3 p, f, u;
     G::EvalSlideFrame(SlideShape::VerticalLoop, 0.52f, p, f, u);
-    ExpectVec(u, {0, -1, 0}, 0.01f, "upside down at the loop top");
+    ExpectVecNear(u, {0, -1, 0}, 0.01f, "upside down at the loop top");
     EXPECT_LT(f.x, -0.9f) << "running right to left over the top";
     // At t = 1 the difference is one-sided: P(1) - P(0.992).
     G::EvalSlideFrame(SlideShape::ClassicCurve, 1, p, f, u);
     Vec3 want =
         (G::EvalSlidePoint(SlideShape::ClassicCurve, 1) - G::EvalSlidePoint(SlideShape::ClassicCurve, 0.992f))
             .Normalized();
-    ExpectVec(f, want, 1e-5f);
+    ExpectVecNear(f, want, 1e-5f);
     // Heading +x on a level stretch gives up = +y: the plain shapes' last stretch is close.
     EXPECT_GT(u.y, 0.95f);
-    ExpectVec(G::GetDeckCenter(SlideShape::TwinHelixSwirl), {-4.2f, 5.15f, 0});
-    ExpectVec(G::GetDeckCenter(SlideShape::MegaLoopWave), {-5.05f, 4.95f, 0});
-    ExpectVec(G::GetDeckCenter(SlideShape::WideSnakeS), {-4.95f, 4.08f, 0});
+    ExpectVecNear(G::GetDeckCenter(SlideShape::TwinHelixSwirl), {-4.2f, 5.15f, 0});
+    ExpectVecNear(G::GetDeckCenter(SlideShape::MegaLoopWave), {-5.05f, 4.95f, 0});
+    ExpectVecNear(G::GetDeckCenter(SlideShape::WideSnakeS), {-4.95f, 4.08f, 0});
 }
 
 class SlideMeshTest : public KidGameTavlo::Testing::RuntimeTest
@@ -141,9 +138,9 @@ TEST_F(SlideMeshTest, ChuteAndRailMeshesHaveTheirSizesAndFollowTheFrame)
     {
         Vec3 p, f, u;
         G::EvalSlideFrame(SlideShape::VerticalLoop, static_cast<float>(j) / 84, p, f, u);
-        ExpectVec(v[static_cast<size_t>(j * 12 + 3)], p - u * 0.04f, 1e-4f, "bottom");
+        ExpectVecNear(v[static_cast<size_t>(j * 12 + 3)], p - u * 0.04f, 1e-4f, "bottom");
         Vec3 mid = (v[static_cast<size_t>(j * 12)] + v[static_cast<size_t>(j * 12 + 6)]) * 0.5f;
-        ExpectVec(mid, p + u * 0.34f, 1e-4f, "lips");
+        ExpectVecNear(mid, p + u * 0.34f, 1e-4f, "lips");
         EXPECT_NEAR((v[static_cast<size_t>(j * 12)] - v[static_cast<size_t>(j * 12 + 6)]).Length(), 1.4f,
                     1e-4f);
     }
@@ -157,8 +154,8 @@ TEST_F(SlideMeshTest, ChuteAndRailMeshesHaveTheirSizesAndFollowTheFrame)
     Vec3 side = Vec3{fwd.z, 0, -fwd.x}.Normalized();
     Vec3 up = Vec3::Cross(fwd, side).Normalized();
     Vec3 right = Vec3::Cross(up, fwd).Normalized();
-    ExpectVec(classic->Vertices()[0], Vec3{-3.35f, 4.2f, 0} + right * -0.7f + up * 0.34f, 2e-4f,
-              "ring 0 point 0");
+    ExpectVecNear(classic->Vertices()[0], Vec3{-3.35f, 4.2f, 0} + right * -0.7f + up * 0.34f, 2e-4f,
+                  "ring 0 point 0");
     // Rails: pass 1 mirrors pass 0 across the chute's middle plane.
     auto rails = G::BuildSlideChuteMesh(stage, SlideShape::ClassicCurve, true);
     const auto& r = rails->Vertices();
@@ -212,25 +209,25 @@ TEST_F(SlideMeshTest, StructureByShapeKind)
     // ClassicCurve by hand: deck (-4.95, 4.08, 0), h = 2.04.
     Node* root = Node::Create("SlideLevel_0", stage.WorldRoot());
     G::BuildSlideStructure(stage, root, ToySlide3DGame::Levels()[0]);
-    ExpectVec(root->Find("Deck")->LocalPosition(), {-4.95f, 4.08f, 0});
-    ExpectVec(root->Find("Post_1")->LocalPosition(), {-3.5f, 2.04f, -0.92f});
-    ExpectVec(root->Find("Post_1")->LocalScale(), {0.28f, 2.1f, 0.28f});
-    ExpectVec(root->Find("Finial_2")->LocalPosition(), {-6.4f, 5.2f, 0.92f});
-    ExpectVec(root->Find("Ladder")->LocalPosition(), {-7.03f, 2.04f, 0});
-    ExpectVec(root->Find("Ladder")->LocalEulerAngles(), {0, 0, 344}, 1e-3f);
-    ExpectVec(root->Find("Ladder/Rung_0")->LocalPosition(), {0, -1.59f, 0});
-    ExpectVec(root->Find("Ladder/Rung_4")->LocalPosition(), {0, 1.69f, 0});
-    ExpectVec(root->Find("Ladder/Rung_2")->LocalEulerAngles(), {90, 0, 0}, 1e-3f);
-    ExpectVec(root->Find("Ladder/RailL")->LocalScale(), {0.16f, 2.29f, 0.16f});
+    ExpectVecNear(root->Find("Deck")->LocalPosition(), {-4.95f, 4.08f, 0});
+    ExpectVecNear(root->Find("Post_1")->LocalPosition(), {-3.5f, 2.04f, -0.92f});
+    ExpectVecNear(root->Find("Post_1")->LocalScale(), {0.28f, 2.1f, 0.28f});
+    ExpectVecNear(root->Find("Finial_2")->LocalPosition(), {-6.4f, 5.2f, 0.92f});
+    ExpectVecNear(root->Find("Ladder")->LocalPosition(), {-7.03f, 2.04f, 0});
+    ExpectVecNear(root->Find("Ladder")->LocalEulerAngles(), {0, 0, 344}, 1e-3f);
+    ExpectVecNear(root->Find("Ladder/Rung_0")->LocalPosition(), {0, -1.59f, 0});
+    ExpectVecNear(root->Find("Ladder/Rung_4")->LocalPosition(), {0, 1.69f, 0});
+    ExpectVecNear(root->Find("Ladder/Rung_2")->LocalEulerAngles(), {90, 0, 0}, 1e-3f);
+    ExpectVecNear(root->Find("Ladder/RailL")->LocalScale(), {0.16f, 2.29f, 0.16f});
     // MidSupport under P(0.48): x = -0.134, y = 2.6256 - 0.65 sin(0.48 pi), z = -0.75 sin(0.48 pi).
     float s = std::sin(0.48f * kPi), y = 2.6256f - 0.65f * s;
-    ExpectVec(root->Find("MidSupport")->LocalPosition(), {-0.134f, y / 2, -0.75f * s});
-    ExpectVec(root->Find("MidSupport")->LocalScale(), {0.28f, y / 2, 0.28f});
+    ExpectVecNear(root->Find("MidSupport")->LocalPosition(), {-0.134f, y / 2, -0.75f * s});
+    ExpectVecNear(root->Find("MidSupport")->LocalScale(), {0.28f, y / 2, 0.28f});
     Node* band = nullptr;
     Node* spiral = Node::Create("SlideLevel_1", stage.WorldRoot());
     G::BuildSlideStructure(stage, spiral, ToySlide3DGame::Levels()[1]);
     band = spiral->Find("PillarBand_3");
-    ExpectVec(band->LocalPosition(), {0, 0.65f + 3.15f, 0});
+    ExpectVecNear(band->LocalPosition(), {0, 0.65f + 3.15f, 0});
     EXPECT_EQ(band->GetComponent<MeshRenderer>()->SharedMaterial()->color(),
               ToySlide3DGame::Levels()[1].towerColor);
 }

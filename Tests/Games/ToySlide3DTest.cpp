@@ -15,6 +15,7 @@
 #include "Engine/Scene3D/Primitives.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
+#include "Tests/Support/VecExpect.h"
 
 #include <cmath>
 
@@ -28,13 +29,6 @@ using Games::ToySlide3D::ToySlide3DGame;
 
 namespace
 {
-void ExpectNear(Vec3 a, Vec3 b, float tol, const std::string& what)
-{
-    EXPECT_NEAR(a.x, b.x, tol) << what;
-    EXPECT_NEAR(a.y, b.y, tol) << what;
-    EXPECT_NEAR(a.z, b.z, tol) << what;
-}
-
 bool SameColor(Engine::Color a, Engine::Color b)
 {
     return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f && std::abs(a.b - b.b) < 1e-4f;
@@ -68,7 +62,7 @@ struct CameraState
         EXPECT_EQ(fov, o.fov);
         EXPECT_EQ(nearZ, o.nearZ);
         EXPECT_EQ(farZ, o.farZ);
-        ExpectNear(pos, o.pos, 1e-5f, "camera position");
+        ExpectVecNear(pos, o.pos, 1e-5f, "camera position");
         EXPECT_NEAR(std::abs(rot.x * o.rot.x + rot.y * o.rot.y + rot.z * o.rot.z + rot.w * o.rot.w), 1,
                     1e-5f);
         EXPECT_EQ(clear, o.clear);
@@ -157,12 +151,12 @@ TEST_F(ToySlide3DTest, TheStageIsBorrowedAndGivenBackExactly)
     EXPECT_FALSE(cam->orthographic);
     EXPECT_EQ(cam->fieldOfView, 42);
     EXPECT_EQ(cam->backgroundColor, ToySlide3DGame::Levels()[0].skyColor);
-    ExpectNear(cam->GetNode()->Position(), {0.4f, 6.4f, -15.2f}, 1e-5f, "plain camera");
+    ExpectVecNear(cam->GetNode()->Position(), {0.4f, 6.4f, -15.2f}, 1e-5f, "plain camera");
     ASSERT_NE(WorldRoot(), nullptr);
     EXPECT_NE(WorldRoot()->Find("SunKeyLight"), nullptr);
 
     game->LoadLevel(1); // the spiral: further back and higher
-    ExpectNear(cam->GetNode()->Position(), {0.4f, 6.9f, -16.8f}, 1e-5f, "spiral camera");
+    ExpectVecNear(cam->GetNode()->Position(), {0.4f, 6.9f, -16.8f}, 1e-5f, "spiral camera");
     EXPECT_EQ(cam->backgroundColor, ToySlide3DGame::Levels()[1].skyColor);
     game->LaunchNextToyForTest();
     rt->StepSeconds(0.7); // a ride with stars collected and bursts flying
@@ -251,7 +245,7 @@ TEST_F(ToySlide3DTest, SceneryStarsToysAndSlots)
             const auto& toy = *game->Toys()[static_cast<size_t>(i)];
             EXPECT_EQ(toy.root->Name(),
                       "Toy_" + std::to_string(i) + "_" + ToyKindName(spec.toys[static_cast<size_t>(i)]));
-            ExpectNear(toy.restPos, ToySlide3DGame::GetWaitingSlotPosition(spec.shape, i), 1e-6f, "slot");
+            ExpectVecNear(toy.restPos, ToySlide3DGame::GetWaitingSlotPosition(spec.shape, i), 1e-6f, "slot");
             EXPECT_FLOAT_EQ(toy.phase, 1.1f * static_cast<float>(i));
             EXPECT_NE(Testing::FindNamed(toy.visual.Get(), "EyeWhite"), nullptr);
         }
@@ -266,14 +260,14 @@ TEST_F(ToySlide3DTest, SceneryStarsToysAndSlots)
     EXPECT_FLOAT_EQ(s5.z, 0.35f);
     EXPECT_FLOAT_EQ(s4.y, deck.y + 0.54f);
     // Landing slots: the middle, then the ring; a total below 2 counts as 1.
-    ExpectNear(ToySlide3DGame::GetLandingSlotPosition(0, 6),
-               {4.85f + 0.35f * std::cos(0.4f), 0.68f, 0.82f * 0.35f * std::sin(0.4f)}, 1e-5f,
-               "first landing");
+    ExpectVecNear(ToySlide3DGame::GetLandingSlotPosition(0, 6),
+                  {4.85f + 0.35f * std::cos(0.4f), 0.68f, 0.82f * 0.35f * std::sin(0.4f)}, 1e-5f,
+                  "first landing");
     const float a = 2 * Engine::kPi + 0.4f;
-    ExpectNear(ToySlide3DGame::GetLandingSlotPosition(1, 1),
-               {4.85f + 1.15f * std::cos(a), 0.68f, 0.82f * 1.15f * std::sin(a)}, 1e-4f, "total 1");
-    ExpectNear(ToySlide3DGame::GetLandingSlotPosition(1, 0), ToySlide3DGame::GetLandingSlotPosition(1, 1),
-               1e-6f, "total 0");
+    ExpectVecNear(ToySlide3DGame::GetLandingSlotPosition(1, 1),
+                  {4.85f + 1.15f * std::cos(a), 0.68f, 0.82f * 1.15f * std::sin(a)}, 1e-4f, "total 1");
+    ExpectVecNear(ToySlide3DGame::GetLandingSlotPosition(1, 0), ToySlide3DGame::GetLandingSlotPosition(1, 1),
+                  1e-6f, "total 0");
     // The frog's accent is its green; a kind outside the table is a beach ball.
     game->LoadLevel(4);
     EXPECT_TRUE(SameColor(game->Toys()[0]->accentColor, {0.4f, 0.86f, 0.34f, 1}));
@@ -386,12 +380,12 @@ TEST_F(ToySlide3DTest, TwoQuickLaunchesLandInTheirOwnSlotsAndTheHudFollows)
     EXPECT_TRUE(game->Toys()[0]->sliding && game->Toys()[1]->sliding);
     // The queue hops forward: toy 2 comes to slot 0.
     rt->StepSeconds(0.4);
-    ExpectNear(game->Toys()[2]->restPos, ToySlide3DGame::GetWaitingSlotPosition(SlideShape::ClassicCurve, 0),
-               1e-6f, "queue");
+    ExpectVecNear(game->Toys()[2]->restPos,
+                  ToySlide3DGame::GetWaitingSlotPosition(SlideShape::ClassicCurve, 0), 1e-6f, "queue");
     ASSERT_TRUE(StepUntilLanded(game, 2));
     for (int i = 0; i < 2; ++i)
-        ExpectNear(game->Toys()[static_cast<size_t>(i)]->restPos,
-                   ToySlide3DGame::GetLandingSlotPosition(i, 4), 1e-6f, "landing slot");
+        ExpectVecNear(game->Toys()[static_cast<size_t>(i)]->restPos,
+                      ToySlide3DGame::GetLandingSlotPosition(i, 4), 1e-6f, "landing slot");
     EXPECT_EQ(game->CounterText()->GetText(), "2 / 4");
     // The last two: button and arrow go at the last launch, while the toys still ride.
     ASSERT_TRUE(rt->Tap(button));
@@ -454,7 +448,7 @@ TEST_F(ToySlide3DTest, ALongFrameStillLeavesFromTheChuteEnd)
     }
     EXPECT_TRUE(sawEnd);
     EXPECT_TRUE(game->Toys()[0]->landed);
-    ExpectNear(game->Toys()[0]->restPos, ToySlide3DGame::GetLandingSlotPosition(0, 5), 1e-6f, "landing");
+    ExpectVecNear(game->Toys()[0]->restPos, ToySlide3DGame::GetLandingSlotPosition(0, 5), 1e-6f, "landing");
 }
 
 TEST_F(ToySlide3DTest, SplashColoursStarsAndPitBalls)
@@ -514,9 +508,9 @@ TEST_F(ToySlide3DTest, SplashColoursStarsAndPitBalls)
     for (size_t i = 0; i < game->PoolBalls().size(); ++i)
     {
         const float a = 2.39996f * static_cast<float>(i), d = 1.68f * std::sqrt(static_cast<float>(i) / 24);
-        ExpectNear(game->PoolBalls()[i]->LocalPosition(),
-                   {d * std::cos(a), 0.28f + 0.08f * static_cast<float>(i % 2), 0.82f * d * std::sin(a)},
-                   1e-5f, "ball " + std::to_string(i));
+        ExpectVecNear(game->PoolBalls()[i]->LocalPosition(),
+                      {d * std::cos(a), 0.28f + 0.08f * static_cast<float>(i % 2), 0.82f * d * std::sin(a)},
+                      1e-5f, "ball " + std::to_string(i));
     }
 }
 
@@ -560,7 +554,7 @@ TEST_F(ToySlide3DTest, HintsAndTheAutomationHook)
     {
         const auto& toy = *game->Toys()[static_cast<size_t>(i)];
         EXPECT_TRUE(toy.landed && !toy.sliding);
-        ExpectNear(toy.restPos, ToySlide3DGame::GetLandingSlotPosition(i, 5), 1e-6f, "ring");
+        ExpectVecNear(toy.restPos, ToySlide3DGame::GetLandingSlotPosition(i, 5), 1e-6f, "ring");
     }
     EXPECT_TRUE(Chrome()->IsCelebrationVisible());
     EXPECT_TRUE(game->AutoCompleteCurrentLevelForTest()) << "already complete";

@@ -29,6 +29,15 @@ std::unique_ptr<GlRenderer> MakeRenderer(OffscreenGl& gl)
     return renderer;
 }
 
+// A new renderer (MakeRenderer) that rt draws with from now on; null when it does not start.
+GlRenderer* UseNewRenderer(Testing::Runtime& rt, OffscreenGl& gl)
+{
+    auto renderer = MakeRenderer(gl);
+    GlRenderer* r = renderer.get();
+    if (renderer) rt.SetRenderer(std::move(renderer));
+    return r;
+}
+
 // A raw image over the whole screen showing tex; returns it.
 RawImage* FullScreenRawImage(std::shared_ptr<Texture> tex)
 {
@@ -70,10 +79,8 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     Testing::Runtime rt(64, 64);
-    auto renderer = MakeRenderer(*gl);
-    ASSERT_NE(renderer, nullptr);
-    GlRenderer* r = renderer.get();
-    rt.SetRenderer(std::move(renderer));
+    GlRenderer* r = UseNewRenderer(rt, *gl);
+    ASSERT_NE(r, nullptr);
 
     auto tex = std::make_shared<Texture>(2, 2);
     tex->linearFilter = false;
@@ -200,10 +207,8 @@ TEST(GlRenderer, PassesJoinBeforeTheCanvasesWithTheirOwnDrawer)
         }
     };
     Testing::Runtime rt(64, 64);
-    auto renderer = MakeRenderer(*gl);
-    ASSERT_NE(renderer, nullptr);
-    GlRenderer* r = renderer.get();
-    rt.SetRenderer(std::move(renderer));
+    GlRenderer* r = UseNewRenderer(rt, *gl);
+    ASSERT_NE(r, nullptr);
     r->InsertPass(std::make_unique<Backdrop>(), CanvasPass::kName);
     r->SetDrawer<Backdrop>(std::make_unique<BackdropDrawer>());
     r->InsertPass(std::make_unique<Undrawable>(), CanvasPass::kName);
@@ -245,10 +250,8 @@ TEST(GlRenderer, StaticTexturesReleaseTheirPixelsAfterTheUpload)
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     Testing::Runtime rt(64, 64);
-    auto renderer = MakeRenderer(*gl);
-    ASSERT_NE(renderer, nullptr);
-    GlRenderer* r = renderer.get();
-    rt.SetRenderer(std::move(renderer));
+    GlRenderer* r = UseNewRenderer(rt, *gl);
+    ASSERT_NE(r, nullptr);
     auto atlas = SolidTexture(20, 200, 90);
     atlas->usage = TextureUsage::Static;
     auto painting = SolidTexture(200, 20, 20);

@@ -15,6 +15,7 @@
 #include "Engine/Scene3D/Primitives.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
+#include "Tests/Render/ReferenceImage.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
@@ -60,39 +61,8 @@ TEST(Screenshot3D, ShowcaseMatchesReference)
     RenderSettings::Reset();
     ASSERT_EQ(actual.width, 1920);
     ASSERT_EQ(actual.height, 1080);
-    const char* update = std::getenv("TAVLO_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1")
-    {
-        ASSERT_TRUE(WritePng(kReference, actual));
-        GTEST_SKIP() << "reference rewritten: " << kReference;
-    }
-    std::string actualPath =
-        (std::filesystem::temp_directory_path() / "tavlo_showcase_3d_actual.png").string();
-    PixelImage reference = ReadPng(kReference);
-    if (reference.Empty())
-    {
-        WritePng(actualPath, actual);
-        FAIL() << "no reference at " << kReference << "; this run is at " << actualPath;
-    }
-    ASSERT_EQ(reference.width, actual.width);
-    ASSERT_EQ(reference.height, actual.height);
-    size_t n = static_cast<size_t>(actual.width) * actual.height, differing = 0;
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c)
-        {
-            int d = std::abs(int(actual.rgba[i * 4 + c]) - int(reference.rgba[i * 4 + c]));
-            worst = std::max(worst, d);
-            sum += d;
-        }
-        if (worst > 24) ++differing;
-    }
-    double fraction = double(differing) / double(n), mean = sum / double(n * 3);
-    if (fraction > 0.005 || mean > 1.5) WritePng(actualPath, actual);
-    EXPECT_LE(fraction, 0.005) << "this run is at " << actualPath;
-    EXPECT_LE(mean, 1.5) << "this run is at " << actualPath;
+    KidGameTavlo::Tests::ExpectMatchesReference(actual, kReference, "tavlo_showcase_3d_actual.png");
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
 
     // Probes independent of the reference: the sky is the camera's clear colour
     // (0.56, 0.85, 1); the 2D panel is drawn over the 3D picture; the ground is green.

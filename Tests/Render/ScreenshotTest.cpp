@@ -14,7 +14,7 @@
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
 #include "Engine/Tour/Tour.h"
-#include "Tests/Render/ImageDifference.h"
+#include "Tests/Render/ReferenceImage.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
@@ -46,25 +46,7 @@ TEST(Screenshot, ShowcaseMatchesReference)
     ASSERT_EQ(actual.width, 1920);
     ASSERT_EQ(actual.height, 1080);
 
-    const char* update = std::getenv("TAVLO_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1")
-    {
-        ASSERT_TRUE(WritePng(kReference, actual));
-        GTEST_SKIP() << "reference rewritten: " << kReference;
-    }
-    std::string actualPath = (std::filesystem::temp_directory_path() / "tavlo_showcase_actual.png").string();
-    PixelImage reference = ReadPng(kReference);
-    if (reference.Empty())
-    {
-        WritePng(actualPath, actual);
-        FAIL() << "no reference at " << kReference << "; this run is at " << actualPath;
-    }
-    ASSERT_EQ(reference.width, actual.width);
-    ASSERT_EQ(reference.height, actual.height);
-    KidGameTavlo::Tests::ImageDifference d = KidGameTavlo::Tests::CompareImages(actual, reference);
-    if (d.differingFraction > 0.005 || d.meanAbs > 1.5) WritePng(actualPath, actual);
-    EXPECT_LE(d.differingFraction, 0.005) << "this run is at " << actualPath;
-    EXPECT_LE(d.meanAbs, 1.5) << "this run is at " << actualPath;
+    KidGameTavlo::Tests::ExpectMatchesReference(actual, kReference, "tavlo_showcase_actual.png");
 }
 
 // Pixels where the picture must be a known colour: the renderer's blending, order, masks

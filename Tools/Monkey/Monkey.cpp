@@ -296,6 +296,20 @@ bool CentreOf(Node* node, Vec2& at)
     return Engine::Testing::Runtime::ScreenPointOf(node, at);
 }
 
+// Why a tap on the home button named name under screen would miss it (empty: it would land):
+// the button is not there, or something else is on top of its centre.
+std::string HomeButtonUntappable(const Engine::EventSystem& events, Node* screen, const std::string& name)
+{
+    Node* home = FindActiveNamed(screen, name);
+    Vec2 at;
+    if (!home || !CentreOf(home, at)) return "the home button is missing";
+    Engine::Graphic* top = events.RaycastFirst(at);
+    if (!top || !top->GetNode()->IsChildOf(home))
+        return "something covers the home button: " +
+               (top ? top->GetNode()->Path() : std::string("nothing there"));
+    return "";
+}
+
 bool TakesInput(Node* node)
 {
     return node->GetComponentInParent<Engine::IPointerClickHandler>() ||
@@ -738,13 +752,7 @@ private:
             for (auto* piece : own->ActivePieces())
                 if (piece->IsDragging() || piece->IsAnimating())
                     return "piece " + piece->GetNode()->Name() + " is still moving";
-            Node* home = FindActiveNamed(own->GetNode(), "MenuButton");
-            Vec2 at;
-            if (!home || !CentreOf(home, at)) return "the home button is missing";
-            Engine::Graphic* top = events.RaycastFirst(at);
-            if (!top || !top->GetNode()->IsChildOf(home))
-                return "something covers the home button: " +
-                       (top ? top->GetNode()->Path() : std::string("nothing there"));
+            return HomeButtonUntappable(events, own->GetNode(), "MenuButton");
         }
         else if (Core::KidGameChrome* chrome = _app->ActiveChrome())
         {
@@ -763,13 +771,7 @@ private:
                 for (const auto& child : layer->GetNode()->Children())
                     if (child->IsAlive() && child->ActiveInHierarchy())
                         return "item " + child->Name() + " is still lifted on the drag layer";
-            Node* home = FindActiveNamed(_app->ActiveChromeNode(), "HomeBtn");
-            Vec2 at;
-            if (!home || !CentreOf(home, at)) return "the home button is missing";
-            Engine::Graphic* top = events.RaycastFirst(at);
-            if (!top || !top->GetNode()->IsChildOf(home))
-                return "something covers the home button: " +
-                       (top ? top->GetNode()->Path() : std::string("nothing there"));
+            return HomeButtonUntappable(events, _app->ActiveChromeNode(), "HomeBtn");
         }
         return "";
     }

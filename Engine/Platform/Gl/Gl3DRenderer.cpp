@@ -226,52 +226,6 @@ struct GpuVertex
     uint8_t color[4];
 };
 
-GLuint CompileStage(GLenum type, const std::string& source)
-{
-    GLuint shader = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(shader, 1, &src, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok)
-    {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        LogError(kTag, std::string("3D shader does not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const std::string& version, const char* vs, const char* fs)
-{
-    GLuint v = CompileStage(GL_VERTEX_SHADER, version + vs);
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, version + fs);
-    if (!v || !f)
-    {
-        if (v) glDeleteShader(v);
-        if (f) glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok)
-    {
-        LogError(kTag, "3D shader program does not link");
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 uint8_t ToByte(float v)
 {
     return static_cast<uint8_t>(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255));
@@ -318,7 +272,7 @@ Gl3DPass::~Gl3DPass()
 
 bool Gl3DPass::Init(GlDialect dialect)
 {
-    std::string version = dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
+    std::string version = GlVersionLine(dialect);
     std::string name = CurrentGlRendererName();
     _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
     // A GPU filters four compare taps in hardware; a software rasteriser reads nine texels.
@@ -327,7 +281,8 @@ bool Gl3DPass::Init(GlDialect dialect)
     {
         LitProgram& p = _lit[shadowed];
         std::string variant = version + (shadowed ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n");
-        p.id = Link(variant, kLitVertex, kLitFragment);
+        p.id = CompileGlProgram(variant, kLitVertex, kLitFragment, shadowed ? "3D lit (shadowed)" : "3D lit",
+                                kTag);
         if (!p.id) return false;
         auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
         auto& u = p.u;
@@ -351,7 +306,7 @@ bool Gl3DPass::Init(GlDialect dialect)
         if (u.shadowMap >= 0) glUniform1i(u.shadowMap, 2); // the shadow map always sits on texture unit 2
         glUseProgram(0);
     }
-    _depth = Link(version, kDepthVertex, kDepthFragment);
+    _depth = CompileGlProgram(version, kDepthVertex, kDepthFragment, "3D depth", kTag);
     if (!_depth) return false;
     _uDepthModel = glGetUniformLocation(_depth, "uModel");
     _uDepthLightViewProj = glGetUniformLocation(_depth, "uLightViewProj");

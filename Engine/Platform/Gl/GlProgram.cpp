@@ -10,7 +10,7 @@ namespace KidGameTavlo::Engine
 {
 namespace
 {
-GLuint Compile(GLenum type, const std::string& source, const char* name)
+GLuint Compile(GLenum type, const std::string& source, const char* name, const char* logTag)
 {
     GLuint shader = glCreateShader(type);
     const char* src = source.c_str();
@@ -20,9 +20,9 @@ GLuint Compile(GLenum type, const std::string& source, const char* name)
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok)
     {
-        char log[1024] = {};
+        char log[2048] = {};
         glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-        LogError("Render", std::string("shader of ") + name + " does not compile: " + log);
+        LogError(logTag, std::string("shader of ") + name + " does not compile: " + log);
         glDeleteShader(shader);
         return 0;
     }
@@ -30,12 +30,22 @@ GLuint Compile(GLenum type, const std::string& source, const char* name)
 }
 } // namespace
 
+const char* GlVersionLine(GlDialect dialect)
+{
+    return dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
+}
+
 uint32_t CompileGlProgram(GlDialect dialect, const char* vertexBody, const char* fragmentBody,
                           const char* name)
 {
-    std::string version = dialect == GlDialect::Gles3 ? "#version 300 es\n" : "#version 330 core\n";
-    GLuint vs = Compile(GL_VERTEX_SHADER, version + vertexBody, name);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, version + fragmentBody, name);
+    return CompileGlProgram(GlVersionLine(dialect), vertexBody, fragmentBody, name, "Render");
+}
+
+uint32_t CompileGlProgram(const std::string& prelude, const char* vertexBody, const char* fragmentBody,
+                          const char* name, const char* logTag)
+{
+    GLuint vs = Compile(GL_VERTEX_SHADER, prelude + vertexBody, name, logTag);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, prelude + fragmentBody, name, logTag);
     if (!vs || !fs)
     {
         if (vs) glDeleteShader(vs);
@@ -52,7 +62,7 @@ uint32_t CompileGlProgram(GlDialect dialect, const char* vertexBody, const char*
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok)
     {
-        LogError("Render", std::string("shader program ") + name + " does not link");
+        LogError(logTag, std::string("shader program ") + name + " does not link");
         glDeleteProgram(program);
         return 0;
     }
