@@ -359,8 +359,11 @@ bool Gl3DPass::Init(GlDialect dialect)
     // The shadow map: a depth texture read through a comparing, bilinear sampler.
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+    // A token size until a frame has something in view: the full map is 16 MiB of memory with
+    // a software rasteriser, and the 2D screens never read it (EnsureShadowMapStorage).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kTokenShadowMapSize, kTokenShadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    _shadowStorage = kTokenShadowMapSize;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -397,13 +400,20 @@ bool Gl3DPass::Init(GlDialect dialect)
 void Gl3DPass::SetShadowMapSize(int size)
 {
     size = std::clamp(size, 16, 4096);
-    if (!_ready || size == _shadowSize) return;
+    if (size == _shadowSize) return;
     _shadowSize = size;
-    _shadowValid = false;
+    _shadowValid = false; // the storage follows at the next frame that draws the map
+}
+
+void Gl3DPass::EnsureShadowMapStorage()
+{
+    if (_shadowStorage == _shadowSize) return;
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
+    _shadowStorage = _shadowSize;
+    _shadowValid = false;
 }
 
 int Gl3DPass::GeneratedGpuMeshCount() const
@@ -840,6 +850,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     }
     if (!EnsureTargets(f.width, f.height, targetFbo)) return false;
 
+    EnsureShadowMapStorage();
     DrawShadowMap(f);
     DrawScene(f);
 

@@ -3,7 +3,8 @@
 // half, Engine/Render/Render3D.h) in three steps:
 //
 //   1. Shadow map: every caster's depth from the key light into a depth texture
-//      (kShadowMapSize square by default, 24-bit, compare mode on) with a slope-scaled
+//      (kShadowMapSize square by default, 24-bit, compare mode on; its storage is made at the
+//      first frame with something in view, so 2D screens never hold it) with a slope-scaled
 //      polygon offset; closed primitives with their faces towards the light only (the same
 //      depth as both sides), generated meshes two-sided. Drawn again only when a caster, a
 //      caster's mesh or the light's projection changed (a still scene reuses it).
@@ -69,7 +70,8 @@ public:
     // GPU copies of generated meshes (the built-in primitives not counted).
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
-    // Reallocates the shadow map (16 to 4096 texels square).
+    // The shadow map's size (16 to 4096 texels square); reallocated at the next frame that
+    // draws it.
     void SetShadowMapSize(int size);
     int ShadowMapSize() const { return _shadowSize; }
     // Samples of the scene target (1 when multisampling is not available).
@@ -104,6 +106,8 @@ private:
     // True when the shadow map already holds f's casters under f's light projection;
     // otherwise records them as what the map is about to hold.
     bool ShadowMapCurrent(const Frame3D& f);
+    // Gives the shadow map _shadowSize texels square of storage when it has another size.
+    void EnsureShadowMapStorage();
     void DrawShadowMap(const Frame3D& f);
     void DrawScene(const Frame3D& f);
 
@@ -123,7 +127,9 @@ private:
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0,
              _shadowNearest = 0; // the last: a comparing sampler without a filter
+    static constexpr int kTokenShadowMapSize = 16;
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
+    int _shadowStorage = 0; // the size the shadow texture has storage for
     int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0;
     int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
     uint32_t _drawFbo = kNoTarget, _targetFbo = 0; // where the scene is drawn, for which caller's target
