@@ -3,8 +3,7 @@
 // half, Engine/Render/Render3D.h) in three steps:
 //
 //   1. Shadow map: every caster's depth from the key light into a depth texture
-//      (kShadowMapSize square by default, 24-bit, compare mode on; its storage is made at the
-//      first frame with something in view, so 2D screens never hold it) with a slope-scaled
+//      (kShadowMapSize square by default, 24-bit, compare mode on) with a slope-scaled
 //      polygon offset; closed primitives with their faces towards the light only (the same
 //      depth as both sides), generated meshes two-sided. Drawn again only when a caster, a
 //      caster's mesh or the light's projection changed (a still scene reuses it).
@@ -21,6 +20,10 @@
 //      that shares the caller's colour buffer and adds a depth buffer: no copy, and the
 //      canvases' draws follow in the same stream. With multisampling (a GPU) into the pass's
 //      own multisampled target, resolved into the caller's framebuffer by a blit.
+//
+// Nothing of this is made before the first frame with something in view (Init only takes the
+// dialect): the 2D screens just clear, and with a software rasteriser the shadow map alone is
+// 16 MiB of memory.
 //
 // GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
 // queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
@@ -49,13 +52,14 @@ public:
     Gl3DPass(const Gl3DPass&) = delete;
     Gl3DPass& operator=(const Gl3DPass&) = delete;
 
-    // Compiles the programs in the current context; false (one log line) when it cannot.
+    // Takes the context's dialect; the programs and the shadow map are made at the first
+    // frame with something in view.
     bool Init(GlDialect dialect);
     // Draws the frame that cpu built (Render3D::Build, this frame) into targetFbo (width x
-    // height of the world's screen). False, having drawn nothing, when the pass is not
-    // ready. Leaves the GL state as the 2D pass expects it: target bound, full viewport,
-    // depth test, culling and blending off, texture unit 0 active. Hands its shadow-map size
-    // to cpu, for the shadow box of the frames that follow.
+    // height of the world's screen). False, having drawn nothing, when the pass has no
+    // context (Init not called) or its programs cannot be made in it (one log line, once). Leaves the GL
+    // state as the 2D pass expects it: target bound, full viewport, depth test, culling and blending off,
+    // texture unit 0 active. Hands its shadow-map size to cpu, for the shadow box of the frames that follow.
     bool Draw(Render3D& cpu, uint32_t targetFbo);
 
     int LastDrawCalls() const { return _drawCalls; }
@@ -95,6 +99,10 @@ private:
         Mat4 model;
     };
     static constexpr uint32_t kNoTarget = 0xffffffffu;
+    // Makes the programs and the shadow map's texture, sampler and framebuffer (once; a
+    // failure is kept, and logged by Build).
+    bool EnsureBuilt();
+    bool Build();
     const GpuMesh* Upload(const Mesh& mesh);
     void DeleteMesh(GpuMesh& m);
     void DrainReleased();
@@ -127,7 +135,6 @@ private:
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0,
              _shadowNearest = 0; // the last: a comparing sampler without a filter
-    static constexpr int kTokenShadowMapSize = 16;
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
     int _shadowStorage = 0; // the size the shadow texture has storage for
     int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0;
@@ -137,7 +144,10 @@ private:
     std::vector<CasterKey> _shadowKey;
     Mat4 _shadowViewProj;
     bool _shadowValid = false;
-    bool _ready = false;
+    GlDialect _dialect = GlDialect::Gles3;
+    bool _initialized = false; // Init was called: a context to draw in
+    bool _ready = false;       // Build made the programs and the shadow map
+    bool _buildFailed = false;
     int _uDepthModel = -1, _uDepthLightViewProj = -1;
 
     friend void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids);
