@@ -12,7 +12,7 @@ void UseSeparateMappingsForLargeBlocks()
     // Setting either value turns glibc's moving thresholds off; both are set so neither
     // keeps its default.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kLargeBlockBytes));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimBytes));
 #endif
 }
 } // namespace KidGameTavlo::Engine

@@ -7,10 +7,11 @@
 // it stays there, above all in the heaps of the worker threads that decoded it, which are
 // never trimmed below their top. A still menu then holds tens of megabytes of free heap.
 // UseSeparateMappingsForLargeBlocks fixes the threshold: every block of kLargeBlockBytes or
-// more is a mapping of its own, handed back to the system when it is freed, and heaps trim
-// their free top beyond the same size. Smaller blocks (nodes, vertices, glyph rows) behave as
-// before. Call it once, first thing in main, before any thread starts. Elsewhere than glibc
-// it does nothing.
+// more is a mapping of its own, handed back to the system when it is freed. Heaps trim a free
+// top beyond kTrimBytes: a frame allocates and frees about a megabyte of vertices and GL
+// commands, and a lower figure would hand those pages back and fault them in again every
+// frame. Smaller blocks (nodes, vertices, glyph rows) behave as before. Call it once, first
+// thing in main, before any thread starts. Elsewhere than glibc it does nothing.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 namespace KidGameTavlo::Engine
 {
 inline constexpr size_t kLargeBlockBytes = size_t(1) << 20;
+inline constexpr size_t kTrimBytes = size_t(8) << 20;
 
 void UseSeparateMappingsForLargeBlocks();
 } // namespace KidGameTavlo::Engine
