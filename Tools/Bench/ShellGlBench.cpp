@@ -17,8 +17,9 @@
 //                                   (as in the game): what a tap waits for (atlases decoded and
 //                                   uploaded, the screen built and drawn). Screens: 0 the
 //                                   Connect the Dots level grid (thumbnails from five atlases),
-//                                   1 Colour Sort, 2 Bubble Pop. TAVLO_BENCH_RESOURCES=DIR
-//                                   loads another baked folder (another atlas layout)
+//                                   1 Colour Sort, 2 Bubble Pop
+//   TAVLO_BENCH_RESOURCES=DIR       the shells of these benchmarks load another baked folder
+//                                   (to compare atlas layouts)
 //   BM_ShellGl_RssAfterBoot         resident memory (MiB, counter rss_mib) of this process
 //                                   once the menu is drawn by the GL renderer, the atlases
 //                                   uploaded (what is left of their CPU copies included), and
@@ -88,10 +89,13 @@ void BM_Shell_StartupOffscreenGl(benchmark::State& state)
 }
 BENCHMARK(BM_Shell_StartupOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Empties the caches before a shell boots, so that its atlases are its own.
+// Empties the caches before a shell boots, so that its atlases are its own; the baked folder
+// is TAVLO_BENCH_RESOURCES when set (another atlas layout), else the one beside the binary.
 const char* Fresh(const char* tag)
 {
     DropCaches();
+    const char* dir = std::getenv("TAVLO_BENCH_RESOURCES");
+    Engine::Resources::SetRoot(dir ? dir : "");
     return tag;
 }
 
@@ -100,8 +104,7 @@ const char* Fresh(const char* tag)
 // BM_ShellGl_OpenScreen turns background decoding on again once the menu is drawn.
 const char* FreshWithTheMenuAtlasesOnly(const char* tag)
 {
-    DropCaches();
-    if (const char* dir = std::getenv("TAVLO_BENCH_RESOURCES"); dir && *dir) Engine::Resources::SetRoot(dir);
+    Fresh(tag);
     Engine::Resources::SetBackgroundDecoding(false);
     return tag;
 }
