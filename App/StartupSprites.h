@@ -5,7 +5,10 @@
 // The list only saves time: a picture of the first screen missing here still loads (its
 // atlas then decodes when the menu asks for it, with every other atlas not loaded yet), and
 // a name here that the menu does not use costs one atlas decoded early.
-// Tests/App/StartupSpritesTest.cpp holds the list to what the menu really loads.
+// The sprite manifest's "firstScreen" list (Content/sprites.json) names the same pictures:
+// the baker packs them on an atlas of their own, so the menu decodes, uploads and holds that
+// one small atlas only. Tests/App/StartupSpritesTest.cpp holds the list to what the menu
+// really loads, and to that one atlas.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "Core/MenuTourShots.h"
 #include "Core/ParentalGateTourShots.h"
 #include "Core/ShellTourShots.h"
+#include "Engine/Base/Allocator.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Persistence/DataFolder.h"
@@ -183,6 +184,7 @@ int RunGame(const App::CommandLine& cl)
 
 int main(int argc, char** argv)
 {
+    UseSeparateMappingsForLargeBlocks();
     try
     {
         std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,6 +5,7 @@
 #include "Engine/Base/Log.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace KidGameTavlo::Engine
 {
@@ -15,9 +16,9 @@ Texture::Texture(int width, int height, std::string name)
 }
 
 Texture::Texture(const Texture& other)
-    : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage), _width(other._width),
-      _height(other._height), _name(other._name), _pixels(other._pixels), _released(other._released),
-      _historyStart(Version())
+    : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage),
+      premultiplied(other.premultiplied), _width(other._width), _height(other._height), _name(other._name),
+      _pixels(other._pixels), _released(other._released), _historyStart(Version())
 {
     if (_released)
         LogWarning("Render", "copy of texture '" + _name + "' made after its pixels were released");
@@ -29,6 +30,7 @@ Texture& Texture::operator=(const Texture& other)
     {
         linearFilter = other.linearFilter;
         usage = other.usage;
+        premultiplied = other.premultiplied;
         _width = other._width;
         _height = other._height;
         _name = other._name;
@@ -135,5 +137,26 @@ RowRange Texture::DirtyRowsSince(uint64_t since) const
                        ? c.rows
                        : RowRange{std::min(rows.begin, c.rows.begin), std::max(rows.end, c.rows.end)};
     return rows;
+}
+
+void PremultiplyAlpha(const uint8_t* src, uint8_t* dst, size_t bytes)
+{
+    for (size_t i = 0; i + 3 < bytes; i += 4)
+    {
+        const unsigned a = src[i + 3];
+        if (a == 255)
+        {
+            if (dst != src) std::memcpy(dst + i, src + i, 4);
+        }
+        else if (a == 0)
+            std::memset(dst + i, 0, 4);
+        else
+        {
+            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
+    }
 }
 } // namespace KidGameTavlo::Engine

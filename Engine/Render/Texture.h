@@ -71,6 +71,10 @@ public:
 
     bool linearFilter = true;
     TextureUsage usage = TextureUsage::Dynamic;
+    // The pixels hold premultiplied alpha already (a sprite atlas, premultiplied by the worker
+    // thread that decoded it): back ends upload them as they are, with no pass of their own
+    // on the main thread. False for everything a writer draws into.
+    bool premultiplied = false;
 
 private:
     // Row bands of the latest changes, oldest first, each with the version it made (a frame
@@ -92,6 +96,11 @@ private:
     std::vector<Change> _changes;
     uint64_t _historyStart = 1;
 };
+
+// Straight alpha in, premultiplied out (rgb * a / 255, rounded); bytes is a multiple of 4, and
+// src and dst may be the same. Most pixels of sprite atlases are fully opaque or fully clear
+// and are copied as they are.
+void PremultiplyAlpha(const uint8_t* src, uint8_t* dst, size_t bytes);
 
 // A rectangle of a texture (usually an atlas) with a pivot and nine-slice borders.
 struct Sprite

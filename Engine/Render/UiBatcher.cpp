@@ -503,9 +503,10 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
     const Texture* glyphs = mesh.isText ? tex : nullptr;
     if (!_batches.empty())
     {
+        // A batch samples sprites or glyphs, never both (see UiBatcher.h, step 5).
         DrawBatch& last = _batches.back();
-        bool spriteFits = !sprite || !last.texture || last.texture == sprite;
-        bool glyphsFit = !glyphs || !last.glyphTexture || last.glyphTexture == glyphs;
+        bool spriteFits = !sprite || (!last.glyphTexture && (!last.texture || last.texture == sprite));
+        bool glyphsFit = !glyphs || (!last.texture && (!last.glyphTexture || last.glyphTexture == glyphs));
         if (spriteFits && glyphsFit && last.clipped == item.clipped &&
             (!item.clipped || last.scissor == scissor))
         {

@@ -18,12 +18,17 @@
 //      WorldClipRect, axis-aligned; a rotated mask clips to its bounding box); the mask's
 //      own graphic is not clipped. The clip becomes a scissor rectangle; an empty clip
 //      skips the graphic.
-//   5. Consecutive graphics share one batch while the clip stays the same and they fit its
-//      two texture slots: one for sprites and raw images, one for a glyph atlas. Text
-//      vertices carry u + kGlyphUvOffset so the shader samples the glyph slot; a graphic
-//      without a texture (plain rectangles, custom meshes) carries u = kPlainUv and draws
-//      its vertex colour without sampling, so it fits any batch. A typical screen that
-//      alternates panels and labels is then a handful of draw calls.
+//   5. Consecutive graphics share one batch while the clip stays the same and they draw
+//      from the same texture: sprites and raw images from one in the sprite slot, text from
+//      one glyph atlas in the glyph slot. Text vertices carry u + kGlyphUvOffset so the
+//      shader samples the glyph slot; a graphic without a texture (plain rectangles, custom
+//      meshes) carries u = kPlainUv and draws its vertex colour without sampling, so it
+//      fits any batch. Sprites and text never share a batch: a software rasteriser runs
+//      both sides of the shader's branch for every fragment, so a batch with an atlas in
+//      each slot samples two large textures everywhere, where one with the 1 x 1 white
+//      texture in the unused slot samples one (measured on llvmpipe, Tools/Bench
+//      BM_ShellGl_Frame: the menu drawn as 3 mixed batches took 10.8 ms a frame, as 43
+//      batches of one kind 6.7 ms). A screen is then a few dozen draw calls.
 //   6. Occlusion: where a graphic's mesh hides what is below (HiddenUnder of its covers,
 //      MeshClip.h; only for an upright node, cut to its clip), the parts of graphics drawn
 //      before it are cut out of their triangles, so the backdrop under the cards is not

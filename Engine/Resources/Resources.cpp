@@ -255,7 +255,11 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     }
     out.texture = std::make_shared<Texture>(w, h, name);
     out.texture->usage = TextureUsage::Static; // sprite atlases are written once
-    std::memcpy(out.texture->Pixels().data(), pixels, static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    // Premultiplied here, on the decoding thread, rather than by the back end at upload on
+    // the main thread (where a whole atlas costs a frame).
+    PremultiplyAlpha(pixels, out.texture->Pixels().data(),
+                     static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    out.texture->premultiplied = true;
     stbi_image_free(pixels);
     return out;
 }
@@ -323,6 +327,7 @@ void FillPlaceholder(Texture& placeholder, Texture& atlas)
                         static_cast<size_t>(w) * 4);
     }
     placeholder.usage = TextureUsage::Static;
+    placeholder.premultiplied = atlas.premultiplied;
     placeholder.MarkDirty();
 }
 

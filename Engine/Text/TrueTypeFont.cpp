@@ -31,7 +31,7 @@ namespace KidGameTavlo::Engine
 namespace
 {
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasStartHeight = 1024;
+constexpr int kAtlasStartHeight = 256;
 constexpr int kAtlasMaxHeight = 4096;
 constexpr int kPadding = 1;        // transparent pixels between glyphs, so filtering never bleeds
 constexpr int kMaxPixelSize = 512; // larger texts draw at this size (a glyph must fit the atlas)

@@ -1,5 +1,5 @@
 // The start-up sprite list against the real start-up: booting the main menu on the baked
-// resources decodes no atlas beyond those the list prefetched.
+// resources decodes no atlas beyond those the list prefetched, and that is one atlas.
 #include "App/StartupSprites.h"
 #include "Core/KidScenes.h"
 #include "Engine/Resources/Resources.h"
@@ -46,4 +46,8 @@ TEST_F(StartupSpritesTest, TheMenuNeedsNoAtlasBeyondTheList)
         << "the menu drew from an atlas that App/StartupSprites.cpp does not name";
     for (const std::string& name : KidGameTavlo::App::StartupSpriteNames())
         EXPECT_TRUE(Resources::HasSprite(name)) << name;
+    // The baker packs the manifest's "firstScreen" list on an atlas of its own: the list here
+    // and that one name the same pictures, or the menu decodes and holds more atlases.
+    EXPECT_EQ(Resources::AtlasFilesOf(KidGameTavlo::App::StartupSpriteNames()),
+              std::vector<std::string>{"Sprites/atlas_0.png"});
 }

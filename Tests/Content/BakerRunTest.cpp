@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -156,6 +158,26 @@ TEST_F(BakerRun, AContentFaultStopsTheBakeNamingTheKey)
         EXPECT_NE(run.output.find(f.message), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(_dir / "out/stamp")) << "a failed bake must not look finished";
     }
+}
+
+TEST_F(BakerRun, FirstScreenSpritesGetAnAtlasOfTheirOwn)
+{
+    const std::string sprites = R"("sprites": [{"key": "ui_circle", "draw": "circle"},
+        {"key": "ui_rounded_rect", "draw": "rounded_rect"}, {"key": "ui_icon_home", "draw": "icon_home"}])";
+    WriteFile(_dir / "content/sprites.json", R"({"firstScreen": ["ui_icon_home"], )" + sprites + "}");
+    BakeResult run = Bake("out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto table = nlohmann::json::parse(ReadFile(_dir / "out/Resources/Sprites/sprites.json"));
+    EXPECT_EQ(table["sprites"]["ui_icon_home"]["atlas"], 0);
+    EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 1) << "small enough to share, kept apart";
+    EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
+
+    WriteFile(_dir / "content/sprites.json", R"({"firstScreen": ["ui_icon_hom"], )" + sprites + "}");
+    run = Bake("out");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("the first screen's list names \"ui_icon_hom\", which is no sprite"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST_F(BakerRun, ScoreAndPageFaultsNameTheFile)

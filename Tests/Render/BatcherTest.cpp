@@ -102,9 +102,10 @@ TEST_F(Fixture, TextureChangesSplitBatchesInTreeOrderAndPlainColourJoinsAny)
     EXPECT_GE(batcher.Vertices()[4].u, 0.0f);
 }
 
-// Panels and their labels alternate on every screen: sprites and glyphs have a texture
-// slot each, so they share one draw call until a second sprite texture comes along.
-TEST_F(Fixture, LabelsOnPanelsShareTheBatch)
+// Panels and their labels alternate on every screen. A batch draws sprites or text, never
+// both (a software rasteriser would sample both atlases for every fragment of it); a plain
+// rectangle joins either kind.
+TEST_F(Fixture, LabelsAndPanelsDrawInBatchesOfTheirOwnKind)
 {
     Node* c = MakeCanvas("C", 0);
     for (int i = 0; i < 4; ++i)
@@ -116,13 +117,20 @@ TEST_F(Fixture, LabelsOnPanelsShareTheBatch)
         t->SetFont(FontLibrary::BuiltinFont());
         t->SetText("Bé " + std::to_string(i));
     }
+    MakeImage(c, "Plain", {0, 50}, {8, 8}, nullptr);
     MakeImage(c, "Other", {0, 100}, {8, 8}, other);
     Build();
-    ASSERT_EQ(batcher.Batches().size(), 2u);
-    const DrawBatch& b = batcher.Batches()[0];
-    EXPECT_EQ(b.texture, atlas.get());
-    ASSERT_NE(b.glyphTexture, nullptr);
-    EXPECT_EQ(batcher.Batches()[1].texture, other.get());
+    // panel, label, panel, label, ... (the plain rectangle joins the last label), other
+    ASSERT_EQ(batcher.Batches().size(), 9u);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        const DrawBatch& b = batcher.Batches()[i];
+        const bool label = i % 2 == 1;
+        EXPECT_EQ(b.texture, label ? nullptr : atlas.get()) << i;
+        EXPECT_EQ(b.glyphTexture != nullptr, label) << i;
+    }
+    EXPECT_EQ(batcher.Batches()[7].indexCount, 3u * 6u + 6u) << "three glyphs and the plain rectangle";
+    EXPECT_EQ(batcher.Batches()[8].texture, other.get());
     // Text vertices point into the glyph slot.
     int glyphVertices = 0;
     for (const auto& v : batcher.Vertices())

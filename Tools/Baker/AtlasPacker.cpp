@@ -24,22 +24,10 @@ struct Page
     std::vector<size_t> members;
     std::vector<std::array<int, 2>> at; // top-left of each member's padded cell
 };
-} // namespace
 
-AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::string& spritesDir)
+// Packs the sprites `pending` onto new pages, as many as they need.
+void PackGroup(const std::vector<BakedSprite>& sprites, std::vector<size_t> pending, std::vector<Page>& pages)
 {
-    namespace fs = std::filesystem;
-    fs::create_directories(spritesDir);
-    std::vector<size_t> pending(sprites.size());
-    for (size_t i = 0; i < sprites.size(); ++i)
-    {
-        pending[i] = i;
-        const Image& img = sprites[i].image;
-        if (img.w + 2 * kPad > kMaxSize || img.h + 2 * kPad > kMaxSize)
-            throw BakeError("sprite \"" + sprites[i].key + "\" is larger than an atlas (" +
-                            std::to_string(img.w) + " x " + std::to_string(img.h) + ")");
-    }
-    std::vector<Page> pages;
     while (!pending.empty())
     {
         std::vector<stbrp_rect> rects(pending.size());
@@ -75,6 +63,35 @@ AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::stri
         pages.push_back(std::move(page));
         pending = std::move(rest);
     }
+}
+} // namespace
+
+AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::string& spritesDir,
+                        const std::vector<std::string>& firstScreen)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(spritesDir);
+    std::vector<bool> first(sprites.size(), false);
+    for (const std::string& key : firstScreen)
+    {
+        auto it =
+            std::find_if(sprites.begin(), sprites.end(), [&](const BakedSprite& s) { return s.key == key; });
+        if (it == sprites.end())
+            throw BakeError("the first screen's list names \"" + key + "\", which is no sprite");
+        first[static_cast<size_t>(it - sprites.begin())] = true;
+    }
+    std::vector<size_t> firstGroup, rest;
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        (first[i] ? firstGroup : rest).push_back(i);
+        const Image& img = sprites[i].image;
+        if (img.w + 2 * kPad > kMaxSize || img.h + 2 * kPad > kMaxSize)
+            throw BakeError("sprite \"" + sprites[i].key + "\" is larger than an atlas (" +
+                            std::to_string(img.w) + " x " + std::to_string(img.h) + ")");
+    }
+    std::vector<Page> pages;
+    PackGroup(sprites, std::move(firstGroup), pages);
+    PackGroup(sprites, std::move(rest), pages);
 
     nlohmann::json doc;
     doc["version"] = 1;

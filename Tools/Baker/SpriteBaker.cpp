@@ -617,4 +617,23 @@ std::vector<BakedSprite> BakeSprites(const SpriteSources& sources)
     Baker baker(sources);
     return baker.Run();
 }
+
+std::vector<std::string> FirstScreenKeys(const std::string& manifestPath)
+{
+    std::ifstream in(manifestPath);
+    if (!in) throw BakeError("cannot open the sprite manifest " + manifestPath);
+    Json doc = Json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) throw BakeError(manifestPath + " is not a JSON object");
+    std::vector<std::string> keys;
+    if (!doc.contains("firstScreen")) return keys;
+    if (!doc["firstScreen"].is_array())
+        throw BakeError(manifestPath + ": \"firstScreen\" is not a list of sprite keys");
+    for (const Json& k : doc["firstScreen"])
+    {
+        if (!k.is_string())
+            throw BakeError(manifestPath + ": \"firstScreen\" holds something that is no key");
+        keys.push_back(k.get<std::string>());
+    }
+    return keys;
+}
 } // namespace KidGameTavlo::Baker

@@ -27,6 +27,9 @@
 // "ribbon" of points, a "text" or a "glow", placed with "at", "h", "rot", "flip", "alpha",
 // "tint", "shadow", "silhouette", "recolor" or "cover".
 //
+// Beside "sprites", the manifest's "firstScreen" lists the keys the first screen (the main
+// menu) draws; they are packed on atlases of their own (see FirstScreenKeys).
+//
 // All positions are fractions of the picture, y from the top. A key without a source, an
 // unknown key in "from", a missing emoji file or a cycle stops the bake with a message that
 // names the key.
@@ -59,4 +62,7 @@ struct SpriteSources
 
 // The sprites in manifest (authoring) order.
 std::vector<BakedSprite> BakeSprites(const SpriteSources& sources);
+// The manifest's "firstScreen" list: the keys the game's first screen draws, which the
+// atlas packer puts on atlases of their own (AtlasPacker.h). Empty when the manifest has none.
+std::vector<std::string> FirstScreenKeys(const std::string& manifestPath);
 } // namespace KidGameTavlo::Baker

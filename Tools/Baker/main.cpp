@@ -263,7 +263,8 @@ int main(int argc, char** argv)
             auto ta = std::chrono::steady_clock::now();
             try
             {
-                stats = WriteAtlases(sprites, o.out + "/Sprites");
+                stats =
+                    WriteAtlases(sprites, o.out + "/Sprites", FirstScreenKeys(o.content + "/sprites.json"));
                 WriteLibrary(o, sprites);
             }
             catch (...)

@@ -12,6 +12,14 @@
 //                                   Run with LP_NUM_THREADS=2 for a two-core machine; set
 //                                   TAVLO_BENCH_WHOLE_LAYERS=1 to draw every layer whole (the
 //                                   frame before hidden layers were cut away)
+//   BM_ShellGl_OpenScreen/<screen>  the first frame of a screen opened from the still menu,
+//                                   with the caches emptied and only the menu's atlases decoded
+//                                   (as in the game): what a tap waits for (atlases decoded and
+//                                   uploaded, the screen built and drawn). Screens: 0 the
+//                                   Connect the Dots level grid (thumbnails from five atlases),
+//                                   1 Colour Sort, 2 Bubble Pop
+//   TAVLO_BENCH_RESOURCES=DIR       the shells of these benchmarks load another baked folder
+//                                   (to compare atlas layouts)
 //   BM_ShellGl_RssAfterBoot         resident memory (MiB, counter rss_mib) of this process
 //                                   once the menu is drawn by the GL renderer, the atlases
 //                                   uploaded (what is left of their CPU copies included), and
@@ -25,6 +33,7 @@
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Testing/Runtime.h"
 
 #include <GLES3/gl3.h>
@@ -80,10 +89,23 @@ void BM_Shell_StartupOffscreenGl(benchmark::State& state)
 }
 BENCHMARK(BM_Shell_StartupOffscreenGl)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Empties the caches before a shell boots, so that its atlases are its own.
+// Empties the caches before a shell boots, so that its atlases are its own; the baked folder
+// is TAVLO_BENCH_RESOURCES when set (another atlas layout), else the one beside the binary.
 const char* Fresh(const char* tag)
 {
     DropCaches();
+    const char* dir = std::getenv("TAVLO_BENCH_RESOURCES");
+    Engine::Resources::SetRoot(dir ? dir : "");
+    return tag;
+}
+
+// The same, and the atlases the menu needs are decoded one by one as it asks for them, none
+// beside them: what the game holds once its menu is up (it prefetches exactly those).
+// BM_ShellGl_OpenScreen turns background decoding on again once the menu is drawn.
+const char* FreshWithTheMenuAtlasesOnly(const char* tag)
+{
+    Fresh(tag);
+    Engine::Resources::SetBackgroundDecoding(false);
     return tag;
 }
 
@@ -114,7 +136,8 @@ struct GlShell
 
     double rssBeforeGl = 0; // MiB once booted on the batching renderer, atlases decoded
 
-    explicit GlShell(const char* tag) : shell(Fresh(tag), 7)
+    // tag: a tag that went through Fresh or FreshWithTheMenuAtlasesOnly.
+    explicit GlShell(const char* tag) : shell(tag, 7)
     {
         rssBeforeGl = ResidentMiB();
         Engine::OffscreenGl* gl = Engine::SharedOffscreenGl(1920, 1080);
@@ -133,7 +156,7 @@ struct GlShell
 
 void BM_ShellGl_Frame(benchmark::State& state)
 {
-    GlShell w("shell_gl_frame");
+    GlShell w(Fresh("shell_gl_frame"));
     if (!Bench::Require(state, w.renderer != nullptr && w.shell.app != nullptr, "no GL shell")) return;
     Core::KidGameApp* app = w.shell.app;
     auto& rt = *w.shell.rt;
@@ -176,11 +199,53 @@ void BM_ShellGl_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_ShellGl_Frame)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(60);
 
+void BM_ShellGl_OpenScreen(benchmark::State& state)
+{
+    static const char* names[] = {"level_grid", "colour_sort", "bubble_pop"};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto w = std::make_unique<GlShell>(FreshWithTheMenuAtlasesOnly("shell_gl_open"));
+        Engine::Resources::SetBackgroundDecoding(true);
+        if (!Bench::Require(state, w->renderer != nullptr && w->shell.app != nullptr, "no GL shell")) return;
+        Core::KidGameApp* app = w->shell.app;
+        auto& rt = *w->shell.rt;
+        rt.StepSeconds(1.0); // the still menu
+        state.ResumeTiming();
+        switch (state.range(0))
+        {
+        case 0:
+            app->ShowLevelSelect(app->FindGame("01_ConnectDots"));
+            break;
+        case 1:
+            app->LaunchGame("04_Game", 0);
+            break;
+        default:
+            app->LaunchGame("15_Game", 0);
+            break;
+        }
+        rt.Step(1);
+        uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel); // waits for the frame
+        benchmark::DoNotOptimize(pixel[0]);
+        state.PauseTiming();
+        w.reset();
+        Engine::Resources::SetRoot("");
+        state.ResumeTiming();
+    }
+    state.SetLabel(names[state.range(0)]);
+}
+BENCHMARK(BM_ShellGl_OpenScreen)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
 void BM_ShellGl_RssAfterBoot(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        GlShell w("shell_gl_rss");
+        GlShell w(Fresh("shell_gl_rss"));
         if (!Bench::Require(state, w.renderer != nullptr, "no GL shell")) return;
         state.counters["rss_mib"] = ResidentMiB();
         state.counters["rss_before_gl_mib"] = w.rssBeforeGl;

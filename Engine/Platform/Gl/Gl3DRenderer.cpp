@@ -272,9 +272,24 @@ Gl3DPass::~Gl3DPass()
 
 bool Gl3DPass::Init(GlDialect dialect)
 {
-    std::string version = GlVersionLine(dialect);
+    _dialect = dialect;
     std::string name = CurrentGlRendererName();
     _software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+    _initialized = true;
+    return true;
+}
+
+bool Gl3DPass::EnsureBuilt()
+{
+    if (_ready) return true;
+    if (_buildFailed) return false;
+    _buildFailed = !Build();
+    return _ready;
+}
+
+bool Gl3DPass::Build()
+{
+    std::string version = GlVersionLine(_dialect);
     // A GPU filters four compare taps in hardware; a software rasteriser reads nine texels.
     version += _software ? "#define NEAREST_TAPS 1\n" : "#define NEAREST_TAPS 0\n";
     for (int shadowed = 0; shadowed < 2; ++shadowed)
@@ -314,8 +329,9 @@ bool Gl3DPass::Init(GlDialect dialect)
     // The shadow map: a depth texture read through a comparing, bilinear sampler.
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    _shadowStorage = _shadowSize;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -352,13 +368,20 @@ bool Gl3DPass::Init(GlDialect dialect)
 void Gl3DPass::SetShadowMapSize(int size)
 {
     size = std::clamp(size, 16, 4096);
-    if (!_ready || size == _shadowSize) return;
+    if (size == _shadowSize) return;
     _shadowSize = size;
-    _shadowValid = false;
+    _shadowValid = false; // the storage follows at the next frame that draws the map
+}
+
+void Gl3DPass::EnsureShadowMapStorage()
+{
+    if (_shadowStorage == _shadowSize) return;
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
+    _shadowStorage = _shadowSize;
+    _shadowValid = false;
 }
 
 int Gl3DPass::GeneratedGpuMeshCount() const
@@ -778,7 +801,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     _drawCalls = 0;
     _shadowReuses = 0;
     _shadowedDraws = 0;
-    if (!_ready) return false;
+    if (!_initialized) return false;
     DrainReleased();
     cpu.shadowMapSize = _shadowSize;
     const Frame3D& f = cpu.Frame();
@@ -793,8 +816,9 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
         glClear(GL_COLOR_BUFFER_BIT);
         return true;
     }
-    if (!EnsureTargets(f.width, f.height, targetFbo)) return false;
+    if (!EnsureBuilt() || !EnsureTargets(f.width, f.height, targetFbo)) return false;
 
+    EnsureShadowMapStorage();
     DrawShadowMap(f);
     DrawScene(f);
 

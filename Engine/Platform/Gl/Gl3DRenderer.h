@@ -21,6 +21,10 @@
 //      canvases' draws follow in the same stream. With multisampling (a GPU) into the pass's
 //      own multisampled target, resolved into the caller's framebuffer by a blit.
 //
+// Nothing of this is made before the first frame with something in view (Init only takes the
+// dialect): the 2D screens just clear, and with a software rasteriser the shadow map alone is
+// 16 MiB of memory.
+//
 // GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
 // queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
 // the start of its next frame, so no GL call ever runs from a mesh's destructor.
@@ -48,13 +52,14 @@ public:
     Gl3DPass(const Gl3DPass&) = delete;
     Gl3DPass& operator=(const Gl3DPass&) = delete;
 
-    // Compiles the programs in the current context; false (one log line) when it cannot.
+    // Takes the context's dialect; the programs and the shadow map are made at the first
+    // frame with something in view.
     bool Init(GlDialect dialect);
     // Draws the frame that cpu built (Render3D::Build, this frame) into targetFbo (width x
-    // height of the world's screen). False, having drawn nothing, when the pass is not
-    // ready. Leaves the GL state as the 2D pass expects it: target bound, full viewport,
-    // depth test, culling and blending off, texture unit 0 active. Hands its shadow-map size
-    // to cpu, for the shadow box of the frames that follow.
+    // height of the world's screen). False, having drawn nothing, when the pass has no
+    // context (Init not called) or its programs cannot be made in it (one log line, once). Leaves the GL
+    // state as the 2D pass expects it: target bound, full viewport, depth test, culling and blending off,
+    // texture unit 0 active. Hands its shadow-map size to cpu, for the shadow box of the frames that follow.
     bool Draw(Render3D& cpu, uint32_t targetFbo);
 
     int LastDrawCalls() const { return _drawCalls; }
@@ -69,7 +74,8 @@ public:
     // GPU copies of generated meshes (the built-in primitives not counted).
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
-    // Reallocates the shadow map (16 to 4096 texels square).
+    // The shadow map's size (16 to 4096 texels square); reallocated at the next frame that
+    // draws it.
     void SetShadowMapSize(int size);
     int ShadowMapSize() const { return _shadowSize; }
     // Samples of the scene target (1 when multisampling is not available).
@@ -93,6 +99,10 @@ private:
         Mat4 model;
     };
     static constexpr uint32_t kNoTarget = 0xffffffffu;
+    // Makes the programs and the shadow map's texture, sampler and framebuffer (once; a
+    // failure is kept, and logged by Build).
+    bool EnsureBuilt();
+    bool Build();
     const GpuMesh* Upload(const Mesh& mesh);
     void DeleteMesh(GpuMesh& m);
     void DrainReleased();
@@ -104,6 +114,8 @@ private:
     // True when the shadow map already holds f's casters under f's light projection;
     // otherwise records them as what the map is about to hold.
     bool ShadowMapCurrent(const Frame3D& f);
+    // Gives the shadow map _shadowSize texels square of storage when it has another size.
+    void EnsureShadowMapStorage();
     void DrawShadowMap(const Frame3D& f);
     void DrawScene(const Frame3D& f);
 
@@ -124,6 +136,7 @@ private:
     uint32_t _shadowFbo = 0, _shadowTex = 0,
              _shadowNearest = 0; // the last: a comparing sampler without a filter
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
+    int _shadowStorage = 0; // the size the shadow texture has storage for
     int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0;
     int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
     uint32_t _drawFbo = kNoTarget, _targetFbo = 0; // where the scene is drawn, for which caller's target
@@ -131,7 +144,10 @@ private:
     std::vector<CasterKey> _shadowKey;
     Mat4 _shadowViewProj;
     bool _shadowValid = false;
-    bool _ready = false;
+    GlDialect _dialect = GlDialect::Gles3;
+    bool _initialized = false; // Init was called: a context to draw in
+    bool _ready = false;       // Build made the programs and the shadow map
+    bool _buildFailed = false;
     int _uDepthModel = -1, _uDepthLightViewProj = -1;
 
     friend void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids);

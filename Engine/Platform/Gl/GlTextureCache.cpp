@@ -104,37 +104,25 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
                    (dirty.begin > 0 || dirty.end < t.Height());
     int firstRow = partial ? dirty.begin : 0;
     int rows = partial ? dirty.end - dirty.begin : t.Height();
-    // Premultiply on the way up. Most pixels of sprite atlases are fully opaque or fully
-    // clear: copy those as they are.
+    // Premultiply on the way up, unless the texture's pixels are premultiplied already (the
+    // atlases: their decoder did it on a worker thread, and they go up as they are).
     size_t rowBytes = static_cast<size_t>(t.Width()) * 4;
     const uint8_t* src = t.Pixels().data() + static_cast<size_t>(firstRow) * rowBytes;
     size_t n = static_cast<size_t>(rows) * rowBytes;
-    _scratch.resize(n);
-    uint8_t* dst = _scratch.data();
-    for (size_t i = 0; i < n; i += 4)
+    const uint8_t* up = src;
+    if (!t.premultiplied)
     {
-        unsigned a = src[i + 3];
-        if (a == 255)
-            std::memcpy(dst + i, src + i, 4);
-        else if (a == 0)
-            std::memset(dst + i, 0, 4);
-        else
-        {
-            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
-            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
-            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
-            dst[i + 3] = static_cast<uint8_t>(a);
-        }
+        _scratch.resize(n);
+        PremultiplyAlpha(src, _scratch.data(), n);
+        up = _scratch.data();
     }
     glBindTexture(GL_TEXTURE_2D, copy.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (partial)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                        _scratch.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, up);
     else
     {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     _scratch.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, up);
         copy.width = t.Width();
         copy.height = t.Height();
     }

@@ -2,7 +2,8 @@
 // is made the first time a frame samples the texture, re-sent when the texture's version
 // moved (only the changed rows when the size stayed), and freed at the start of the frame
 // after the texture died, or when the cache goes. Pixels are premultiplied on the way up:
-// textures keep straight alpha for their writers. A static texture (TextureUsage::Static)
+// textures keep straight alpha for their writers (those marked premultiplied, the atlases,
+// go up as they are). A static texture (TextureUsage::Static)
 // lets its CPU pixels go once it is uploaded whole (Texture::ReleasePixels), and the upload
 // scratch buffer does not stay larger than kKeptScratchBytes.
 //
