@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace KidGameTavlo::Tests
 {
@@ -45,10 +46,12 @@ TEST_F(ParentalGateTest, AToddlersTapsSwipesMashingAndPalmsNeverPass)
             return Vec2{rng.Range(zone.x, zone.width), rng.Range(zone.y, zone.height)};
         };
         targets.button = targets.clickTarget;
-        targets.dragTarget = [&](Engine::RandomGenerator& rng) -> std::optional<std::pair<Vec2, Vec2>>
+        targets.dragTarget = [&](Engine::RandomGenerator& rng) -> std::optional<std::vector<Vec2>>
         {
-            return std::make_pair(Vec2{rng.Range(0.0f, zone.width), rng.Range(0.0f, zone.height)},
-                                  Vec2{rng.Range(0.0f, zone.width), rng.Range(0.0f, zone.height)});
+            const auto [from, to] =
+                std::make_pair(Vec2{rng.Range(0.0f, zone.width), rng.Range(0.0f, zone.height)},
+                               Vec2{rng.Range(0.0f, zone.width), rng.Range(0.0f, zone.height)});
+            return std::vector<Vec2>{from, to};
         };
         Monkey::StreamOptions options;
         options.eventsPerSecond = run.rate;

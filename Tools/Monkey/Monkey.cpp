@@ -1,5 +1,6 @@
 #include "Tools/Monkey/Monkey.h"
 
+#include "ConnectDots/ConnectDotsGame.h"
 #include "Core/KidDraggableItem.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
@@ -541,8 +542,8 @@ private:
 
     // The 3D pond takes touches on a transparent stage: a drag from a creature still swimming
     // to the basket, both where the camera draws them.
-    std::optional<std::pair<Vec2, Vec2>> PondDrag(Games::FishingBasket3D::FishingBasket3DGame& pond,
-                                                  Engine::RandomGenerator& rng)
+    std::optional<std::vector<Vec2>> PondDrag(Games::FishingBasket3D::FishingBasket3DGame& pond,
+                                              Engine::RandomGenerator& rng)
     {
         std::vector<Node*> swimming;
         for (const auto& actor : pond.Creatures())
@@ -555,39 +556,80 @@ private:
             !pond.ScreenPointOf(pond.BasketRoot()->Position(), to) || !OnScreen(from, {1920, 1080}) ||
             !OnScreen(to, {1920, 1080}))
             return std::nullopt;
-        return std::make_pair(from, to);
+        return std::vector<Vec2>{from, to};
     }
 
-    // Easy Colouring paints where a finger drags: a stroke between two pixels of one
-    // unfinished part of the page.
-    std::optional<std::pair<Vec2, Vec2>> PaperDrag(Games::EasyColoring::ColoringPaper& paper,
-                                                   Engine::RandomGenerator& rng)
+    // Easy Colouring paints where a finger drags, one part of the page per stroke, and only
+    // with the crayon that part wants: a stroke back and forth across the rows of an
+    // unfinished part that the crayon in hand suits (none: no stroke, so that the aimed taps
+    // can fetch the crayon). A stroke takes the next stretch of the part's covering path from
+    // the first row point still unpainted, so that strokes one after another fill the part.
+    std::optional<std::vector<Vec2>> PaperDrag(Games::EasyColoring::ColoringPaper& paper,
+                                               Engine::RandomGenerator& rng)
     {
-        const auto& map = paper.Regions();
-        const int w = Games::EasyColoring::ColoringPaper::Width;
-        auto pixel = [&](int region) -> std::optional<Vec2>
+        using Games::EasyColoring::ColoringPaper;
+        std::vector<int> suited;
+        for (int r = 1; r <= paper.RegionCount(); ++r)
         {
-            for (int tries = 0; tries < 400; ++tries)
-            {
-                const int i = rng.Range(0, static_cast<int>(map.size()));
-                if (map[static_cast<size_t>(i)] == region)
-                    return Vec2{static_cast<float>(i % w) + 0.5f, static_cast<float>(i / w) + 0.5f};
-            }
-            return std::nullopt;
-        };
-        int region = 0;
-        for (int tries = 0; tries < 40 && region == 0; ++tries)
-        {
-            const int r = rng.Range(1, std::max(2, paper.RegionCount() + 1));
-            if (r <= paper.RegionCount() && !paper.IsFinished(r)) region = r;
+            const int wants = paper.ExpectedColorForRegion(r);
+            if (!paper.IsFinished(r) && paper.RegionSize(r) > 0 &&
+                (wants < 0 || wants == paper.PencilColorIndex()))
+                suited.push_back(r);
         }
-        if (region == 0) return std::nullopt;
-        auto a = pixel(region), b = pixel(region);
-        if (!a || !b) return std::nullopt;
-        return std::make_pair(paper.ScreenPointOfPage(*a), paper.ScreenPointOfPage(*b));
+        if (suited.empty()) return std::nullopt;
+        const int region = suited[static_cast<size_t>(rng.Range(0, static_cast<int>(suited.size())))];
+        const std::vector<Vec2> rows = ColoringPaper::CoveringPath(paper.Regions(), region);
+        auto inRegion = [&](Vec2 p) { return paper.RegionAt(p) == region; };
+        auto unpainted = [&](Vec2 p)
+        {
+            return inRegion(p) &&
+                   paper.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y)) == ColoringPaper::PaperColor;
+        };
+        auto first = std::find_if(rows.begin(), rows.end(), unpainted);
+        if (first == rows.end())
+        {
+            // Every row point is painted but the part is not finished: a stretch from anywhere
+            // in it.
+            std::vector<size_t> inside;
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (inRegion(rows[i])) inside.push_back(i);
+            if (inside.empty()) return std::nullopt;
+            first =
+                rows.begin() +
+                static_cast<long>(inside[static_cast<size_t>(rng.Range(0, static_cast<int>(inside.size())))]);
+        }
+        // About two rows of a middling part; a stroke much longer would hold the stream's
+        // budget of events for seconds at the low rates.
+        constexpr long kStretch = 48;
+        const auto last = rows.end() - first > kStretch ? first + kStretch : rows.end();
+        std::vector<Vec2> path;
+        for (auto it = first; it != last; ++it)
+            path.push_back(paper.ScreenPointOfPage(*it));
+        if (path.size() == 1) path.push_back(path.front());
+        return path;
     }
 
-    std::optional<std::pair<Vec2, Vec2>> DragTarget(Engine::RandomGenerator& rng)
+    // Connect the Dots draws behind a finger that starts at the tip of the line and follows
+    // the active segment (curved or straight) to its next dot; the tip moves on at most a
+    // tenth of the segment per move, so the drag passes a waypoint every 0.08 of it.
+    std::optional<std::vector<Vec2>> DotsDrag(ConnectDots::ConnectDotsGame& dots)
+    {
+        if (dots.IsCompleted() || dots.IsDrawing() || dots.DotRects().size() < 2) return std::nullopt;
+        const int segment = dots.ActiveSegmentIndex();
+        const float from = dots.ActiveSegmentProgress();
+        const int legs = std::max(1, static_cast<int>(std::ceil((1 - from) / 0.08f)));
+        std::vector<Vec2> path;
+        for (int k = 0; k <= legs; ++k)
+        {
+            const float t = from + (1 - from) * static_cast<float>(k) / static_cast<float>(legs);
+            const Vec2 at = dots.LocalToScreen(dots.EvalSegmentLocal(segment, t));
+            if (!OnScreen(at, {1920, 1080})) return std::nullopt;
+            path.push_back(at);
+        }
+        return path;
+    }
+
+    std::optional<std::vector<Vec2>> DragTarget(Engine::RandomGenerator& rng)
     {
         if (auto* pond = ActiveGame<Games::FishingBasket3D::FishingBasket3DGame>())
             return PondDrag(*pond, rng);
@@ -604,12 +646,14 @@ private:
                 auto* slot = own->FindSlotById(piece->PieceId());
                 Vec2 from, to;
                 if (slot && CentreOf(piece->GetNode(), from) && CentreOf(slot->GetNode(), to))
-                    return std::make_pair(from, to);
+                    return std::vector<Vec2>{from, to};
             }
         }
         if (auto* coloring = ActiveGame<Games::EasyColoring::EasyColoringGame>();
             coloring && coloring->Paper() && rng.Value() < 0.8f)
             return PaperDrag(*coloring->Paper(), rng);
+        if (auto* dots = ActiveGame<ConnectDots::ConnectDotsGame>(); dots && rng.Value() < 0.8f)
+            if (auto path = DotsDrag(*dots)) return path;
         std::vector<Node*> input, pictures;
         CollectGraphics(input, pictures);
         std::vector<Node*> draggable;
@@ -629,7 +673,7 @@ private:
             Vec2 to;
             if (CentreOf(drops[static_cast<size_t>(rng.Range(0, static_cast<int>(drops.size())))], to) &&
                 OnScreen(to, {1920, 1080}))
-                return std::make_pair(*start, to);
+                return std::vector<Vec2>{*start, to};
         }
         return std::nullopt;
     }

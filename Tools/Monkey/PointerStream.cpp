@@ -24,6 +24,17 @@ uint64_t Mix(uint64_t h, uint64_t v)
     return h * 1099511628211ull;
 }
 
+// The point at t (0..1) of a polyline whose legs take equal shares of t. With two points it
+// is exactly Vec2::Lerp(a, b, t).
+Vec2 AlongPath(const std::vector<Vec2>& path, float t)
+{
+    const int legs = static_cast<int>(path.size()) - 1;
+    const float s = t * static_cast<float>(legs);
+    const int i = std::clamp(static_cast<int>(s), 0, legs - 1);
+    return Vec2::Lerp(path[static_cast<size_t>(i)], path[static_cast<size_t>(i) + 1],
+                      s - static_cast<float>(i));
+}
+
 uint32_t Bits(float f)
 {
     uint32_t u;
@@ -123,13 +134,15 @@ PointerStream::Gesture PointerStream::MakeGesture(int pointerId, int frame)
     if (_rng.Value() < _options.bias)
     {
         if (_rng.Value() < 0.5f && _targets.dragTarget)
-            if (auto drag = _targets.dragTarget(_rng))
+            if (auto drag = _targets.dragTarget(_rng); drag && drag->size() >= 2)
             {
-                const Vec2 from = drag->first, to = drag->second;
+                const std::vector<Vec2>& path = *drag;
                 const int frames = _rng.Range(12, 60);
-                g.steps.push_back({frame, Phase::Down, from});
-                AddMoves(g, frame, frames, [&](float t) { return Vec2::Lerp(from, to, t); });
-                g.steps.push_back({frame + frames + 1, Phase::Up, to});
+                g.steps.push_back({frame, Phase::Down, path.front()});
+                AddMoves(
+                    g, frame, frames, [&](float t) { return AlongPath(path, t); },
+                    path.size() > 2 ? static_cast<int>(path.size()) - 1 : 1);
+                g.steps.push_back({frame + frames + 1, Phase::Up, path.back()});
                 return g;
             }
         if (_targets.clickTarget)
@@ -201,9 +214,10 @@ PointerStream::Gesture PointerStream::MakeGesture(int pointerId, int frame)
     return g;
 }
 
-void PointerStream::AddMoves(Gesture& g, int fromFrame, int frames, const std::function<Vec2(float)>& path)
+void PointerStream::AddMoves(Gesture& g, int fromFrame, int frames, const std::function<Vec2(float)>& path,
+                             int minMoves)
 {
-    const int moves = std::max(1, MovesFor(frames));
+    const int moves = std::max(minMoves, MovesFor(frames));
     for (int i = 1; i <= moves; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(moves);

@@ -23,7 +23,10 @@
 // Moves come at up to rate / 4 per second per finger (at least 5, at most 240), several in
 // one frame when the rate is high, as a fast touch screen reports them. With a bias b, a new
 // gesture aims at a target (Targets.h) with probability b: a tap near something that takes
-// clicks, or a drag from something draggable to another picture on the play stage.
+// clicks, or a drag along a path of waypoints (from something draggable to another picture on
+// the play stage, along a dot-to-dot segment, back and forth across a part of a page). A drag
+// of two waypoints moves as rate and length give; one of more waypoints makes at least one
+// move per leg, so that its bends are never cut short.
 #pragma once
 
 #include "Engine/Base/Random.h"
@@ -47,8 +50,8 @@ struct TargetSource
 {
     // A point on something that takes clicks or presses (not a chrome button), if any.
     std::function<std::optional<Engine::Vec2>(Engine::RandomGenerator&)> clickTarget;
-    // A drag from something draggable to another picture, if any.
-    std::function<std::optional<std::pair<Engine::Vec2, Engine::Vec2>>(Engine::RandomGenerator&)> dragTarget;
+    // The waypoints of a drag (at least two: the press, the lift), if any.
+    std::function<std::optional<std::vector<Engine::Vec2>>(Engine::RandomGenerator&)> dragTarget;
     // The centre of a button of the current screen, if any.
     std::function<std::optional<Engine::Vec2>(Engine::RandomGenerator&)> button;
 };
@@ -104,7 +107,8 @@ private:
 
     void StartGesture(int frame);
     Gesture MakeGesture(int pointerId, int frame);
-    void AddMoves(Gesture& g, int fromFrame, int frames, const std::function<Engine::Vec2(float)>& path);
+    void AddMoves(Gesture& g, int fromFrame, int frames, const std::function<Engine::Vec2(float)>& path,
+                  int minMoves = 1);
     Engine::Vec2 RandomPoint();
     Engine::Vec2 Clamp(Engine::Vec2 p) const;
     int FreePointerId();

@@ -4,7 +4,9 @@
 //   tavlo_monkey --seed 7 --game 15_Game --lang en --rate 2000 --duration 600
 //   tavlo_monkey --list                           the registry's games and level counts
 //
-// Exit status 0 when every run passed, 1 when one failed, 2 on a bad command line.
+// Exit status 0 when every run passed, 1 when one failed, 2 on a bad command line. With
+// --min-celebrations N a run that saw fewer than N celebrations counts as failed (the aimed
+// gestures no longer finish that game's levels).
 #include "Tools/Monkey/Monkey.h"
 
 #include <cstdio>
@@ -20,13 +22,15 @@ namespace
 const char* kUsage =
     "usage: tavlo_monkey [--seed N] [--game ID[,ID...]|all] [--lang vi|en|both] [--rate N[,N...]|all]\n"
     "                    [--duration SECONDS] [--visit-seconds SECONDS] [--bias 0..1] [--buttons 0..1]\n"
-    "                    [--max-frame-ms MS] [--resources DIR] [--twice] [--list] [--verbose]\n"
+    "                    [--max-frame-ms MS] [--resources DIR] [--twice] [--min-celebrations N]\n"
+    "                    [--list] [--verbose]\n"
     "       tavlo_monkey --point NODE [--size WxH]   where a main-menu node sits (window pixels, y down)\n"
     "  --duration       simulated seconds of input per run (default 60)\n"
     "  --visit-seconds  input per level visit before the rest check (default 20)\n"
     "  --bias           chance that a gesture aims at something that takes input (default 0.5)\n"
     "  --buttons        chance that a gesture presses a button of the chrome or menu (default 0.04)\n"
-    "  --twice          play every run twice and fail unless both traces are equal (replay check)\n";
+    "  --twice          play every run twice and fail unless both traces are equal (replay check)\n"
+    "  --min-celebrations  fail a run that saw fewer celebrations (default 0)\n";
 
 std::vector<std::string> Split(const std::string& s)
 {
@@ -52,6 +56,7 @@ int main(int argc, char** argv)
     bool list = false;
     std::string pointOf;
     int pointW = 1280, pointH = 720;
+    double minCelebrations = 0;
     for (int i = 1; i < argc; ++i)
     {
         const std::string flag = argv[i];
@@ -118,6 +123,8 @@ int main(int argc, char** argv)
             ok = ParseDouble(v, options.buttonChance);
         else if (flag == "--max-frame-ms" && value(v))
             ok = ParseDouble(v, options.maxFrameMs);
+        else if (flag == "--min-celebrations" && value(v))
+            ok = ParseDouble(v, minCelebrations) && minCelebrations >= 0;
         else if (flag == "--resources" && value(v))
             options.resources = v;
         else if (flag == "--point" && value(v))
@@ -157,7 +164,12 @@ int main(int argc, char** argv)
     for (const RunResult& r : RunAll(options))
     {
         ++runs;
-        failed += r.ok ? 0 : 1;
+        const bool fewCelebrations = r.celebrations < minCelebrations;
+        if (r.ok && fewCelebrations)
+            std::printf("monkey: FAIL %s, %s, %g events/s: %d celebrations, fewer than %g\n",
+                        r.gameId.c_str(), r.language == 1 ? "en" : "vi", r.rate, r.celebrations,
+                        minCelebrations);
+        failed += r.ok && !fewCelebrations ? 0 : 1;
         events += r.events;
         sim += r.simSeconds;
     }

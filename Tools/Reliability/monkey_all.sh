@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The long monkey: every game of the registry, both languages, the three rates, a few seeds,
 # with and without the bias towards progress, one process per game and seed side by side.
+# A run visits level (visit % levels) every 20 s, so a game of more levels than
+# SECONDS_PER_RUN / 20 runs for levels x 20 s instead, and every level gets a visit.
 # Every run's line lands in OUT/<game>_<seed>_<bias>.txt; the summary sums them per game.
 #   bash Tools/Reliability/monkey_all.sh [SECONDS_PER_RUN=180] [SEEDS="1 2"] [PARALLEL=12]
 #        [MONKEY=build/asan/bin/tavlo_monkey] [OUT=build/monkey-runs]
@@ -14,21 +16,25 @@ out=${5:-build/monkey-runs}
 [ -x "$monkey" ] || { echo "monkey_all: no $monkey"; exit 2; }
 mkdir -p "$out"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
-games=$("$monkey" --list | cut -d' ' -f1)
+visit=20
+list=$("$monkey" --list) || { echo "monkey_all: $monkey --list failed"; exit 2; }
+games=$(echo "$list" | cut -d' ' -f1)
 jobs=()
-for g in $games; do
+while read -r g levels; do
+  [ -n "$g" ] || continue
+  duration=$(awk -v s="$seconds" -v n="$levels" -v v="$visit" 'BEGIN { d = n * v; print (d > s ? d : s) }')
   for s in $seeds; do
-    for b in 0 0.8; do jobs+=("$g $s $b"); done
+    for b in 0 0.8; do jobs+=("$g $s $b $duration"); done
   done
-done
+done <<<"$list"
 run_one() {
   set -- $1
-  "$MONKEY" --seed "$2" --game "$1" --lang both --rate all --duration "$RUNSECS" --visit-seconds 20 \
+  "$MONKEY" --seed "$2" --game "$1" --lang both --rate all --duration "$4" --visit-seconds "$VISIT" \
     --bias "$3" >"$OUT/$1_$2_$3.txt" 2>&1
-  echo "$1 seed $2 bias $3: exit $?"
+  echo "$1 seed $2 bias $3 ($4 s a run): exit $?"
 }
 export -f run_one
-export MONKEY=$monkey OUT=$out RUNSECS=$seconds
+export MONKEY=$monkey OUT=$out VISIT=$visit
 printf '%s\n' "${jobs[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "{}"'
 echo "per game: runs, failed, events, simulated minutes, celebrations, worst frame ms, peak nodes"
 for g in $games; do
