@@ -205,7 +205,7 @@ void BM_Audio_ShellMenuRss(benchmark::State& state)
     {
         Resources::ClearCache();
         const double before = ResidentMiB();
-        KidGameTavlo::Bench::HeadlessShell shell("rss");
+        KidGameTavlo::Bench::HeadlessShell shell("rss", std::nullopt, /*withSound=*/true);
         shell.rt->StepSeconds(1.0);
         state.counters["rss_mib"] = ResidentMiB();
         state.counters["boot_mib"] = ResidentMiB() - before;

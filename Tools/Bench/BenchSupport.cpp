@@ -97,10 +97,15 @@ void ReplayLevelEveryFrame(benchmark::State& state, Engine::Testing::Runtime& rt
     }
 }
 
-void RegisterShell()
+void RegisterShell(bool withSound)
 {
     Games::RegisterGameCatalog();
-    Core::RegisterScenes();
+    // Muted unless asked: headless, the null audio device makes the main thread mix (and decode the
+    // streamed clips of) all the world time since its last frame, the untimed set-up steps
+    // included, and charged it to the timed frame (a drop frame read 3-4 ms, 90 % of it audio).
+    // In the program the device's own thread mixes; the mixer and the first-play decode have
+    // benchmarks of their own (Mix16Voices*, BM_Audio_FirstPlayDecode).
+    Core::RegisterScenes({.muted = !withSound});
 }
 
 void DropCaches()
@@ -110,10 +115,10 @@ void DropCaches()
     Core::KidUiFactory::ResetFontCache();
 }
 
-HeadlessShell::HeadlessShell(const char* tag, std::optional<uint64_t> seed) : data(tag)
+HeadlessShell::HeadlessShell(const char* tag, std::optional<uint64_t> seed, bool withSound) : data(tag)
 {
     if (seed) Engine::Random::InitState(*seed);
-    RegisterShell();
+    RegisterShell(withSound);
     rt = std::make_unique<Engine::Testing::Runtime>();
     rt->SetRenderer(std::make_unique<BatchingRenderer>());
     rt->Boot(Core::MainSceneName);

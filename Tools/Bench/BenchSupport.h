@@ -103,8 +103,9 @@ void DropLastUnlockedPiece(benchmark::State& state, Engine::Testing::Runtime& rt
 // The timed loop of the level rebuilt (replay) and one frame stepped, an iteration.
 void ReplayLevelEveryFrame(benchmark::State& state, Engine::Testing::Runtime& rt, Core::IKidMiniGame& game);
 
-// Registers the game catalog and the shell's scenes (what a launch does first).
-void RegisterShell();
+// Registers the game catalog and the shell's scenes (what a launch does first), muted unless
+// withSound (see BenchSupport.cpp).
+void RegisterShell(bool withSound = false);
 
 // Empties the resource, font and clip caches, as at a real launch (cold start-up).
 void DropCaches();
@@ -112,8 +113,9 @@ void DropCaches();
 struct HeadlessShell
 {
     // tag names the scratch data folder; seed, when given, seeds the shared random generator
-    // before the boot so that every run sees the same layout.
-    explicit HeadlessShell(const char* tag, std::optional<uint64_t> seed = std::nullopt);
+    // before the boot so that every run sees the same layout; withSound boots it unmuted.
+    explicit HeadlessShell(const char* tag, std::optional<uint64_t> seed = std::nullopt,
+                           bool withSound = false);
 
     // Launches a game directly (no wipe) and steps settleSeconds; the running mini-game
     // (nullptr when it did not start).
