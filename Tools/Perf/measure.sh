@@ -20,13 +20,8 @@ frames=${FRAMES:-300}
 [ -x "$bin" ] || { echo "measure: no binary at $bin (build the release preset first)" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "measure: Xvfb is missing (bash Tools/setup.sh installs it)" >&2; exit 2; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-scratch=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-sleep 1
-export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+. Tools/Perf/xvfb_session.sh
+start_xvfb_session "$size"
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -22,14 +22,9 @@ size=${SIZE:-1920x1080}
 [ -x "$bin" ] || { echo "rss_breakdown: no binary at $bin (build the release preset first)" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "rss_breakdown: Xvfb is missing (bash Tools/setup.sh installs it)" >&2; exit 2; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-scratch=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-sleep 1
-DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$bin" --size "$size" --data-dir "$scratch/data" \
+. Tools/Perf/xvfb_session.sh
+start_xvfb_session "$size"
+"$bin" --size "$size" --data-dir "$scratch/data" \
     >"$scratch/log" 2>&1 &
 pid=$!
 sleep "$settle"

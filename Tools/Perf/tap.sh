@@ -26,14 +26,8 @@ for tool in Xvfb xdotool xwd; do
     command -v $tool >/dev/null || { echo "tap: $tool is missing (bash Tools/setup.sh installs it)" >&2; exit 2; }
 done
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-scratch=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill $pid 2>/dev/null; kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-sleep 1
-export DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+. Tools/Perf/xvfb_session.sh
+start_xvfb_session "$size"
 x=${card%,*}
 y=${card#*,}
 now() { date +%s%3N; }
