@@ -8,15 +8,19 @@
 //   3. the level is won by tapping its target bubbles, and the save reaches IndexedDB
 //   4. a reload: the progress is still there
 //   5. the service worker keeps every file; the server stops; a reload still plays
+// With --tavlo (the desktop program), the menu and the game screenshots are compared with the
+// desktop tour's shots of the same screens (menu_page1_en, bubblepop_level1 in English),
+// scaled to the page: the same layout, pictures and texts within a small mean difference.
 // It prints the figures: download sizes, time to the first drawn menu and to the menu
 // answering a tap, frame time in Bubble Pop, memory of the page.
 //
-//   node browser-test.mjs --site build/web/site [--shots DIR]
+//   node browser-test.mjs --site build/web/site [--shots DIR] [--tavlo build/asan/bin/tavlo]
 // Exit status 77 (a skip for CTest) when the site, playwright-core or Chromium is missing,
 // unless CI=true, where that is a failure: CI builds the site (Tools/setup.sh test).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 
@@ -132,6 +136,39 @@ const differenceAround = (a, b, points, half) => page.evaluate(async ({ a, b, po
       }
   return n ? sum / n : 0;
 }, { a: a.toString('base64'), b: b.toString('base64'), points, half });
+// Mean difference (0..255) over the whole of a screenshot and a desktop shot, the desktop
+// shot scaled to the screenshot's size.
+const differenceFromDesktop = (shot, desktopPng) => page.evaluate(async ({ a, b }) => {
+  const pixels = async (png, w, h) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = w || img.width;
+    c.height = h || img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0, c.width, c.height);
+    return g.getImageData(0, 0, c.width, c.height);
+  };
+  const pa = await pixels(a);
+  const pb = await pixels(b, pa.width, pa.height);
+  let sum = 0;
+  for (let i = 0; i < pa.data.length; i += 4)
+    for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
+  return sum / (pa.width * pa.height * 3);
+}, { a: shot.toString('base64'), b: desktopPng.toString('base64') });
+// The desktop tour's shot of a screen, in English (null without --tavlo).
+function desktopShot(name) {
+  if (!args.tavlo) return null;
+  const dir = path.join(shots, 'desktop');
+  fs.mkdirSync(dir, { recursive: true });
+  const run = spawnSync(args.tavlo, ['--lang', 'en', '--tour', dir], {
+    env: { ...process.env, TAVLO_TOUR_FILTER: name, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8', timeout: 120000,
+  });
+  const file = path.join(dir, name + '.png');
+  check(`the desktop tour draws ${name}`, run.status === 0 && fs.existsSync(file), (run.stderr || '').slice(-300));
+  return fs.readFileSync(file);
+}
 const progressFile = () => page.evaluate(() => {
   try { return Module.FS.readFile('/data/kid_game_tavlo_progress.json', { encoding: 'utf8' }); } catch { return ''; }
 });
@@ -161,7 +198,7 @@ try {
   check('the menu does not wait for the atlas of later screens',
     await page.evaluate((f) => !!Module.tavloLoad.pending[f], lateAtlas), lateAtlas);
   await sleep(2500);
-  await page.screenshot({ path: path.join(shots, 'menu.png') });
+  const menuShot = await page.screenshot({ path: path.join(shots, 'menu.png') });
 
   // 2. A tap opens a game. The first tap on the menu also times how soon it answers.
   const tapAt = await page.evaluate(() => performance.now());
@@ -186,7 +223,18 @@ try {
   const bubbles = await waitFor('Bubble_pop_candy', 30000);
   check('a tap on level 1 starts Bubble Pop', bubbles.length > 0);
   await sleep(1500);
-  await page.screenshot({ path: path.join(shots, 'game.png') });
+  const gameShot = await page.screenshot({ path: path.join(shots, 'game.png') });
+  // The same screens on the desktop. The menu is still: the same pixels but for the two
+  // rasterisers' edges (1.7 here; the Vietnamese menu would be 3.3, the second page 23); in
+  // the game the bubbles float elsewhere (5.3; another screen would be over 40).
+  for (const [name, shot, most] of [['menu_page1_en', menuShot, 2.6], ['bubblepop_level1', gameShot, 10]]) {
+    const desktop = desktopShot(name);
+    if (!desktop) continue;
+    const difference = await differenceFromDesktop(shot, desktop);
+    figures.desktopDifference = { ...(figures.desktopDifference || {}), [name]: +difference.toFixed(2) };
+    check(`the browser's ${name} looks like the desktop's`, difference <= most,
+      `mean difference ${difference.toFixed(2)} (at most ${most})`);
+  }
 
   // Frame time of the busiest 2D screen: bubbles rising, over two seconds.
   figures.frames = await page.evaluate(() => new Promise((resolve) => {
