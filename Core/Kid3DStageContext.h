@@ -8,7 +8,7 @@
 //   _stage = std::make_unique<Kid3DStageContext>("ToySlide3D_World", app->Assets());
 //   _stage->SetupToyLighting(sky, equator, ground);
 //   _starMesh = _stage->Build3DStarMesh(0.44f, 0.2f, 0.14f);
-//   ... per level: _stage->ConfigureCamera(pos, target, 42, spec.skyColor); build under WorldRoot()
+//   ... per level: _stage->ConfigureCamera(pos, target, 42, levelRow.skyColor); build under WorldRoot()
 //   ... at unmount, after stopping the game's routines: _stage->Dispose();
 //
 // A plain object (not a behaviour); main thread only. Materials are the engine's lit shader

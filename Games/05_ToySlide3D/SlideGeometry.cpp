@@ -216,18 +216,18 @@ std::shared_ptr<Engine::Mesh> SlideGeometry::BuildSlideChuteMesh(Core::Kid3DStag
 }
 
 void SlideGeometry::BuildSlideStructure(Core::Kid3DStageContext& stage, Node* levelRoot,
-                                        const SlideLevelSpec& spec)
+                                        const SlideLevelSpec& levelRow)
 {
     if (!levelRoot) return;
-    const SlideShape shape = spec.shape;
+    const SlideShape shape = levelRow.shape;
     const Vec3 deck = GetDeckCenter(shape);
     const float dx = deck.x, dy = deck.y, h = dy / 2;
-    auto tower = stage.CreateGlossyMat(spec.towerColor, 0.72f, 0.05f);
+    auto tower = stage.CreateGlossyMat(levelRow.towerColor, 0.72f, 0.05f);
     auto deckMat = stage.CreateGlossyMat({1, 0.9f, 0.62f, 1}, 0.62f, 0.02f);
-    auto railA = stage.CreateGlossyMat(spec.railColor, 0.84f, 0.05f);
+    auto railA = stage.CreateGlossyMat(levelRow.railColor, 0.84f, 0.05f);
     auto white = stage.CreateGlossyMat({0.98f, 0.98f, 1, 1}, 0.78f, 0.04f);
-    auto chute = stage.CreateGlossyMat(spec.chuteColor, 0.92f, 0.06f);
-    auto railB = stage.CreateGlossyMat(spec.railColor, 0.86f, 0.06f);
+    auto chute = stage.CreateGlossyMat(levelRow.chuteColor, 0.92f, 0.06f);
+    auto railB = stage.CreateGlossyMat(levelRow.railColor, 0.86f, 0.06f);
 
     stage.CreatePrimitive(PrimitiveType::Cube, "Deck", levelRoot, {dx, dy, 0}, {3.3f, 0.28f, 2.3f}, deckMat);
     const Vec3 corners[4] = {

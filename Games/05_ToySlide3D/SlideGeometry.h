@@ -52,6 +52,6 @@ struct SlideGeometry
     // Tower, deck, posts, rail posts, finials, back rail, ladder, chute, rails and supports
     // under levelRoot, with the level's tower, rail and chute colours.
     static void BuildSlideStructure(Core::Kid3DStageContext& stage, Engine::Node* levelRoot,
-                                    const SlideLevelSpec& spec);
+                                    const SlideLevelSpec& levelRow);
 };
 } // namespace KidGameTavlo::Games::ToySlide3D

@@ -25,12 +25,12 @@ Engine::Node* BuildSlideShapeStage(Core::Kid3DStageContext& stage, int level)
 {
     const auto& rows = ToySlide3DGame::Levels();
     int index = Wrap(level, static_cast<int>(rows.size()));
-    const SlideLevelSpec& spec = rows[static_cast<size_t>(index)];
+    const SlideLevelSpec& levelRow = rows[static_cast<size_t>(index)];
     ConfigureSlideCamera(stage, index);
     Engine::Node* root = Engine::Node::Create("SlideLevel_" + std::to_string(index), stage.WorldRoot());
     stage.CreatePrimitive(Engine::PrimitiveType::Cube, "Ground", root, {0, -0.5f, 6}, {95, 1, 75},
-                          stage.CreateGlossyMat(spec.groundColor, 0.35f, 0));
-    SlideGeometry::BuildSlideStructure(stage, root, spec);
+                          stage.CreateGlossyMat(levelRow.groundColor, 0.35f, 0));
+    SlideGeometry::BuildSlideStructure(stage, root, levelRow);
     return root;
 }
 

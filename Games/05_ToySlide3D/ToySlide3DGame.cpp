@@ -126,18 +126,18 @@ void ToySlide3DGame::StopRoutinesAndBursts()
     }
 }
 
-void ToySlide3DGame::ConfigureLevelCamera(Core::Kid3DStageContext& stage, const SlideLevelSpec& spec)
+void ToySlide3DGame::ConfigureLevelCamera(Core::Kid3DStageContext& stage, const SlideLevelSpec& levelRow)
 {
-    if (IsSpiralShape(spec.shape) || IsLoopShape(spec.shape))
-        stage.ConfigureCamera({0.4f, 6.9f, -16.8f}, {0.2f, 2.8f, 0.1f}, 42, spec.skyColor);
+    if (IsSpiralShape(levelRow.shape) || IsLoopShape(levelRow.shape))
+        stage.ConfigureCamera({0.4f, 6.9f, -16.8f}, {0.2f, 2.8f, 0.1f}, 42, levelRow.skyColor);
     else
-        stage.ConfigureCamera({0.4f, 6.4f, -15.2f}, {0.2f, 2.55f, 0.1f}, 42, spec.skyColor);
+        stage.ConfigureCamera({0.4f, 6.4f, -15.2f}, {0.2f, 2.55f, 0.1f}, 42, levelRow.skyColor);
 }
 
 void ToySlide3DGame::LoadLevel(int levelIndex)
 {
     StopRoutinesAndBursts();
-    const SlideLevelSpec& spec = EnterLevel(levelIndex);
+    const SlideLevelSpec& levelRow = EnterLevel(levelIndex);
     _completed = false;
     _nextToyIdx = 0;
     _landedCount = 0;
@@ -155,20 +155,20 @@ void ToySlide3DGame::LoadLevel(int levelIndex)
     if (_stage && _stage->WorldRoot())
     {
         _levelRoot = Node::Create("SlideLevel_" + std::to_string(LevelIndex()), _stage->WorldRoot());
-        ConfigureLevelCamera(*_stage, spec);
-        BuildEnvironment(spec);
-        BuildSlideStructure(spec);
-        BuildLandingPool(spec);
-        SpawnCollectibleSlideStars(spec);
-        SpawnWaitingToys(spec);
+        ConfigureLevelCamera(*_stage, levelRow);
+        BuildEnvironment(levelRow);
+        BuildSlideStructure(levelRow);
+        BuildLandingPool(levelRow);
+        SpawnCollectibleSlideStars(levelRow);
+        SpawnWaitingToys(levelRow);
     }
     UpdateHud();
     AnnounceLevel(Prompt, "game_05");
 }
 
-void ToySlide3DGame::BuildSlideStructure(const SlideLevelSpec& spec)
+void ToySlide3DGame::BuildSlideStructure(const SlideLevelSpec& levelRow)
 {
-    if (_stage) SlideGeometry::BuildSlideStructure(*_stage, _levelRoot.Get(), spec);
+    if (_stage) SlideGeometry::BuildSlideStructure(*_stage, _levelRoot.Get(), levelRow);
 }
 
 // --- Launch and queue ---

@@ -160,7 +160,7 @@ public:
     static const std::vector<SlideLevelSpec>& Levels();
     // The level's camera: field of view 42, the sky as clear colour, the spiral and loop
     // shapes seen from further back and higher.
-    static void ConfigureLevelCamera(Core::Kid3DStageContext& stage, const SlideLevelSpec& spec);
+    static void ConfigureLevelCamera(Core::Kid3DStageContext& stage, const SlideLevelSpec& levelRow);
 
     // --- Read access for tests and tools ---
     int LandedCount() const { return _landedCount; }
@@ -190,11 +190,11 @@ private:
     void OnUnmount() override;
     void BuildHudOverlay(Engine::RectTransform* parent);
 
-    void BuildSlideStructure(const SlideLevelSpec& spec);
-    void BuildEnvironment(const SlideLevelSpec& spec);
-    void BuildLandingPool(const SlideLevelSpec& spec);
-    void SpawnCollectibleSlideStars(const SlideLevelSpec& spec);
-    void SpawnWaitingToys(const SlideLevelSpec& spec);
+    void BuildSlideStructure(const SlideLevelSpec& levelRow);
+    void BuildEnvironment(const SlideLevelSpec& levelRow);
+    void BuildLandingPool(const SlideLevelSpec& levelRow);
+    void SpawnCollectibleSlideStars(const SlideLevelSpec& levelRow);
+    void SpawnWaitingToys(const SlideLevelSpec& levelRow);
     // Burst particles live under the world root, not the level: once their routines are
     // stopped nothing would move or remove them, so they go with the routines.
     void StopRoutinesAndBursts();

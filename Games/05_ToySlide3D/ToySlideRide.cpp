@@ -31,8 +31,8 @@ float Dt()
 
 Routine ToySlide3DGame::SlideToyCo(std::shared_ptr<ToyActor> toy, int toyOrder)
 {
-    const SlideLevelSpec spec = CurrentLevel();
-    const SlideShape shape = spec.shape;
+    const SlideLevelSpec levelRow = CurrentLevel();
+    const SlideShape shape = levelRow.shape;
     Node* n = toy->root.Get();
     if (!n) co_return;
 
@@ -123,8 +123,8 @@ Routine ToySlide3DGame::SlideToyCo(std::shared_ptr<ToyActor> toy, int toyOrder)
     toy->restPos = landSlot;
     n->SetPosition(landSlot);
     n->SetRotation(Quat::Euler(0, 180 + Random::Range(-22.0f, 22.0f), 0));
-    SpawnBurst(landSlot + Vec3{0, 0.25f, 0}, spec.waterPool ? Color{0.45f, 0.9f, 1, 1} : toy->accentColor, 14,
-               4.6f, false);
+    SpawnBurst(landSlot + Vec3{0, 0.25f, 0}, levelRow.waterPool ? Color{0.45f, 0.9f, 1, 1} : toy->accentColor,
+               14, 4.6f, false);
     SpawnBurst(landSlot + Vec3{0, 0.55f, 0}, {1, 0.86f, 0.18f, 1}, 7, 3.8f, true);
     if (Core::KidAudioService* audio = Audio()) audio->PlayPop();
     StartRoutine(SquashBounceCo(toy->visual));
@@ -146,7 +146,7 @@ Routine ToySlide3DGame::SlideToyCo(std::shared_ptr<ToyActor> toy, int toyOrder)
     co_await WaitSeconds{CompletionPauseSeconds};
     if (Core::KidGameChrome* chrome = Chrome())
     {
-        chrome->ShowToast("★  " + Core::KidBilingual(spec.vi, spec.en).Get(Language()) + "!  ★",
+        chrome->ShowToast("★  " + Core::KidBilingual(levelRow.vi, levelRow.en).Get(Language()) + "!  ★",
                           ToastSeconds);
         chrome->ShowLevelCompleted();
     }

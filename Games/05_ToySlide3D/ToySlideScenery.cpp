@@ -49,13 +49,13 @@ Vec3 ToySlide3DGame::GetLandingSlotPosition(int order, int total)
 
 // --- Meadow ---
 
-void ToySlide3DGame::BuildEnvironment(const SlideLevelSpec& spec)
+void ToySlide3DGame::BuildEnvironment(const SlideLevelSpec& levelRow)
 {
     Node* root = _levelRoot.Get();
     if (!root || !_stage) return;
     Core::Kid3DStageContext& st = *_stage;
-    const Color hillColor = Color::Lerp(spec.groundColor, {0.26f, 0.72f, 0.36f, 1}, 0.35f);
-    auto ground = st.CreateGlossyMat(spec.groundColor, 0.35f, 0);
+    const Color hillColor = Color::Lerp(levelRow.groundColor, {0.26f, 0.72f, 0.36f, 1}, 0.35f);
+    auto ground = st.CreateGlossyMat(levelRow.groundColor, 0.35f, 0);
     auto hill = st.CreateGlossyMat(hillColor, 0.35f, 0);
     auto cloud = st.CreateGlossyMat({1, 1, 1, 1}, 0.55f, 0, Color{0.18f, 0.18f, 0.2f, 1});
     auto sun = st.CreateGlossyMat({1, 0.88f, 0.24f, 1}, 0.85f, 0, Color{0.55f, 0.42f, 0.05f, 1});
@@ -93,12 +93,12 @@ void ToySlide3DGame::BuildEnvironment(const SlideLevelSpec& spec)
 
 // --- Landing area ---
 
-void ToySlide3DGame::BuildLandingPool(const SlideLevelSpec& spec)
+void ToySlide3DGame::BuildLandingPool(const SlideLevelSpec& levelRow)
 {
     Node* root = _levelRoot.Get();
     if (!root || !_stage) return;
     Core::Kid3DStageContext& st = *_stage;
-    const bool water = spec.waterPool;
+    const bool water = levelRow.waterPool;
     Node* pool = Node::Create("LandingPool", root);
     pool->SetLocalPosition({4.85f, 0, 0});
     auto rim =
@@ -139,18 +139,18 @@ void ToySlide3DGame::BuildLandingPool(const SlideLevelSpec& spec)
 
 // --- Stars and arrow ---
 
-void ToySlide3DGame::SpawnCollectibleSlideStars(const SlideLevelSpec& spec)
+void ToySlide3DGame::SpawnCollectibleSlideStars(const SlideLevelSpec& levelRow)
 {
     Node* root = _levelRoot.Get();
     if (!root || !_stage) return;
     auto starMat = _stage->CreateGlossyMat({1, 0.82f, 0.12f, 1}, 0.92f, 0.22f, Color{0.32f, 0.22f, 0.02f, 1});
-    const bool far = IsSpiralShape(spec.shape) || IsLoopShape(spec.shape);
+    const bool far = IsSpiralShape(levelRow.shape) || IsLoopShape(levelRow.shape);
     const std::vector<float> params =
         far ? std::vector<float>{0.18f, 0.40f, 0.58f, 0.82f} : std::vector<float>{0.24f, 0.52f, 0.78f};
     for (size_t i = 0; i < params.size(); ++i)
     {
         Vec3 pos, fwd, up;
-        EvalSlideFrame(spec.shape, params[i], pos, fwd, up);
+        EvalSlideFrame(levelRow.shape, params[i], pos, fwd, up);
         Node* star = MeshNode("SlideStar_" + std::to_string(i), root, _starMesh, starMat);
         star->SetPosition(pos + up * StarHeight);
         _slideStars.push_back({star, params[i], false});
@@ -167,17 +167,17 @@ void ToySlide3DGame::SpawnCollectibleSlideStars(const SlideLevelSpec& spec)
 
 // --- Toys ---
 
-void ToySlide3DGame::SpawnWaitingToys(const SlideLevelSpec& spec)
+void ToySlide3DGame::SpawnWaitingToys(const SlideLevelSpec& levelRow)
 {
     Node* root = _levelRoot.Get();
     if (!root || !_stage) return;
     auto white = _stage->CreateGlossyMat({1, 1, 1, 1}, 0.85f, 0);
     auto pupil = _stage->CreateGlossyMat({0.12f, 0.08f, 0.08f, 1}, 0.96f, 0.08f);
     auto blush = _stage->CreateGlossyMat({1, 0.56f, 0.7f, 1}, 0.65f, 0);
-    for (size_t i = 0; i < spec.toys.size(); ++i)
+    for (size_t i = 0; i < levelRow.toys.size(); ++i)
     {
-        const ToyKind kind = spec.toys[i];
-        const Vec3 slot = GetWaitingSlotPosition(spec.shape, static_cast<int>(i));
+        const ToyKind kind = levelRow.toys[i];
+        const Vec3 slot = GetWaitingSlotPosition(levelRow.shape, static_cast<int>(i));
         Node* toyNode = Node::Create("Toy_" + std::to_string(i) + "_" + ToyKindName(kind), root);
         toyNode->SetPosition(slot);
         toyNode->SetRotation(Quat::Euler(0, 115, 0));

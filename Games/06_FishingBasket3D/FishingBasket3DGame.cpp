@@ -128,7 +128,7 @@ void FishingBasket3DGame::OnUnmount()
 void FishingBasket3DGame::LoadLevel(int levelIndex)
 {
     StopAllRoutines();
-    const PondLevelSpec& spec = EnterLevel(levelIndex);
+    const PondLevelSpec& levelRow = EnterLevel(levelIndex);
     _caughtCount = 0;
     _completed = false;
     _creatures.clear();
@@ -141,11 +141,11 @@ void FishingBasket3DGame::LoadLevel(int levelIndex)
     _levelRoot.Reset();
     if (!_stage) return;
     _levelRoot = Node::Create("PondLevel_" + std::to_string(LevelIndex()), _stage->WorldRoot());
-    _stage->ConfigureCamera({0.45f, 8.6f, -8.8f}, {0.45f, 0.15f, 0.05f}, 40, spec.skyColor);
+    _stage->ConfigureCamera({0.45f, 8.6f, -8.8f}, {0.45f, 0.15f, 0.05f}, 40, levelRow.skyColor);
 
-    BuildPondWorld(spec);
+    BuildPondWorld(levelRow);
     BuildCatchBasket3D();
-    SpawnSwimmingCreatures(spec);
+    SpawnSwimmingCreatures(levelRow);
     UpdateHud();
 
     AnnounceLevel(Prompt, "game_06");

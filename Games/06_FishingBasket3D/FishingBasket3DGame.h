@@ -211,9 +211,9 @@ public:
     static float BasketRestAngle(int n);
 
     // --- The world (FishingPondWorld.cpp) ---
-    void BuildPondWorld(const PondLevelSpec& spec);
+    void BuildPondWorld(const PondLevelSpec& levelRow);
     void BuildCatchBasket3D();
-    void SpawnSwimmingCreatures(const PondLevelSpec& spec);
+    void SpawnSwimmingCreatures(const PondLevelSpec& levelRow);
     void BuildSeaCreature3DModel(SeaActor& actor, int idx,
                                  const Core::Kid3DStageContext::MaterialPtr& whiteMat,
                                  const Core::Kid3DStageContext::MaterialPtr& pupilMat,

@@ -39,14 +39,14 @@ MaterialPtr FishingBasket3DGame::Glossy(Color c, float smoothness, float metalli
 
 // --- Pond ---
 
-void FishingBasket3DGame::BuildPondWorld(const PondLevelSpec& spec)
+void FishingBasket3DGame::BuildPondWorld(const PondLevelSpec& levelRow)
 {
     Node* root = _levelRoot.Get();
     if (!root || !_stage) return;
     const Vec3 pc = PondCenter, bc = BasketCenter;
-    const MaterialPtr bank = Glossy(spec.bankColor, 0.36f, 0);
-    const MaterialPtr bed = Glossy(spec.pondBedColor, 0.45f, 0);
-    const MaterialPtr water = _stage->CreateTransparentMat(spec.waterColor, 0.96f);
+    const MaterialPtr bank = Glossy(levelRow.bankColor, 0.36f, 0);
+    const MaterialPtr bed = Glossy(levelRow.pondBedColor, 0.45f, 0);
+    const MaterialPtr water = _stage->CreateTransparentMat(levelRow.waterColor, 0.96f);
     const MaterialPtr pebbleA = Glossy(Rgb(0.8f, 0.72f, 0.62f), 0.52f, 0);
     const MaterialPtr pebbleB = Glossy(Rgb(0.68f, 0.62f, 0.56f), 0.52f, 0);
     const MaterialPtr pad = Glossy(Rgb(0.76f, 0.52f, 0.28f), 0.48f, 0);
@@ -74,7 +74,7 @@ void FishingBasket3DGame::BuildPondWorld(const PondLevelSpec& spec)
                          {8.15f, 0.04f, 6.15f}, water);
     Prim(PrimitiveType::Cylinder, "BasketPad", root, {bc.x, -0.06f, bc.z}, {3.35f, 0.22f, 3.35f}, pad);
 
-    if (spec.coralTheme)
+    if (levelRow.coralTheme)
     {
         const MaterialPtr corals[3] = {Glossy(Rgb(1, 0.42f, 0.62f), 0.78f, 0.02f),
                                        Glossy(Rgb(1, 0.56f, 0.22f), 0.78f, 0.02f),
@@ -183,7 +183,7 @@ void FishingBasket3DGame::BuildCatchBasket3D()
 
 // --- Creatures ---
 
-void FishingBasket3DGame::SpawnSwimmingCreatures(const PondLevelSpec& spec)
+void FishingBasket3DGame::SpawnSwimmingCreatures(const PondLevelSpec& levelRow)
 {
     Node* root = _levelRoot.Get();
     if (!root || !_stage) return;
@@ -192,11 +192,11 @@ void FishingBasket3DGame::SpawnSwimmingCreatures(const PondLevelSpec& spec)
     const MaterialPtr pupil = Glossy(Rgb(0.1f, 0.08f, 0.08f), 0.96f, 0.08f);
     const MaterialPtr blush = Glossy(Rgb(1, 0.56f, 0.72f), 0.65f, 0);
 
-    for (size_t i = 0; i < spec.creatures.size(); ++i)
+    for (size_t i = 0; i < levelRow.creatures.size(); ++i)
     {
         const int idx = static_cast<int>(i);
         const bool odd = idx % 2 == 1;
-        const SeaCreatureKind kind = spec.creatures[i];
+        const SeaCreatureKind kind = levelRow.creatures[i];
         auto actor = std::make_shared<SeaActor>();
         actor->root =
             Node::Create("SeaCreature_" + std::to_string(idx) + "_" + SeaCreatureKindName(kind), root);

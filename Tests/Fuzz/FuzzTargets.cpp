@@ -304,10 +304,10 @@ void ColoringPage(const uint8_t* data, size_t size)
     try
     {
         const Baker::IndexedImage img = Baker::ReadIndexedPng(path.string());
-        Baker::PageSpec spec;
-        spec.name = "Fuzz";
-        spec.regions = data[0] % 16;
-        Baker::ValidatePage(spec, img);
+        Baker::PageSpec page;
+        page.name = "Fuzz";
+        page.regions = data[0] % 16;
+        Baker::ValidatePage(page, img);
     }
     catch (const Baker::BakeError&)
     {

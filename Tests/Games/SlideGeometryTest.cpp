@@ -187,10 +187,10 @@ TEST_F(SlideMeshTest, StructureByShapeKind)
                           {2, 6, "LoopSupportL", "LoopSupportR"}};
     for (const Case& c : cases)
     {
-        const SlideLevelSpec& spec = ToySlide3DGame::Levels()[static_cast<size_t>(c.level)];
+        const SlideLevelSpec& levelRow = ToySlide3DGame::Levels()[static_cast<size_t>(c.level)];
         Node* root = Node::Create("SlideLevel_" + std::to_string(c.level), stage.WorldRoot());
         size_t materialsBefore = stage.RuntimeMaterials().size();
-        G::BuildSlideStructure(stage, root, spec);
+        G::BuildSlideStructure(stage, root, levelRow);
         EXPECT_EQ(stage.RuntimeMaterials().size(), materialsBefore + 6);
         for (const char* name :
              {"Deck", "Post_0", "Post_3", "RailPost_2", "Finial_1", "BackRail", "Ladder/RailL",
@@ -203,7 +203,7 @@ TEST_F(SlideMeshTest, StructureByShapeKind)
         EXPECT_EQ(rungs, c.rungs);
         EXPECT_EQ(root->FindQuiet("Rung_0"), nullptr) << "rungs are in the ladder";
         EXPECT_EQ(root->Find("SlideChute3D")->GetComponent<MeshRenderer>()->SharedMaterial()->color(),
-                  spec.chuteColor);
+                  levelRow.chuteColor);
         World::Destroy(root);
     }
     // ClassicCurve by hand: deck (-4.95, 4.08, 0), h = 2.04.

@@ -222,30 +222,31 @@ TEST_F(ToySlide3DTest, SceneryStarsToysAndSlots)
     {
         SCOPED_TRACE("level " + std::to_string(level));
         game->LoadLevel(level);
-        const auto& spec = ToySlide3DGame::Levels()[static_cast<size_t>(level)];
+        const auto& levelRow = ToySlide3DGame::Levels()[static_cast<size_t>(level)];
         // Water: a surface and no balls; a ball pit: 24 balls and no surface.
-        EXPECT_EQ(game->WaterSurface() != nullptr, spec.waterPool);
-        EXPECT_EQ(game->PoolBalls().size(), spec.waterPool ? 0u : 24u);
+        EXPECT_EQ(game->WaterSurface() != nullptr, levelRow.waterPool);
+        EXPECT_EQ(game->PoolBalls().size(), levelRow.waterPool ? 0u : 24u);
         EXPECT_EQ(game->Clouds().size(), 3u);
         // Stars 0.68 above the centre line along the chute's up (towards the loop centre).
         const bool curly =
-            ToySlide3DGame::IsSpiralShape(spec.shape) || ToySlide3DGame::IsLoopShape(spec.shape);
+            ToySlide3DGame::IsSpiralShape(levelRow.shape) || ToySlide3DGame::IsLoopShape(levelRow.shape);
         ASSERT_EQ(game->SlideStars().size(), curly ? 4u : 3u);
         for (const auto& star : game->SlideStars())
         {
             Vec3 p, f, u;
-            ToySlide3DGame::EvalSlideFrame(spec.shape, star.slideT, p, f, u);
+            ToySlide3DGame::EvalSlideFrame(levelRow.shape, star.slideT, p, f, u);
             const float off = (star.tr->Position() - p).Length();
             EXPECT_NEAR(off, 0.68f, 0.101f); // plus the idle bob of at most 0.1
             EXPECT_GT(Vec3::Dot((star.tr->Position() - p).Normalized(), u), 0.999f);
         }
-        ASSERT_EQ(game->TotalToys(), static_cast<int>(spec.toys.size()));
+        ASSERT_EQ(game->TotalToys(), static_cast<int>(levelRow.toys.size()));
         for (int i = 0; i < game->TotalToys(); ++i)
         {
             const auto& toy = *game->Toys()[static_cast<size_t>(i)];
             EXPECT_EQ(toy.root->Name(),
-                      "Toy_" + std::to_string(i) + "_" + ToyKindName(spec.toys[static_cast<size_t>(i)]));
-            ExpectVecNear(toy.restPos, ToySlide3DGame::GetWaitingSlotPosition(spec.shape, i), 1e-6f, "slot");
+                      "Toy_" + std::to_string(i) + "_" + ToyKindName(levelRow.toys[static_cast<size_t>(i)]));
+            ExpectVecNear(toy.restPos, ToySlide3DGame::GetWaitingSlotPosition(levelRow.shape, i), 1e-6f,
+                          "slot");
             EXPECT_FLOAT_EQ(toy.phase, 1.1f * static_cast<float>(i));
             EXPECT_NE(Testing::FindNamed(toy.visual.Get(), "EyeWhite"), nullptr);
         }

@@ -260,11 +260,11 @@ int main(int argc, char** argv)
     std::string dir = argv[1];
     try
     {
-        std::vector<PageSpec> specs = LoadPageList(dir + "/pages.json");
+        std::vector<PageSpec> pageList = LoadPageList(dir + "/pages.json");
         for (const Page& page : Pages())
         {
             const PageSpec* pageDef = nullptr;
-            for (const PageSpec& s : specs)
+            for (const PageSpec& s : pageList)
                 if (s.name == page.name) pageDef = &s;
             if (!pageDef) throw BakeError("pages.json does not list \"" + page.name + "\"");
             IndexedImage img = Rasterise(page);
