@@ -112,33 +112,9 @@ async function open(url) {
   check('the page starts the game', !state.failed, state.failed ? 'the game reported a failure' : '');
   return { state, wall: Date.now() - started };
 }
-// Mean difference (0..255) between two screenshots inside squares around points.
-const differenceAround = (a, b, points, half) => page.evaluate(async ({ a, b, points, half }) => {
-  const pixels = async (png) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + png;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    return g.getImageData(0, 0, c.width, c.height);
-  };
-  const [pa, pb] = [await pixels(a), await pixels(b)];
-  let sum = 0, n = 0;
-  for (const p of points)
-    for (let y = Math.max(0, Math.round(p.y - half)); y < Math.min(pa.height, p.y + half); y++)
-      for (let x = Math.max(0, Math.round(p.x - half)); x < Math.min(pa.width, p.x + half); x++) {
-        const i = (y * pa.width + x) * 4;
-        for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
-        n += 3;
-      }
-  return n ? sum / n : 0;
-}, { a: a.toString('base64'), b: b.toString('base64'), points, half });
-// Mean difference (0..255) over the whole of a screenshot and a desktop shot, the desktop
-// shot scaled to the screenshot's size.
-const differenceFromDesktop = (shot, desktopPng) => page.evaluate(async ({ a, b }) => {
+// Mean difference (0..255) between two screenshots, b scaled to a's size: inside squares
+// around points, or over the whole picture when points is null.
+const meanDifference = (a, b, points = null, half = 0) => page.evaluate(async ({ a, b, points, half }) => {
   const pixels = async (png, w, h) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + png;
@@ -152,11 +128,19 @@ const differenceFromDesktop = (shot, desktopPng) => page.evaluate(async ({ a, b 
   };
   const pa = await pixels(a);
   const pb = await pixels(b, pa.width, pa.height);
-  let sum = 0;
-  for (let i = 0; i < pa.data.length; i += 4)
-    for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
-  return sum / (pa.width * pa.height * 3);
-}, { a: shot.toString('base64'), b: desktopPng.toString('base64') });
+  const squares = points
+    ? points.map((p) => [Math.round(p.x - half), Math.round(p.y - half), p.x + half, p.y + half])
+    : [[0, 0, pa.width, pa.height]];
+  let sum = 0, n = 0;
+  for (const [x0, y0, x1, y1] of squares)
+    for (let y = Math.max(0, y0); y < Math.min(pa.height, y1); y++)
+      for (let x = Math.max(0, x0); x < Math.min(pa.width, x1); x++) {
+        const i = (y * pa.width + x) * 4;
+        for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
+        n += 3;
+      }
+  return n ? sum / n : 0;
+}, { a: a.toString('base64'), b: b.toString('base64'), points, half });
 // The desktop tour's shot of a screen, in English (null without --tavlo).
 function desktopShot(name) {
   if (!args.tavlo) return null;
@@ -216,7 +200,7 @@ try {
   await page.waitForFunction((f) => !Module.tavloLoad.pending[f], lateAtlas, { timeout: 20000 });
   await sleep(500);
   const filled = await page.screenshot({ path: path.join(shots, 'levels.png') });
-  const change = await differenceAround(waiting, filled, thumbs, 30);
+  const change = await meanDifference(waiting, filled, thumbs, 30);
   check('the level cards show their pictures once the atlas arrives', thumbs.length > 0 && change > 20,
     `${thumbs.length} pictures, mean change ${change.toFixed(1)}`);
   await tap('LevelCard_1');
@@ -230,7 +214,7 @@ try {
   for (const [name, shot, most] of [['menu_page1_en', menuShot, 2.6], ['bubblepop_level1', gameShot, 10]]) {
     const desktop = desktopShot(name);
     if (!desktop) continue;
-    const difference = await differenceFromDesktop(shot, desktop);
+    const difference = await meanDifference(shot, desktop);
     figures.desktopDifference = { ...(figures.desktopDifference || {}), [name]: +difference.toFixed(2) };
     check(`the browser's ${name} looks like the desktop's`, difference <= most,
       `mean difference ${difference.toFixed(2)} (at most ${most})`);
