@@ -384,6 +384,30 @@ void Gl3DPass::EnsureShadowMapStorage()
     _shadowValid = false;
 }
 
+void Gl3DPass::ReleaseFrameStorage()
+{
+    // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p) and the
+    // shadow map (16 MB at 2048) go back to the driver; the next 3D frame makes them again.
+    if (_sceneFbo)
+    {
+        glDeleteFramebuffers(1, &_sceneFbo);
+        glDeleteRenderbuffers(1, &_sceneColor);
+        glDeleteRenderbuffers(1, &_sceneDepth);
+        _sceneFbo = _sceneColor = _sceneDepth = 0;
+    }
+    _drawFbo = kNoTarget;
+    _blit = false;
+    if (_ready && _shadowStorage > 1)
+    {
+        glBindTexture(GL_TEXTURE_2D, _shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        _shadowStorage = 1;
+        _shadowValid = false;
+    }
+}
+
 int Gl3DPass::GeneratedGpuMeshCount() const
 {
     int n = 0;
@@ -814,6 +838,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
         glViewport(0, 0, f.width, f.height);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
+        ReleaseFrameStorage();
         return true;
     }
     if (!EnsureBuilt() || !EnsureTargets(f.width, f.height, targetFbo)) return false;

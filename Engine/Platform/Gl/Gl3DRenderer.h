@@ -116,6 +116,7 @@ private:
     bool ShadowMapCurrent(const Frame3D& f);
     // Gives the shadow map _shadowSize texels square of storage when it has another size.
     void EnsureShadowMapStorage();
+    void ReleaseFrameStorage();
     void DrawShadowMap(const Frame3D& f);
     void DrawScene(const Frame3D& f);
 

@@ -113,7 +113,11 @@ bool SdlWindow::Open(const WindowOptions& options)
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // No depth buffer in the window: the 2D screens never test depth, and a software
+        // rasteriser keeps a window depth buffer resident (8 MB at 1080p) from the start. The 3D
+        // view draws into a colour and depth target of its own while it shows and copies the
+        // result in (a millisecond at 1080p on llvmpipe); it gives them back on 2D screens.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, flags);
         if (!_window) return Fail(std::string("cannot open a window: ") + SDL_GetError());
