@@ -8,8 +8,7 @@ const std::vector<std::string>& StartupSpriteNames()
         "ui_rounded_rect",  "ui_circle",         "bear",         "ui_icon_star", "ui_icon_lang",
         "ui_icon_sound_on", "ui_icon_sound_off", "ui_icon_prev", "ui_icon_next", "ui_icon_home",
         "card_01",          "card_02",           "card_03",      "card_04",      "card_05",
-        "card_06",          "card_07",           "card_08",      "card_09",      "card_10",
-        "card_11",          "card_12",           "card_13",      "card_14",      "card_15"};
+        "card_06",          "card_07",           "card_08"};
     return names;
 }
 } // namespace KidGameTavlo::App

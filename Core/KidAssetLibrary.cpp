@@ -95,6 +95,19 @@ std::shared_ptr<const Engine::Sprite> KidAssetLibrary::GetSprite(std::string_vie
     return entry.sprite;
 }
 
+void KidAssetLibrary::PrefetchSprites(const std::vector<std::string>& keys)
+{
+    EnsureMaps();
+    std::vector<std::string> names;
+    for (const std::string& key : keys)
+    {
+        auto it = _spriteMap.find(Fold(key));
+        if (it != _spriteMap.end() && !it->second.sprite && !it->second.spriteName.empty())
+            names.push_back(it->second.spriteName);
+    }
+    if (!names.empty()) Engine::Resources::PrefetchSprites(names);
+}
+
 std::shared_ptr<Engine::AudioClip> KidAssetLibrary::GetVoiceClip(std::string_view key, KidLanguage lang)
 {
     if (key.empty()) return nullptr;

@@ -54,6 +54,9 @@ public:
 
     // The sprite for key; none for an empty or unknown key.
     std::shared_ptr<const Engine::Sprite> GetSprite(std::string_view key);
+    // Starts the atlases of these keys' sprites decoding in the background (see
+    // Engine::Resources::PrefetchSprites); unknown keys and loaded sprites are skipped.
+    void PrefetchSprites(const std::vector<std::string>& keys);
     // The entry's English clip for English, its Vietnamese clip otherwise (no fall-back to
     // the other language); none for an empty or unknown key.
     std::shared_ptr<Engine::AudioClip> GetVoiceClip(std::string_view key, KidLanguage lang);

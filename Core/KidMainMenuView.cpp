@@ -5,6 +5,7 @@
 #include "Core/KidParentalGate.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidUiFactory.h"
+#include "Engine/Events/EventSystem.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Controls.h"
@@ -54,6 +55,18 @@ int KidMainMenuView::FitTitleFontSize(Text& title, float width)
 
 void KidMainMenuView::LateUpdate()
 {
+    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
+    // first touch on the menu, well before a swipe or an arrow's click turns the page; until
+    // then (a child who never turns the page) it is neither decoded nor held.
+    if (!_otherPagesPrefetched && _totalPages > 1)
+    {
+        const World* world = World::Current();
+        if (world && world->Events().ActivePointerCount() > 0)
+        {
+            _otherPagesPrefetched = true;
+            PrefetchOtherPages();
+        }
+    }
     if (Text* title = _appTitleText.Get())
     {
         const float width = title->GetRect()->Size().x;
@@ -307,6 +320,17 @@ void KidMainMenuView::RebuildCards()
             KidUiFactory::CreateText("Title", c, game->Title.Get(lang), 28, {0.22f, 0.16f, 0.12f, 1});
         title->GetRect()->SetBottomWide(12, 76, 10);
     }
+}
+
+void KidMainMenuView::PrefetchOtherPages()
+{
+    KidAssetLibrary* assets = _app ? _app->Assets() : nullptr;
+    if (!assets) return;
+    std::vector<std::string> keys;
+    const int first = _currentPage * GamesPerPage;
+    for (int i = 0; i < static_cast<int>(_games.size()); ++i)
+        if ((i < first || i >= first + GamesPerPage) && _games[i]) keys.push_back(_games[i]->CardSpriteKey);
+    assets->PrefetchSprites(keys);
 }
 
 void KidMainMenuView::OnCardClicked(const KidGameDescriptor* game)

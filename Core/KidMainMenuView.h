@@ -90,6 +90,7 @@ public:
 private:
     void RebuildCards();
     void OnCardClicked(const KidGameDescriptor* game);
+    void PrefetchOtherPages();
     void PlayTap();
     float SwipeScale() const;
     void StopSlide();
@@ -109,6 +110,7 @@ private:
     double _lastSwipeEndUnscaledTime = -10;
     Engine::RoutineHandle _slideCo;
     bool _built = false;
+    bool _otherPagesPrefetched = false;
     // The title text and header width the title's font size was last fitted for.
     std::string _titleFittedText;
     float _titleFittedWidth = -1;

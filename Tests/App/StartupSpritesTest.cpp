@@ -50,4 +50,13 @@ TEST_F(StartupSpritesTest, TheMenuNeedsNoAtlasBeyondTheList)
     // and that one name the same pictures, or the menu decodes and holds more atlases.
     EXPECT_EQ(Resources::AtlasFilesOf(KidGameTavlo::App::StartupSpriteNames()),
               std::vector<std::string>{"Sprites/atlas_0.png"});
+
+    // The second page's cards: one atlas more, started by the first touch on the menu, and
+    // the page turn that follows needs nothing else (a miss there would start every atlas).
+    rt->Press(Named("NextPageBtn"));
+    rt->Step();
+    EXPECT_EQ(Resources::AtlasesInMemory(), prefetched + 1);
+    rt->Release(Named("NextPageBtn"));
+    rt->StepSeconds(1);
+    EXPECT_EQ(Resources::AtlasesInMemory(), prefetched + 1);
 }

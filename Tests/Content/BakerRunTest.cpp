@@ -171,13 +171,48 @@ TEST_F(BakerRun, FirstScreenSpritesGetAnAtlasOfTheirOwn)
     EXPECT_EQ(table["sprites"]["ui_icon_home"]["atlas"], 0);
     EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 1) << "small enough to share, kept apart";
     EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
+    // A page as small as its sprites: the 128-pixel icon and its padding, not a 2048 strip.
+    const std::string png = ReadFile(_dir / "out/Resources/Sprites/atlas_0.png");
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at)
+    {
+        return (uint8_t(png[at]) << 24) | (uint8_t(png[at + 1]) << 16) | (uint8_t(png[at + 2]) << 8) |
+               uint8_t(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 132u);
+    EXPECT_EQ(be32(20), 132u);
 
-    WriteFile(_dir / "content/sprites.json", R"({"firstScreen": ["ui_icon_hom"], )" + sprites + "}");
+    // A later list gets atlases of its own too, between the first screen's and the rest.
+    WriteFile(_dir / "content/sprites.json",
+              R"({"firstScreen": ["ui_icon_home"], "ownAtlases": [["ui_rounded_rect"]], )" + sprites + "}");
     run = Bake("out");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("the first screen's list names \"ui_icon_hom\", which is no sprite"),
-              std::string::npos)
-        << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    table = nlohmann::json::parse(ReadFile(_dir / "out/Resources/Sprites/sprites.json"));
+    EXPECT_EQ(table["sprites"]["ui_icon_home"]["atlas"], 0);
+    EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
+    EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 2);
+
+    const struct
+    {
+        const char* lists;
+        const char* message;
+    } faults[] = {
+        {R"("firstScreen": ["ui_icon_hom"])",
+         "the first screen's list names \"ui_icon_hom\", which is no sprite"},
+        {R"("ownAtlases": [["ui_circle", "ui_circl"]])",
+         "an own-atlas list names \"ui_circl\", which is no sprite"},
+        {R"("firstScreen": ["ui_circle"], "ownAtlases": [["ui_circle"]])",
+         "\"ui_circle\" is named by two of the atlas lists"},
+        {R"("ownAtlases": ["ui_circle"])", "a list of \"ownAtlases\" is not a list of sprite keys"},
+    };
+    for (const auto& f : faults)
+    {
+        SCOPED_TRACE(f.lists);
+        WriteFile(_dir / "content/sprites.json", std::string("{") + f.lists + ", " + sprites + "}");
+        run = Bake("out");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find(f.message), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(BakerRun, ScoreAndPageFaultsNameTheFile)

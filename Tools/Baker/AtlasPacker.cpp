@@ -2,6 +2,7 @@
 #include "AtlasPacker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -25,41 +26,72 @@ struct Page
     std::vector<std::array<int, 2>> at; // top-left of each member's padded cell
 };
 
-// Packs the sprites `pending` onto new pages, as many as they need.
+// Packs `pending` into one page at most width x kMaxSize; the ones that do not fit go to `rest`.
+Page PackPage(const std::vector<BakedSprite>& sprites, const std::vector<size_t>& pending, int width,
+              std::vector<size_t>& rest)
+{
+    std::vector<stbrp_rect> rects(pending.size());
+    for (size_t k = 0; k < pending.size(); ++k)
+    {
+        rects[k].id = static_cast<int>(k);
+        rects[k].w = sprites[pending[k]].image.w + 2 * kPad;
+        rects[k].h = sprites[pending[k]].image.h + 2 * kPad;
+    }
+    std::vector<stbrp_node> nodes(static_cast<size_t>(width));
+    stbrp_context ctx;
+    stbrp_init_target(&ctx, width, kMaxSize, nodes.data(), width);
+    stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
+    Page page;
+    rest.clear();
+    for (const stbrp_rect& r : rects)
+    {
+        size_t idx = pending[static_cast<size_t>(r.id)];
+        if (r.was_packed)
+        {
+            page.members.push_back(idx);
+            page.at.push_back({r.x, r.y});
+            page.w = std::max(page.w, r.x + r.w);
+            page.h = std::max(page.h, r.y + r.h);
+        }
+        else
+            rest.push_back(idx);
+    }
+    // Sizes in multiples of 4.
+    page.w = (page.w + 3) / 4 * 4;
+    page.h = (page.h + 3) / 4 * 4;
+    return page;
+}
+
+// Packs the sprites `pending` onto new pages, as many as they need. A group that fits one page
+// gets the narrowest width (in steps of 4) whose page has the least area: a software
+// rasteriser holds every uploaded atlas whole, empty corners included.
 void PackGroup(const std::vector<BakedSprite>& sprites, std::vector<size_t> pending, std::vector<Page>& pages)
 {
     while (!pending.empty())
     {
-        std::vector<stbrp_rect> rects(pending.size());
-        for (size_t k = 0; k < pending.size(); ++k)
-        {
-            rects[k].id = static_cast<int>(k);
-            rects[k].w = sprites[pending[k]].image.w + 2 * kPad;
-            rects[k].h = sprites[pending[k]].image.h + 2 * kPad;
-        }
-        std::vector<stbrp_node> nodes(kMaxSize);
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, kMaxSize, kMaxSize, nodes.data(), kMaxSize);
-        stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
-        Page page;
         std::vector<size_t> rest;
-        for (const stbrp_rect& r : rects)
-        {
-            size_t idx = pending[static_cast<size_t>(r.id)];
-            if (r.was_packed)
-            {
-                page.members.push_back(idx);
-                page.at.push_back({r.x, r.y});
-                page.w = std::max(page.w, r.x + r.w);
-                page.h = std::max(page.h, r.y + r.h);
-            }
-            else
-                rest.push_back(idx);
-        }
+        Page page = PackPage(sprites, pending, kMaxSize, rest);
         if (page.members.empty()) throw BakeError("the atlas packer could not place any sprite");
-        // Keep sprite order stable inside the page so the JSON and pixels are reproducible.
-        page.w = (page.w + 3) / 4 * 4;
-        page.h = (page.h + 3) / 4 * 4;
+        if (rest.empty())
+        {
+            long long area = 0;
+            int widest = 0;
+            for (size_t idx : pending)
+            {
+                const Image& img = sprites[idx].image;
+                area += static_cast<long long>(img.w + 2 * kPad) * (img.h + 2 * kPad);
+                widest = std::max(widest, img.w + 2 * kPad);
+            }
+            int from = std::max(widest, static_cast<int>(std::sqrt(static_cast<double>(area))) / 4 * 4);
+            for (int width = from; width < kMaxSize; width += 4)
+            {
+                std::vector<size_t> left;
+                Page narrower = PackPage(sprites, pending, width, left);
+                if (left.empty() &&
+                    static_cast<long long>(narrower.w) * narrower.h < static_cast<long long>(page.w) * page.h)
+                    page = std::move(narrower);
+            }
+        }
         pages.push_back(std::move(page));
         pending = std::move(rest);
     }
@@ -67,31 +99,36 @@ void PackGroup(const std::vector<BakedSprite>& sprites, std::vector<size_t> pend
 } // namespace
 
 AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::string& spritesDir,
-                        const std::vector<std::string>& firstScreen)
+                        const std::vector<std::vector<std::string>>& groups)
 {
     namespace fs = std::filesystem;
     fs::create_directories(spritesDir);
-    std::vector<bool> first(sprites.size(), false);
-    for (const std::string& key : firstScreen)
-    {
-        auto it =
-            std::find_if(sprites.begin(), sprites.end(), [&](const BakedSprite& s) { return s.key == key; });
-        if (it == sprites.end())
-            throw BakeError("the first screen's list names \"" + key + "\", which is no sprite");
-        first[static_cast<size_t>(it - sprites.begin())] = true;
-    }
-    std::vector<size_t> firstGroup, rest;
+    // group[i]: the list sprite i is packed with (1 + its index in groups), 0 for the rest.
+    std::vector<size_t> group(sprites.size(), 0);
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (const std::string& key : groups[g])
+        {
+            auto it = std::find_if(sprites.begin(), sprites.end(),
+                                   [&](const BakedSprite& s) { return s.key == key; });
+            const std::string list = g == 0 ? "the first screen's list" : "an own-atlas list";
+            if (it == sprites.end()) throw BakeError(list + " names \"" + key + "\", which is no sprite");
+            size_t& mine = group[static_cast<size_t>(it - sprites.begin())];
+            if (mine != 0 && mine != g + 1)
+                throw BakeError("\"" + key + "\" is named by two of the atlas lists");
+            mine = g + 1;
+        }
+    std::vector<std::vector<size_t>> members(groups.size() + 1);
     for (size_t i = 0; i < sprites.size(); ++i)
     {
-        (first[i] ? firstGroup : rest).push_back(i);
+        members[group[i] == 0 ? groups.size() : group[i] - 1].push_back(i);
         const Image& img = sprites[i].image;
         if (img.w + 2 * kPad > kMaxSize || img.h + 2 * kPad > kMaxSize)
             throw BakeError("sprite \"" + sprites[i].key + "\" is larger than an atlas (" +
                             std::to_string(img.w) + " x " + std::to_string(img.h) + ")");
     }
     std::vector<Page> pages;
-    PackGroup(sprites, std::move(firstGroup), pages);
-    PackGroup(sprites, std::move(rest), pages);
+    for (std::vector<size_t>& m : members)
+        PackGroup(sprites, std::move(m), pages);
 
     nlohmann::json doc;
     doc["version"] = 1;

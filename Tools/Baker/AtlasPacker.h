@@ -2,11 +2,13 @@
 // each sprite with its edge pixels extruded so that filtering never bleeds in a neighbour)
 // and writes Sprites/atlas_<n>.png and Sprites/sprites.json.
 //
-// The sprites named in firstScreen (the manifest's "firstScreen" list: what the game's first
-// screen draws) are packed first, on atlases of their own, and the rest after them. The
-// first screen then decodes and uploads one small atlas instead of parts of several large
-// ones (with a software rasteriser every uploaded atlas is also held in memory). A key of
-// the list that no sprite has stops the bake.
+// The manifest's atlas lists (AtlasGroupKeys: first the "firstScreen" list, what the game's
+// first screen draws, then each list of "ownAtlases", pictures that show together later,
+// such as the main menu's second page) are packed in that order, each on atlases of its own,
+// and the rest after them. The first screen then decodes and uploads one small atlas instead
+// of parts of several large ones (with a software rasteriser every uploaded atlas is also held
+// in memory), and the later pictures decode when first needed. A key of a list that no sprite
+// has, or a key in two lists, stops the bake.
 #pragma once
 
 #include <string>
@@ -23,5 +25,5 @@ struct AtlasStats
 };
 
 AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::string& spritesDir,
-                        const std::vector<std::string>& firstScreen = {});
+                        const std::vector<std::vector<std::string>>& groups = {});
 } // namespace KidGameTavlo::Baker

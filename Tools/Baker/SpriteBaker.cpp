@@ -618,22 +618,33 @@ std::vector<BakedSprite> BakeSprites(const SpriteSources& sources)
     return baker.Run();
 }
 
-std::vector<std::string> FirstScreenKeys(const std::string& manifestPath)
+std::vector<std::vector<std::string>> AtlasGroupKeys(const std::string& manifestPath)
 {
     std::ifstream in(manifestPath);
     if (!in) throw BakeError("cannot open the sprite manifest " + manifestPath);
     Json doc = Json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) throw BakeError(manifestPath + " is not a JSON object");
-    std::vector<std::string> keys;
-    if (!doc.contains("firstScreen")) return keys;
-    if (!doc["firstScreen"].is_array())
-        throw BakeError(manifestPath + ": \"firstScreen\" is not a list of sprite keys");
-    for (const Json& k : doc["firstScreen"])
+    auto keysOf = [&](const Json& list, const std::string& what)
     {
-        if (!k.is_string())
-            throw BakeError(manifestPath + ": \"firstScreen\" holds something that is no key");
-        keys.push_back(k.get<std::string>());
+        if (!list.is_array()) throw BakeError(manifestPath + ": " + what + " is not a list of sprite keys");
+        std::vector<std::string> keys;
+        for (const Json& k : list)
+        {
+            if (!k.is_string())
+                throw BakeError(manifestPath + ": " + what + " holds something that is no key");
+            keys.push_back(k.get<std::string>());
+        }
+        return keys;
+    };
+    std::vector<std::vector<std::string>> groups(1);
+    if (doc.contains("firstScreen")) groups[0] = keysOf(doc["firstScreen"], "\"firstScreen\"");
+    if (doc.contains("ownAtlases"))
+    {
+        const Json& lists = doc["ownAtlases"];
+        if (!lists.is_array()) throw BakeError(manifestPath + ": \"ownAtlases\" is not a list of lists");
+        for (const Json& list : lists)
+            groups.push_back(keysOf(list, "a list of \"ownAtlases\""));
     }
-    return keys;
+    return groups;
 }
 } // namespace KidGameTavlo::Baker

@@ -28,7 +28,8 @@
 // "tint", "shadow", "silhouette", "recolor" or "cover".
 //
 // Beside "sprites", the manifest's "firstScreen" lists the keys the first screen (the main
-// menu) draws; they are packed on atlases of their own (see FirstScreenKeys).
+// menu) draws, and "ownAtlases" lists of keys that show together later (the menu's second
+// page); each list is packed on atlases of its own (see AtlasGroupKeys).
 //
 // All positions are fractions of the picture, y from the top. A key without a source, an
 // unknown key in "from", a missing emoji file or a cycle stops the bake with a message that
@@ -62,7 +63,8 @@ struct SpriteSources
 
 // The sprites in manifest (authoring) order.
 std::vector<BakedSprite> BakeSprites(const SpriteSources& sources);
-// The manifest's "firstScreen" list: the keys the game's first screen draws, which the
-// atlas packer puts on atlases of their own (AtlasPacker.h). Empty when the manifest has none.
-std::vector<std::string> FirstScreenKeys(const std::string& manifestPath);
+// The manifest's atlas lists: "firstScreen" (the keys the game's first screen draws; empty
+// when the manifest has none) and then each list of "ownAtlases", which the atlas packer puts
+// on atlases of their own (AtlasPacker.h).
+std::vector<std::vector<std::string>> AtlasGroupKeys(const std::string& manifestPath);
 } // namespace KidGameTavlo::Baker

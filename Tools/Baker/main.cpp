@@ -264,7 +264,7 @@ int main(int argc, char** argv)
             try
             {
                 stats =
-                    WriteAtlases(sprites, o.out + "/Sprites", FirstScreenKeys(o.content + "/sprites.json"));
+                    WriteAtlases(sprites, o.out + "/Sprites", AtlasGroupKeys(o.content + "/sprites.json"));
                 WriteLibrary(o, sprites);
             }
             catch (...)

@@ -6,6 +6,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +39,24 @@ void InstallQuitSignals()
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
 }
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+// The leak check runs at exit, after the GL driver has been unloaded; what the driver's own
+// globals still pointed at then looks leaked. In sanitizer builds the loaded GL drivers stay
+// mapped to the end, so the check sees their memory as it is.
+void PinGlDrivers()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*)
+        {
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "_dri.so")) dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void PinGlDrivers() {}
+#endif
 } // namespace
 
 SdlWindow::SdlWindow()
@@ -134,6 +156,7 @@ bool SdlWindow::Open(const WindowOptions& options)
     }
     if (!_context) return Fail("no OpenGL ES 3.0 or OpenGL 3.3 context (" + failures + ")");
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    PinGlDrivers();
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         LogInfo("Platform", "vsync is not available; pacing frames with a timer");
     LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + contextName + ", " +
