@@ -13,6 +13,7 @@ void UseSeparateMappingsForLargeBlocks()
     // keeps its default.
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlockBytes));
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimBytes));
+    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 } // namespace KidGameTavlo::Engine

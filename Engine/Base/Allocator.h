@@ -10,8 +10,11 @@
 // more is a mapping of its own, handed back to the system when it is freed. Heaps trim a free
 // top beyond kTrimBytes: a frame allocates and frees about a megabyte of vertices and GL
 // commands, and a lower figure would hand those pages back and fault them in again every
-// frame. Smaller blocks (nodes, vertices, glyph rows) behave as before. Call it once, first
-// thing in main, before any thread starts. Elsewhere than glibc it does nothing.
+// frame. Smaller blocks (nodes, vertices, glyph rows) behave as before. Every thread shares
+// the one heap (kHeaps): a heap of its own per thread that ever allocates (speech, decoders,
+// the driver's) keeps its touched pages after the thread has gone quiet, and none of them
+// allocates in a hot loop. Call it once, first thing in main, before any thread starts.
+// Elsewhere than glibc it does nothing.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +23,7 @@ namespace KidGameTavlo::Engine
 {
 inline constexpr size_t kLargeBlockBytes = size_t(1) << 20;
 inline constexpr size_t kTrimBytes = size_t(8) << 20;
+inline constexpr int kHeaps = 1;
 
 void UseSeparateMappingsForLargeBlocks();
 } // namespace KidGameTavlo::Engine
