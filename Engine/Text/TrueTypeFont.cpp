@@ -207,7 +207,8 @@ TrueTypeFont::Metrics TrueTypeFont::LineMetrics(FontStyle style, int pixelSize) 
 
 void TrueTypeFont::NewAtlas(int width, int height, bool keepContents)
 {
-    auto atlas = std::make_shared<Texture>(width, height, _family.empty() ? "glyphs" : "glyphs:" + _family);
+    auto atlas = std::make_shared<Texture>(width, height, _family.empty() ? "glyphs" : "glyphs:" + _family,
+                                           TextureFormat::Coverage);
     atlas->linearFilter = true;
     if (keepContents && _atlas)
     {
@@ -293,20 +294,11 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
         }
         if (packed)
         {
-            std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h));
-            stbtt_MakeGlyphBitmap(&face.info, bitmap.data(), w, h, w, scale, scale, glyphIndex);
-            auto& px = _atlas->Pixels();
-            int W = _atlas->Width();
-            for (int row = 0; row < h; ++row)
-                for (int col = 0; col < w; ++col)
-                {
-                    size_t o = (static_cast<size_t>(ay + row) * static_cast<size_t>(W) +
-                                static_cast<size_t>(ax + col)) *
-                               4;
-                    px[o] = px[o + 1] = px[o + 2] = 255;
-                    px[o + 3] =
-                        bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
-                }
+            // Coverage straight into the atlas: the rasteriser writes every texel of the box.
+            const int W = _atlas->Width();
+            uint8_t* box = _atlas->Pixels().data() + static_cast<size_t>(ay) * static_cast<size_t>(W) +
+                           static_cast<size_t>(ax);
+            stbtt_MakeGlyphBitmap(&face.info, box, w, h, W, scale, scale, glyphIndex);
             _atlas->MarkRowsDirty(ay, ay + h);
             g.atlasX = ax;
             g.atlasY = ay;

@@ -5,7 +5,7 @@
 // canvas scale), so text is crisp at every scale. Face choice for a code point:
 //   style Bold:   bold face -> regular face -> fallbacks in order -> regular ".notdef" box
 //   style Normal: regular face -> fallbacks in order -> regular ".notdef" box
-// The atlas (white RGB, coverage in alpha, straight alpha) starts at 1024 x 256 and doubles
+// The atlas (one coverage byte a texel, TextureFormat::Coverage) starts at 1024 x 256 and doubles
 // in height up to 4096; when even that is full it starts over empty. Either way the atlas
 // becomes a new Texture with a new AtlasGeneration(), and meshes built against an older
 // generation must be rebuilt (the renderer checks). Replaced atlases stay alive until
