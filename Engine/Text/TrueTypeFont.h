@@ -15,6 +15,7 @@
 #include "Engine/Math/Math.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Text/Font.h"
+#include "Engine/Text/FontFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,9 +47,10 @@ public:
         float LineHeight() const { return ascent + descent + lineGap; }
     };
 
-    // Faces from TTF bytes; a face whose bytes do not parse is skipped with one log line.
-    TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bold,
-                 std::vector<std::vector<uint8_t>> fallbacks, std::string familyName = {});
+    // Faces from TTF bytes (mapped files or bytes in memory); a face whose bytes do not pass
+    // CheckFontFace is skipped with one log line.
+    TrueTypeFont(FontBytes regular, FontBytes bold, std::vector<FontBytes> fallbacks,
+                 std::string familyName = {});
     ~TrueTypeFont() override;
 
     const std::string& FamilyName() const override { return _family; }
@@ -87,7 +89,4 @@ private:
     // Shelf packer state.
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
 };
-
-// Reads a whole file; empty when it cannot be read.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
 } // namespace KidGameTavlo::Engine
