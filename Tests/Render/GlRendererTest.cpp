@@ -299,6 +299,13 @@ TEST(Fontconfig, InstalledFamiliesAreFoundAndSubstitutesRefused)
     EXPECT_TRUE(lower.has_value());
     EXPECT_FALSE(FindFontWithFontconfig("Tavlo No Such Family").has_value());
     EXPECT_FALSE(FindFontWithFontconfig("").has_value());
+    // Shut down between lookups: cached answers stand, a new one starts fontconfig again.
+    ReleaseFontconfig();
+    EXPECT_EQ(FindFontWithFontconfig("DejaVu Sans")->regularPath, dejavu->regularPath);
+    ReleaseFontconfig();
+    EXPECT_TRUE(FindFontWithFontconfig("DEJAVU SANS").has_value());
+    EXPECT_FALSE(FindFontWithFontconfig("Tavlo Another Missing Family").has_value());
+    ReleaseFontconfig();
 }
 
 // A static texture (a sprite atlas) lets its CPU pixels go once it is uploaded and draws on
