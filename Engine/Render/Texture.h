@@ -1,10 +1,11 @@
 // A CPU-side image (rows from the top) that the renderer mirrors on the GPU: RGBA8 with
-// straight alpha, or one coverage byte a texel (TextureFormat::Coverage, the glyph atlases). Writers change
-// Pixels() and call MarkDirty() (or MarkRowsDirty() for a band of rows); each change moves Version(). A back
-// end keeps its GPU copy keyed by Id() and re-uploads at most once per frame, when the version it holds is
-// behind: only the rows changed since that version when it can tell (DirtyRowsSince), the whole image
-// otherwise. The texture holds no GPU state and never calls a back end; when it dies, the back ends free
-// their copies at their next frame (see RenderResource). No mipmaps; clamped edges.
+// straight alpha, or one coverage byte a texel (TextureFormat::Coverage: glyph atlases).
+// Writers change Pixels() and call MarkDirty() (or MarkRowsDirty() for a band of rows); each
+// change moves Version(). A back end keeps its GPU copy keyed by Id() and re-uploads at most
+// once per frame, when the version it holds is behind: only the rows changed since that
+// version when it can tell (DirtyRowsSince), the whole image otherwise. The texture holds no
+// GPU state and never calls a back end; when it dies, the back ends free their copies at
+// their next frame (see RenderResource). No mipmaps; clamped edges.
 #pragma once
 
 #include "Engine/Render/RenderResource.h"
@@ -65,8 +66,8 @@ public:
         return static_cast<size_t>(_width) * static_cast<size_t>(_height) *
                static_cast<size_t>(BytesPerTexel());
     }
-    // width * height * BytesPerTexel() bytes, rows from the top; empty after ReleasePixels. Writing to a
-    // released texture logs once and starts again from transparent pixels.
+    // PixelBytes() bytes, rows from the top; empty after ReleasePixels. Writing to a released
+    // texture logs once and starts again from transparent pixels.
     std::vector<uint8_t>& Pixels();
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     // Drops the CPU copy of the pixels (what a back end does with a static texture it has
@@ -75,9 +76,9 @@ public:
     void ReleasePixels() const;
     bool PixelsReleased() const { return _released; }
     // True when every pixel of the rectangle (pixels, rows from the top, clipped to the
-    // image) has alpha (or coverage) 255; false for an empty rectangle. Answers from a one-bit-per-pixel
-    // mask made from the pixels at the first query of each version (and kept when the pixels
-    // are released).
+    // image) has alpha (or coverage) 255; false for an empty rectangle. Answers from a
+    // one-bit-per-pixel mask made from the pixels at the first query of each version (and
+    // kept when the pixels are released).
     bool IsOpaque(int x, int y, int width, int height) const;
     // Every row changed.
     void MarkDirty();
