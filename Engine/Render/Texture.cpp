@@ -1,4 +1,4 @@
-// The CPU side of a texture: a block of RGBA8 pixels, transparent black when created, and
+// The CPU side of a texture: a block of RGBA8 or coverage texels, transparent when created, and
 // the short history of which rows changed at which version.
 #include "Engine/Render/Texture.h"
 
@@ -9,16 +9,17 @@
 
 namespace KidGameTavlo::Engine
 {
-Texture::Texture(int width, int height, std::string name)
-    : _width(std::max(0, width)), _height(std::max(0, height)), _name(std::move(name)),
-      _pixels(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0), _historyStart(Version())
+Texture::Texture(int width, int height, std::string name, TextureFormat format)
+    : _width(std::max(0, width)), _height(std::max(0, height)), _format(format), _name(std::move(name)),
+      _pixels(PixelBytes(), 0), _historyStart(Version())
 {
 }
 
 Texture::Texture(const Texture& other)
     : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage),
-      premultiplied(other.premultiplied), _width(other._width), _height(other._height), _name(other._name),
-      _pixels(other._pixels), _released(other._released), _historyStart(Version())
+      premultiplied(other.premultiplied), _width(other._width), _height(other._height),
+      _format(other._format), _name(other._name), _pixels(other._pixels), _released(other._released),
+      _historyStart(Version())
 {
     if (_released)
         LogWarning("Render", "copy of texture '" + _name + "' made after its pixels were released");
@@ -33,6 +34,7 @@ Texture& Texture::operator=(const Texture& other)
         premultiplied = other.premultiplied;
         _width = other._width;
         _height = other._height;
+        _format = other._format;
         _name = other._name;
         _pixels = other._pixels;
         _released = other._released;
@@ -51,7 +53,7 @@ std::vector<uint8_t>& Texture::Pixels()
                                  "' is written after its pixels were released; it starts "
                                  "again from transparent pixels");
         _released = false;
-        _pixels.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4, 0);
+        _pixels.assign(PixelBytes(), 0);
     }
     return _pixels;
 }
@@ -69,13 +71,16 @@ void Texture::BuildOpaqueMask() const
     size_t words = static_cast<size_t>((_width + 63) / 64);
     _opaqueMask.assign(words * static_cast<size_t>(_height), 0);
     _opaqueMaskVersion = Version();
-    if (_pixels.size() < static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4) return;
+    if (_pixels.size() < PixelBytes()) return;
+    // The byte that says how opaque a texel is: alpha, or the coverage itself.
+    const size_t stride = static_cast<size_t>(BytesPerTexel());
+    const size_t alpha = stride - 1;
     for (int y = 0; y < _height; ++y)
     {
-        const uint8_t* row = _pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(_width) * 4;
+        const uint8_t* row = _pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(_width) * stride;
         uint64_t* bits = _opaqueMask.data() + static_cast<size_t>(y) * words;
         for (int x = 0; x < _width; ++x)
-            if (row[static_cast<size_t>(x) * 4 + 3] == 255) bits[x / 64] |= uint64_t(1) << (x % 64);
+            if (row[static_cast<size_t>(x) * stride + alpha] == 255) bits[x / 64] |= uint64_t(1) << (x % 64);
     }
 }
 

@@ -1,10 +1,11 @@
-// A CPU-side RGBA8 image (straight alpha, rows from the top) that the renderer mirrors on
-// the GPU. Writers change Pixels() and call MarkDirty() (or MarkRowsDirty() for a band of
-// rows); each change moves Version(). A back end keeps its GPU copy keyed by Id() and
-// re-uploads at most once per frame, when the version it holds is behind: only the rows
-// changed since that version when it can tell (DirtyRowsSince), the whole image otherwise.
-// The texture holds no GPU state and never calls a back end; when it dies, the back ends
-// free their copies at their next frame (see RenderResource). No mipmaps; clamped edges.
+// A CPU-side image (rows from the top) that the renderer mirrors on the GPU: RGBA8 with
+// straight alpha, or one coverage byte a texel (TextureFormat::Coverage: glyph atlases).
+// Writers change Pixels() and call MarkDirty() (or MarkRowsDirty() for a band of rows); each
+// change moves Version(). A back end keeps its GPU copy keyed by Id() and re-uploads at most
+// once per frame, when the version it holds is behind: only the rows changed since that
+// version when it can tell (DirtyRowsSince), the whole image otherwise. The texture holds no
+// GPU state and never calls a back end; when it dies, the back ends free their copies at
+// their next frame (see RenderResource). No mipmaps; clamped edges.
 #pragma once
 
 #include "Engine/Render/RenderResource.h"
@@ -26,6 +27,17 @@ enum class TextureUsage : uint8_t
     Static
 };
 
+// What one texel holds. Rgba8: four bytes, straight alpha (unless the texture says its pixels
+// are premultiplied). Coverage: one byte, how much of the texel a shape covers; it stands
+// for white at that coverage, premultiplied (a, a, a, a), and goes to the GPU as one red
+// channel (GL_R8) that the shader reading it widens (WebGL 2 has no texture swizzle), so
+// only the canvas's glyph unit samples such textures.
+enum class TextureFormat : uint8_t
+{
+    Rgba8,
+    Coverage
+};
+
 // Rows [begin, end) of a texture, rows from the top; empty when begin == end.
 struct RowRange
 {
@@ -37,7 +49,7 @@ struct RowRange
 class Texture final : public RenderResource
 {
 public:
-    Texture(int width, int height, std::string name = {});
+    Texture(int width, int height, std::string name = {}, TextureFormat format = TextureFormat::Rgba8);
     // A copy has its own pixels, its own id and no GPU mirror yet.
     Texture(const Texture& other);
     // Takes the other's pixels; the GPU mirror (if any) is re-uploaded whole.
@@ -45,8 +57,17 @@ public:
     int Width() const { return _width; }
     int Height() const { return _height; }
     const std::string& Name() const { return _name; }
-    // width * height * 4 bytes, rows from the top; empty after ReleasePixels. Writing to a
-    // released texture logs once and starts again from transparent pixels.
+    TextureFormat Format() const { return _format; }
+    // 4 for Rgba8, 1 for Coverage.
+    int BytesPerTexel() const { return _format == TextureFormat::Coverage ? 1 : 4; }
+    // The size the pixels have while they are held: width * height * BytesPerTexel().
+    size_t PixelBytes() const
+    {
+        return static_cast<size_t>(_width) * static_cast<size_t>(_height) *
+               static_cast<size_t>(BytesPerTexel());
+    }
+    // PixelBytes() bytes, rows from the top; empty after ReleasePixels. Writing to a released
+    // texture logs once and starts again from transparent pixels.
     std::vector<uint8_t>& Pixels();
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
     // Drops the CPU copy of the pixels (what a back end does with a static texture it has
@@ -55,9 +76,9 @@ public:
     void ReleasePixels() const;
     bool PixelsReleased() const { return _released; }
     // True when every pixel of the rectangle (pixels, rows from the top, clipped to the
-    // image) has alpha 255; false for an empty rectangle. Answers from a one-bit-per-pixel
-    // mask made from the pixels at the first query of each version (and kept when the pixels
-    // are released).
+    // image) has alpha (or coverage) 255; false for an empty rectangle. Answers from a
+    // one-bit-per-pixel mask made from the pixels at the first query of each version (and
+    // kept when the pixels are released).
     bool IsOpaque(int x, int y, int width, int height) const;
     // Every row changed.
     void MarkDirty();
@@ -87,6 +108,7 @@ private:
     };
     static constexpr size_t kMaxChanges = 64;
     int _width, _height;
+    TextureFormat _format;
     std::string _name;
     void BuildOpaqueMask() const;
     mutable std::vector<uint8_t> _pixels;

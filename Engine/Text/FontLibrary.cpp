@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 struct LibraryState
 {
     FontLibrary::SystemFinder finder;
+    std::function<void()> release; // the finder's, after each lookup
     std::string bundledFolder;
     bool bundledFolderSet = false;
     std::shared_ptr<Font> builtin;
@@ -51,9 +52,10 @@ std::string FallbackFile()
 }
 } // namespace
 
-void FontLibrary::SetSystemFinder(SystemFinder finder)
+void FontLibrary::SetSystemFinder(SystemFinder finder, std::function<void()> release)
 {
     State().finder = std::move(finder);
+    State().release = std::move(release);
     State().families.clear();
 }
 
@@ -66,9 +68,15 @@ std::string FontLibrary::FindInstalledFamily(const std::vector<std::string>& fam
 {
     auto& st = State();
     if (!st.finder) return {};
+    std::string found;
     for (const auto& name : families)
-        if (!name.empty() && st.finder(name)) return name;
-    return {};
+        if (!name.empty() && st.finder(name))
+        {
+            found = name;
+            break;
+        }
+    if (st.release) st.release();
+    return found;
 }
 
 std::shared_ptr<Font> FontLibrary::LoadFamily(const std::string& family)
@@ -76,15 +84,20 @@ std::shared_ptr<Font> FontLibrary::LoadFamily(const std::string& family)
     auto& st = State();
     if (auto it = st.families.find(family); it != st.families.end()) return it->second;
     std::shared_ptr<Font> font;
+    std::optional<SystemFontFiles> files;
     if (st.finder)
-        if (auto files = st.finder(family))
-        {
-            std::vector<std::string> fallbacks;
-            if (auto fb = FallbackFile(); !fb.empty()) fallbacks.push_back(fb);
-            font = LoadFontFromFiles(files->regularPath, files->boldPath, fallbacks);
-            auto* ttf = static_cast<TrueTypeFont*>(font.get());
-            if (!ttf->HasFaces()) font = nullptr;
-        }
+    {
+        files = st.finder(family);
+        if (st.release) st.release();
+    }
+    if (files)
+    {
+        std::vector<std::string> fallbacks;
+        if (auto fb = FallbackFile(); !fb.empty()) fallbacks.push_back(fb);
+        font = LoadFontFromFiles(files->regularPath, files->boldPath, fallbacks);
+        auto* ttf = static_cast<TrueTypeFont*>(font.get());
+        if (!ttf->HasFaces()) font = nullptr;
+    }
     st.families[family] = font;
     return font;
 }

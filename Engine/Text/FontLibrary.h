@@ -36,7 +36,10 @@ public:
     // Answers "is this family installed?": the files when it is, nullopt when the system
     // would substitute another family.
     using SystemFinder = std::function<std::optional<SystemFontFiles>(const std::string& family)>;
-    static void SetSystemFinder(SystemFinder finder);
+    // release (optional) is called when a lookup is over (FindInstalledFamily, LoadFamily):
+    // the finder may then let go of what it holds only for answering (fontconfig's tables
+    // and the cache files it maps), keeping its answers.
+    static void SetSystemFinder(SystemFinder finder, std::function<void()> release = {});
     static bool HasSystemFinder();
 
     // The first of families that is actually installed; "" when none is.

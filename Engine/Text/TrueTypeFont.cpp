@@ -5,13 +5,8 @@
 #include "Engine/Text/FontValidation.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -52,7 +47,7 @@ uint64_t GlyphKey(char32_t cp, FontStyle style, int pixelSize)
 
 struct TrueTypeFont::Face
 {
-    std::vector<uint8_t> bytes;
+    FontBytes bytes; // mapped from the file on the desktop
     stbtt_fontinfo info{};
     FontFaceLayout layout;
     GlyphChecker glyphs; // outlines are checked on first use
@@ -84,52 +79,26 @@ struct TrueTypeFont::Face
     }
 };
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path)
-{
-    // Without blocking (a FIFO in a font's place), only a regular file (links to one are
-    // fine: system fonts are often links), and nothing larger than any real font.
-    constexpr off_t kMaxFontBytes = off_t{64} << 20;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return {};
-    std::vector<uint8_t> bytes;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kMaxFontBytes)
-    {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t used = 0;
-        while (used < bytes.size())
-        {
-            const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            used += static_cast<size_t>(n);
-        }
-        bytes.resize(used);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-TrueTypeFont::TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bold,
-                           std::vector<std::vector<uint8_t>> fallbacks, std::string familyName)
+TrueTypeFont::TrueTypeFont(FontBytes regular, FontBytes bold, std::vector<FontBytes> fallbacks,
+                           std::string familyName)
     : _family(std::move(familyName))
 {
-    auto load = [](std::vector<uint8_t> bytes, const char* what) -> std::unique_ptr<Face>
+    auto load = [](FontBytes bytes, const char* what) -> std::unique_ptr<Face>
     {
-        if (bytes.empty()) return nullptr;
+        if (bytes.Empty()) return nullptr;
         auto face = std::make_unique<Face>();
         face->bytes = std::move(bytes);
         face->what = what;
         // Every table stb_truetype reads is checked against the bytes before it reads one.
-        const std::string why = CheckFontFace(face->bytes.data(), face->bytes.size(), face->layout);
+        const std::string why = CheckFontFace(face->bytes.Data(), face->bytes.Size(), face->layout);
         if (!why.empty() ||
-            !stbtt_InitFont(&face->info, face->bytes.data(), static_cast<int>(face->layout.fontStart)))
+            !stbtt_InitFont(&face->info, face->bytes.Data(), static_cast<int>(face->layout.fontStart)))
         {
             LogWarning("Text", std::string("cannot use the ") + what + " font face (" +
                                    (why.empty() ? std::string("not a font") : why) + "); skipping it");
             return nullptr;
         }
-        face->glyphs = GlyphChecker(face->bytes.data(), face->layout);
+        face->glyphs = GlyphChecker(face->bytes.Data(), face->layout);
         stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
         return face;
     };
@@ -207,7 +176,8 @@ TrueTypeFont::Metrics TrueTypeFont::LineMetrics(FontStyle style, int pixelSize) 
 
 void TrueTypeFont::NewAtlas(int width, int height, bool keepContents)
 {
-    auto atlas = std::make_shared<Texture>(width, height, _family.empty() ? "glyphs" : "glyphs:" + _family);
+    auto atlas = std::make_shared<Texture>(width, height, _family.empty() ? "glyphs" : "glyphs:" + _family,
+                                           TextureFormat::Coverage);
     atlas->linearFilter = true;
     if (keepContents && _atlas)
     {
@@ -293,20 +263,11 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
         }
         if (packed)
         {
-            std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h));
-            stbtt_MakeGlyphBitmap(&face.info, bitmap.data(), w, h, w, scale, scale, glyphIndex);
-            auto& px = _atlas->Pixels();
-            int W = _atlas->Width();
-            for (int row = 0; row < h; ++row)
-                for (int col = 0; col < w; ++col)
-                {
-                    size_t o = (static_cast<size_t>(ay + row) * static_cast<size_t>(W) +
-                                static_cast<size_t>(ax + col)) *
-                               4;
-                    px[o] = px[o + 1] = px[o + 2] = 255;
-                    px[o + 3] =
-                        bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
-                }
+            // Coverage straight into the atlas: the rasteriser writes every texel of the box.
+            const int W = _atlas->Width();
+            uint8_t* box = _atlas->Pixels().data() + static_cast<size_t>(ay) * static_cast<size_t>(W) +
+                           static_cast<size_t>(ax);
+            stbtt_MakeGlyphBitmap(&face.info, box, w, h, W, scale, scale, glyphIndex);
             _atlas->MarkRowsDirty(ay, ay + h);
             g.atlasX = ax;
             g.atlasY = ay;
@@ -350,30 +311,30 @@ std::shared_ptr<Font> LoadFontFromFiles(const std::string& regularPath, const st
     // and the next font in the order stands in.
     auto read = [](const std::string& path, const char* what)
     {
-        if (path.empty()) return std::vector<uint8_t>{};
-        auto bytes = ReadFileBytes(path);
+        if (path.empty()) return FontBytes{};
+        FontBytes bytes = OpenFontFile(path);
         FontFaceLayout layout;
-        if (bytes.empty())
+        if (bytes.Empty())
             LogWarning("Text", std::string("cannot read the ") + what + " font file " + path);
-        else if (std::string why = CheckFontFace(bytes.data(), bytes.size(), layout); !why.empty())
+        else if (std::string why = CheckFontFace(bytes.Data(), bytes.Size(), layout); !why.empty())
         {
             LogWarning("Text", std::string("refused the ") + what + " font file " + path + " (" + why + ")");
-            bytes.clear();
+            bytes.Clear();
         }
         return bytes;
     };
-    std::vector<std::vector<uint8_t>> fallbacks;
+    std::vector<FontBytes> fallbacks;
     for (const auto& p : fallbackPaths)
         fallbacks.push_back(read(p, "fallback"));
     auto regular = read(regularPath, "regular");
     std::string family;
-    if (!regular.empty())
+    if (!regular.Empty())
     {
         // The family name from the face's own name table (name id 1), when readable.
         stbtt_fontinfo info{};
         FontFaceLayout layout;
-        if (CheckFontFace(regular.data(), regular.size(), layout).empty() &&
-            stbtt_InitFont(&info, regular.data(), static_cast<int>(layout.fontStart)))
+        if (CheckFontFace(regular.Data(), regular.Size(), layout).empty() &&
+            stbtt_InitFont(&info, regular.Data(), static_cast<int>(layout.fontStart)))
         {
             int len = 0;
             // Windows platform, Unicode BMP, US English: UTF-16BE.

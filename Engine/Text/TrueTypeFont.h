@@ -5,7 +5,7 @@
 // canvas scale), so text is crisp at every scale. Face choice for a code point:
 //   style Bold:   bold face -> regular face -> fallbacks in order -> regular ".notdef" box
 //   style Normal: regular face -> fallbacks in order -> regular ".notdef" box
-// The atlas (white RGB, coverage in alpha, straight alpha) starts at 1024 x 256 and doubles
+// The atlas (one coverage byte a texel, TextureFormat::Coverage) starts at 1024 x 256 and doubles
 // in height up to 4096; when even that is full it starts over empty. Either way the atlas
 // becomes a new Texture with a new AtlasGeneration(), and meshes built against an older
 // generation must be rebuilt (the renderer checks). Replaced atlases stay alive until
@@ -15,6 +15,7 @@
 #include "Engine/Math/Math.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Text/Font.h"
+#include "Engine/Text/FontFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,9 +47,10 @@ public:
         float LineHeight() const { return ascent + descent + lineGap; }
     };
 
-    // Faces from TTF bytes; a face whose bytes do not parse is skipped with one log line.
-    TrueTypeFont(std::vector<uint8_t> regular, std::vector<uint8_t> bold,
-                 std::vector<std::vector<uint8_t>> fallbacks, std::string familyName = {});
+    // Faces from TTF bytes (mapped files or bytes in memory); a face whose bytes do not pass
+    // CheckFontFace is skipped with one log line.
+    TrueTypeFont(FontBytes regular, FontBytes bold, std::vector<FontBytes> fallbacks,
+                 std::string familyName = {});
     ~TrueTypeFont() override;
 
     const std::string& FamilyName() const override { return _family; }
@@ -87,7 +89,4 @@ private:
     // Shelf packer state.
     int _shelfX = 0, _shelfY = 0, _shelfHeight = 0;
 };
-
-// Reads a whole file; empty when it cannot be read.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
 } // namespace KidGameTavlo::Engine

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace KidGameTavlo::Engine;
 using KidGameTavlo::Testing::LogCapture;
 
@@ -129,6 +131,53 @@ protected:
     Bytes good;
 };
 } // namespace
+
+// Font files are mapped, not copied, under the rules for files from outside: a regular file
+// or a link to one, of a size a font can have, opened without blocking. Whatever is refused
+// leaves the slot empty and the next font stands in, with one line naming the file.
+TEST_F(FontValidation, FontFilesAreMappedAndOutsideFilesRefused)
+{
+    const std::string real = NotoRegular();
+    FontBytes mapped = OpenFontFile(real);
+    ASSERT_TRUE(mapped.Mapped());
+    ASSERT_EQ(mapped.Size(), good.size());
+    EXPECT_EQ(std::memcmp(mapped.Data(), good.data(), good.size()), 0);
+    FontBytes moved = std::move(mapped);
+    EXPECT_TRUE(mapped.Empty());
+    EXPECT_TRUE(moved.Mapped());
+    EXPECT_EQ(moved.Data()[0], good[0]);
+    const auto link = dir / "link.ttf";
+    std::filesystem::create_symlink(real, link);
+    EXPECT_TRUE(OpenFontFile(link.string()).Mapped()) << "system fonts are often links";
+
+    const auto path = (dir / "odd.ttf").string();
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"a missing file", [] {}},
+        {"a FIFO nobody writes", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a folder", [&] { std::filesystem::create_directory(path); }},
+        {"an empty file", [&] { std::ofstream{path}; }},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }},
+        {"a file larger than any font",
+         [&]
+         {
+             std::ofstream{path};
+             std::filesystem::resize_file(path, (64u << 20) + 1);
+         }},
+    };
+    for (const auto& [what, make] : refused)
+    {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(path);
+        make();
+        EXPECT_TRUE(OpenFontFile(path).Empty());
+        EXPECT_TRUE(ReadFileBytes(path).empty());
+        LogCapture logs;
+        auto font = LoadFontFromFiles(path, "", {DejaVu()});
+        EXPECT_TRUE(font->HasGlyph(U'A'));
+        EXPECT_EQ(logs.Count(path), 1) << logs.Dump();
+    }
+    std::filesystem::remove_all(path);
+}
 
 TEST_F(FontValidation, TheBundledFontsPass)
 {

@@ -7,6 +7,7 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
+#include "Engine/Text/FontLibrary.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
@@ -121,6 +122,64 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
     ASSERT_TRUE(r->ReadPixels(px, w, h));
     EXPECT_EQ(px[(8 * 64 + 8) * 4], 60);   // upper-left quarter
     EXPECT_EQ(px[(48 * 64 + 8) * 4], 200); // lower-left quarter unchanged
+}
+
+// Glyph atlases are coverage (one byte a texel): a glyph draws as white at that coverage
+// times the text's colour, with the background showing through the holes of its outline,
+// and a glyph rasterised after the atlas went up sends only its own rows.
+TEST(GlRenderer, TextDrawsItsCoverageInItsColour)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    Testing::Runtime rt(64, 64);
+    GlRenderer* r = UseNewRenderer(rt, *gl);
+    ASSERT_NE(r, nullptr);
+    Node* canvas = Node::Create("C");
+    canvas->AddComponent<Canvas>();
+    auto fill = [&](const char* name)
+    {
+        Node* n = Node::Create(name, canvas);
+        n->GetOrAddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
+        n->GetRect()->SetSizeDelta({0, 0});
+        return n;
+    };
+    fill("Blue")->AddComponent<Image>()->SetColor({0, 0, 1, 1});
+    auto* text = fill("Label")->AddComponent<Text>();
+    text->SetFont(FontLibrary::BuiltinFont());
+    text->SetFontSize(40);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor({1, 0, 0, 1});
+    text->SetText("O");
+    rt.Step(1);
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->ReadPixels(px, w, h));
+    ASSERT_EQ(w, 64);
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4]; };
+    // Down the middle column: ink, the hole (the blue behind), ink again.
+    auto ink = [](const uint8_t* p) { return p[0] >= 250 && p[1] <= 5 && p[2] <= 5; };
+    auto bare = [](const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 255; };
+    EXPECT_TRUE(bare(at(0, 0)));
+    int first = -1, last = -1;
+    for (int y = 0; y < 64; ++y)
+        if (ink(at(32, y))) (first < 0 ? first : last) = y;
+    ASSERT_GE(first, 0);
+    ASSERT_GT(last, first);
+    bool hole = false;
+    for (int y = first; y < last; ++y)
+        hole = hole || bare(at(32, y));
+    EXPECT_TRUE(hole) << "the inside of the O is drawn";
+
+    // A full block (from the fallback face): new glyph rows go up alone, at a byte a texel.
+    text->SetText("\u2588");
+    rt.Step(1);
+    EXPECT_EQ(r->LastUploads(), 1);
+    EXPECT_GT(r->LastUploadedBytes(), 0u);
+    EXPECT_EQ(r->LastUploadedBytes() % 1024u, 0u);
+    EXPECT_LT(r->LastUploadedBytes(), 1024u * 128u);
+    ASSERT_TRUE(r->ReadPixels(px, w, h));
+    EXPECT_TRUE(ink(at(32, 32)));
+    EXPECT_EQ(at(32, 32)[0], 255);
 }
 
 // A texture that dies on the CPU side leaves every renderer that drew it: each frees its
@@ -240,6 +299,13 @@ TEST(Fontconfig, InstalledFamiliesAreFoundAndSubstitutesRefused)
     EXPECT_TRUE(lower.has_value());
     EXPECT_FALSE(FindFontWithFontconfig("Tavlo No Such Family").has_value());
     EXPECT_FALSE(FindFontWithFontconfig("").has_value());
+    // Shut down between lookups: cached answers stand, a new one starts fontconfig again.
+    ReleaseFontconfig();
+    EXPECT_EQ(FindFontWithFontconfig("DejaVu Sans")->regularPath, dejavu->regularPath);
+    ReleaseFontconfig();
+    EXPECT_TRUE(FindFontWithFontconfig("DEJAVU SANS").has_value());
+    EXPECT_FALSE(FindFontWithFontconfig("Tavlo Another Missing Family").has_value());
+    ReleaseFontconfig();
 }
 
 // A static texture (a sprite atlas) lets its CPU pixels go once it is uploaded and draws on

@@ -156,38 +156,48 @@ TEST(Occlusion, CuttingHiddenLayersKeepsThePictureAndShadesLess)
     }
 }
 
+// Opacity is alpha 255 in an RGBA texture and full coverage in a coverage one.
 TEST(Occlusion, TextureOpacityQueriesSurviveReleasedPixels)
 {
-    Texture t(70, 5);
-    auto& px = t.Pixels();
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 70; ++x)
-            px[static_cast<size_t>(y * 70 + x) * 4 + 3] = (x >= 2 && x < 68 && y >= 1) ? 255 : 128;
-    t.MarkDirty();
-    struct Query
+    for (TextureFormat format : {TextureFormat::Rgba8, TextureFormat::Coverage})
     {
-        int x, y, w, h;
-        bool opaque;
-    };
-    const Query queries[] = {
-        {2, 1, 66, 4, true},  {1, 1, 66, 4, false},  {2, 0, 66, 4, false},
-        {2, 1, 67, 4, false}, {63, 2, 5, 3, true},   {64, 1, 4, 10, true}, // clipped to the image
-        {10, 2, 0, 1, false}, {100, 0, 5, 5, false},
-    };
-    auto check = [&](const char* when)
-    {
-        for (const Query& q : queries)
-            EXPECT_EQ(t.IsOpaque(q.x, q.y, q.w, q.h), q.opaque)
-                << when << " " << q.x << "," << q.y << " " << q.w << "x" << q.h;
-    };
-    check("with pixels");
-    t.ReleasePixels();
-    EXPECT_TRUE(t.PixelsReleased());
-    EXPECT_TRUE(std::as_const(t).Pixels().empty());
-    check("released");
-    // Writing again starts from transparent pixels (with a log line), never out of bounds.
-    EXPECT_EQ(t.Pixels().size(), 70u * 5u * 4u);
-    t.MarkDirty();
-    EXPECT_FALSE(t.IsOpaque(2, 1, 1, 1));
+        const bool rgba = format == TextureFormat::Rgba8;
+        SCOPED_TRACE(rgba ? "rgba" : "coverage");
+        Texture t(70, 5, "t", format);
+        const size_t texel = rgba ? 4 : 1;
+        auto& px = t.Pixels();
+        ASSERT_EQ(px.size(), 70u * 5u * texel);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 70; ++x)
+                px[static_cast<size_t>(y * 70 + x) * texel + texel - 1] =
+                    (x >= 2 && x < 68 && y >= 1) ? 255 : 128;
+        if (rgba) px[0] = px[1] = px[2] = 255; // colour alone is no opacity
+        t.MarkDirty();
+        struct Query
+        {
+            int x, y, w, h;
+            bool opaque;
+        };
+        const Query queries[] = {
+            {2, 1, 66, 4, true},  {1, 1, 66, 4, false},  {2, 0, 66, 4, false},
+            {2, 1, 67, 4, false}, {63, 2, 5, 3, true},   {64, 1, 4, 10, true}, // clipped to the image
+            {10, 2, 0, 1, false}, {100, 0, 5, 5, false}, {0, 0, 1, 1, false},
+        };
+        auto check = [&](const char* when)
+        {
+            for (const Query& q : queries)
+                EXPECT_EQ(t.IsOpaque(q.x, q.y, q.w, q.h), q.opaque)
+                    << when << " " << q.x << "," << q.y << " " << q.w << "x" << q.h;
+        };
+        check("with pixels");
+        t.ReleasePixels();
+        EXPECT_TRUE(t.PixelsReleased());
+        EXPECT_TRUE(std::as_const(t).Pixels().empty());
+        check("released");
+        // Writing again starts from transparent pixels (with a log line), never out of bounds.
+        EXPECT_EQ(t.Pixels().size(), 70u * 5u * texel);
+        t.MarkDirty();
+        EXPECT_FALSE(t.IsOpaque(2, 1, 1, 1));
+    }
 }
 } // namespace

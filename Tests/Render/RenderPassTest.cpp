@@ -223,6 +223,12 @@ TEST(Texture, IdsAreStableUniqueAndSurviveAssignment)
     EXPECT_EQ(a->Id(), idA);
     EXPECT_EQ(a->Height(), 8);
     EXPECT_EQ(a->DirtyRowsSince(version), (RowRange{0, 8}));
+    // The format comes along: a coverage image is one byte a texel.
+    Texture coverage(3, 5, "c", TextureFormat::Coverage);
+    *a = coverage;
+    EXPECT_EQ(a->Format(), TextureFormat::Coverage);
+    EXPECT_EQ(a->Pixels().size(), 15u);
+    EXPECT_EQ(Texture(coverage).Pixels().size(), 15u);
     a.reset();
     Texture next(1, 1);
     EXPECT_GT(next.Id(), idA);

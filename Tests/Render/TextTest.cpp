@@ -184,7 +184,8 @@ TEST(Text, FontLibraryWithoutAFinderHasNoSystemFamilies)
     FontLibrary::SetSystemFinder(nullptr);
     EXPECT_EQ(FontLibrary::FindInstalledFamily({"Noto Sans", "DejaVu Sans"}), "");
     EXPECT_EQ(FontLibrary::LoadFamily("Noto Sans"), nullptr);
-    // A finder that knows one family.
+    // A finder that knows one family; it is told once each lookup is over.
+    int released = 0;
     FontLibrary::SetSystemFinder(
         [](const std::string& family) -> std::optional<SystemFontFiles>
         {
@@ -192,9 +193,13 @@ TEST(Text, FontLibraryWithoutAFinderHasNoSystemFamilies)
                 return SystemFontFiles{"Noto Sans", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
                                        ""};
             return std::nullopt;
-        });
+        },
+        [&released] { ++released; });
     EXPECT_EQ(FontLibrary::FindInstalledFamily({"Comic Neue", "Noto Sans"}), "Noto Sans");
+    EXPECT_EQ(FontLibrary::FindInstalledFamily({"Comic Neue"}), "");
+    EXPECT_EQ(released, 2);
     auto font = FontLibrary::LoadFamily("Noto Sans");
+    EXPECT_EQ(released, 3);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->FamilyName(), "Noto Sans");
     EXPECT_TRUE(font->HasGlyph(U'★')); // the bundled fallback rides along

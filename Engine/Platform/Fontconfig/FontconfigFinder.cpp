@@ -30,6 +30,11 @@ struct Match
     int weight = 0;
 };
 
+// fontconfig is started for the lookups that are not cached yet and shut down once they are
+// over (ReleaseFontconfig): its configuration and the cache files it maps are needed only
+// for answering, and every answer is kept.
+bool g_started = false;
+
 std::optional<Match> MatchFace(const std::string& family, int weight)
 {
     FcPattern* pattern = FcPatternCreate();
@@ -67,8 +72,7 @@ std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family)
 {
     static std::map<std::string, std::optional<SystemFontFiles>> cache;
     if (auto it = cache.find(family); it != cache.end()) return it->second;
-    static bool initialised = false;
-    if (!initialised)
+    if (!g_started)
     {
         if (!FcInit())
         {
@@ -76,9 +80,10 @@ std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family)
             cache[family] = std::nullopt;
             return std::nullopt;
         }
-        initialised = true;
-        // Every answer is cached, so fontconfig's own tables can go when the program ends.
-        std::atexit([] { FcFini(); });
+        g_started = true;
+        // A caller that never releases it still gets fontconfig's tables freed at the end.
+        static bool releaseAtExit = false;
+        if (!releaseAtExit) releaseAtExit = std::atexit(ReleaseFontconfig) == 0;
     }
     std::optional<SystemFontFiles> files;
     if (auto regular = MatchFace(family, FC_WEIGHT_REGULAR))
@@ -92,8 +97,15 @@ std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family)
     return files;
 }
 
+void ReleaseFontconfig()
+{
+    if (!g_started) return;
+    FcFini();
+    g_started = false;
+}
+
 void InstallFontconfigFinder()
 {
-    FontLibrary::SetSystemFinder(FindFontWithFontconfig);
+    FontLibrary::SetSystemFinder(FindFontWithFontconfig, ReleaseFontconfig);
 }
 } // namespace KidGameTavlo::Engine

@@ -15,7 +15,12 @@
 
 namespace KidGameTavlo::Engine
 {
+// Answers are cached; fontconfig starts for the first lookup that is not.
 std::optional<SystemFontFiles> FindFontWithFontconfig(const std::string& family);
-// Installs FindFontWithFontconfig as FontLibrary's system finder.
+// Shuts fontconfig down (its configuration and mapped cache files) until the next lookup
+// that is not cached; the cached answers stay.
+void ReleaseFontconfig();
+// Installs FindFontWithFontconfig as FontLibrary's system finder, releasing fontconfig after
+// each lookup.
 void InstallFontconfigFinder();
 } // namespace KidGameTavlo::Engine

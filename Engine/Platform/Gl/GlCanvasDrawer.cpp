@@ -35,10 +35,12 @@ out vec4 outColor;
 void main()
 {
     // u < 0: plain colour (kPlainUv); u >= 2: the glyph atlas (kGlyphUvOffset); else sprites.
+    // The glyph atlas holds coverage in red: premultiplied white at that coverage. (With no
+    // atlas bound the unit holds opaque white, red 1 as well.)
     if (vUv.x < -0.5)
         outColor = vColor;
     else if (vUv.x >= 1.5)
-        outColor = texture(uGlyphs, vec2(vUv.x - 2.0, vUv.y)) * vColor;
+        outColor = texture(uGlyphs, vec2(vUv.x - 2.0, vUv.y)).rrrr * vColor;
     else
         outColor = texture(uTexture, vUv) * vColor;
 }

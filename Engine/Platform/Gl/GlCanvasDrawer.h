@@ -1,6 +1,7 @@
 // The GL half of the canvas pass. Every texture the batches sample is brought up to date
 // first (GlTextureCache); then one streamed vertex/index buffer and one draw call per
-// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs). Blending is
+// batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs: a coverage
+// texture, read from its red channel). Blending is
 // premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so filtered edges of sprites and glyphs
 // stay clean on coloured panels. No depth test: canvases draw over whatever came before.
 #pragma once

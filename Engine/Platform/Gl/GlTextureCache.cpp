@@ -23,8 +23,7 @@ void FreeCopy(auto& copy)
 
 bool HasValidPixels(const Texture& t)
 {
-    return t.Width() > 0 && t.Height() > 0 &&
-           t.Pixels().size() >= static_cast<size_t>(t.Width()) * t.Height() * 4;
+    return t.Width() > 0 && t.Height() > 0 && t.Pixels().size() >= t.PixelBytes();
 }
 } // namespace
 
@@ -100,31 +99,37 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
     }
     // Only the changed rows when the GL copy has the same size (glyphs added to an atlas).
     RowRange dirty = t.DirtyRowsSince(copy.version);
-    bool partial = !fresh && copy.width == t.Width() && copy.height == t.Height() && !dirty.Empty() &&
-                   (dirty.begin > 0 || dirty.end < t.Height());
+    const bool coverage = t.Format() == TextureFormat::Coverage;
+    bool partial = !fresh && copy.width == t.Width() && copy.height == t.Height() &&
+                   copy.coverage == coverage && !dirty.Empty() && (dirty.begin > 0 || dirty.end < t.Height());
     int firstRow = partial ? dirty.begin : 0;
     int rows = partial ? dirty.end - dirty.begin : t.Height();
     // Premultiply on the way up, unless the texture's pixels are premultiplied already (the
-    // atlases: their decoder did it on a worker thread, and they go up as they are).
-    size_t rowBytes = static_cast<size_t>(t.Width()) * 4;
+    // atlases: their decoder did it on a worker thread, and they go up as they are). Coverage
+    // is white premultiplied by itself: one red byte a texel, as it is.
+    size_t rowBytes = static_cast<size_t>(t.Width()) * static_cast<size_t>(t.BytesPerTexel());
     const uint8_t* src = t.Pixels().data() + static_cast<size_t>(firstRow) * rowBytes;
     size_t n = static_cast<size_t>(rows) * rowBytes;
     const uint8_t* up = src;
-    if (!t.premultiplied)
+    if (!t.premultiplied && !coverage)
     {
         _scratch.resize(n);
         PremultiplyAlpha(src, _scratch.data(), n);
         up = _scratch.data();
     }
+    const GLenum format = coverage ? GL_RED : GL_RGBA;
     glBindTexture(GL_TEXTURE_2D, copy.name);
+    // Rows are packed: a coverage row of an odd width is no multiple of 4 bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (partial)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, GL_RGBA, GL_UNSIGNED_BYTE, up);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t.Width(), rows, format, GL_UNSIGNED_BYTE, up);
     else
     {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, up);
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, format,
+                     GL_UNSIGNED_BYTE, up);
         copy.width = t.Width();
         copy.height = t.Height();
+        copy.coverage = coverage;
     }
     GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);

@@ -1,7 +1,8 @@
 // The GL copies of textures, owned by one GL renderer and keyed by the texture's id. A copy
 // is made the first time a frame samples the texture, re-sent when the texture's version
 // moved (only the changed rows when the size stayed), and freed at the start of the frame
-// after the texture died, or when the cache goes. Pixels are premultiplied on the way up:
+// after the texture died, or when the cache goes. Coverage textures go up as one red channel
+// (GL_R8), the shaders that sample them widening it. RGBA pixels are premultiplied on the way up:
 // textures keep straight alpha for their writers (those marked premultiplied, the atlases,
 // go up as they are). A static texture (TextureUsage::Static)
 // lets its CPU pixels go once it is uploaded whole (Texture::ReleasePixels), and the upload
@@ -52,7 +53,8 @@ private:
     {
         uint32_t name = 0;
         int width = 0, height = 0;
-        uint64_t version = 0; // the texture's version this copy holds (0: nothing yet)
+        bool coverage = false; // GL_R8 (TextureFormat::Coverage), else GL_RGBA8
+        uint64_t version = 0;  // the texture's version this copy holds (0: nothing yet)
     };
     static constexpr size_t kKeptScratchBytes = 256 * 1024;
     void Upload(const Texture& texture, GlTexture& copy);
