@@ -6,7 +6,11 @@
 //   music); "core_pct" is the mixing, "decode_pct" the main thread's decoding ahead (share
 //   of one core per second of audio).
 // - BM_Audio_FirstPlayDecode/<clip>: what the first play of a recorded effect costs the main
-//   thread: its whole decode (Pop0, Finish) or, for a streamed clip, its first frames.
+//   thread: reading its file, then its whole decode (Pop0, Pickup) or, for a streamed clip,
+//   its first frames.
+// - BM_AudioService_FirstPlay/<effect>: the first call of the audio service's effect as the
+//   game makes it (null device), which synthesises (Tap, Note, Success) or reads and decodes
+//   (Pop) the clip.
 // - BM_AudioService_Initialize: the audio service's start-up with the clip cache emptied
 //   (as at a launch) from the baked Resources next to this binary, up to the menu music
 //   playing: sources, recorded clips, synthesised effects.
@@ -143,13 +147,17 @@ void BM_Audio_FirstPlayDecode(benchmark::State& state, const char* path)
             state.SkipWithError("the clip is not in the baked Resources");
             break;
         }
+        // As AudioSystem::Play does: the clip is read and, unless streamed, decoded.
+        if (!clip->Prepare())
+        {
+            state.SkipWithError("the clip did not decode");
+            break;
+        }
         if (clip->IsStreamed())
         {
             AudioStream stream(clip, false);
             benchmark::DoNotOptimize(stream.Service(true));
         }
-        else if (!clip->Prepare())
-            state.SkipWithError("the clip did not decode");
         state.counters["seconds"] = clip->Length();
         state.counters["streamed"] = clip->IsStreamed() ? 1 : 0;
     }
@@ -160,6 +168,43 @@ BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Pickup, "TavloSounds/Pickup")->Unit(
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Catch, "TavloSounds/Catch")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Finish, "TavloSounds/Finish")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Parade, "TavloSounds/Parade")->Unit(benchmark::kMillisecond);
+
+void BM_AudioService_FirstPlay(benchmark::State& state, void (*play)(KidGameTavlo::Core::KidAudioService&))
+{
+    AudioSystem::SetCurrent(nullptr);
+    Resources::SetRoot("");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto world = std::make_unique<World>();
+        auto* audio = world->CreateNode("Audio")->AddComponent<KidGameTavlo::Core::KidAudioService>();
+        audio->Initialize(nullptr, false);
+        state.ResumeTiming();
+        play(*audio);
+        state.PauseTiming();
+        const bool sounding = audio->SfxSource()->IsPlaying();
+        world.reset();
+        AudioSystem::SetCurrent(nullptr);
+        if (!sounding)
+        {
+            state.SkipWithError("the effect did not sound (no baked Resources?)");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    Resources::ClearCache();
+}
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Tap, [](KidGameTavlo::Core::KidAudioService& a) { a.PlayTap(); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Note,
+                  [](KidGameTavlo::Core::KidAudioService& a) { a.PlayXylophoneNote(0); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Success,
+                  [](KidGameTavlo::Core::KidAudioService& a) { a.PlaySuccess(3); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Pop, [](KidGameTavlo::Core::KidAudioService& a) { a.PlayPop(); })
+    ->Unit(benchmark::kMillisecond);
 
 double ResidentMiB()
 {
