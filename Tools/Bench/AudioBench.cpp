@@ -169,7 +169,13 @@ BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Catch, "TavloSounds/Catch")->Unit(be
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Finish, "TavloSounds/Finish")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Parade, "TavloSounds/Parade")->Unit(benchmark::kMillisecond);
 
-void BM_AudioService_FirstPlay(benchmark::State& state, void (*play)(KidGameTavlo::Core::KidAudioService&))
+using KidGameTavlo::Core::KidAudioService;
+
+// A fresh audio service on the null device (the clip cache emptied, as at a launch), then
+// call; the start-up (AddComponent, Initialize) is timed with it when timeStart. Skips,
+// saying unheard, unless heard holds after the call.
+void TimeAudioService(benchmark::State& state, bool timeStart, void (*call)(KidAudioService&),
+                      bool (*heard)(KidAudioService&), const char* unheard)
 {
     AudioSystem::SetCurrent(nullptr);
     Resources::SetRoot("");
@@ -178,32 +184,39 @@ void BM_AudioService_FirstPlay(benchmark::State& state, void (*play)(KidGameTavl
         state.PauseTiming();
         Resources::ClearCache();
         auto world = std::make_unique<World>();
-        auto* audio = world->CreateNode("Audio")->AddComponent<KidGameTavlo::Core::KidAudioService>();
+        Node* node = world->CreateNode("Audio");
+        if (timeStart) state.ResumeTiming();
+        auto* audio = node->AddComponent<KidAudioService>();
         audio->Initialize(nullptr, false);
-        state.ResumeTiming();
-        play(*audio);
+        if (!timeStart) state.ResumeTiming();
+        call(*audio);
         state.PauseTiming();
-        const bool sounding = audio->SfxSource()->IsPlaying();
+        const bool ok = heard(*audio);
         world.reset();
         AudioSystem::SetCurrent(nullptr);
-        if (!sounding)
+        if (!ok)
         {
-            state.SkipWithError("the effect did not sound (no baked Resources?)");
+            state.SkipWithError(unheard);
             break;
         }
         state.ResumeTiming();
     }
     Resources::ClearCache();
 }
-BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Tap, [](KidGameTavlo::Core::KidAudioService& a) { a.PlayTap(); })
+
+void BM_AudioService_FirstPlay(benchmark::State& state, void (*play)(KidAudioService&))
+{
+    TimeAudioService(
+        state, false, play, [](KidAudioService& a) { return a.SfxSource()->IsPlaying(); },
+        "the effect did not sound (no baked Resources?)");
+}
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Tap, [](KidAudioService& a) { a.PlayTap(); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Note,
-                  [](KidGameTavlo::Core::KidAudioService& a) { a.PlayXylophoneNote(0); })
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Note, [](KidAudioService& a) { a.PlayXylophoneNote(0); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Success,
-                  [](KidGameTavlo::Core::KidAudioService& a) { a.PlaySuccess(3); })
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Success, [](KidAudioService& a) { a.PlaySuccess(3); })
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Pop, [](KidGameTavlo::Core::KidAudioService& a) { a.PlayPop(); })
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Pop, [](KidAudioService& a) { a.PlayPop(); })
     ->Unit(benchmark::kMillisecond);
 
 double ResidentMiB()
@@ -217,30 +230,10 @@ double ResidentMiB()
 
 void BM_AudioService_Initialize(benchmark::State& state)
 {
-    AudioSystem::SetCurrent(nullptr);
-    Resources::SetRoot("");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        Resources::ClearCache();
-        auto world = std::make_unique<World>();
-        Node* node = world->CreateNode("Audio");
-        state.ResumeTiming();
-        auto* audio = node->AddComponent<KidGameTavlo::Core::KidAudioService>();
-        audio->Initialize(nullptr, false);
-        audio->SetMenuMusic(true);
-        state.PauseTiming();
-        const bool playing = audio->MenuLoop() && audio->MusicSource()->IsPlaying();
-        world.reset();
-        AudioSystem::SetCurrent(nullptr);
-        if (!playing)
-        {
-            state.SkipWithError("the menu music did not start (no baked Resources?)");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    Resources::ClearCache();
+    TimeAudioService(
+        state, true, [](KidAudioService& a) { a.SetMenuMusic(true); },
+        [](KidAudioService& a) { return a.MenuLoop() && a.MusicSource()->IsPlaying(); },
+        "the menu music did not start (no baked Resources?)");
 }
 BENCHMARK(BM_AudioService_Initialize)->Unit(benchmark::kMillisecond)->Iterations(20);
 
