@@ -24,7 +24,8 @@ constexpr float kSuccessHz[6] = {523.25f, 587.33f, 659.25f, 783.99f, 880.0f, 104
 
 std::shared_ptr<Engine::AudioClip> LoadOptionalClip(const char* path)
 {
-    // A missing recording leaves the clip empty; playing an empty clip does nothing.
+    // A missing recording leaves the clip empty; playing an empty clip does nothing. The file
+    // is only found here, and read at the clip's first play.
     return Engine::Resources::LoadClip(path);
 }
 
@@ -128,7 +129,9 @@ std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>
 std::shared_ptr<Engine::AudioClip>
 KidAudioService::Synth(std::string name, const std::vector<KidSynthNote>& notes, float totalDuration)
 {
-    return Engine::AudioClip::Create(std::move(name), SynthSamples(notes, totalDuration), 1, SampleRate);
+    return Engine::AudioClip::Deferred(
+        name, [name, notes, totalDuration]
+        { return Engine::AudioClip::Create(name, SynthSamples(notes, totalDuration), 1, SampleRate); });
 }
 
 void KidAudioService::SetMuted(bool muted)
@@ -201,8 +204,8 @@ void KidAudioService::PlayCelebration(bool fullSet)
 {
     if (fullSet && _parade)
     {
+        PlaySfx(_parade, 0.78f); // first: its first play reads the file, which gives its length
         _paradeEnds = Engine::Time::RealtimeSinceStartup() + _parade->Length();
-        PlaySfx(_parade, 0.78f);
         return;
     }
     PlaySfx(_celebrateClip, 0.88f);

@@ -2,10 +2,11 @@
 // steps, xylophone notes, celebration), the background music of the menus and the games, and
 // the spoken instructions.
 //
-// Tap, wrong, the eight notes and the six success steps are synthesised at Initialize from a
-// few sine partials into 44.1 kHz mono clips; the rest are recorded clips by resource path
-// (Ogg Vorbis, which Initialize only opens: the music streams while it plays and the short
-// effects are decoded at their first play, so nothing is decoded while muted).
+// Tap, wrong, the eight notes and the six success steps are synthesised from a few sine
+// partials into 44.1 kHz mono clips at their first play; the rest are recorded clips by
+// resource path (Ogg Vorbis, whose files Initialize only finds: each is read at its first
+// play, the music streams while it plays and the short effects are decoded at their first
+// play). So an effect not played yet holds no memory, and nothing is decoded while muted.
 // A spoken prompt is, in this order of preference:
 //   a recorded voice clip of the asset library for (key, language)  -> on the voice source
 //   the speech engine (espeak-ng on the desktop) with the fall-back text -> on the voice source
@@ -56,7 +57,8 @@ public:
 
     ~KidAudioService() override;
 
-    // Once, by the shell: sources, music clips, synthesised effects, mute, speech engine.
+    // Once, by the shell: sources, music and effect clips (made or read at their first
+    // play), mute, speech engine.
     void Initialize(std::shared_ptr<KidAssetLibrary> library, bool muted);
     bool IsInitialized() const { return _initialized; }
 
@@ -92,7 +94,8 @@ public:
     // The samples of a synthesised clip: for each note, decaying partials at f, 2f and 3f with
     // a 6 ms linear attack, notes summed where they overlap, clamped to [-0.95, 0.95].
     static std::vector<float> SynthSamples(const std::vector<KidSynthNote>& notes, float totalDuration);
-    // The same as a mono 44.1 kHz clip called name.
+    // The same as a mono 44.1 kHz clip called name, synthesised at its first Load (its first
+    // play): a deferred clip (Engine::AudioClip::Deferred).
     static std::shared_ptr<Engine::AudioClip> Synth(std::string name, const std::vector<KidSynthNote>& notes,
                                                     float totalDuration);
 

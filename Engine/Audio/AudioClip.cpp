@@ -260,6 +260,7 @@ bool AudioClip::DecodeInto(std::vector<float>& out, bool logDamage) const
 
 bool AudioClip::Prepare() const
 {
+    if (!Load()) return false;
     if (_kind != Kind::OnPlay || _decoded) return _kind == Kind::Streamed || _decoded;
     if (_failed) return false;
     std::vector<float> samples;
@@ -284,8 +285,8 @@ const std::vector<float>& AudioClip::Data() const
 
 std::vector<float> AudioClip::DecodeAll() const
 {
+    if (!Load()) return {};
     if (_decoded) return _data;
-    if (_kind == Kind::Pending) return {};
     std::vector<float> samples;
     if (!DecodeInto(samples, false)) samples.clear();
     return samples;
@@ -302,12 +303,57 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(std::string name, const uint8_t*
     return FromWav(std::move(name), data, size);
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromFileBytes(std::string name, std::vector<uint8_t> bytes,
+                                                    float streamFromSeconds)
+{
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+        return FromOggBytes(std::move(name), std::move(bytes), streamFromSeconds);
+    return FromBytes(std::move(name), bytes.data(), bytes.size());
+}
+
 std::shared_ptr<AudioClip> AudioClip::Pending(std::string name)
 {
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = std::move(name);
     clip->_kind = Kind::Pending;
     return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, Maker make)
+{
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->_name = std::move(name);
+    clip->_kind = Kind::Deferred;
+    clip->_make = std::move(make);
+    return clip;
+}
+
+void AudioClip::Become(AudioClip&& made) const
+{
+    _data = std::move(made._data);
+    _encoded = std::move(made._encoded);
+    _encodedSize = made._encodedSize;
+    _frames = made._frames;
+    _channels = made._channels;
+    _frequency = made._frequency;
+    _kind = made._kind;
+    _decoded = made._decoded;
+    _failed = made._failed;
+    _damaged = made._damaged;
+    _make = std::move(made._make);
+}
+
+bool AudioClip::Load() const
+{
+    if (_kind == Kind::Pending) return false;
+    if (_kind != Kind::Deferred) return true;
+    if (!_make) return false; // its maker failed, and said why
+    const Maker make = std::move(_make);
+    _make = nullptr;
+    std::shared_ptr<AudioClip> made = make();
+    if (!made) return false;
+    Become(std::move(*made));
+    return Load(); // made may itself be pending or deferred
 }
 
 bool AudioClip::Fill(std::vector<uint8_t> bytes, float streamFromSeconds)
@@ -317,11 +363,9 @@ bool AudioClip::Fill(std::vector<uint8_t> bytes, float streamFromSeconds)
         LogError(kTag, "clip \"" + _name + "\" is not waiting for its bytes");
         return false;
     }
-    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
-    std::shared_ptr<AudioClip> made = ogg ? FromOggBytes(_name, std::move(bytes), streamFromSeconds)
-                                          : FromBytes(_name, bytes.data(), bytes.size());
+    std::shared_ptr<AudioClip> made = FromFileBytes(_name, std::move(bytes), streamFromSeconds);
     if (!made) return false; // said by the decoder
-    *this = std::move(*made);
+    Become(std::move(*made));
     return true;
 }
 

@@ -3,6 +3,7 @@
 //   auto tap = AudioClip::Create("KG_Tap", std::move(samples), 1, 44100);   // in memory
 //   auto pop = AudioClip::FromOggBytes("Pop0", std::move(bytes), 2.0f);     // decoded at first play
 //   auto music = AudioClip::FromOggBytes("Picnic", std::move(bytes), 2.0f); // 32 s: streamed
+//   auto note = AudioClip::Deferred("KG_Note_0", [] { return Synthesise(); }); // made at first play
 //
 // Three kinds of clip:
 //   in memory   Create, FromWav, FromOgg: the samples are decoded when the clip is made.
@@ -13,10 +14,15 @@
 //   streamed    FromOggBytes, at least streamFromSeconds long: only the encoded bytes are
 //               kept; every play decodes a few thousand frames ahead into a ring that the
 //               mixer reads (AudioStream), so the whole clip never exists as samples.
-// Length, channels and rate of every kind are known at once (from the Ogg page headers).
+// Length, channels and rate of these three are known at once (from the Ogg page headers).
 // A fourth, pending, is a clip whose file is still on its way (the browser build fetches its
 // recorded sounds while the game already runs): it has no length and plays nothing until
 // Fill gives it its bytes, and from then on it is the clip those bytes make.
+// A fifth, deferred, is made at its first Load (which Prepare, and so the first play, calls):
+// until then it holds only its name and the function that makes it (Resources reads a clip's
+// file that way, the audio service synthesises its effects), is zero seconds long and
+// unknown in format; from then on it is the clip the function made. A function that gives
+// nullptr has logged why; the clip then stays silent and never tries again.
 //
 // A clip's samples never change once decoded (the mixer reads them on the audio thread);
 // decoding happens on the main thread only. Decoders: RIFF/WAVE with 8-, 16-, 24- or 32-bit
@@ -26,6 +32,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,8 +60,21 @@ public:
     static std::shared_ptr<AudioClip> FromBytes(std::string name, const uint8_t* data, size_t size);
     // Reads and decodes a file; the clip's name is the file name without folder or extension.
     static std::shared_ptr<AudioClip> FromFile(const std::string& path);
+    // What a sound file's bytes make: FromOggBytes for Ogg Vorbis, else FromBytes (WAV).
+    static std::shared_ptr<AudioClip> FromFileBytes(std::string name, std::vector<uint8_t> bytes,
+                                                    float streamFromSeconds);
     // A pending clip (see above): silent and zero seconds long until Fill.
     static std::shared_ptr<AudioClip> Pending(std::string name);
+    // A deferred clip (see above), made by make at its first Load on the main thread. make
+    // returns the clip this one becomes (under this one's name), or nullptr after logging why.
+    using Maker = std::function<std::shared_ptr<AudioClip>()>;
+    static std::shared_ptr<AudioClip> Deferred(std::string name, Maker make);
+    // Main thread. Makes a deferred clip now (decoding nothing: an Ogg Vorbis clip of a file
+    // still decodes at its first play); true when the clip is made, of whatever kind. False
+    // for a pending clip and for a deferred one whose maker failed. Length, channels and rate
+    // of a deferred clip are known from its Load on.
+    bool Load() const;
+    bool IsLoaded() const { return _kind != Kind::Pending && _kind != Kind::Deferred; }
     // Main thread. Gives a pending clip its file's bytes: it becomes what FromOggBytes (Ogg
     // Vorbis) or FromBytes (WAV) makes of them, under its own name. False, with one log line,
     // for bad bytes (the clip stays pending, so silent) or a clip that is not pending.
@@ -76,15 +96,16 @@ public:
     // True when the samples are in memory (always for in-memory clips; after the first
     // play for on-play clips; never for streamed ones).
     bool IsDecoded() const { return _decoded; }
-    // Main thread. Decodes an on-play clip now (and drops its encoded bytes); true when the
-    // clip can play (decoded, or streamed). A decode that fails logs once and stays false.
+    // Main thread. Loads a deferred clip and decodes an on-play clip now (and drops its
+    // encoded bytes); true when the clip can play (decoded, or streamed). A load or decode
+    // that fails logs once and stays false.
     bool Prepare() const;
 
     // Interleaved samples, Samples() * Channels() floats. Main thread: an on-play clip is
     // decoded by this call if it was not yet; a streamed clip has none (empty).
     const std::vector<float>& Data() const;
     // A fresh decode of the whole clip, of any kind, which the clip does not keep (tests,
-    // tools). Empty when it cannot be decoded.
+    // tools; a deferred clip is loaded first). Empty when it cannot be decoded.
     std::vector<float> DecodeAll() const;
     // The mixer's view: the samples when decoded, else nullptr. Never decodes.
     const float* Pcm() const { return _decoded ? _data.data() : nullptr; }
@@ -105,20 +126,27 @@ private:
         OnPlay,
         Streamed,
         Pending,
+        Deferred,
     };
     AudioClip() = default;
     bool DecodeInto(std::vector<float>& out, bool logDamage) const;
+    // This clip becomes made (keeping its name): a pending clip filled, a deferred one loaded.
+    // Main thread, before any voice plays it.
+    void Become(AudioClip&& made) const;
 
+    // Mutable: what a deferred clip's Load or an on-play clip's first decode settles, which
+    // reads as the same clip from outside.
     std::string _name;
     mutable std::vector<float> _data;
     mutable std::shared_ptr<const std::vector<uint8_t>> _encoded; // Ogg clips until decoded
-    size_t _encodedSize = 0;                                      // of the intact pages
+    mutable size_t _encodedSize = 0;                              // of the intact pages
     mutable int _frames = 0;
-    int _channels = 1;
-    int _frequency = 44100;
-    Kind _kind = Kind::Memory;
+    mutable int _channels = 1;
+    mutable int _frequency = 44100;
+    mutable Kind _kind = Kind::Memory;
     mutable bool _decoded = false;
     mutable bool _failed = false;
-    bool _damaged = false;
+    mutable bool _damaged = false;
+    mutable Maker _make; // a deferred clip until its Load
 };
 } // namespace KidGameTavlo::Engine

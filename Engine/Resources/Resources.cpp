@@ -508,6 +508,28 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
     return result;
 }
 
+namespace
+{
+// A clip's file, read at the clip's first Load (its first play): Ogg Vorbis keeps its bytes
+// and decodes later (at that play, or streamed while it plays); WAV is decoded now. A file
+// gone or unreadable since LoadClip saw it is one line here, bad bytes one line from the
+// decoder; either way the clip stays silent.
+std::shared_ptr<AudioClip> ReadClipFile(const std::string& name, const std::string& file)
+{
+    auto bytes = ReadBytes(file);
+    if (!bytes)
+    {
+        LogWarning(kTag,
+                   "clip file \"" + file + "\" is gone or cannot be read; \"" + name + "\" stays silent");
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip =
+        AudioClip::FromFileBytes(name, std::move(*bytes), Resources::kStreamClipSeconds);
+    if (clip) FileRead(file);
+    return clip;
+}
+} // namespace
+
 std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
 {
     State& s = S();
@@ -525,24 +547,11 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
         std::string name(path);
         if (size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
         if (HasExtension(name)) name = name.substr(0, name.find_last_of('.'));
-        bool found = false;
-        for (const auto& c : candidates)
-            if (auto bytes = ReadBytes(Full(c)))
-            {
-                found = true;
-                // Ogg Vorbis keeps its bytes and decodes later (at the first play, or
-                // streamed while it plays); WAV is decoded now.
-                if (bytes->size() >= 4 && std::memcmp(bytes->data(), "OggS", 4) == 0)
-                    clip = AudioClip::FromOggBytes(name, std::move(*bytes), kStreamClipSeconds);
-                else
-                    clip = AudioClip::FromBytes(name, bytes->data(), bytes->size());
-                if (!clip)
-                    LogWarning(kTag, "clip \"" + Full(c) + "\" could not be decoded");
-                else
-                    FileRead(Full(c));
-                break;
-            }
-        if (!found)
+        auto here = std::find_if(candidates.begin(), candidates.end(),
+                                 [](const std::string& c) { return IsFile(Full(c)); });
+        if (here != candidates.end())
+            clip = AudioClip::Deferred(name, [name, file = Full(*here)] { return ReadClipFile(name, file); });
+        else
         {
             auto expected = std::find_if(candidates.begin(), candidates.end(),
                                          [&](const std::string& c) { return s.expected.count(c) != 0; });

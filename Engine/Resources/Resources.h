@@ -61,9 +61,12 @@ public:
     // Whether sprites.json names the key (no log line).
     static bool HasSprite(std::string_view name);
     // A clip by path without extension ("TavloSounds/Picnic": tries .ogg, then .wav; a path
-    // with an extension is taken as it is). Loading decodes no Ogg Vorbis: a clip of at
-    // least kStreamClipSeconds is streamed while it plays, a shorter one is decoded at its
-    // first play (AudioClip::FromOggBytes). WAV is decoded at once.
+    // with an extension is taken as it is). Loading only finds the file: the clip is
+    // deferred (AudioClip::Deferred) and reads the file at its first Load, which its first
+    // play calls, so a clip never played holds no bytes. Then Ogg Vorbis keeps its bytes: a
+    // clip of at least kStreamClipSeconds is streamed while it plays, a shorter one is
+    // decoded at that first play (AudioClip::FromOggBytes); WAV is decoded there and then.
+    // A file that is gone or damaged by then gives one log line and a silent clip.
     static std::shared_ptr<AudioClip> LoadClip(std::string_view path);
     static constexpr float kStreamClipSeconds = 2.0f;
     // A file still on its way ("TavloSounds/Picnic.ogg", "Sprites/atlas_3.png"). A clip whose

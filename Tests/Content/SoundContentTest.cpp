@@ -85,6 +85,7 @@ TEST_F(SoundContent, EverySoundDecodesAndIsNotSilent)
         EXPECT_FALSE(std::filesystem::exists(file.string() + ".wav"));
         auto clip = Engine::Resources::LoadClip(s.path);
         ASSERT_NE(clip, nullptr);
+        ASSERT_TRUE(clip->Load()) << "reads the file";
         EXPECT_FALSE(clip->IsDecoded()) << "loading decodes nothing";
         EXPECT_EQ(clip->IsStreamed(), clip->Length() >= Engine::Resources::kStreamClipSeconds);
         EXPECT_EQ(clip->Frequency(), 44100);
@@ -124,7 +125,7 @@ TEST_F(SoundContent, MusicLoopsJoinWithoutAClick)
         if (!s.loop) continue;
         SCOPED_TRACE(s.path);
         auto clip = Engine::Resources::LoadClip(s.path);
-        ASSERT_NE(clip, nullptr);
+        ASSERT_TRUE(clip && clip->Load());
         std::vector<float> m = Mono(*clip);
         ASSERT_GT(m.size(), 1000u);
         // The step from the last sample to the first must look like any step inside the
@@ -156,7 +157,7 @@ TEST_F(SoundContent, EffectsAreEquallyLoudAsTheGamePlaysThem)
     {
         if (s.loop) continue;
         auto clip = Engine::Resources::LoadClip(s.path);
-        ASSERT_NE(clip, nullptr) << s.path;
+        ASSERT_TRUE(clip && clip->Load()) << s.path;
         double heard = Db(LoudestWindow(*clip) * s.playbackScale);
         levels.emplace_back(s.path, heard);
         mean += heard;
@@ -177,7 +178,7 @@ TEST_F(SoundContent, TheFivePopsSoundDifferent)
     for (int i = 0; i < 5; ++i)
     {
         auto clip = Engine::Resources::LoadClip("TavloSounds/Pop" + std::to_string(i));
-        ASSERT_NE(clip, nullptr) << i;
+        ASSERT_TRUE(clip && clip->Load()) << i;
         std::vector<float> m = Mono(*clip);
         size_t n = std::min<size_t>(m.size(), 2205); // the first 50 ms
         int crossings = 0;

@@ -6,11 +6,13 @@
 #include "Engine/Audio/AudioSource.h"
 #include "ShellTestFixture.h"
 #include "Tests/Engine/AudioOggFixtures.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace KidGameTavlo::Tests
@@ -85,22 +87,43 @@ TEST(AudioSynth, WrongClipSecondNoteStartsAtSample3087)
     EXPECT_EQ(KidAudioService::SynthSamples({}, 0).size(), 1u) << "at least one sample";
 }
 
-TEST_F(AudioService, BuildsEveryEffectClipAtStart)
+// Start-up makes no effect: the synthesised ones are made, the recorded ones' files read, at
+// their first play.
+TEST_F(AudioService, EffectClipsAreMadeAtTheirFirstPlay)
 {
     KidAudioService* audio = Make();
-    ASSERT_NE(audio->TapClip(), nullptr);
+    std::vector<std::shared_ptr<Engine::AudioClip>> effects = {audio->TapClip(), audio->WrongClip(),
+                                                               audio->HintClip()};
+    effects.insert(effects.end(), audio->PopClips().begin(), audio->PopClips().end());
+    effects.insert(effects.end(), audio->SuccessClips().begin(), audio->SuccessClips().end());
+    effects.insert(effects.end(), audio->ScaleClips().begin(), audio->ScaleClips().end());
+    for (const auto& clip : effects)
+    {
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FALSE(clip->IsLoaded()) << clip->Name();
+    }
     EXPECT_EQ(audio->TapClip()->Name(), "KG_Tap");
-    EXPECT_EQ(audio->TapClip()->Samples(), 4410);
-    EXPECT_EQ(audio->TapClip()->Frequency(), 44100);
-    EXPECT_EQ(audio->TapClip()->Channels(), 1);
     EXPECT_EQ(audio->WrongClip()->Name(), "KG_Wrong");
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(audio->SuccessClips()[i]->Name(), "KG_Ok_" + std::to_string(i));
+
+    audio->PlayTap();
+    EXPECT_EQ(audio->TapClip()->Samples(), 4410);
+    EXPECT_EQ(audio->TapClip()->Frequency(), 44100);
+    EXPECT_EQ(audio->TapClip()->Channels(), 1);
+    EXPECT_TRUE(audio->SfxSource()->IsPlaying()) << "made and sounding in the same call";
+    EXPECT_FALSE(audio->WrongClip()->IsLoaded()) << "each effect on its own";
     for (int i = 0; i < 8; ++i)
+    {
+        audio->PlayXylophoneNote(i);
         EXPECT_EQ(audio->ScaleClips()[i]->Samples(), 17640);
+    }
     for (const auto& clip : audio->ScaleClips())
         for (float s : clip->Data())
             ASSERT_LE(std::fabs(s), 0.95f);
+    audio->PlayPop();
+    EXPECT_TRUE(audio->PopClips()[0]->IsLoaded());
+    EXPECT_FALSE(audio->PopClips()[1]->IsLoaded());
     EXPECT_NE(audio->MenuLoop(), nullptr);
     EXPECT_EQ(audio->SfxSource()->volume, 0.72f);
     EXPECT_EQ(audio->VoiceSource()->volume, 0.92f);
@@ -261,7 +284,6 @@ TEST_F(AudioService, RecordedSoundsAreDecodedOnlyWhenHeard)
     Engine::Resources::ClearCache();
     const uint64_t start = Engine::AudioClip::DecodedFrames();
     KidAudioService* audio = Make(/*muted*/ true);
-    ASSERT_TRUE(audio->MenuLoop()->IsStreamed());
     const auto pop = audio->PopClips()[0];
     ASSERT_FALSE(pop->IsDecoded());
 
@@ -270,6 +292,8 @@ TEST_F(AudioService, RecordedSoundsAreDecodedOnlyWhenHeard)
     audio->PlayPop();
     StepSeconds(1.0);
     EXPECT_TRUE(audio->MusicSource()->IsPlaying());
+    EXPECT_TRUE(audio->MenuLoop()->IsStreamed());
+    EXPECT_FALSE(pop->IsLoaded()) << "not even read while muted";
     EXPECT_EQ(Engine::AudioClip::DecodedFrames(), start) << "decoded while muted";
     EXPECT_FALSE(pop->IsDecoded());
 
@@ -302,5 +326,23 @@ TEST_F(AudioService, RecordedSoundsAreDecodedOnlyWhenHeard)
     EXPECT_TRUE(audio->MusicSource()->IsPlaying());
     EXPECT_GT(Engine::AudioClip::DecodedFrames() - start,
               static_cast<uint64_t>(audio->MenuLoop()->Samples()));
+}
+
+// The recordings are read at their first play: one that is deleted or damaged after start-up
+// is silent with one log line when the child gets to it, and the others play on.
+TEST_F(AudioService, ARecordingLostAfterStartIsSilentWithOneLine)
+{
+    KidAudioService* audio = Make();
+    const std::string sounds = Engine::Resources::Root() + "/TavloSounds/";
+    std::filesystem::remove(sounds + "Pop0.wav");
+    std::ofstream(sounds + "Pop1.wav", std::ios::binary) << "OggS and then nothing";
+    Testing::LogCapture log;
+    for (int i = 0; i < 10; ++i)
+        audio->PlayPop();
+    EXPECT_EQ(CountPlays("Pop0"), 2) << "asked for, as before";
+    EXPECT_EQ(log.Lines().size(), 2u) << log.Dump();
+    EXPECT_TRUE(audio->PopClips()[2]->IsDecoded());
+    audio->PlayTap();
+    EXPECT_TRUE(audio->SfxSource()->IsPlaying());
 }
 } // namespace KidGameTavlo::Tests

@@ -2,10 +2,13 @@
 // clips, bytes, text and fonts by path, the cache, and one log line per miss.
 #include "Engine/Resources/Resources.h"
 #include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Render/Texture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFiles.h"
+
+#include "AudioOggFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -128,7 +132,7 @@ TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
     EXPECT_FALSE(Resources::LoadSprite("outside")); // rect beyond the atlas
     EXPECT_FALSE(Resources::LoadSprite("huge"));    // numbers no rectangle can have
     EXPECT_FALSE(Resources::LoadSprite("overflow"));
-    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken"));
+    EXPECT_FALSE(Resources::LoadClip("../TavloSounds/Pickup"));
     EXPECT_FALSE(Resources::LoadBytes("../etc/passwd"));
     EXPECT_FALSE(log.Lines().empty());
 
@@ -184,9 +188,11 @@ TEST_F(ResourcesTest, ClipsBytesTextAndFontsByPath)
     auto clip = Resources::LoadClip("TavloSounds/Pickup");
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Name(), "Pickup");
+    ASSERT_TRUE(clip->Load());
     EXPECT_EQ(clip->Samples(), 2205);
     EXPECT_EQ(clip->Frequency(), 22050);
     EXPECT_EQ(Resources::LoadClip("TavloSounds/Pickup"), clip); // cached
+    EXPECT_TRUE(Resources::LoadClip("TavloSounds/Pickup.wav")->Prepare());
     EXPECT_EQ(Resources::LoadClip("TavloSounds/Pickup.wav")->Samples(), 2205);
 
     auto bytes = Resources::LoadBytes("ColoringPages/Cat");
@@ -196,6 +202,58 @@ TEST_F(ResourcesTest, ClipsBytesTextAndFontsByPath)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->front(), '{');
     EXPECT_EQ(Resources::FontPath("NotoSans-Regular.ttf"), root + "/Fonts/NotoSans-Regular.ttf");
+}
+
+// Loading a clip only finds its file; the file is read at the first play. So what is there
+// then is what plays, and a file gone or damaged since the clip loaded gives one log line and
+// silence, at every later play too, never a crash.
+TEST_F(ResourcesTest, AClipReadsItsFileAtItsFirstPlay)
+{
+    const std::string file = root + "/TavloSounds/Pickup.wav";
+    auto damagedOgg = AudioOggFixtures::Bytes(AudioOggFixtures::kMono22050);
+    damagedOgg[20] ^= 0xFF; // inside the first page: its checksum fails
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        int samples;      // after the first play; 0: silent
+        const char* said; // the one log line, when silent
+    } cases[] = {
+        {"unchanged", [] {}, 2205, nullptr},
+        {"replaced", [&] { Write(file, KidGameTavlo::Testing::PcmWav16(std::vector<int16_t>(441))); }, 441,
+         nullptr},
+        {"gone", [&] { std::filesystem::remove(file); }, 0, "is gone"},
+        {"damaged", [&] { Write(file, "RIFF junk"); }, 0, "bad WAV"},
+        {"damaged Ogg Vorbis", [&] { Write(file, std::string(damagedOgg.begin(), damagedOgg.end())); }, 0,
+         "damaged first page"},
+    };
+    AudioSystem audio; // the null device
+    const uint32_t source = audio.RegisterSource();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Write(file, KidGameTavlo::Testing::PcmWav16(std::vector<int16_t>(2205)));
+        Resources::ClearCache();
+        auto clip = Resources::LoadClip("TavloSounds/Pickup");
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->IsLoaded());
+        EXPECT_EQ(clip->Samples(), 0) << "nothing read yet";
+        c.change();
+        LogCapture log;
+        const int voicesBefore = audio.ActiveVoices();
+        audio.Play(source, clip, 1.0f, true, false, {});
+        EXPECT_EQ(audio.ActiveVoices() - voicesBefore, c.samples > 0 ? 1 : 0);
+        EXPECT_EQ(clip->Samples(), c.samples);
+        EXPECT_EQ(clip->Name(), "Pickup");
+        audio.Play(source, clip, 1.0f, true, false, {});
+        EXPECT_EQ(clip->Prepare(), c.samples > 0);
+        ASSERT_EQ(log.Lines().size(), c.said ? 1u : 0u) << log.Dump();
+        if (c.said)
+        {
+            EXPECT_NE(log.Lines()[0].Text().find(c.said), std::string::npos) << log.Dump();
+        }
+    }
+    audio.UnregisterSource(source);
 }
 
 // The browser build fetches its recorded sounds while the game already runs: a clip loaded
@@ -352,8 +410,10 @@ TEST_F(ResourcesTest, TheReadHandlerHearsOfEachFileOnceItIsHeldAndAtlasFilesOfNa
     Resources::ExpectLater("TavloSounds/Late.wav");
     auto late = Resources::LoadClip("TavloSounds/Late");
     ASSERT_TRUE(Resources::LoadSprite("ball"));
-    ASSERT_TRUE(Resources::LoadClip("TavloSounds/Pickup"));
-    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken"));
+    auto pickup = Resources::LoadClip("TavloSounds/Pickup");
+    EXPECT_EQ(read.size(), 1u) << "a clip's file is read at its first play, not when it loads";
+    ASSERT_TRUE(pickup->Prepare());
+    EXPECT_FALSE(Resources::LoadClip("TavloSounds/Broken")->Prepare());
     EXPECT_FALSE(Resources::LoadSprite("ghost"));
     Write(root + "/TavloSounds/Late.wav", KidGameTavlo::Testing::PcmWav16(std::vector<int16_t>(441)));
     EXPECT_TRUE(Resources::Arrived("TavloSounds/Late.wav"));

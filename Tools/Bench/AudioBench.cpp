@@ -6,7 +6,11 @@
 //   music); "core_pct" is the mixing, "decode_pct" the main thread's decoding ahead (share
 //   of one core per second of audio).
 // - BM_Audio_FirstPlayDecode/<clip>: what the first play of a recorded effect costs the main
-//   thread: its whole decode (Pop0, Finish) or, for a streamed clip, its first frames.
+//   thread: reading its file, then its whole decode (Pop0, Pickup) or, for a streamed clip,
+//   its first frames.
+// - BM_AudioService_FirstPlay/<effect>: the first call of the audio service's effect as the
+//   game makes it (null device), which synthesises (Tap, Note, Success) or reads and decodes
+//   (Pop) the clip.
 // - BM_AudioService_Initialize: the audio service's start-up with the clip cache emptied
 //   (as at a launch) from the baked Resources next to this binary, up to the menu music
 //   playing: sources, recorded clips, synthesised effects.
@@ -143,13 +147,17 @@ void BM_Audio_FirstPlayDecode(benchmark::State& state, const char* path)
             state.SkipWithError("the clip is not in the baked Resources");
             break;
         }
+        // As AudioSystem::Play does: the clip is read and, unless streamed, decoded.
+        if (!clip->Prepare())
+        {
+            state.SkipWithError("the clip did not decode");
+            break;
+        }
         if (clip->IsStreamed())
         {
             AudioStream stream(clip, false);
             benchmark::DoNotOptimize(stream.Service(true));
         }
-        else if (!clip->Prepare())
-            state.SkipWithError("the clip did not decode");
         state.counters["seconds"] = clip->Length();
         state.counters["streamed"] = clip->IsStreamed() ? 1 : 0;
     }
@@ -160,6 +168,56 @@ BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Pickup, "TavloSounds/Pickup")->Unit(
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Catch, "TavloSounds/Catch")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Finish, "TavloSounds/Finish")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Audio_FirstPlayDecode, Parade, "TavloSounds/Parade")->Unit(benchmark::kMillisecond);
+
+using KidGameTavlo::Core::KidAudioService;
+
+// A fresh audio service on the null device (the clip cache emptied, as at a launch), then
+// call; the start-up (AddComponent, Initialize) is timed with it when timeStart. Skips,
+// saying unheard, unless heard holds after the call.
+void TimeAudioService(benchmark::State& state, bool timeStart, void (*call)(KidAudioService&),
+                      bool (*heard)(KidAudioService&), const char* unheard)
+{
+    AudioSystem::SetCurrent(nullptr);
+    Resources::SetRoot("");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Resources::ClearCache();
+        auto world = std::make_unique<World>();
+        Node* node = world->CreateNode("Audio");
+        if (timeStart) state.ResumeTiming();
+        auto* audio = node->AddComponent<KidAudioService>();
+        audio->Initialize(nullptr, false);
+        if (!timeStart) state.ResumeTiming();
+        call(*audio);
+        state.PauseTiming();
+        const bool ok = heard(*audio);
+        world.reset();
+        AudioSystem::SetCurrent(nullptr);
+        if (!ok)
+        {
+            state.SkipWithError(unheard);
+            break;
+        }
+        state.ResumeTiming();
+    }
+    Resources::ClearCache();
+}
+
+void BM_AudioService_FirstPlay(benchmark::State& state, void (*play)(KidAudioService&))
+{
+    TimeAudioService(
+        state, false, play, [](KidAudioService& a) { return a.SfxSource()->IsPlaying(); },
+        "the effect did not sound (no baked Resources?)");
+}
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Tap, [](KidAudioService& a) { a.PlayTap(); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Note, [](KidAudioService& a) { a.PlayXylophoneNote(0); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Success, [](KidAudioService& a) { a.PlaySuccess(3); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AudioService_FirstPlay, Pop, [](KidAudioService& a) { a.PlayPop(); })
+    ->Unit(benchmark::kMillisecond);
 
 double ResidentMiB()
 {
@@ -172,30 +230,10 @@ double ResidentMiB()
 
 void BM_AudioService_Initialize(benchmark::State& state)
 {
-    AudioSystem::SetCurrent(nullptr);
-    Resources::SetRoot("");
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        Resources::ClearCache();
-        auto world = std::make_unique<World>();
-        Node* node = world->CreateNode("Audio");
-        state.ResumeTiming();
-        auto* audio = node->AddComponent<KidGameTavlo::Core::KidAudioService>();
-        audio->Initialize(nullptr, false);
-        audio->SetMenuMusic(true);
-        state.PauseTiming();
-        const bool playing = audio->MenuLoop() && audio->MusicSource()->IsPlaying();
-        world.reset();
-        AudioSystem::SetCurrent(nullptr);
-        if (!playing)
-        {
-            state.SkipWithError("the menu music did not start (no baked Resources?)");
-            break;
-        }
-        state.ResumeTiming();
-    }
-    Resources::ClearCache();
+    TimeAudioService(
+        state, true, [](KidAudioService& a) { a.SetMenuMusic(true); },
+        [](KidAudioService& a) { return a.MenuLoop() && a.MusicSource()->IsPlaying(); },
+        "the menu music did not start (no baked Resources?)");
 }
 BENCHMARK(BM_AudioService_Initialize)->Unit(benchmark::kMillisecond)->Iterations(20);
 
