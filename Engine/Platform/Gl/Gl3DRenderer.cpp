@@ -387,7 +387,8 @@ void Gl3DPass::EnsureShadowMapStorage()
 void Gl3DPass::ReleaseFrameStorage()
 {
     // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p) and the
-    // shadow map (16 MB at 2048) go back to the driver; the next 3D frame makes them again.
+    // shadow map (16 MB at 2048) are handed back to the driver; the next 3D frame makes them
+    // again. (Mesa's llvmpipe 22.3 was seen to keep their storage after a 3D game all the same.)
     if (_sceneFbo)
     {
         glDeleteFramebuffers(1, &_sceneFbo);

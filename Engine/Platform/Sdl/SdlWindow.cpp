@@ -138,7 +138,7 @@ bool SdlWindow::Open(const WindowOptions& options)
         // No depth buffer in the window: the 2D screens never test depth, and a software
         // rasteriser keeps a window depth buffer resident (8 MB at 1080p) from the start. The 3D
         // view draws into a colour and depth target of its own while it shows and copies the
-        // result in (a millisecond at 1080p on llvmpipe); it gives them back on 2D screens.
+        // result in (a millisecond at 1080p on llvmpipe); it hands them back on 2D screens.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                    h, flags);
