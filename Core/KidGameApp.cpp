@@ -10,7 +10,6 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
-#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -303,9 +302,6 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
-    // Back from a game's screens: the atlases decoded ahead for them that they never drew
-    // (most of the game's atlases, 55 MB after one visit) are not held on the menu.
-    Engine::Resources::DropAtlasesDecodedAhead();
     if (speakWelcome)
         if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +76,6 @@ struct State
     std::vector<std::shared_ptr<Texture>> atlases; // loaded on first use
     std::vector<bool> atlasFailed;
     std::vector<bool> atlasPlaceholder;              // atlases[i] is a placeholder waiting for its file
-    std::vector<bool> decodedAhead;                  // started by another atlas's need, not asked for yet
     std::vector<std::future<DecodedAtlas>> decoding; // atlases a worker thread is decoding
     bool backgroundDecoding = TAVLO_RESOURCE_THREADS != 0;
     std::map<std::string, SpriteEntry, std::less<>> entries;
@@ -205,7 +203,6 @@ void LoadSpriteTable()
     s.atlases.assign(s.atlasFiles.size(), nullptr);
     s.atlasFailed.assign(s.atlasFiles.size(), false);
     s.atlasPlaceholder.assign(s.atlasFiles.size(), false);
-    s.decodedAhead.assign(s.atlasFiles.size(), false);
     s.decoding.clear();
     s.decoding.resize(s.atlasFiles.size());
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it)
@@ -367,7 +364,6 @@ void FinishDecode(size_t index)
     else
         result = DecodeAtlas(AtlasPath(index), s.atlasFiles[index]);
     s.decoding[index] = {};
-    s.decodedAhead[index] = false;
     if (result.texture)
     {
         s.atlases[index] = std::move(result.texture);
@@ -398,11 +394,7 @@ std::shared_ptr<Texture> Atlas(int index)
         }
         if (!s.decoding[i].valid())
             for (size_t k = 0; k < s.atlases.size(); ++k)
-                if (k != i && !s.decoding[k].valid())
-                {
-                    StartDecode(k);
-                    s.decodedAhead[k] = s.decoding[k].valid();
-                }
+                if (k != i) StartDecode(k);
         FinishDecode(i);
     }
     return s.atlases[i];
@@ -440,7 +432,6 @@ void Resources::ClearCache()
     s.atlases.clear();
     s.atlasFailed.clear();
     s.atlasPlaceholder.clear();
-    s.decodedAhead.clear();
     s.entries.clear();
     s.sprites.clear();
     s.clips.clear();
@@ -460,23 +451,6 @@ void Resources::PrefetchSprites(const std::vector<std::string>& names)
 void Resources::SetBackgroundDecoding(bool on)
 {
     S().backgroundDecoding = on && TAVLO_RESOURCE_THREADS != 0;
-}
-
-int Resources::DropAtlasesDecodedAhead()
-{
-    State& s = S();
-    int dropped = 0;
-#if TAVLO_RESOURCE_THREADS
-    for (size_t i = 0; i < s.decoding.size(); ++i)
-        if (s.decodedAhead[i] && s.decoding[i].valid() &&
-            s.decoding[i].wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        {
-            s.decoding[i] = {};
-            s.decodedAhead[i] = false;
-            ++dropped;
-        }
-#endif
-    return dropped;
 }
 
 int Resources::AtlasesInMemory()

@@ -58,10 +58,6 @@ public:
     static void SetBackgroundDecoding(bool on);
     // Atlases decoded or being decoded now (start-up checks and tests).
     static int AtlasesInMemory();
-    // The atlases that the first unprefetched need started decoding beside its own, decoded by
-    // now and still asked for by no sprite: their pixels are dropped (a later need decodes
-    // them again). Those still decoding and those prefetched by name stay. How many went.
-    static int DropAtlasesDecodedAhead();
     // Whether sprites.json names the key (no log line).
     static bool HasSprite(std::string_view name);
     // A clip by path without extension ("TavloSounds/Picnic": tries .ogg, then .wav; a path

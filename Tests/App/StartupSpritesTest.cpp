@@ -60,34 +60,3 @@ TEST_F(StartupSpritesTest, TheMenuNeedsNoAtlasBeyondTheList)
     rt->StepSeconds(1);
     EXPECT_EQ(Resources::AtlasesInMemory(), prefetched + 1);
 }
-
-TEST_F(StartupSpritesTest, BackOnTheMenuNoAtlasIsHeldThatAGameDecodedAheadAndNeverDrew)
-{
-    using KidGameTavlo::Engine::Resources;
-    if (!std::filesystem::exists(std::filesystem::path(TAVLO_TEST_RESOURCES) / "Sprites/sprites.json"))
-        TAVLO_SKIP_UNLESS_CI("no baked resources");
-    Resources::PrefetchSprites(KidGameTavlo::App::StartupSpriteNames());
-    NewRuntime(1920, 1080);
-    ASSERT_TRUE(rt->Boot("Main"));
-    rt->StepSeconds(1);
-    auto playFirstGame = [&]
-    {
-        KidGameTavlo::Engine::Node* grid = Named("CardsGrid");
-        ASSERT_TRUE(grid && grid->ChildCount() > 0);
-        ASSERT_TRUE(rt->Tap(grid->Child(0)));
-        rt->StepSeconds(0.5);
-        ASSERT_TRUE(rt->Tap(Named("LevelCard_1")));
-        rt->StepSeconds(2);
-        ASSERT_NE(Named("HomeBtn"), nullptr) << "the game did not open";
-    };
-    playFirstGame();
-    // The grid's first atlas started all the others decoding beside it, for later screens.
-    const int inGame = Resources::AtlasesInMemory();
-    ASSERT_GT(inGame, 3);
-    ASSERT_TRUE(rt->Tap(Named("HomeBtn")));
-    rt->StepSeconds(0.5);
-    ASSERT_NE(Named("CardsGrid"), nullptr);
-    EXPECT_LT(Resources::AtlasesInMemory(), inGame);
-    // What was dropped decodes again when it is needed.
-    playFirstGame();
-}
