@@ -160,7 +160,8 @@ float RoundRadius(const Mesh* mesh, const Mat4& model)
     auto column = [&](int k) { return Vec3{model(0, k), model(1, k), model(2, k)}; };
     if (mesh == Primitives::Get(PrimitiveType::Cylinder).get())
         return 0.5f * LargestStretch(column(0), column(2)) * 1.0001f;
-    if (mesh == Primitives::Get(PrimitiveType::Sphere).get() || mesh == Primitives::Get(PrimitiveType::Capsule).get())
+    if (mesh == Primitives::Get(PrimitiveType::Sphere).get() ||
+        mesh == Primitives::Get(PrimitiveType::Capsule).get())
         return 0.5f * LargestStretch(column(0), column(1), column(2)) * 1.0001f;
     return 0;
 }
