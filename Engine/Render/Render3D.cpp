@@ -112,6 +112,60 @@ float MaxExtent(const Bounds& b)
     return std::max(b.extents.x, std::max(b.extents.y, b.extents.z));
 }
 
+// The largest singular value of the matrix with columns a, b (and c): how far it stretches
+// any unit vector of their plane (or of space).
+float LargestStretch(Vec3 a, Vec3 b)
+{
+    double g00 = Vec3::Dot(a, a), g11 = Vec3::Dot(b, b), g01 = Vec3::Dot(a, b);
+    double d = g00 - g11;
+    return static_cast<float>(std::sqrt(0.5 * (g00 + g11 + std::sqrt(d * d + 4 * g01 * g01))));
+}
+
+float LargestStretch(Vec3 a, Vec3 b, Vec3 c)
+{
+    // The largest eigenvalue of the Gram matrix, by the closed form for symmetric 3 x 3.
+    double g[3][3] = {{Vec3::Dot(a, a), Vec3::Dot(a, b), Vec3::Dot(a, c)},
+                      {0, Vec3::Dot(b, b), Vec3::Dot(b, c)},
+                      {0, 0, Vec3::Dot(c, c)}};
+    g[1][0] = g[0][1];
+    g[2][0] = g[0][2];
+    g[2][1] = g[1][2];
+    double off = g[0][1] * g[0][1] + g[0][2] * g[0][2] + g[1][2] * g[1][2];
+    double q = (g[0][0] + g[1][1] + g[2][2]) / 3;
+    double largest = std::max(g[0][0], std::max(g[1][1], g[2][2]));
+    if (off > 1e-12 * q * q)
+    {
+        double p = std::sqrt(((g[0][0] - q) * (g[0][0] - q) + (g[1][1] - q) * (g[1][1] - q) +
+                              (g[2][2] - q) * (g[2][2] - q) + 2 * off) /
+                             6);
+        double m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m[i][j] = (g[i][j] - (i == j ? q : 0)) / p;
+        double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        double phi = std::acos(std::clamp(det / 2, -1.0, 1.0)) / 3;
+        largest = std::max(largest, q + 2 * p * std::cos(phi));
+    }
+    return static_cast<float>(std::sqrt(std::max(largest, 0.0)));
+}
+
+// The radius (world units) of the largest circle a round primitive's outline approximates:
+// the unit sphere's and capsule's half-unit balls, and the cylinder's half-unit discs across
+// y, stretched by the model matrix. Tighter than the world box, which grows with rotation
+// (and, for a capsule or cylinder, with its height). 0 for anything else.
+float RoundRadius(const Mesh* mesh, const Mat4& model)
+{
+    auto column = [&](int k) { return Vec3{model(0, k), model(1, k), model(2, k)}; };
+    if (mesh == Primitives::Get(PrimitiveType::Cylinder).get())
+        return 0.5f * LargestStretch(column(0), column(2)) * 1.0001f;
+    if (mesh == Primitives::Get(PrimitiveType::Sphere).get() ||
+        mesh == Primitives::Get(PrimitiveType::Capsule).get())
+        return 0.5f * LargestStretch(column(0), column(1), column(2)) * 1.0001f;
+    return 0;
+}
+
 struct Box
 {
     Vec3 mn{1e30f, 1e30f, 1e30f}, mx{-1e30f, -1e30f, -1e30f};
@@ -220,11 +274,10 @@ bool Render3D::Build(const World& world)
     {
         if (!d.mesh->IsBuiltin()) return;
         Bounds wb = d.mesh->GetBounds().Transformed(d.model);
-        float radius = MaxExtent(wb);
-        float nearest = std::max(d.depth - radius, std::max(1e-3f, camera->nearClipPlane));
+        float nearest = std::max(d.depth - MaxExtent(wb), std::max(1e-3f, camera->nearClipPlane));
         float w = f.projection(3, 2) * nearest + f.projection(3, 3);
         if (!(w > 1e-6f)) return;
-        d.mesh = Primitives::AtDetail(d.mesh, DetailFor(radius * pixelsPerUnitAtW / w));
+        d.mesh = Primitives::AtDetail(d.mesh, DetailFor(RoundRadius(d.mesh, d.model) * pixelsPerUnitAtW / w));
         d.meshId = d.mesh->Id();
     };
     for (Draw3D& d : f.opaque)
@@ -351,8 +404,7 @@ void Render3D::FitShadow(const Camera& camera, float nearZ, float farZ)
     for (Draw3D& d : f.casters)
     {
         if (!d.mesh->IsBuiltin()) continue;
-        float radius = MaxExtent(d.mesh->GetBounds().Transformed(d.model));
-        d.mesh = Primitives::AtDetail(d.mesh, DetailFor(radius / texel));
+        d.mesh = Primitives::AtDetail(d.mesh, DetailFor(RoundRadius(d.mesh, d.model) / texel));
         d.meshId = d.mesh->Id();
     }
 }

@@ -59,8 +59,8 @@ struct Builder
 
 // Segments around y and rings pole to pole (on the sphere; the capsule has half as many per
 // hemisphere) of each level of detail, level 0 the full one.
-constexpr int kSegments[Primitives::kDetailLevels] = {32, 24, 16, 10};
-constexpr int kRings[Primitives::kDetailLevels] = {18, 14, 10, 6};
+constexpr int kSegments[Primitives::kDetailLevels] = {32, 28, 24, 20, 16, 13, 10};
+constexpr int kRings[Primitives::kDetailLevels] = {18, 16, 14, 12, 10, 8, 6};
 
 // Rings of a round surface: for each ring (y, radius, normal y/xz mix) a row of vertices.
 void RoundRows(Builder& b, int segments, const std::vector<Vec3>& profile, const std::vector<Vec2>& normals,

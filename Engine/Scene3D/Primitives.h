@@ -34,10 +34,11 @@ struct Primitives
     static const std::shared_ptr<Mesh>& Get(PrimitiveType type);
     // Coarser copies of the round kinds, for the renderer to draw what is small on screen
     // (or in the shadow map): level 0 is Get(type) itself with 32 segments around y, levels 1
-    // to 3 have 24, 16 and 10 (and proportionally fewer rings). Made together with the shared
-    // meshes, never released. AtDetail gives mesh itself for level 0, for a mesh that is not a
-    // shared round primitive and for the cube.
-    static constexpr int kDetailLevels = 4;
+    // to 6 have 28, 24, 20, 16, 13 and 10 (and proportionally fewer rings: steps this small
+    // let each draw take close to the fewest segments its size needs). Made together with the
+    // shared meshes, never released. AtDetail gives mesh itself for level 0, for a mesh that
+    // is not a shared round primitive and for the cube.
+    static constexpr int kDetailLevels = 7;
     static int SegmentsAt(int level);
     static const Mesh* AtDetail(const Mesh* mesh, int level);
     // A new node under parent (a root when null), local values identity, drawing the shared

@@ -2,6 +2,7 @@
 
 #include "Core/Kid3DStageContext.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Scene3D/MeshRenderer.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
 #include "Games/05_ToySlide3D/SlideGeometry.h"
@@ -28,8 +29,11 @@ Engine::Node* BuildSlideShapeStage(Core::Kid3DStageContext& stage, int level)
     const SlideLevelSpec& levelRow = rows[static_cast<size_t>(index)];
     ConfigureSlideCamera(stage, index);
     Engine::Node* root = Engine::Node::Create("SlideLevel_" + std::to_string(index), stage.WorldRoot());
-    stage.CreatePrimitive(Engine::PrimitiveType::Cube, "Ground", root, {0, -0.5f, 6}, {95, 1, 75},
-                          stage.CreateGlossyMat(levelRow.groundColor, 0.35f, 0));
+    stage
+        .CreatePrimitive(Engine::PrimitiveType::Cube, "Ground", root, {0, -0.5f, 6}, {95, 1, 75},
+                         stage.CreateGlossyMat(levelRow.groundColor, 0.35f, 0))
+        ->GetComponent<Engine::MeshRenderer>()
+        ->castShadows = false; // receives only, as in the game
     SlideGeometry::BuildSlideStructure(stage, root, levelRow);
     return root;
 }

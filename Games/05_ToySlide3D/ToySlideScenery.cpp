@@ -62,7 +62,11 @@ void ToySlide3DGame::BuildEnvironment(const SlideLevelSpec& levelRow)
     auto trunk = st.CreateGlossyMat({0.62f, 0.38f, 0.2f, 1}, 0.4f, 0);
     auto leaves = st.CreateGlossyMat({0.28f, 0.78f, 0.34f, 1}, 0.55f, 0);
 
-    st.CreatePrimitive(PrimitiveType::Cube, "Ground", root, {0, -0.5f, 6}, {95, 1, 75}, ground);
+    // The ground has nothing below it to shade: it only receives shadows, which keeps the
+    // biggest shape out of the shadow map.
+    st.CreatePrimitive(PrimitiveType::Cube, "Ground", root, {0, -0.5f, 6}, {95, 1, 75}, ground)
+        ->GetComponent<MeshRenderer>()
+        ->castShadows = false;
     st.CreatePrimitive(PrimitiveType::Sphere, "HillLeft", root, {-8.5f, -1.6f, 10.5f}, {14, 6.5f, 8}, hill);
     st.CreatePrimitive(PrimitiveType::Sphere, "HillRight", root, {8.2f, -1.8f, 11.5f}, {15, 6, 8}, hill);
     st.CreatePrimitive(PrimitiveType::Sphere, "HillMid", root, {0.5f, -2.2f, 13}, {17, 6.2f, 7}, hill);

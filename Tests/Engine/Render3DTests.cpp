@@ -159,3 +159,52 @@ TEST_F(Render3DTest, LightsAmbientAndTheShadowBoxCoverReceiversAndCasters)
     ASSERT_TRUE(r.Build(world()));
     EXPECT_FALSE(r.Frame().shadows);
 }
+
+// Round primitives draw at the level of detail of the circle their outline approximates:
+// turning a stretched ball or changing a cylinder's height keeps its level (a world box
+// would grow with both), a long capsule follows its caps (stretched), not its length, and size on screen
+// still picks the level: a big near ball at the full mesh, a far small one at the coarsest.
+TEST_F(Render3DTest, RoundPrimitivesTakeTheDetailOfTheirOutlineNotTheirBox)
+{
+    AddCamera();
+    struct Case
+    {
+        PrimitiveType type;
+        Vec3 scale, euler;
+    };
+    // Pairs at the same place that must draw the same mesh.
+    const Case pairs[][2] = {
+        {{PrimitiveType::Sphere, {1.2f, 0.3f, 0.5f}, {0, 0, 0}},
+         {PrimitiveType::Sphere, {1.2f, 0.3f, 0.5f}, {0, 45, 30}}},
+        {{PrimitiveType::Cylinder, {1, 0.05f, 1}, {0, 0, 0}},
+         {PrimitiveType::Cylinder, {1, 3, 1}, {0, 30, 0}}},
+        {{PrimitiveType::Sphere, {1.5f, 1.5f, 1.5f}, {0, 0, 0}},
+         {PrimitiveType::Capsule, {0.3f, 1.5f, 0.3f}, {0, 0, 0}}},
+    };
+    Node* last = nullptr;
+    // The level of detail the one primitive in view draws at (-1: another mesh).
+    auto levelOf = [&](const Case& c)
+    {
+        if (last) last->SetActive(false);
+        last = Primitives::Create(c.type, "Round");
+        last->SetPosition({0, 2, 6});
+        last->SetLocalScale(c.scale);
+        last->SetLocalEulerAngles(c.euler);
+        EXPECT_TRUE(r.Build(world()));
+        EXPECT_EQ(r.Frame().opaque.size(), 1u);
+        for (int level = 0; level < Primitives::kDetailLevels && !r.Frame().opaque.empty(); ++level)
+            if (r.Frame().opaque[0].mesh == Primitives::AtDetail(Primitives::Get(c.type).get(), level))
+                return level;
+        return -1;
+    };
+    for (const auto& pair : pairs)
+    {
+        int a = levelOf(pair[0]);
+        EXPECT_GT(a, 0) << "coarser than the full mesh at this size";
+        EXPECT_EQ(levelOf(pair[1]), a)
+            << "scale " << pair[1].scale.x << " " << pair[1].scale.y << " " << pair[1].scale.z;
+    }
+    EXPECT_EQ(levelOf({PrimitiveType::Sphere, {14, 14, 14}, {0, 0, 0}}), 0);
+    EXPECT_EQ(levelOf({PrimitiveType::Sphere, {0.05f, 0.05f, 0.05f}, {0, 0, 0}}),
+              Primitives::kDetailLevels - 1);
+}

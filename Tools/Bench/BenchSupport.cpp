@@ -9,7 +9,9 @@
 #include "Engine/Text/FontLibrary.h"
 #include "Games/GameCatalog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -28,6 +30,35 @@ ScratchDataFolder::~ScratchDataFolder()
 {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
+}
+
+namespace
+{
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+} // namespace
+
+AllThreadsCpu::AllThreadsCpu() : start(ProcessCpuSeconds()) {}
+
+void AllThreadsCpu::Pause()
+{
+    pausedAt = ProcessCpuSeconds();
+}
+
+void AllThreadsCpu::Resume()
+{
+    paused += ProcessCpuSeconds() - pausedAt;
+}
+
+void AllThreadsCpu::Report(benchmark::State& state) const
+{
+    state.counters["all_threads_ms"] =
+        benchmark::Counter((ProcessCpuSeconds() - start - paused) * 1e3 /
+                           static_cast<double>(std::max<int64_t>(1, state.iterations())));
 }
 
 void StepFramesRefreshingEvery(benchmark::State& state, Engine::Testing::Runtime& rt, int period,

@@ -11,6 +11,10 @@
 //
 //   GameBench          a headless shell with one game launched (the typed game at hand)
 //
+//   AllThreadsCpu      the CPU time of every thread of the process over a timed loop, per
+//                      iteration (llvmpipe's rasteriser threads too): the work itself, which
+//                      a loaded machine does not inflate the way it inflates the wall time
+//
 // and the timed loops that several games' benchmarks share: a held drag with the hint
 // sweeping, a drop a frame that never finishes the level, and the level rebuilt a frame.
 //
@@ -65,6 +69,18 @@ public:
     }
     Engine::UiBatcher batcher;
     Engine::Render3D view;
+};
+
+struct AllThreadsCpu
+{
+    AllThreadsCpu();
+    // Untimed set-up inside the loop (between PauseTiming and ResumeTiming) left out.
+    void Pause();
+    void Resume();
+    // Sets state's all_threads_ms counter: the process's CPU time since construction, short
+    // of the pauses, in milliseconds per iteration.
+    void Report(benchmark::State& state) const;
+    double start = 0, paused = 0, pausedAt = 0;
 };
 
 // False, with the run marked as skipped for message, when what the benchmark needs is missing.

@@ -10,7 +10,8 @@
 //   BM_FishingBasket_FullFrame_GL         the same scene as the first, the whole frame drawn by
 //                                         the GL renderer on the offscreen context at 1920 x 1080
 //                                         (llvmpipe without a GPU: run with and without
-//                                         LP_NUM_THREADS=2), synchronised by reading one pixel
+//                                         LP_NUM_THREADS=2), synchronised by reading one pixel;
+//                                         all_threads_ms: the CPU time of every thread per frame
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
@@ -115,12 +116,14 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     w.rt->SetRenderer(std::move(renderer));
     if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
     uint8_t pixel[4];
+    Bench::AllThreadsCpu cpu;
     for (auto _ : state)
     {
         w.rt->Step();
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel[0]);
     }
+    cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
     state.SetLabel(Engine::CurrentGlRendererName());
 }

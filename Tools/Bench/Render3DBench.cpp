@@ -15,6 +15,7 @@
 //                                   or a still scene (0: the shadow map is reused). Run with
 //                                   and without LP_NUM_THREADS=2. all_threads_ms is the CPU time
 //                                   of every thread per frame (the rasteriser's threads too).
+#include "BenchSupport.h"
 #include "Core/Kid3DStageContext.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
@@ -41,7 +42,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -49,12 +49,6 @@ namespace
 {
 using namespace KidGameTavlo::Engine;
 
-double ProcessCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 using KidGameTavlo::Core::Kid3DStageContext;
 namespace Slide = KidGameTavlo::Games::ToySlide3D;
 
@@ -220,7 +214,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
     scene.rt.Step(2);
     uint8_t pixel[4];
     int frame = 0;
-    double processCpu = ProcessCpuSeconds();
+    KidGameTavlo::Bench::AllThreadsCpu cpu;
     for (auto _ : state)
     {
         if (moving) scene.Move(++frame);
@@ -229,11 +223,7 @@ void BM_Render3D_SlideFrame_GL(benchmark::State& state)
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel[0]);
     }
-    // The CPU time of every thread (llvmpipe's rasteriser threads too) per frame: the work
-    // itself, which a loaded machine does not inflate the way it inflates the wall time.
-    state.counters["all_threads_ms"] =
-        benchmark::Counter((ProcessCpuSeconds() - processCpu) * 1e3 /
-                           static_cast<double>(std::max<int64_t>(1, state.iterations())));
+    cpu.Report(state);
     if (const char* dump = std::getenv("TAVLO_BENCH_DUMP"))
     {
         std::vector<uint8_t> rgba;

@@ -11,7 +11,8 @@
 //                                      offscreen GL context (llvmpipe without a GPU), the
 //                                      chrome and HUD over the 3D view, synchronised by
 //                                      reading one pixel back. Run with and without
-//                                      LP_NUM_THREADS=2.
+//                                      LP_NUM_THREADS=2. all_threads_ms: the CPU time of
+//                                      every thread per frame (the rasteriser's too).
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
@@ -140,18 +141,22 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     StartRides(*rt, game);
     uint8_t pixel[4];
     int frame = 0;
+    Bench::AllThreadsCpu cpu;
     for (auto _ : state)
     {
         if (++frame % 40 == 0)
         {
             state.PauseTiming();
+            cpu.Pause();
             StartRides(*rt, game);
+            cpu.Resume();
             state.ResumeTiming();
         }
         rt->Step();
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel); // waits for the frame
         benchmark::DoNotOptimize(pixel[0]);
     }
+    cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
     state.SetLabel(Engine::CurrentGlRendererName());
     app = nullptr;
