@@ -11,6 +11,16 @@
 //
 // Sprites are resolved by key through the baked atlases; a key that names no sprite leaves the
 // field empty, and the views draw their fallbacks.
+//
+// The baker refuses a faulty catalog, but the loader also takes one from outside the bake (an
+// edited resource folder), so it bounds what it takes, one "[ShapeMatch]" log line for each
+// thing it changes or leaves out:
+//   - the first MaxLevels levels and the first MaxPieces pieces of each (the rest left out);
+//   - a piece without an id, with the id of an earlier piece, or whose slot overlaps an
+//     earlier slot is left out (it could never be placed or seen); a level left with no
+//     pieces is left out (it could never be won);
+//   - sizes, drop tolerances, positions and colours that are not finite or out of range are
+//     clamped, so every slot lies wholly on the picture; texts are cut to MaxTextBytes.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -62,6 +72,7 @@ struct ShapeMatchPieceData
     static constexpr float MinSize = 0.18f;
     static constexpr float MaxSize = 0.56f;
     static constexpr float MinSnapMultiplier = 1.05f;
+    static constexpr float MaxSnapMultiplier = 3.0f;
 
     // Pairs the piece with its slot and names "Slot_", "TrayCell_" and "Piece_" + id; unique
     // within a level.
@@ -97,6 +108,15 @@ struct ShapeMatchLevelAsset
 struct ShapeMatchLevelCatalog
 {
     static constexpr const char* ResourceName = "ShapeMatchLevelCatalog";
+    // The hub's level table for this game holds six levels; the tray holds three rows of two.
+    static constexpr int MaxLevels = 6;
+    static constexpr int MaxPieces = 6;
+    // Sprites in each of the celebration's colour lists.
+    static constexpr int MaxColourSprites = 12;
+    // A title, instruction or piece name longer than this (in UTF-8 bytes) is cut.
+    static constexpr size_t MaxTextBytes = 160;
+    // The picture area the slots are placed on (width over height).
+    static constexpr float PictureAspect = 16.0f / 9.0f;
 
     std::vector<ShapeMatchLevelAsset> levels;
     ShapeMatchSprite uiRoundedRect, uiCircle;
