@@ -193,6 +193,7 @@ void StartGame()
     SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
     g_game->world = std::make_unique<World>();
     World& world = *g_game->world;
+    world.clockJumpSeconds = World::kGameClockJumpSeconds;
     int w = 0, h = 0;
     g_game->page.DrawableSize(w, h);
     // Upright, the game lays itself out for the landscape it is turned to.
