@@ -1,6 +1,7 @@
 #include "Engine/Platform/Sdl/SdlWindow.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Sdl/SdlAudioDevice.h"
 #include "Engine/Scene/World.h"
 
 #include <SDL.h>
@@ -240,12 +241,17 @@ bool SdlWindow::PumpEvents(World& world)
                     _quit = true;
             }
             break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            HandleSdlAudioEvent(e);
+            break;
         default:
             break;
         }
         for (const PointerInput& p : _pointers.Map(e))
             world.Events().Inject(p);
     }
+    ServiceSdlAudio();
     if (g_signalled) _quit = true;
     world.Screen().fullscreen = _fullscreen;
     return !_quit;
