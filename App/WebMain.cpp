@@ -12,6 +12,8 @@
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
+#include "Core/KidGameApp.h"
+#include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -134,6 +136,12 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
 // centres in CSS pixels of the page (and the text of a text node), as a JSON array; the
 // caller frees it.
+// For the page's tests: frames the world has run (a hidden page runs none).
+extern "C" EMSCRIPTEN_KEEPALIVE int tavlo_web_frames()
+{
+    return g_game && g_game->world ? g_game->world->FrameCount() : 0;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
 {
     std::ostringstream out;
@@ -201,6 +209,12 @@ void StartGame()
     world.SetScreenSize(w > 0 ? w : 1280, h > 0 ? h : 720);
     const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
     world.LoadScene(scene);
+    // A hidden or closing page saves: the progress again, copied to IndexedDB.
+    g_game->page.onHide = []
+    {
+        if (Core::KidGameApp* app = Core::KidGameApp::Instance(); app && app->Progress())
+            app->Progress()->Save();
+    };
     tavlo_page_state("started", emscripten_get_now());
     ForgetFontFiles();
     g_game->page.Run(world, g_game->renderer,

@@ -115,7 +115,9 @@ void AudioSystem::PumpNullDevice()
     if (!_device->IsNull()) return;
     World* world = World::Current();
     if (!world) return;
-    const double now = world->Clock().Now();
+    // The world's clock: a gap the world dropped as a clock jump (World::clockJumpSeconds)
+    // is not mixed either, so the music goes on where it was.
+    const double now = world->ClockNow();
     if (world != _pumpedWorld || now < _pumpedTo || _pumpedTo < 0)
     {
         _pumpedWorld = world;

@@ -2,6 +2,8 @@
 // the world takes it as one ordinary frame, so routines, timers kept in Update and the
 // celebration go on where they were, and a later ordinary second is a second again.
 #include "ChromeTestFixture.h"
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSource.h"
 #include "Engine/Scene/Routine.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -41,6 +43,9 @@ TEST_F(ClockJumpTest, RoutinesAndTimersMoveOnByOneFrame)
     Engine::World& world = rt->GetWorld();
     world.clockJumpSeconds = Engine::World::kGameClockJumpSeconds;
     Waiter* waiter = world.CreateNode("Waiter")->AddComponent<Waiter>();
+    // A prompt of two seconds on the null device, which the world's time advances.
+    auto* voice = world.CreateNode("Voice")->AddComponent<Engine::AudioSource>();
+    voice->PlayOneShot(Engine::AudioClip::Create("Prompt", std::vector<float>(88200, 0.2f), 1, 44100));
     rt->StepSeconds(1);
     const double before = rt->Now();
     Testing::LogCapture log;
@@ -51,12 +56,14 @@ TEST_F(ClockJumpTest, RoutinesAndTimersMoveOnByOneFrame)
     EXPECT_FLOAT_EQ(world.UnscaledDeltaTime(), static_cast<float>(Engine::World::kJumpFrameSeconds));
     EXPECT_FALSE(waiter->done) << "the wait does not run out in the jump";
     EXPECT_LT(waiter->summed, 1.1);
+    EXPECT_TRUE(voice->IsPlaying()) << "the prompt is not mixed through the jump";
     // The wait's second second takes a second, on frames as usual; a long frame is no jump.
     rt->StepSeconds(0.9);
     EXPECT_FALSE(waiter->done);
     rt->Clock().Advance(0.5);
     rt->Step();
     EXPECT_TRUE(waiter->done);
+    EXPECT_FALSE(voice->IsPlaying());
     EXPECT_EQ(world.ClockJumps(), 1);
 }
 
