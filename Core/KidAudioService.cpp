@@ -100,7 +100,7 @@ std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>
     const float totalSamples = totalDuration * rate;
     const int n = std::max(1, static_cast<int>(std::ceil(totalSamples)));
     std::vector<float> samples(static_cast<size_t>(n), 0.0f);
-    constexpr float kTwoPi = 2.0f * 3.1415927f;
+    constexpr float kTwoPi = 2 * Engine::kPi;
     for (const KidSynthNote& note : notes)
     {
         const float countF = note.duration * rate;

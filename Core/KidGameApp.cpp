@@ -76,7 +76,7 @@ void KidGameApp::Awake()
     }
     g_instance = this;
 
-    // 2-3. 60 frames per second, landscape either way round.
+    // 2. 60 frames per second, landscape either way round.
     if (Engine::World* world = GetNode()->GetWorld())
     {
         Engine::ScreenState& screen = world->Screen();
@@ -85,7 +85,7 @@ void KidGameApp::Awake()
         screen.autorotatePortrait = false;
     }
 
-    // 4. Asset library.
+    // 3. Asset library.
     _assets = assetLibraryOverride ? assetLibraryOverride : KidAssetLibrary::LoadDefault();
     if (!_assets)
     {
@@ -94,8 +94,9 @@ void KidGameApp::Awake()
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
-    // 5. Progress. The registry comes first (it reads nothing saved): the store keeps only
-    // levels the registered games have. The launch language is this run's; it is not stored.
+    // 4-5. The registry, then progress: the registry reads nothing saved, and the store keeps
+    // only levels the registered games have. The launch language is this run's; it is not
+    // stored.
     RegisterAll15Games();
     _progress = std::make_shared<KidProgressStore>();
     KidProgressStore::LevelCounts levelCounts;
@@ -125,7 +126,7 @@ void KidGameApp::Awake()
         cam->backgroundColor = {0.86f, 0.96f, 1, 1};
     }
 
-    // 8-10 (the registry was filled before the progress store).
+    // 8. The canvases, 9. the menu.
     BuildRootUI();
     ShowMainMenu(true);
 }

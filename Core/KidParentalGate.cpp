@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace KidGameTavlo::Core
 {
@@ -22,7 +21,7 @@ using namespace Engine;
 namespace
 {
 constexpr const char* kTag = "ParentalGate";
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPi = Engine::kPi;
 
 KidWindowHost& Host()
 {

@@ -2,7 +2,6 @@
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
 #include "Engine/Audio/AudioSource.h"
@@ -10,6 +9,7 @@
 #include "Engine/UI/Graphic.h"
 #include "Games/GameCatalog.h"
 #include "ShellTestFixture.h"
+#include "Tests/Support/PlaceholderGame.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ template <class T> int CountInWorld(const Engine::World& world)
 } // namespace
 
 // The shell with every game a stand-in would be: game 02 ("02_ShapeMatch", the last real game
-// to replace its stand-in) runs the stand-in (Core/KidPlaceholderGame.h) on its usual node,
+// to replace its stand-in) runs the stand-in (Tests/Support/PlaceholderGame.h) on its usual node,
 // with the descriptor's titles, so the shell's own behaviour around a plain game stays tested.
 class StandInShellTest : public ShellTest
 {
@@ -52,7 +52,7 @@ protected:
                 for (Core::KidGameDescriptor& game : games)
                     if (game.Id == "02_ShapeMatch")
                         game.CreateGame = [] {
-                            return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(
+                            return Core::KidGameApp::SpawnMiniGame<Testing::KidPlaceholderGame>(
                                 "Game_02_ShapeMatch");
                         };
                 return games;
@@ -275,7 +275,7 @@ TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
         ASSERT_NE(app->ActiveGameDescriptor(), nullptr);
         EXPECT_EQ(app->ActiveGameDescriptor()->Id, "02_ShapeMatch");
         EXPECT_EQ(app->ActiveLevelIndex(), c.expected);
-        auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+        auto* game = dynamic_cast<Testing::KidPlaceholderGame*>(app->ActiveMiniGame());
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->LevelIndex(), c.expected);
         Engine::Node* chrome = world->Find("KidGameApp/KidGameCanvas/Chrome_02_ShapeMatch");
@@ -290,7 +290,7 @@ TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
     for (int i = 0; i < canvas->ChildCount(); ++i)
         chromes += canvas->Child(i)->Name().rfind("Chrome_", 0) == 0 ? 1 : 0;
     EXPECT_EQ(chromes, 1);
-    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 1);
+    EXPECT_EQ(CountInWorld<Testing::KidPlaceholderGame>(*world), 1);
     EXPECT_EQ(CountPlays("Meadow"), 1) << "game music, started once";
 
     app->LaunchGame("nope", 0); // unknown id: nothing changes
@@ -301,7 +301,7 @@ TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
     Step();
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
     EXPECT_EQ(app->ActiveGameDescriptor(), nullptr);
-    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
+    EXPECT_EQ(CountInWorld<Testing::KidPlaceholderGame>(*world), 0);
     EXPECT_EQ(canvas->FindQuiet("Chrome_02_ShapeMatch"), nullptr);
     EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
     EXPECT_EQ(CountPlays("Picnic"), 2) << "the menu loop starts again from its beginning";
@@ -344,7 +344,7 @@ TEST_F(ShellTest, LevelsButtonUnmountsTheGameAndShowsTheGrid)
     app->ShowLevelSelect(hedgehog);
     Step();
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
-    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
+    EXPECT_EQ(CountInWorld<Testing::KidPlaceholderGame>(*world), 0);
     EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/LevelSelectView")->ActiveSelf());
     EXPECT_FALSE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
     EXPECT_EQ(CountPlays("Picnic"), 2) << "menu music again";
@@ -356,7 +356,7 @@ TEST_F(StandInShellTest, LanguageToggleStoresSavesAndTellsTheGame)
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 2); // a stand-in: it shows the level title itself
     const int saves = app->Progress()->SaveCount();
-    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    auto* game = dynamic_cast<Testing::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     Engine::Node* title = game->GetNode()->FindQuiet("Card/LevelTitle");
     ASSERT_NE(title, nullptr);
@@ -405,7 +405,7 @@ TEST_F(StandInShellTest, TappingTheStandInButtonWinsTheLevel)
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 2);
     StepSeconds(0.5);
-    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    auto* game = dynamic_cast<Testing::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     Engine::Node* button = game->GetNode()->FindQuiet("Card/WinButton");
     ASSERT_NE(button, nullptr);
