@@ -9,6 +9,8 @@
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 #include "Games/02_ShapeMatch/ShapeMatchEntry.h"
 
+#include <algorithm>
+
 namespace KidGameTavlo::Games::ShapeMatch
 {
 namespace
@@ -61,10 +63,15 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
         Core::KidGameApp* a = hub.Get();
         return a && a->Progress() && a->Progress()->IsLevelCompleted(gameId, level);
     };
-    options->OnLevelCompleted = [hub, gameId](int level, int)
+    // A catalog with fewer levels than the hub's table plays its level i for every hub level
+    // i + k * total (the module wraps the index): winning it wins each of those.
+    options->OnLevelCompleted = [hub, gameId](int level, int total)
     {
-        if (Core::KidGameApp* a = hub.Get(); a && a->Progress())
-            a->Progress()->MarkLevelCompleted(gameId, level);
+        Core::KidGameApp* a = hub.Get();
+        if (!a || !a->Progress()) return;
+        const int table = static_cast<int>(Levels().size());
+        for (int h = level; h < table; h += std::max(1, total))
+            a->Progress()->MarkLevelCompleted(gameId, h);
     };
     options->OnLanguageChanged = [hub](ShapeMatchLanguage language)
     {

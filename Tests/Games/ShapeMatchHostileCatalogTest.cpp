@@ -1,6 +1,8 @@
 // Shape Match catalogs from outside the bake, each with a fault: the loader bounds what it
 // takes (one log line for each thing it changes or leaves out), and every level it keeps lies
 // wholly on the picture and can be won by dragging each piece onto its slot on screen.
+#include "Core/KidGameApp.h"
+#include "Core/KidProgressStore.h"
 #include "Engine/Base/Random.h"
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 #include "Tests/Games/GameTestFixture.h"
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -213,5 +216,33 @@ TEST_F(ShapeMatchHostileCatalog, IsBoundedAndEveryLevelKeptCanBeWon)
         Engine::World::Destroy(root);
         rt->Step();
     }
+}
+
+// A catalog of two levels in the hub's table of six: hub level 4 plays the catalog's level 2,
+// and winning it wins every hub level that plays it (2, 4 and 6), so each of the six can be won.
+class ShapeMatchShortCatalog : public GameTestBase
+{
+protected:
+    void SetUp() override
+    {
+        SetUpShell(GameTest::MakeResources(false));
+        std::ofstream(resourceDir / "ShapeMatchLevelCatalog.json")
+            << Catalog({GoodLevel(), GoodLevel()}).dump();
+        BootShell();
+    }
+};
+
+TEST_F(ShapeMatchShortCatalog, WinningALevelWinsEveryHubLevelThatPlaysIt)
+{
+    app->LaunchGame("02_ShapeMatch", 3);
+    rt->StepSeconds(1);
+    auto* adapter = dynamic_cast<Games::ShapeMatch::ShapeMatchMiniGameAdapter*>(app->ActiveMiniGame());
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_NE(adapter->Controller(), nullptr);
+    EXPECT_EQ(adapter->Controller()->TotalLevelCount(), 2);
+    EXPECT_EQ(adapter->Controller()->CurrentLevelIndex(), 1);
+    ASSERT_TRUE(adapter->AutoCompleteCurrentLevelForTest());
+    for (int level = 0; level < 6; ++level)
+        EXPECT_EQ(app->Progress()->IsLevelCompleted("02_ShapeMatch", level), level % 2 == 1) << level;
 }
 } // namespace KidGameTavlo::Tests
