@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace KidGameTavlo::Games::ShapeMatch
 {
@@ -31,6 +33,45 @@ std::string Bounded(std::string text, const std::string& where)
     Note(where + ": a text of " + std::to_string(text.size()) + " bytes is cut to " + std::to_string(cut));
     text.resize(cut);
     return text;
+}
+
+// The text parsed, keeping no more than kKeptPerList elements of any list (each one beyond
+// is dropped as soon as it is read), so that a list of 100,000 pieces costs the memory of a
+// few. The loader takes fewer than that of every list.
+constexpr size_t kKeptPerList = 64;
+static_assert(kKeptPerList > Catalog::MaxColourSprites && kKeptPerList > Catalog::MaxLevels);
+
+Json ParseKeepingFew(std::string_view text)
+{
+    // Per open object or list: whether it is a list, and how many elements it has read.
+    std::vector<std::pair<bool, size_t>> open;
+    auto keep = [&open](int, Json::parse_event_t event, Json&)
+    {
+        switch (event)
+        {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            open.emplace_back(event == Json::parse_event_t::array_start, 0);
+            return true;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            if (!open.empty()) open.pop_back();
+            break;
+        case Json::parse_event_t::value:
+            break;
+        default:
+            return true;
+        }
+        // A whole element was read: kept when its list has room.
+        return open.empty() || !open.back().first || ++open.back().second <= kKeptPerList;
+    };
+    return Json::parse(text.begin(), text.end(), keep, false);
+}
+
+// "100" for a list below the parse limit, "at least 64" for one that reached it.
+std::string CountOf(size_t listed)
+{
+    return listed < kKeptPerList ? std::to_string(listed) : "at least " + std::to_string(kKeptPerList);
 }
 
 // A value as the log shows it: its JSON text, cut short.
@@ -141,8 +182,14 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::LoadDefault()
 std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::string_view text,
                                                                          const SpriteLookup& lookup)
 {
-    Json root = Engine::JsonNestingWithin(text) ? Json::parse(text.begin(), text.end(), nullptr, false)
-                                                : Json(Json::value_t::discarded);
+    if (text.size() > MaxCatalogBytes)
+    {
+        Engine::LogWarning("ShapeMatch", "ShapeMatchLevelCatalog is " + std::to_string(text.size()) +
+                                             " bytes, more than a catalog holds (" +
+                                             std::to_string(MaxCatalogBytes) + "); ignored.");
+        return nullptr;
+    }
+    Json root = Engine::JsonNestingWithin(text) ? ParseKeepingFew(text) : Json(Json::value_t::discarded);
     if (!root.is_object())
     {
         Engine::LogWarning("ShapeMatch", "ShapeMatchLevelCatalog is not a level catalog; ignored.");
@@ -160,8 +207,8 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::st
         auto it = root.find(member);
         if (it == root.end() || !it->is_array()) return out;
         if (it->size() > static_cast<size_t>(MaxColourSprites))
-            Note(std::string("\"") + member + "\" names " + std::to_string(it->size()) +
-                 " sprites; the first " + std::to_string(MaxColourSprites) + " are used");
+            Note(std::string("\"") + member + "\" names " + CountOf(it->size()) + " sprites; the first " +
+                 std::to_string(MaxColourSprites) + " are used");
         for (size_t i = 0; i < it->size() && i < static_cast<size_t>(MaxColourSprites); ++i)
             if ((*it)[i].is_string())
                 if (ShapeMatchSprite s = lookup ? lookup((*it)[i].get<std::string>())
@@ -190,7 +237,7 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::st
     auto levels = root.find("levels");
     if (levels == root.end() || !levels->is_array()) return catalog;
     if (levels->size() > static_cast<size_t>(MaxLevels))
-        Note("the catalog has " + std::to_string(levels->size()) + " levels; the game holds " +
+        Note("the catalog has " + CountOf(levels->size()) + " levels; the game holds " +
              std::to_string(MaxLevels) + ", the rest are left out");
     for (size_t n = 0; n < levels->size() && n < static_cast<size_t>(MaxLevels); ++n)
     {
@@ -212,8 +259,8 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::st
         auto pieces = l.find("pieces");
         const size_t listed = pieces != l.end() && pieces->is_array() ? pieces->size() : 0;
         if (listed > static_cast<size_t>(MaxPieces))
-            Note(where + " has " + std::to_string(listed) + " pieces; the tray holds " +
-                 std::to_string(MaxPieces) + ", the rest are left out");
+            Note(where + " has " + CountOf(listed) + " pieces; the tray holds " + std::to_string(MaxPieces) +
+                 ", the rest are left out");
         for (size_t k = 0; k < listed && k < static_cast<size_t>(MaxPieces); ++k)
         {
             const Json& p = (*pieces)[k];

@@ -15,6 +15,8 @@
 // The baker refuses a faulty catalog, but the loader also takes one from outside the bake (an
 // edited resource folder), so it bounds what it takes, one "[ShapeMatch]" log line for each
 // thing it changes or leaves out:
+//   - a text of more than MaxCatalogBytes is not read; of any list only the first few
+//     elements are kept while it is parsed;
 //   - the first MaxLevels levels and the first MaxPieces pieces of each (the rest left out);
 //   - a piece without an id, with the id of an earlier piece, or whose slot overlaps an
 //     earlier slot is left out (it could never be placed or seen); a level left with no
@@ -115,6 +117,8 @@ struct ShapeMatchLevelCatalog
     static constexpr int MaxColourSprites = 12;
     // A title, instruction or piece name longer than this (in UTF-8 bytes) is cut.
     static constexpr size_t MaxTextBytes = 160;
+    // A catalog text longer than this is not read (one log line); the shipped one is 15 kB.
+    static constexpr size_t MaxCatalogBytes = size_t{8} << 20;
     // The picture area the slots are placed on (width over height).
     static constexpr float PictureAspect = 16.0f / 9.0f;
 
