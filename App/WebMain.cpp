@@ -12,6 +12,7 @@
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
+#include "Core/KidParentalGate.h"
 #include "Core/KidScenes.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -73,6 +74,15 @@ EM_JS(void, tavlo_page_state, (const char* what, double ms), {
     Module.tavloState = Module.tavloState || {};
     Module.tavloState[UTF8ToString(what)] = ms;
     if (Module.onTavloState) Module.onTavloState(UTF8ToString(what), ms);
+});
+// The site's third-party notices (notices.html) in a new tab; where the browser refuses one
+// (an installed app may), in this one.
+EM_JS(void, tavlo_open_notices, (), {
+    var tab = window.open('notices.html', '_blank');
+    if (tab)
+        tab.opener = null;
+    else
+        location.href = 'notices.html';
 });
 // clang-format on
 
@@ -237,6 +247,8 @@ int main()
                               });
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
+        // The parents' panel has one line that opens the notices.
+        Core::KidParentalGate::SetWindowHost({.openNotices = [] { tavlo_open_notices(); }});
         Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
         Games::RegisterGameCatalog();
         MountPersistentFolder(kDataFolder,
