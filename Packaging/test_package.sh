@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package, end to end: builds it with cpack from the build folder, checks it with
-# lintian (pedantic: any error or warning fails), checks its declared dependencies, validates
-# the desktop entry and the AppStream file, unpacks it into a scratch root (dpkg -x: nothing touches the machine's own package database) and runs
-# `tavlo --version` and a short offscreen tour from there, with the resources the package
-# brought (no TAVLO_RESOURCES, no --resources).
+# lintian (pedantic: any error or warning fails), checks its declared dependencies and files,
+# validates the desktop entry and the AppStream file, unpacks it into a scratch root (dpkg -x:
+# nothing touches the machine's own package database), checks that cmake --install strips the
+# binary, and runs `tavlo --version`, compares the manual page with `--help` and runs a short
+# offscreen tour from there, with the resources the package brought (no TAVLO_RESOURCES, no
+# --resources) and the system's fonts.
 #
 #   bash Packaging/test_package.sh <build folder>
 set -euo pipefail
@@ -56,7 +58,13 @@ for f in usr/games/tavlo usr/share/tavlo/Resources/KidAssetLibrary.json \
          usr/share/man/man6/tavlo.6.gz usr/share/doc/tavlo/copyright usr/share/doc/tavlo/changelog.gz; do
   [ -e "$root/$f" ] || fail "missing /$f"
 done
-# The desktop program draws with the system's fonts; the package ships no copy of them.
+# The notices name what the package ships: the picture packages and the soundfont, but no
+# font (the desktop program draws with the system's, which the package ships no copy of).
+copyright="$root/usr/share/doc/tavlo/copyright"
+for name in "License: Expat" "@lobehub/fluent-emoji-3d" "Files: Resources/TavloSounds/*" "TimGM6mb.sf2"; do
+  grep -qF "$name" "$copyright" || fail "the copyright file lacks $name"
+done
+grep -q "^Files: Resources/Fonts" "$copyright" && fail "the copyright file names fonts the package does not ship"
 fonts=$(dpkg-deb -c "$deb" | grep -E '\.(ttf|otf)$' || true)
 [ -z "$fonts" ] || fail "the package ships font files: $fonts"
 for n in 16 24 32 48 64 128 256 512; do
@@ -64,6 +72,15 @@ for n in 16 24 32 48 64 128 256 512; do
 done
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml" || fail "appstreamcli validate"
+
+# cmake --install strips the binary by default; the build tree keeps the debug symbols.
+cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+  { cat "$scratch/install.log" >&2; fail "cmake --install failed"; }
+installed="$scratch/prefix/bin/tavlo"
+[ -x "$installed" ] || fail "cmake --install put no bin/tavlo"
+readelf -S "$installed" | grep -q '\.debug_\|\.symtab' && fail "cmake --install left the binary unstripped"
+readelf -S "$build/bin/tavlo" | grep -q '\.debug_info' || fail "the build tree's binary lost its debug symbols"
+echo "cmake --install: bin/tavlo $(du -h "$installed" | cut -f1) (build tree: $(du -h "$build/bin/tavlo" | cut -f1))"
 
 run() {
   env -u TAVLO_RESOURCES -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
