@@ -35,7 +35,7 @@ const char* HelpText()
            "  --seed N          seed the random generator\n"
            "  --scene NAME      start this scene instead of the hub (ShapeMatch: Shape Match alone)\n"
            "  --tour DIR        render every screen to DIR/<name>.png offscreen and exit\n"
-           "                    (TAVLO_TOUR_FILTER=text: only shots whose names contain text)\n"
+           "                    (TAVLO_TOUR_FILTER=a,b: only shots whose names contain a or b)\n"
            "  --frames N        quit after N frames\n"
            "  --help            this text\n"
            "  --version         the version\n"
