@@ -35,7 +35,7 @@ constexpr FlagHelp Flags[] = {
     {"--seed", "N", "seed the random generator"},
     {"--scene", "NAME", "start this scene instead of the hub (ShapeMatch: Shape Match alone)"},
     {"--tour", "DIR", "render every screen to DIR/<name>.png offscreen and exit",
-     "(TAVLO_TOUR_FILTER=text: only shots whose names contain text)"},
+     "(TAVLO_TOUR_FILTER=a,b: only shots whose names contain a or b)"},
     {"--frames", "N", "quit after N frames"},
     {"--help", "", "this text", nullptr, "print the flags and the child lock's gesture, and exit"},
     {"--version", "", "the version", nullptr, "print the version, and exit"},

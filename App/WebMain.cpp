@@ -24,6 +24,7 @@
 #include "Engine/Platform/Web/WebStorage.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Scene3D/Camera.h"
 #include "Engine/Speech/SpeechEngine.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
@@ -113,7 +114,17 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
     if (node.Name().rfind(prefix, 0) == 0)
     {
         Vec2 p{};
-        if (Testing::Runtime::ScreenPointOf(&node, p))
+        bool onScreen = false;
+        if (node.GetRect())
+            onScreen = Testing::Runtime::ScreenPointOf(&node, p);
+        else if (const Camera* camera = Camera::ForRendering(g_game->world.get()))
+        {
+            // A node of the 3D world: where the camera shows its origin, when in front of it.
+            const Vec3 s = camera->WorldToScreenPoint(node.Position());
+            p = s.xy();
+            onScreen = s.z > 0;
+        }
+        if (onScreen)
         {
             // Drawable pixels, y up -> CSS pixels of the page, y down.
             int w = 0, h = 0;
@@ -142,8 +153,8 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 } // namespace
 
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
-// centres in CSS pixels of the page (and the text of a text node), as a JSON array; the
-// caller frees it.
+// centres in CSS pixels of the page (a 3D node: its origin as the camera shows it) and the
+// text of a text node, as a JSON array; the caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
 {
     std::ostringstream out;
