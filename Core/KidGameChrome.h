@@ -98,6 +98,9 @@ public:
                         bool speakNow = true);
     // The prompt banner: speaks the current prompt again and shows it as a 1.6 s toast.
     void ReplayVoiceInstruction();
+    // What the hint button does: the hint sound, then the game's TriggerHint. The idle nudge
+    // (KidIdleNudge) plays the hint the same way.
+    void PressHint();
     // Re-applies every text, the sound icon, the level dots and the celebration texts.
     void RefreshLabels();
     // A short message above the level dots; a new toast replaces the old one at once.
@@ -118,6 +121,8 @@ public:
     // The skip button: the sequence moves to the card in its next frame.
     void SkipBalloonPhase();
     bool IsCelebrationVisible() const;
+    // From ShowLevelCompleted until the next SetLevelHeader: the level is won.
+    bool IsLevelWon() const { return _levelWon; }
     bool IsBalloonPhaseActive() const;
     bool IsCardPhaseVisible() const;
     int ActiveBalloonCount() const;
@@ -173,6 +178,7 @@ private:
     Engine::Ref<Engine::Image> _backdropImg;
 
     int _currentLevel = 0;
+    bool _levelWon = false;
     KidBilingual _currentPrompt;
     std::string _currentVoiceKey;
 

@@ -112,6 +112,7 @@ void KidGameChrome::RefreshCelebrationLabels()
 void KidGameChrome::ShowLevelCompleted()
 {
     HideHint();
+    _levelWon = true;
     KidProgressStore* progress = _app ? _app->Progress() : nullptr;
     bool wasDone = false;
     bool fullSet = false;

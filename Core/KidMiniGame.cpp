@@ -3,6 +3,7 @@
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
+#include "Core/KidIdleNudge.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -16,6 +17,17 @@ void KidMiniGameBase::Mount(KidGameChrome* chrome, KidGameApp* app, const KidGam
     _descriptor = descriptor;
     Engine::Node* node = GetNode();
     KidGameChrome::MountGameNode(chrome, node);
+    if (chrome)
+    {
+        Engine::Ref<KidMiniGameBase> self(this);
+        _idleNudge = node->AddComponent<KidIdleNudge>();
+        _idleNudge->Configure(chrome, app, IdleNudgeFirstDelay(),
+                              [self]
+                              {
+                                  const KidMiniGameBase* game = self.Get();
+                                  return !game || game->IsIdleNudgeHeld();
+                              });
+    }
     Build(node);
     LoadLevel(startLevelIndex);
 }
@@ -51,6 +63,22 @@ int KidMiniGameBase::EnterLevelIndex(int levelIndex)
 void KidMiniGameBase::AnnounceLevel(const KidBilingual& prompt, const std::string& voiceKey)
 {
     if (KidGameChrome* chrome = Chrome()) chrome->SetLevelHeader(_levelIndex, prompt, voiceKey, true);
+    RestartIdleNudge();
+}
+
+void KidMiniGameBase::RestartIdleNudge()
+{
+    if (KidIdleNudge* nudge = _idleNudge.Get()) nudge->Restart();
+}
+
+float KidMiniGameBase::IdleNudgeFirstDelay() const
+{
+    return KidIdleNudge::DefaultFirstDelay;
+}
+
+bool KidMiniGameBase::IsIdleNudgeHeld() const
+{
+    return false;
 }
 
 KidDraggableItem* KidMiniGameBase::AddDraggable(Engine::Node* node, KidDraggableItemDesc desc)
