@@ -4,6 +4,7 @@
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidIdleNudge.h"
+#include "Core/KidWobble.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -102,6 +103,14 @@ KidDraggableItem* KidMiniGameBase::AddDraggable(Engine::Node* node, KidDraggable
     KidDraggableItem* item = node->AddComponent<KidDraggableItem>();
     item->Configure(std::move(desc));
     return item;
+}
+
+void KidMiniGameBase::RefuseDrop(KidDraggableItem* item)
+{
+    if (KidAudioService* audio = Audio()) audio->PlayGentleWrong();
+    if (!item || !item->IsAlive()) return;
+    item->ReturnHome();
+    KidWobble::Play(item->GetNode());
 }
 
 KidAudioService* KidMiniGameBase::Audio() const

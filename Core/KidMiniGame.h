@@ -133,6 +133,9 @@ protected:
     // Starts the idle nudge's count over (a new round that the game shows without a level
     // load). AnnounceLevel does it for every level.
     void RestartIdleNudge();
+    // A drop that misses: the gentle "wrong" sound, the piece goes home and wobbles there
+    // (Core/KidWobble.h) so that the child sees it was not the place.
+    void RefuseDrop(KidDraggableItem* item);
     // Makes node a draggable item of this game. Left out of desc: the drag layer and canvas
     // are the chrome's. Every pick-up hides the chrome's hint and plays the pick-up sound
     // before desc.onBegin.
