@@ -31,9 +31,14 @@ KidGameApp::CatalogProvider& Provider()
 }
 KidGameApp* g_instance = nullptr;
 
-const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
-                            "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
 } // namespace
+
+const KidBilingual& KidGameApp::WelcomePrompt()
+{
+    static const KidBilingual welcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
+                                      "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
+    return welcome;
+}
 
 void KidGameApp::SetCatalogProvider(CatalogProvider provider)
 {
@@ -303,7 +308,8 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     if (speakWelcome)
-        if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)

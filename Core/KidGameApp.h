@@ -70,6 +70,9 @@ public:
     static void SetCatalogProvider(CatalogProvider provider);
     // The live shell, or nullptr.
     static KidGameApp* Instance();
+    // The welcome spoken with the main menu, and its voice key.
+    static constexpr const char* WelcomeVoiceKey = "welcome";
+    static const KidBilingual& WelcomePrompt();
 
     // An asset library to use instead of the default one. The shell starts up as soon as it is
     // added to an active node, so pass it on construction:

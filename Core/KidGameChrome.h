@@ -114,6 +114,9 @@ public:
     void SetBackdropVisible(bool visible);
 
     // --- Celebration (KidLevelCelebration.cpp) ---
+    // The praise spoken when a level is won, and its voice key.
+    static constexpr const char* PraiseVoiceKey = "praise_1";
+    static const KidBilingual& PraisePrompt();
     // The one call a game makes when the current level is won: records it, cheers and runs
     // the balloons -> card sequence, then calls onNextLevel.
     void ShowLevelCompleted();

@@ -109,6 +109,12 @@ void KidGameChrome::RefreshCelebrationLabels()
     _celebHeadText->SetText(en ? "You did it!" : "Bé giỏi quá!");
 }
 
+const KidBilingual& KidGameChrome::PraisePrompt()
+{
+    static const KidBilingual praise{"Tuyệt vời quá bé ơi!", "Awesome job! You did it!"};
+    return praise;
+}
+
 void KidGameChrome::ShowLevelCompleted()
 {
     HideHint();
@@ -126,7 +132,7 @@ void KidGameChrome::ShowLevelCompleted()
     if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
     {
         audio->PlayCelebration(!wasDone && fullSet);
-        audio->SpeakPrompt("praise_1", {"Tuyệt vời quá bé ơi!", "Awesome job! You did it!"}, Lang());
+        audio->SpeakPrompt(PraiseVoiceKey, PraisePrompt(), Lang());
     }
     if (!_celebrationRoot) return;
     _celebrationRoot->SetActive(true);
