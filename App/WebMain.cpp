@@ -237,7 +237,10 @@ int main()
                               });
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
-        Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
+        // Speech only from a user gesture: the welcome waits for the first touch.
+        Core::KidLaunchSettings shell = cl.error.empty() ? cl.shell : Core::KidLaunchSettings{};
+        shell.welcomeAfterFirstTouch = true;
+        Core::RegisterScenes(shell);
         Games::RegisterGameCatalog();
         MountPersistentFolder(kDataFolder,
                               [](bool)

@@ -10,6 +10,7 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Events/EventSystem.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -132,7 +133,25 @@ void KidGameApp::Awake()
 
     // 8-10 (the registry was filled before the progress store).
     BuildRootUI();
-    ShowMainMenu(true);
+    _welcomeWaitsForTouch = launchSettings.welcomeAfterFirstTouch;
+    if (_welcomeWaitsForTouch)
+        if (const Engine::World* world = Engine::World::Current())
+            _pressesAtStart = world->Events().PressCount();
+    ShowMainMenu(!_welcomeWaitsForTouch);
+}
+
+void KidGameApp::LateUpdate()
+{
+    if (!_welcomeWaitsForTouch) return;
+    const Engine::World* world = Engine::World::Current();
+    if (!world || world->Events().PressCount() == _pressesAtStart || world->Events().ActivePointerCount() > 0)
+        return;
+    // The first touch has ended: the page may speak now. Only the main menu says the welcome.
+    _welcomeWaitsForTouch = false;
+    Engine::Node* menu = _menuNode.Get();
+    if (menu && menu->ActiveInHierarchy() && !ActiveMiniGame())
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::RegisterAll15Games()

@@ -35,6 +35,7 @@
 #include "Engine/Scene/Ref.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,6 +88,7 @@ public:
     explicit KidGameApp(KidLaunchSettings settings, std::shared_ptr<KidAssetLibrary> assetLibrary = nullptr);
     ~KidGameApp() override;
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // --- Services ---
@@ -184,6 +186,9 @@ private:
     int _activeLevelIndex = 0;
     // The launch language while no button has picked one.
     std::optional<KidLanguage> _runLanguage;
+    // The browser's welcome, waiting for the first touch to end (KidLaunchSettings).
+    bool _welcomeWaitsForTouch = false;
+    uint64_t _pressesAtStart = 0;
     // The launch that waits for the midpoint of the wipe numbered `wipe`.
     struct PendingLaunch
     {
