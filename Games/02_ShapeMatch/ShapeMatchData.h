@@ -130,6 +130,10 @@ struct ShapeMatchLaunchOptions
     std::function<void(int levelIndex, int totalLevels)> OnLevelCompleted;
     // Asked at start-up for each level, to pre-mark finished ones.
     std::function<bool(int levelIndex)> WasLevelCompleted;
+    // Says a text aloud: the level's instruction when a level starts, a piece's name when it
+    // snaps home. The hub passes its audio service's speech step; unset (the module alone),
+    // the controller speaks through a speech step of its own (Core's KidAudioService).
+    std::function<void(const BilingualText& text, ShapeMatchLanguage language)> Speak;
     bool InitiallyMuted = false;
     std::function<void(bool muted)> OnMuteChanged;
     std::function<void(ShapeMatchLanguage language)> OnLanguageChanged;

@@ -74,6 +74,14 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
         if (english != (a->Language() == Core::KidLanguage::English))
             a->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
     };
+    // The hub's own speech step: a recorded clip, the speech engine, the baked clip, the cue.
+    options->Speak = [hub](const BilingualText& text, ShapeMatchLanguage language)
+    {
+        if (Core::KidGameApp* a = hub.Get(); a && a->Audio())
+            a->Audio()->SpeakPrompt("", {text.vi, text.en},
+                                    language == ShapeMatchLanguage::English ? Core::KidLanguage::English
+                                                                            : Core::KidLanguage::Vietnamese);
+    };
     options->OnExitToMenu = [hub]
     {
         if (Core::KidGameApp* a = hub.Get()) a->ReturnToMenuFromActiveGame();
@@ -81,10 +89,9 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
     options->AutoCreateCameraIfMissing = false;
     options->AutoCreateEventSystem = false;
     options->AutoDestroyOnExit = true;
+    // Opening loads the start level, which speaks its instruction (as every game's level
+    // prompt is spoken when the level opens).
     _controller = ShapeMatchEntry::Open(options, nullptr);
-
-    if (app && app->Audio() && descriptor)
-        app->Audio()->SpeakPrompt(VoiceKey, descriptor->Prompt, app->Language());
 }
 
 void ShapeMatchMiniGameAdapter::LoadLevel(int levelIndex)
