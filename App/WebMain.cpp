@@ -13,6 +13,7 @@
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
 #include "Core/KidScenes.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -142,6 +143,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
     if (g_game && g_game->world && prefix)
         for (const auto& root : g_game->world->Roots())
             FindNodes(*root, prefix, out, first);
+    out << "]";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// For the page's tests (Web/test/voice-test.mjs): what was heard so far on the game's audio
+// path (every play of a clip), oldest first, as a JSON array of {"clip", "node"}: the clip's
+// name and the node of the source that played it. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_heard()
+{
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    for (const PlayRecord& play : AudioSystem::Current().PlayLog())
+    {
+        if (!first) out << ",";
+        first = false;
+        // Clip and node names are our own resource and node names: no quotes or controls.
+        out << "{\"clip\":\"" << play.clip << "\",\"node\":\"" << play.node << "\"}";
+    }
     out << "]";
     const std::string text = out.str();
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
