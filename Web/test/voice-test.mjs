@@ -8,7 +8,9 @@
 //   3. a level opened from the menu speaks its prompt: the baked clip of the prompt's exact
 //      text (the text the banner shows), on the voice source
 // It prints the figures: the baked speech's download size, and the time from the tap that
-// opens the level to the prompt's clip playing (the wipe's midpoint loads the level).
+// opens the level to the prompt's clip playing (the wipe's midpoint loads the level), and
+// from the test seeing the new level's banner to the clip (at most the polling step: both
+// happen in the frame that loads the level).
 //
 //   node voice-test.mjs --site build/web/site [--port N]
 // Exit status 77 (a skip for CTest) when the site, playwright-core or Chromium is missing,
@@ -133,11 +135,13 @@ try {
       return text && text.text ? text.text : null;
     }, 8000);
     if (!check(`${lang}: the level opens with its prompt`, !!prompt)) continue;
+    const shownAt = Date.now();
     const promptClip = clipName(lang, prompt);
     check(`${lang}: the level prompt has a baked clip`, !!promptClip, prompt);
     const played = await waitUntil(async () => (await heard()).slice(before).find((p) => p.clip === promptClip), 5000);
     check(`${lang}: the level prompt's baked clip plays on the voice`, !!played,
-      played ? `after ${Date.now() - tapped} ms from the tap (the wipe's midpoint loads the level)` : promptClip);
+      played ? `${Date.now() - tapped} ms after the tap (the wipe's midpoint loads the level), ` +
+        `within ${Date.now() - shownAt} ms of the test seeing the level's banner` : promptClip);
   }
 } finally {
   await context.close();
