@@ -159,8 +159,23 @@ protected:
                piece->GetNode()->Parent() == home && wobble && wobble->IsWobbling();
     }
 
+    // The build's baked colouring page maps in this test's resource folder: Easy Colouring
+    // plays (and wins) only on them.
+    void UseBakedColoringPages()
+    {
+        std::filesystem::path baked;
+#ifdef TAVLO_TEST_RESOURCES
+        baked = TAVLO_TEST_RESOURCES;
+#endif
+        ASSERT_TRUE(std::filesystem::exists(baked / "ColoringPages" / "House.bytes")) << baked;
+        std::filesystem::create_directory_symlink(baked / "ColoringPages", resourceDir / "ColoringPages");
+    }
+
     // The baked pictures are available (see the file comment).
-    bool HasPictures() const { return app && app->Assets() && app->Assets()->GetSprite("bubble") != nullptr; }
+    bool HasPictures() const
+    {
+        return app && app->Assets() && app->Assets()->GetSprite("bubble") != nullptr;
+    }
     // The sprite the asset library gives key (nullptr when unknown).
     const Engine::Sprite* SpriteOf(const std::string& key) const
     {

@@ -9,7 +9,6 @@
 #include "Games/10_OddOneOut/OddOneOutGame.h"
 #include "Tests/Games/GameTestFixture.h"
 
-#include <filesystem>
 #include <string>
 
 namespace KidGameTavlo::Tests
@@ -32,13 +31,7 @@ protected:
     void SetUp() override
     {
         GameTestBase::SetUp();
-        // Easy Colouring wins only on its page maps: the build's baked ones.
-        std::filesystem::path baked;
-#ifdef TAVLO_TEST_RESOURCES
-        baked = TAVLO_TEST_RESOURCES;
-#endif
-        ASSERT_TRUE(std::filesystem::exists(baked / "ColoringPages" / "House.bytes")) << baked;
-        std::filesystem::create_directory_symlink(baked / "ColoringPages", resourceDir / "ColoringPages");
+        UseBakedColoringPages(); // Easy Colouring wins only on its page maps
     }
 
     Core::KidMiniGameBase* LaunchCase()
@@ -51,18 +44,9 @@ protected:
         return game;
     }
 
-    int Nudges(Core::KidMiniGameBase* game) const
-    {
-        return game->IdleNudge()->TotalNudges();
-    }
-    static int HintSounds()
-    {
-        return CountPlaysContaining("Hint");
-    }
-    float First() const
-    {
-        return GetParam().firstDelay;
-    }
+    int Nudges(Core::KidMiniGameBase* game) const { return game->IdleNudge()->TotalNudges(); }
+    static int HintSounds() { return CountPlaysContaining("Hint"); }
+    float First() const { return GetParam().firstDelay; }
 };
 
 TEST_P(IdleNudgeTest, ComesAfterQuietThenAt15And30AndStartsOverOnATouch)

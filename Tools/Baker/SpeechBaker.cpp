@@ -1,6 +1,7 @@
 #include "SpeechBaker.h"
 
 #include "Image.h" // BakeError
+#include "SoundBaker.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,12 +17,8 @@
 #include <sstream>
 
 #include <espeak-ng/speak_lib.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace KidGameTavlo::Baker
 {
@@ -152,18 +149,7 @@ void WriteWav16(const std::string& path, const std::vector<float>& samples, int 
 
 int Run(const std::vector<std::string>& args, const std::string& logPath)
 {
-    std::vector<char*> argv;
-    for (const auto& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&fa, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) throw BakeError("cannot start " + args[0] + ": " + std::strerror(rc));
+    const pid_t pid = Spawn(args, logPath);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
