@@ -2,6 +2,7 @@
 // all: the case of most browsers for Vietnamese. Through the game's own audio path
 // (tavlo_web_heard, every clip the game played):
 //
+//   0. with --lines, every spoken text has its baked clip on the site, in both languages
 //   1. nothing is spoken before the first touch (speech only from a user gesture), not even
 //      the soft cue; the baked clips are not fetched before the menu's first frame
 //   2. the end of the first touch brings the welcome: its baked clip, in each language
@@ -12,7 +13,7 @@
 // from the test seeing the new level's banner to the clip (at most the polling step: both
 // happen in the frame that loads the level).
 //
-//   node voice-test.mjs --site build/web/site [--port N]
+//   node voice-test.mjs --site build/web/site [--lines voice_lines.json] [--port N]
 // Exit status 77 (a skip for CTest) when the site, playwright-core or Chromium is missing,
 // unless CI=true, where that is a failure.
 import fs from 'node:fs';
@@ -62,6 +63,20 @@ const speechBytes = speechFiles.reduce((n, f) => n + f.size, 0);
 console.log(`baked speech: ${speechFiles.length} files, ${(speechBytes / 1e6).toFixed(2)} MB`);
 check('the baked speech adds at most 3 MB', speechBytes <= 3e6, `${speechBytes} bytes`);
 check('the clips come after the first frame', speechFiles.every((f) => f.path.endsWith('.json') || f.group === 'later'));
+// With --lines (tavlo_voice_lines' list of every spoken text), each text of each language has
+// its clip on the site: a browser without a voice still says every word.
+if (args.lines && fs.existsSync(args.lines)) {
+  const lines = JSON.parse(fs.readFileSync(args.lines, 'utf8')).lines;
+  const missing = [];
+  for (const line of lines)
+    for (const lang of ['vi', 'en']) {
+      const clip = line[lang] && speechIndex[lang] && speechIndex[lang][line[lang]];
+      if (line[lang] && !(clip && fs.existsSync(path.join(site, 'Resources', clip + '.ogg'))))
+        missing.push(`${lang} "${line[lang]}"`);
+    }
+  check(`every spoken text (${lines.length} lines) has its baked clip on the site`, missing.length === 0,
+    missing.slice(0, 5).join(', '));
+}
 const clipName = (lang, text) => {
   const clip = speechIndex[lang] && speechIndex[lang][text];
   return clip ? clip.split('/').pop() : null;
