@@ -25,7 +25,10 @@ using namespace KidGameTavlo::Engine;
 
 namespace
 {
-void SpeakTenWords(benchmark::State& state)
+// One sentence spoken by the desktop engine per iteration, until its clip starts on the
+// voice source. withSynthesis: the clock runs while the worker synthesises (the first-word
+// delay); without it, only the main thread's part counts.
+void SpeakLive(benchmark::State& state, const char* sentence, bool withSynthesis)
 {
     AudioSystem::SetCurrent(nullptr);
     World world;
@@ -36,7 +39,6 @@ void SpeakTenWords(benchmark::State& state)
         state.SkipWithError("espeak-ng is not available");
         return;
     }
-    const char* sentence = "Con hãy kéo mỗi quả bóng vào đúng chiếc giỏ cùng màu";
     size_t played = AudioSystem::Current().PlayLog().size();
     for (auto _ : state)
     {
@@ -46,10 +48,10 @@ void SpeakTenWords(benchmark::State& state)
             state.SkipWithError("Speak refused");
             break;
         }
-        state.PauseTiming(); // the worker synthesises meanwhile
+        if (!withSynthesis) state.PauseTiming(); // the worker synthesises meanwhile
         while (engine.Completed() == before)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        state.ResumeTiming();
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (!withSynthesis) state.ResumeTiming();
         AudioSystem::Current().Update(); // the frame that starts the clip
         state.PauseTiming();
         if (AudioSystem::Current().PlayLog().size() != ++played)
@@ -59,40 +61,18 @@ void SpeakTenWords(benchmark::State& state)
     }
     AudioSystem::SetCurrent(nullptr);
 }
+
+void SpeakTenWords(benchmark::State& state)
+{
+    SpeakLive(state, "Con hãy kéo mỗi quả bóng vào đúng chiếc giỏ cùng màu", false);
+}
 BENCHMARK(SpeakTenWords)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 constexpr const char* kPrompt = "Bé kéo các món đồ vào giỏ cùng màu nhé!"; // Colour Baskets, level 1
 
 void FirstWordLive(benchmark::State& state)
 {
-    AudioSystem::SetCurrent(nullptr);
-    World world;
-    auto* voice = world.CreateNode("Voice")->AddComponent<AudioSource>();
-    EspeakSpeech engine;
-    if (!engine.Ready())
-    {
-        state.SkipWithError("espeak-ng is not available");
-        return;
-    }
-    size_t played = AudioSystem::Current().PlayLog().size();
-    for (auto _ : state)
-    {
-        const int before = engine.Completed();
-        if (!engine.Speak(kPrompt, "vi", voice))
-        {
-            state.SkipWithError("Speak refused");
-            break;
-        }
-        while (engine.Completed() == before)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        AudioSystem::Current().Update(); // the frame that starts the clip
-        if (AudioSystem::Current().PlayLog().size() != ++played)
-            state.SkipWithError("the prompt did not start");
-        state.PauseTiming();
-        voice->Stop();
-        state.ResumeTiming();
-    }
-    AudioSystem::SetCurrent(nullptr);
+    SpeakLive(state, kPrompt, true);
 }
 BENCHMARK(FirstWordLive)->Unit(benchmark::kMillisecond)->Iterations(30)->UseRealTime();
 
