@@ -11,6 +11,7 @@
 #include "Engine/Speech/SpeechEngine.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/02_ShapeMatch/ShapeMatchData.h"
+#include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 #include "Games/GameCatalog.h"
 
 #include <algorithm>
@@ -87,8 +88,8 @@ std::vector<VoiceLine> CollectVoiceLines(const std::string& shapeMatchCatalogJso
             for (size_t i = 0; i < catalog->levels.size(); ++i)
             {
                 const auto& level = catalog->levels[i];
-                Add(lines, {"", level.instruction.vi, level.instruction.en,
-                            "Shape Match level " + std::to_string(i + 1)});
+                Add(lines, {ShapeMatch::ShapeMatchMiniGameAdapter::VoiceKey, level.instruction.vi,
+                            level.instruction.en, "Shape Match level " + std::to_string(i + 1)});
                 for (const auto& piece : level.pieces)
                     Add(lines, {"", piece.displayName.vi, piece.displayName.en, "Shape Match piece"});
             }

@@ -18,7 +18,7 @@ namespace KidGameTavlo::Games
 {
 struct VoiceLine
 {
-    std::string key; // the voice key a recorded clip would have; "" for the Shape Match texts
+    std::string key; // the voice key a recorded clip would have; "" for Shape Match's piece names
     std::string vi;
     std::string en;
     std::string where; // what says it ("welcome", "05_Game level 3", "Shape Match piece")

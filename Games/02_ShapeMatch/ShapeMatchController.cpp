@@ -285,15 +285,15 @@ void ShapeMatchController::LoadLevel(int levelIndex)
         _activePieces.push_back(view);
     }
     RefreshLevelHeaderAndDots();
-    Say(level.instruction);
+    Say(ShapeMatchSpeech::LevelInstruction, level.instruction);
 }
 
-void ShapeMatchController::Say(const BilingualText& text)
+void ShapeMatchController::Say(ShapeMatchSpeech what, const BilingualText& text)
 {
     if ((_audio && _audio->IsMuted()) || (text.vi.empty() && text.en.empty())) return;
     if (_options && _options->Speak)
     {
-        _options->Speak(text, _language);
+        _options->Speak(what, text, _language);
         return;
     }
     Core::KidAudioService* speech = _ownSpeech.Get();
@@ -489,7 +489,7 @@ void ShapeMatchController::CompletePieceMatch(ShapeMatchPieceView* piece, ShapeM
         if (!c) return;
         if (ShapeMatchSlotView* s = slotRef.Get()) s->MarkFilledWithCelebration();
         c->ShowPieceCallout(name.Get(c->_language));
-        c->Say(name);
+        c->Say(ShapeMatchSpeech::PieceName, name);
         c->CheckLevelCompleted();
     };
     if (immediateForTest)

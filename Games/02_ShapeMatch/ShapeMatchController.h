@@ -154,7 +154,7 @@ private:
     void RefreshStaticLabels();
     void RefreshLevelHeaderAndDots();
     // Speaks text (options' Speak, else the module's own speech step); nothing when muted.
-    void Say(const BilingualText& text);
+    void Say(ShapeMatchSpeech what, const BilingualText& text);
     void ShowPieceCallout(const std::string& pieceName);
     void HideCalloutImmediate();
     Engine::Routine CalloutRoutine();

@@ -75,10 +75,13 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
             a->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
     };
     // The hub's own speech step: a recorded clip, the speech engine, the baked clip, the cue.
-    options->Speak = [hub](const BilingualText& text, ShapeMatchLanguage language)
+    // The level's instruction is the game's prompt, under its voice key (as every game's
+    // level prompt is); a piece's name has no recording.
+    options->Speak = [hub](ShapeMatchSpeech what, const BilingualText& text, ShapeMatchLanguage language)
     {
         if (Core::KidGameApp* a = hub.Get(); a && a->Audio())
-            a->Audio()->SpeakPrompt("", {text.vi, text.en},
+            a->Audio()->SpeakPrompt(what == ShapeMatchSpeech::LevelInstruction ? VoiceKey : "",
+                                    {text.vi, text.en},
                                     language == ShapeMatchLanguage::English ? Core::KidLanguage::English
                                                                             : Core::KidLanguage::Vietnamese);
     };
