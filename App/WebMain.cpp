@@ -16,6 +16,7 @@
 #include "Core/KidParentalGate.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -178,6 +179,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
     return copy;
 }
 
+// For the page's tests (Web/test/voice-test.mjs): what was heard so far on the game's audio
+// path (every play of a clip), oldest first, as a JSON array of {"clip", "node"}: the clip's
+// name and the node of the source that played it. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_heard()
+{
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    for (const PlayRecord& play : AudioSystem::Current().PlayLog())
+    {
+        if (!first) out << ",";
+        first = false;
+        // Clip and node names are our own resource and node names: no quotes or controls.
+        out << "{\"clip\":\"" << play.clip << "\",\"node\":\"" << play.node << "\"}";
+    }
+    out << "]";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
 namespace
 {
 // The font library holds the bundled fonts in memory once it made its font: their files go.
@@ -275,7 +298,10 @@ int main()
         Testing::RegisterShowcaseScene();
         // The parents' panel has one line that opens the notices.
         Core::KidParentalGate::SetWindowHost({.openNotices = [] { tavlo_open_notices(); }});
-        Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
+        // Speech only from a user gesture: the welcome waits for the first touch.
+        Core::KidLaunchSettings shell = cl.error.empty() ? cl.shell : Core::KidLaunchSettings{};
+        shell.welcomeAfterFirstTouch = true;
+        Core::RegisterScenes(shell);
         Games::RegisterGameCatalog();
         MountPersistentFolder(kDataFolder,
                               [](bool)

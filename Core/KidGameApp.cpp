@@ -10,6 +10,7 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Events/EventSystem.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -31,9 +32,14 @@ KidGameApp::CatalogProvider& Provider()
 }
 KidGameApp* g_instance = nullptr;
 
-const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
-                            "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
 } // namespace
+
+const KidBilingual& KidGameApp::WelcomePrompt()
+{
+    static const KidBilingual welcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
+                                      "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
+    return welcome;
+}
 
 void KidGameApp::SetCatalogProvider(CatalogProvider provider)
 {
@@ -128,7 +134,25 @@ void KidGameApp::Awake()
 
     // 8. The canvases, 9. the menu.
     BuildRootUI();
-    ShowMainMenu(true);
+    _welcomeWaitsForTouch = launchSettings.welcomeAfterFirstTouch;
+    if (_welcomeWaitsForTouch)
+        if (const Engine::World* world = Engine::World::Current())
+            _pressesAtStart = world->Events().PressCount();
+    ShowMainMenu(!_welcomeWaitsForTouch);
+}
+
+void KidGameApp::LateUpdate()
+{
+    if (!_welcomeWaitsForTouch) return;
+    const Engine::World* world = Engine::World::Current();
+    if (!world || world->Events().PressCount() == _pressesAtStart || world->Events().ActivePointerCount() > 0)
+        return;
+    // The first touch has ended: the page may speak now. Only the main menu says the welcome.
+    _welcomeWaitsForTouch = false;
+    Engine::Node* menu = _menuNode.Get();
+    if (menu && menu->ActiveInHierarchy() && !ActiveMiniGame())
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::RegisterAll15Games()
@@ -304,7 +328,8 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     if (speakWelcome)
-        if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)

@@ -38,6 +38,7 @@
 #include "Engine/Scene/Ref.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
     static void SetCatalogProvider(CatalogProvider provider);
     // The live shell, or nullptr.
     static KidGameApp* Instance();
+    // The welcome spoken with the main menu, and its voice key.
+    static constexpr const char* WelcomeVoiceKey = "welcome";
+    static const KidBilingual& WelcomePrompt();
 
     // An asset library to use instead of the default one. The shell starts up as soon as it is
     // added to an active node, so pass it on construction:
@@ -87,6 +91,7 @@ public:
     explicit KidGameApp(KidLaunchSettings settings, std::shared_ptr<KidAssetLibrary> assetLibrary = nullptr);
     ~KidGameApp() override;
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // --- Services ---
@@ -183,6 +188,9 @@ private:
     int _activeLevelIndex = 0;
     // The launch language while no button has picked one.
     std::optional<KidLanguage> _runLanguage;
+    // The browser's welcome, waiting for the first touch to end (KidLaunchSettings).
+    bool _welcomeWaitsForTouch = false;
+    uint64_t _pressesAtStart = 0;
     // The launch that waits for the midpoint of the wipe numbered `wipe`.
     struct PendingLaunch
     {

@@ -65,7 +65,7 @@ case "$mode" in
     # games; their tests are the asan suite's), and its host baker bakes the browser build's
     # resources; the asan suite's browser test plays that build.
     cmake --preset nobackend >/dev/null
-    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker tavlo_games
+    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker tavlo_voice_lines tavlo_games
     cmake --preset web >/dev/null
     cmake --build --preset web -j "$jobs"
     export SDL_AUDIODRIVER=dummy

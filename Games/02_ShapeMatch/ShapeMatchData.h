@@ -141,6 +141,13 @@ struct ShapeMatchLevelCatalog
                                                             const SpriteLookup& lookup = {});
 };
 
+// What the module says aloud.
+enum class ShapeMatchSpeech
+{
+    LevelInstruction,
+    PieceName
+};
+
 // What the controller is told when the module opens. Callbacks belong to whoever made the
 // options; the controller keeps the object for as long as it lives.
 struct ShapeMatchLaunchOptions
@@ -154,6 +161,11 @@ struct ShapeMatchLaunchOptions
     std::function<void(int levelIndex, int totalLevels)> OnLevelCompleted;
     // Asked at start-up for each level, to pre-mark finished ones.
     std::function<bool(int levelIndex)> WasLevelCompleted;
+    // Says a text aloud: the level's instruction when a level starts, a piece's name when it
+    // snaps home (what tells them apart, so that the hub can give the instruction its voice
+    // key). The hub passes its audio service's speech step; unset (the module alone), the
+    // controller speaks through a speech step of its own (Core's KidAudioService).
+    std::function<void(ShapeMatchSpeech what, const BilingualText& text, ShapeMatchLanguage language)> Speak;
     bool InitiallyMuted = false;
     std::function<void(bool muted)> OnMuteChanged;
     std::function<void(ShapeMatchLanguage language)> OnLanguageChanged;

@@ -81,6 +81,17 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
         if (english != (a->Language() == Core::KidLanguage::English))
             a->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
     };
+    // The hub's own speech step: a recorded clip, the speech engine, the baked clip, the cue.
+    // The level's instruction is the game's prompt, under its voice key (as every game's
+    // level prompt is); a piece's name has no recording.
+    options->Speak = [hub](ShapeMatchSpeech what, const BilingualText& text, ShapeMatchLanguage language)
+    {
+        if (Core::KidGameApp* a = hub.Get(); a && a->Audio())
+            a->Audio()->SpeakPrompt(what == ShapeMatchSpeech::LevelInstruction ? VoiceKey : "",
+                                    {text.vi, text.en},
+                                    language == ShapeMatchLanguage::English ? Core::KidLanguage::English
+                                                                            : Core::KidLanguage::Vietnamese);
+    };
     options->OnExitToMenu = [hub]
     {
         if (Core::KidGameApp* a = hub.Get()) a->ReturnToMenuFromActiveGame();
@@ -88,10 +99,9 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
     options->AutoCreateCameraIfMissing = false;
     options->AutoCreateEventSystem = false;
     options->AutoDestroyOnExit = true;
+    // Opening loads the start level, which speaks its instruction (as every game's level
+    // prompt is spoken when the level opens).
     _controller = ShapeMatchEntry::Open(options, nullptr);
-
-    if (app && app->Audio() && descriptor)
-        app->Audio()->SpeakPrompt(VoiceKey, descriptor->Prompt, app->Language());
 }
 
 void ShapeMatchMiniGameAdapter::LoadLevel(int levelIndex)

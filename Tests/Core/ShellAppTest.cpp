@@ -114,6 +114,41 @@ TEST_F(ShellTest, EnglishWelcomeWithoutRecordingIsSpoken)
     EXPECT_EQ(store.Language(), KidLanguage::Vietnamese);
 }
 
+// The browser's welcome: nothing spoken until the first touch has ended, then the welcome
+// once (the English one through speech here); a first touch that leaves the menu gets none.
+TEST_F(ShellTest, TheWelcomeAfterTheFirstTouchSpeaksOnceWhenTheTouchEnds)
+{
+    Core::RegisterScenes({.language = KidLanguage::English, .welcomeAfterFirstTouch = true});
+    Restart();
+    KidGameApp* app = Boot();
+    StepSeconds(3);
+    EXPECT_TRUE(speech->calls.empty());
+    EXPECT_EQ(CountPlays("Hint"), 0) << "not even the cue";
+    rt->Press(Engine::Vec2{6, 6});
+    StepSeconds(0.5);
+    EXPECT_TRUE(speech->calls.empty()) << "the page may speak only once the touch ends";
+    rt->Release(Engine::Vec2{6, 6});
+    ASSERT_EQ(speech->calls.size(), 1u);
+    EXPECT_EQ(speech->calls[0].text, KidGameApp::WelcomePrompt().en);
+    rt->Tap(Engine::Vec2{6, 6});
+    StepSeconds(1);
+    EXPECT_EQ(speech->calls.size(), 1u);
+
+    // The first touch opens a game straight away: no welcome over it.
+    Restart();
+    app = Boot();
+    speech->calls.clear();
+    app->LaunchGame("15_Game", 0);
+    rt->Step();
+    const size_t prompts = speech->calls.size();
+    rt->Tap(Engine::Vec2{6, 6});
+    StepSeconds(0.5);
+    EXPECT_EQ(speech->calls.size(), prompts);
+    for (const auto& call : speech->calls)
+        EXPECT_NE(call.text, KidGameApp::WelcomePrompt().en);
+    Core::RegisterScenes({});
+}
+
 // Launch switches and the language and sound buttons, run after run on one data folder, all
 // by real taps on the menu's buttons. A launch switch shows in its own run (menu, chrome,
 // welcome) and never reaches the saved settings; a tap does, whether or not a switch was

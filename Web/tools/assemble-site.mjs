@@ -8,7 +8,7 @@
 // Groups: "first" is fetched before the game starts (the sprite table, fonts, the asset
 // library, colouring pages); "atlas" holds the sprite atlases, with their sizes: the game
 // asks for those its first screen draws from before it starts, and the rest arrive with
-// "later" (the recorded sounds) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
+// "later" (the recorded sounds and the baked speech clips) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
 // that names the offline cache is a hash of every file, so any change replaces the cache.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -163,7 +163,9 @@ const resources = [];
 for (const rel of listFiles(resourcesDir)) {
   copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
   const entry = { path: `Resources/${rel}`, size: fs.statSync(path.join(resourcesDir, rel)).size, group: 'first' };
-  if (rel.startsWith('TavloSounds/')) entry.group = 'later';
+  // Recorded sounds and the baked speech clips come once the menu is drawn (the small speech
+  // index is there from the start, so that a prompt finds its clip as soon as it arrives).
+  if (rel.startsWith('TavloSounds/') || (rel.startsWith('Speech/') && rel.endsWith('.ogg'))) entry.group = 'later';
   else if (/^Sprites\/.*\.png$/.test(rel)) {
     entry.group = 'atlas';
     Object.assign(entry, pngSize(path.join(resourcesDir, rel)) || {});
