@@ -9,6 +9,7 @@
 #include "Games/10_OddOneOut/OddOneOutGame.h"
 #include "Tests/Games/GameTestFixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace KidGameTavlo::Tests
@@ -20,6 +21,11 @@ struct NudgeCase
     const char* gameId;
     float firstDelay;
 };
+// Test names show the game, not the struct's bytes.
+[[maybe_unused]] void PrintTo(const NudgeCase& c, std::ostream* out)
+{
+    *out << c.gameId;
+}
 
 // A spot no game reacts to: the bare backdrop below the level dots, left of them.
 constexpr Engine::Vec2 kQuietSpot{6, 6};
