@@ -192,6 +192,7 @@ bool Render3D::Build(const World& world)
 
     f.width = std::max(1, world.Screen().width);
     f.height = std::max(1, world.Screen().height);
+    f.renderScale = std::isfinite(resolutionScale) ? std::clamp(resolutionScale, 0.25f, 1.0f) : 1.0f;
     f.clearFlags = camera->clearFlags;
     f.clearColor = camera->backgroundColor;
     f.view = camera->WorldToCameraMatrix();

@@ -63,6 +63,9 @@ struct DirectionalLight3D
 struct Frame3D
 {
     int width = 1, height = 1;
+    // The share of width and height the view renders at before it is upscaled into the
+    // screen (Render3DScale.h); 1 draws at the screen's own resolution.
+    float renderScale = 1;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor{0, 0, 0, 1};
     Mat4 view, projection, viewProjection;
@@ -89,6 +92,8 @@ public:
 
     // The shadow map's size in texels (the GL side allocates it); used for texel snapping.
     int shadowMapSize = 2048;
+    // The resolution scale the next frames render at (0.6 to 1; Frame3D::renderScale).
+    float resolutionScale = 1;
 
     // Fills Frame(); false (and an empty frame) when the world has no enabled camera.
     bool Build(const World& world);

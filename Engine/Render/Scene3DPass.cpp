@@ -1,5 +1,6 @@
 #include "Engine/Render/Scene3DPass.h"
 
+#include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Mesh.h"
 
 #include <cstring>
@@ -55,6 +56,7 @@ uint64_t DigestOf(const Frame3D& f)
 {
     Digest d;
     d.Int(static_cast<uint64_t>(f.width) << 32 | static_cast<uint32_t>(f.height));
+    d.Float(f.renderScale);
     d.Int(static_cast<uint64_t>(f.clearFlags));
     d.Colour(f.clearColor);
     d.Matrix(f.view);
@@ -85,7 +87,16 @@ uint64_t DigestOf(const Frame3D& f)
 
 bool Scene3DPass::Prepare(World& world, const FrameInfo&)
 {
+    // The cost of the frame before, when the loop timed it and it drew the 3D view.
+    const ScreenState& screen = world.Screen();
+    if (screen.framesTimed != _framesTimed)
+    {
+        if (_drewLast && adaptiveScale)
+            _cpu.resolutionScale = _scale.Feed(screen.lastFrameSeconds, world.ClockNow());
+        _framesTimed = screen.framesTimed;
+    }
     const bool active = _cpu.Build(world);
+    _drewLast = active;
     // Without a camera nothing of the view is drawn; the next camera's first frame counts
     // as a change.
     const uint64_t digest = active ? DigestOf(_cpu.Frame()) : 0;

@@ -16,11 +16,13 @@
 #include "Core/KidGameApp.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Render3D.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
+#include "GlBenchTarget.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -109,10 +111,14 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     if (!Bench::Require(state, gl != nullptr, "no offscreen GL")) return;
     FishingBenchWorld w;
     if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
+    Bench::WindowLikeFramebuffer window(1920, 1080);
+    if (!Bench::Require(state, window.Ok(), "no window-like framebuffer")) return;
     auto renderer = std::make_unique<Engine::GlRenderer>();
     if (!Bench::Require(state, renderer->Init(gl->Dialect()), "GL renderer did not initialise")) return;
-    renderer->SetFramebuffer(gl->Framebuffer());
+    renderer->SetFramebuffer(window.Fbo());
     Engine::GlRenderer* r = renderer.get();
+    if (!Bench::Require(state, r->Pass3D() != nullptr, "no 3D pass")) return;
+    r->Pass3D()->forcedScale = static_cast<float>(state.range(0)) / 100.0f;
     w.rt->SetRenderer(std::move(renderer));
     if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
     uint8_t pixel[4];
@@ -125,7 +131,14 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     }
     cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
+    state.counters["shadow_taps"] = r->Pass3D()->LastShadowTaps();
     state.SetLabel(Engine::CurrentGlRendererName());
 }
-BENCHMARK(BM_FishingBasket_FullFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument: the 3D view's resolution scale in per cent.
+BENCHMARK(BM_FishingBasket_FullFrame_GL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Arg(100)
+    ->Arg(80)
+    ->Arg(60);
 } // namespace

@@ -18,11 +18,13 @@
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Render3D.h"
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
+#include "GlBenchTarget.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -118,14 +120,16 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     Bench::ScratchDataFolder data("toyslide_gl");
     Bench::RegisterShell();
     auto rt = std::make_unique<Engine::Testing::Runtime>(1920, 1080);
+    Bench::WindowLikeFramebuffer window(1920, 1080);
     auto renderer = std::make_unique<Engine::GlRenderer>();
-    if (!renderer->Init(gl->Dialect()))
+    if (!window.Ok() || !renderer->Init(gl->Dialect()) || !renderer->Pass3D())
     {
         state.SkipWithError("GL renderer did not initialise");
         return;
     }
-    renderer->SetFramebuffer(gl->Framebuffer());
+    renderer->SetFramebuffer(window.Fbo());
     Engine::GlRenderer* r = renderer.get();
+    r->Pass3D()->forcedScale = static_cast<float>(state.range(0)) / 100.0f;
     rt->SetRenderer(std::move(renderer));
     rt->Boot(Core::MainSceneName);
     Core::KidGameApp* app = Core::KidGameApp::Instance();
@@ -158,9 +162,18 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     }
     cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
+    state.counters["shadow_taps"] = r->Pass3D()->LastShadowTaps();
+    state.counters["shadow_reused"] = r->Pass3D()->LastShadowReuses();
     state.SetLabel(Engine::CurrentGlRendererName());
     app = nullptr;
     rt.reset();
 }
-BENCHMARK(BM_ToySlide_RideFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// The argument: the 3D view's resolution scale in per cent.
+BENCHMARK(BM_ToySlide_RideFrame_GL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3)
+    ->Arg(100)
+    ->Arg(80)
+    ->Arg(60);
 } // namespace

@@ -101,7 +101,17 @@ vec3 Ambient(float y)
 }
 
 #if SHADOWED
-#if NEAREST_TAPS
+#if FEW_TAPS
+// One hardware-filtered compare (2 x 2 texels, bilinear): the view at a reduced resolution
+// scale, where the wider tent's smoothness would be lost in the upscale anyway.
+float ShadowLit()
+{
+    vec3 s = vShadowCoord;
+    float lit = texture(uShadowMap, s);
+    bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
+    return outside ? 1.0 : mix(1.0, lit, uShadow.x);
+}
+#elif NEAREST_TAPS
 // The same 3-texel tent as the four filtered taps below, from the nine texels around the
 // nearest one, each compared and weighted by the tent: per axis, with g the point's offset
 // from the nearest texel centre (-0.5..0.5), 0.5 - g, 1 and 0.5 + g. A software rasteriser
@@ -294,12 +304,13 @@ bool Gl3DPass::Build()
     std::string version = GlVersionLine(_dialect);
     // A GPU filters four compare taps in hardware; a software rasteriser reads nine texels.
     version += _software ? "#define NEAREST_TAPS 1\n" : "#define NEAREST_TAPS 0\n";
-    for (int shadowed = 0; shadowed < 2; ++shadowed)
+    for (int taps = 0; taps < 3; ++taps)
     {
-        LitProgram& p = _lit[shadowed];
-        std::string variant = version + (shadowed ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n");
-        p.id = CompileGlProgram(variant, kLitVertex, kLitFragment, shadowed ? "3D lit (shadowed)" : "3D lit",
-                                kTag);
+        LitProgram& p = _lit[taps];
+        std::string variant = version + (taps ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n") +
+                              (taps == 2 ? "#define FEW_TAPS 1\n" : "#define FEW_TAPS 0\n");
+        const char* names[] = {"3D lit", "3D lit (shadowed)", "3D lit (shadowed, one tap)"};
+        p.id = CompileGlProgram(variant, kLitVertex, kLitFragment, names[taps], kTag);
         if (!p.id) return false;
         auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
         auto& u = p.u;
@@ -571,7 +582,7 @@ bool Gl3DPass::TargetHasDepth(uint32_t targetFbo, int& colorType, int& colorName
     return depthType != GL_NONE;
 }
 
-bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
+bool Gl3DPass::EnsureTargets(int width, int height, bool scaled, uint32_t targetFbo)
 {
     if (_drawFbo != kNoTarget && width == _width && height == _height && targetFbo == _targetFbo) return true;
     _drawFbo = kNoTarget;
@@ -587,7 +598,7 @@ bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
         glGenRenderbuffers(1, &_sceneDepth);
     }
     int colorType = GL_NONE, colorName = 0;
-    if (_samples == 1 && TargetHasDepth(targetFbo, colorType, colorName))
+    if (!scaled && _samples == 1 && TargetHasDepth(targetFbo, colorType, colorName))
     {
         // Straight into the caller's framebuffer: nothing to copy.
         _drawFbo = targetFbo;
@@ -597,7 +608,7 @@ bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
         return true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
-    bool shared = _samples == 1 && colorName != 0;
+    bool shared = !scaled && _samples == 1 && colorName != 0;
     if (shared)
     {
         // The caller's colour buffer with a depth buffer of ours: still no copy.
@@ -757,10 +768,14 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         cols[i * 3 + 1] = l.g * f.lights[i].intensity;
         cols[i * 3 + 2] = l.b * f.lights[i].intensity;
     }
-    // The shadowed variant only when this frame has shadows worth reading.
+    // The shadowed variant only when this frame has shadows worth reading; below full
+    // resolution, with one filtered tap.
     const bool shadows = f.shadows && f.shadowStrength > 0;
-    for (int variant = 0; variant < (shadows ? 2 : 1); ++variant)
+    const int shadowed = _scale < kFewTapsBelow ? 2 : 1;
+    _lastTaps = shadows ? (shadowed == 2 ? 4 : _software ? 9 : 16) : 0;
+    for (int variant : {0, shadowed})
     {
+        if (variant && !shadows) break;
         const LitProgram& p = _lit[variant];
         glUseProgram(p.id);
         glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, f.viewProjection.m);
@@ -771,7 +786,7 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         glUniform3fv(p.u.lightDir, 2, dirs);
         glUniform3fv(p.u.lightColor, 2, cols);
         glUniform1i(p.u.lightCount, f.lightCount);
-        if (variant == 1)
+        if (variant)
         {
             glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
             glUniform4f(p.u.shadow, f.shadowStrength, 1.0f / static_cast<float>(_shadowSize),
@@ -782,7 +797,8 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, _shadowTex);
-        if (_software) glBindSampler(2, _shadowNearest); // compare without a filter: one texel a tap
+        // The nine taps compare without a filter (one texel a tap); the one tap filters.
+        if (_software && shadowed == 1) glBindSampler(2, _shadowNearest);
     }
 
     // Per draw only what differs from the draw before in the same program: the matrices
@@ -791,17 +807,17 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     bool culling = false;
     uint32_t vao = 0;
     int current = -1;
-    const SurfaceParams* last[2] = {nullptr, nullptr};
+    const SurfaceParams* last[3] = {nullptr, nullptr, nullptr};
     auto drawList = [&](const std::vector<Draw3D>& list)
     {
         for (const Draw3D& d : list)
         {
             const GpuMesh* g = Upload(*d.mesh);
             if (!g->indexCount) continue;
-            int variant = shadows && d.shadowed ? 1 : 0;
+            int variant = shadows && d.shadowed ? shadowed : 0;
             if (variant != current) glUseProgram(_lit[current = variant].id);
             const LitProgram& p = _lit[variant];
-            _shadowedDraws += variant;
+            _shadowedDraws += variant ? 1 : 0;
             if (d.cullBack != culling)
             {
                 culling = d.cullBack;
@@ -863,7 +879,13 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
         ReleaseFrameStorage();
         return true;
     }
-    if (!EnsureBuilt() || !EnsureTargets(f.width, f.height, targetFbo)) return false;
+    // Below full scale into a target of that size, upscaled into the caller's with a filter.
+    const float scale = forcedScale > 0 ? std::min(forcedScale, 1.0f) : f.renderScale;
+    const int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * scale)));
+    const bool scaled = width != f.width || height != f.height;
+    _scale = scaled ? scale : 1.0f;
+    if (!EnsureBuilt() || !EnsureTargets(width, height, scaled, targetFbo)) return false;
 
     EnsureShadowMapStorage();
     DrawShadowMap(f);
@@ -883,12 +905,13 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
-        glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, _width, _height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
     }
 
     // The state the 2D pass starts from.
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-    glViewport(0, 0, _width, _height);
+    glViewport(0, 0, f.width, f.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

@@ -83,6 +83,13 @@ public:
     // Samples wanted for the scene target; 0 (the default) picks 4 on a GPU and 1 on a
     // software rasteriser (llvmpipe). Takes effect when the target is made or resized.
     int requestedSamples = 0;
+    // Renders at this resolution scale whatever the frame asks (benchmarks); 0: the frame's.
+    float forcedScale = 0;
+    // Below this scale the shadowed draws take one filtered tap in place of the full tent.
+    static constexpr float kFewTapsBelow = 0.85f;
+    // The scale the last frame rendered at, and the texels each shadowed fragment read.
+    float LastScale() const { return _scale; }
+    int LastShadowTaps() const { return _lastTaps; }
 
 private:
     struct GpuMesh
@@ -110,7 +117,9 @@ private:
     // Whether targetFbo has a depth buffer; its colour attachment's type and name (0 when
     // it cannot be shared).
     bool TargetHasDepth(uint32_t targetFbo, int& colorType, int& colorName);
-    bool EnsureTargets(int width, int height, uint32_t targetFbo);
+    // The scene's target, width x height; scaled: smaller than the caller's (never drawn
+    // straight into it).
+    bool EnsureTargets(int width, int height, bool scaled, uint32_t targetFbo);
     // True when the shadow map already holds f's casters under f's light projection;
     // otherwise records them as what the map is about to hold.
     bool ShadowMapCurrent(const Frame3D& f);
@@ -131,7 +140,7 @@ private:
                 ambEq, ambGround, lightDir, lightColor, lightCount, shadowMap, shadow;
         } u{};
     };
-    LitProgram _lit[2]; // without and with the shadow taps
+    LitProgram _lit[3]; // without the shadow taps, with all of them, with one filtered tap
     uint32_t _depth = 0;
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
     // A multisampled scene resolves here first: a blit out of a multisampled buffer must
@@ -142,7 +151,8 @@ private:
              _shadowNearest = 0; // the last: a comparing sampler without a filter
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
     int _shadowStorage = 0; // the size the shadow texture has storage for
-    int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0;
+    int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0, _lastTaps = 0;
+    float _scale = 1;
     int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
     uint32_t _drawFbo = kNoTarget, _targetFbo = 0; // where the scene is drawn, for which caller's target
     bool _blit = false;
