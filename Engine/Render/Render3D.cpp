@@ -251,6 +251,7 @@ bool Render3D::Build(const World& world)
         d.mesh = &mesh;
         d.meshId = mesh.Id();
         d.model = model;
+        d.source = r;
         float det = NormalMatrix(model, d.normalMatrix);
         d.surface = surface;
         d.depth = Vec3::Dot(wb.center - f.cameraPosition, camForward);

@@ -51,6 +51,8 @@ struct Draw3D
     // copy does not count; a generated mesh may shadow itself.
     bool shadowed = false;
     int caster = -1; // this renderer's entry in Frame3D::casters, -1 when it casts none
+    // The renderer drawn (its identity from frame to frame; never dereferenced by the back end).
+    const void* source = nullptr;
 };
 
 struct DirectionalLight3D

@@ -119,6 +119,7 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     Engine::GlRenderer* r = renderer.get();
     if (!Bench::Require(state, r->Pass3D() != nullptr, "no 3D pass")) return;
     r->Pass3D()->forcedScale = static_cast<float>(state.range(0)) / 100.0f;
+    r->Pass3D()->splitShadowCasters = state.range(1) != 0;
     w.rt->SetRenderer(std::move(renderer));
     if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
     uint8_t pixel[4];
@@ -132,13 +133,13 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
     state.counters["shadow_taps"] = r->Pass3D()->LastShadowTaps();
+    state.counters["moving_casters"] = r->Pass3D()->LastMovingCasters();
     state.SetLabel(Engine::CurrentGlRendererName());
 }
-// The argument: the 3D view's resolution scale in per cent.
+// The arguments: the 3D view's resolution scale in per cent; whether the shadows of what
+// stands still are kept from frame to frame (1) or every caster is drawn every frame (0).
 BENCHMARK(BM_FishingBasket_FullFrame_GL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Arg(100)
-    ->Arg(80)
-    ->Arg(60);
+    ->ArgsProduct({{100, 80, 60}, {1, 0}});
 } // namespace

@@ -130,6 +130,7 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     renderer->SetFramebuffer(window.Fbo());
     Engine::GlRenderer* r = renderer.get();
     r->Pass3D()->forcedScale = static_cast<float>(state.range(0)) / 100.0f;
+    r->Pass3D()->splitShadowCasters = state.range(1) != 0;
     rt->SetRenderer(std::move(renderer));
     rt->Boot(Core::MainSceneName);
     Core::KidGameApp* app = Core::KidGameApp::Instance();
@@ -163,17 +164,17 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
     state.counters["shadow_taps"] = r->Pass3D()->LastShadowTaps();
+    state.counters["moving_casters"] = r->Pass3D()->LastMovingCasters();
     state.counters["shadow_reused"] = r->Pass3D()->LastShadowReuses();
     state.SetLabel(Engine::CurrentGlRendererName());
     app = nullptr;
     rt.reset();
 }
-// The argument: the 3D view's resolution scale in per cent.
+// The arguments: the 3D view's resolution scale in per cent; whether the shadows of what
+// stands still are kept from frame to frame (1) or every caster is drawn every frame (0).
 BENCHMARK(BM_ToySlide_RideFrame_GL)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3)
-    ->Arg(100)
-    ->Arg(80)
-    ->Arg(60);
+    ->ArgsProduct({{100, 80, 60}, {1, 0}});
 } // namespace

@@ -279,6 +279,8 @@ Gl3DPass::~Gl3DPass()
     glDeleteRenderbuffers(1, &_resolveColor);
     glDeleteFramebuffers(1, &_shadowFbo);
     glDeleteTextures(1, &_shadowTex);
+    glDeleteFramebuffers(1, &_staticFbo);
+    glDeleteRenderbuffers(1, &_staticDepth);
     glDeleteSamplers(1, &_shadowNearest);
 }
 
@@ -417,6 +419,17 @@ void Gl3DPass::ReleaseFrameStorage()
     }
     _drawFbo = kNoTarget;
     _blit = false;
+    if (_staticFbo)
+    {
+        glDeleteFramebuffers(1, &_staticFbo);
+        glDeleteRenderbuffers(1, &_staticDepth);
+        _staticFbo = _staticDepth = 0;
+        _staticStorage = 0;
+    }
+    _staticValid = false;
+    _staticKey.clear();
+    _lastCasters.clear();
+    _movingTexels.clear();
     if (_ready && _shadowStorage > 1)
     {
         glBindTexture(GL_TEXTURE_2D, _shadowTex);
@@ -691,34 +704,75 @@ bool Gl3DPass::ShadowMapCurrent(const Frame3D& f)
     return false;
 }
 
-void Gl3DPass::DrawShadowMap(const Frame3D& f)
+bool Gl3DPass::CasterKey::operator==(const CasterKey& o) const
 {
-    // Without shadows every draw takes the variant without taps and the map is not read: leave it be.
-    if (!f.shadows) return;
-    if (ShadowMapCurrent(f))
+    return meshId == o.meshId && version == o.version && source == o.source &&
+           std::memcmp(model.m, o.model.m, sizeof model.m) == 0;
+}
+
+bool Gl3DPass::EnsureStaticShadowMap()
+{
+    if (_staticFbo && _staticStorage == _shadowSize) return true;
+    if (!_staticFbo)
     {
-        ++_shadowReuses;
-        return;
+        glGenFramebuffers(1, &_staticFbo);
+        glGenRenderbuffers(1, &_staticDepth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-    glViewport(0, 0, _shadowSize, _shadowSize);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(_depth);
-    glUniformMatrix4fv(_uDepthLightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    // A renderbuffer (never sampled, only copied from) of the shadow map's own format: the
+    // copy is a plain one, texel for texel.
+    glBindRenderbuffer(GL_RENDERBUFFER, _staticDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, _staticFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _staticDepth);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    _staticStorage = complete ? _shadowSize : 0;
+    _staticValid = false;
+    if (!complete)
+    {
+        LogWarning(kTag, "no target for the shadows of what stands still; every caster is drawn every frame");
+        splitShadowCasters = false;
+    }
+    return complete;
+}
+
+Gl3DPass::TexelRect Gl3DPass::CasterTexels(const Frame3D& f, const Draw3D& d) const
+{
+    Vec3 corners[8];
+    const Bounds b = d.mesh->GetBounds().Transformed(d.model);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i)
+    {
+        corners[i] =
+            b.center + Vec3{(i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
+                            (i & 4) ? b.extents.z : -b.extents.z};
+        const Vec3 p = f.lightViewProjection.MultiplyPoint(corners[i]);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    const float size = static_cast<float>(_shadowSize);
+    auto texel = [&](float ndc, float margin)
+    {
+        float t = (ndc * 0.5f + 0.5f) * size + margin;
+        return static_cast<int>(std::clamp(std::isfinite(t) ? t : (margin < 0 ? 0.0f : size), 0.0f, size));
+    };
+    return {texel(x0, -2), texel(y0, -2), texel(x1, 2) + 1, texel(y1, 2) + 1};
+}
+
+void Gl3DPass::DrawCasters(const Frame3D& f, const std::vector<int>& which)
+{
     // Closed primitives only need the faces towards the light (the same depth as drawing
     // both sides); generated meshes, which may be open, are drawn two-sided.
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
     bool culling = false;
     glDisable(GL_CULL_FACE);
     uint32_t vao = 0;
-    for (const Draw3D& d : f.casters)
+    for (int i : which)
     {
+        const Draw3D& d = f.casters[static_cast<size_t>(i)];
         const GpuMesh* g = Upload(*d.mesh);
         if (!g->indexCount) continue;
         if (d.cullBack != culling)
@@ -732,6 +786,108 @@ void Gl3DPass::DrawShadowMap(const Frame3D& f)
         ++_drawCalls;
     }
     glDisable(GL_CULL_FACE);
+}
+
+void Gl3DPass::DrawShadowMap(const Frame3D& f)
+{
+    // Without shadows every draw takes the variant without taps and the map is not read: leave it be.
+    if (!f.shadows) return;
+    if (ShadowMapCurrent(f))
+    {
+        ++_shadowReuses;
+        return;
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(_depth);
+    glUniformMatrix4fv(_uDepthLightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    // Which casters are in the static map as they stand now; the rest move. A moving one
+    // that stood still for kSettleFrames frames (a toy that landed, a new level's scenery)
+    // has the static map drawn again with it.
+    std::unordered_map<const void*, CasterSeen> now;
+    now.reserve(f.casters.size());
+    _moving.clear();
+    _still.clear();
+    size_t matched = 0;
+    bool settled = false;
+    for (size_t i = 0; i < f.casters.size(); ++i)
+    {
+        const Draw3D& d = f.casters[i];
+        const CasterKey k{d.meshId, d.mesh->Version(), d.model, d.source};
+        auto it = _staticKey.find(k.source);
+        const bool inStatic = it != _staticKey.end() && it->second == k;
+        matched += inStatic ? 1 : 0;
+        (inStatic ? _still : _moving).push_back(static_cast<int>(i));
+        auto last = _lastCasters.find(k.source);
+        const int stillFor =
+            last != _lastCasters.end() && last->second.key == k ? last->second.stillFrames + 1 : 0;
+        now[k.source] = {k, stillFor};
+        settled |= !inStatic && stillFor == kSettleFrames;
+    }
+    const bool split = splitShadowCasters && EnsureStaticShadowMap();
+    const bool staticCurrent =
+        split && _staticValid && matched == _staticKey.size() && !settled &&
+        std::memcmp(_staticViewProj.m, f.lightViewProjection.m, sizeof _staticViewProj.m) == 0;
+    auto copyStatic = [&](const TexelRect& r)
+    { glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST); };
+    if (!split)
+    {
+        // Every caster, every frame.
+        _moving.clear();
+        for (size_t i = 0; i < f.casters.size(); ++i)
+            _moving.push_back(static_cast<int>(i));
+        glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+        glViewport(0, 0, _shadowSize, _shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    else if (!staticCurrent)
+    {
+        // Drawn again from what stood still since the last frame (everything in the first
+        // frame the pass draws); what moved since is drawn each frame from now on.
+        const bool first = _lastCasters.empty();
+        _moving.clear();
+        _still.clear();
+        _staticKey.clear();
+        for (size_t i = 0; i < f.casters.size(); ++i)
+        {
+            const CasterSeen& seen = now[f.casters[i].source];
+            const bool still = first || seen.stillFrames > 0;
+            (still ? _still : _moving).push_back(static_cast<int>(i));
+            if (still) _staticKey[seen.key.source] = seen.key;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _staticFbo);
+        glViewport(0, 0, _shadowSize, _shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(f, _still);
+        _staticViewProj = f.lightViewProjection;
+        _staticValid = true;
+        ++_shadowRedraws;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _staticFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _shadowFbo);
+        copyStatic({0, 0, _shadowSize, _shadowSize});
+    }
+    else
+    {
+        // The static depth back where the moving casters were the frame before.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _staticFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _shadowFbo);
+        for (const TexelRect& r : _movingTexels)
+            copyStatic(r);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    DrawCasters(f, _moving);
+    _movingTexels.clear();
+    if (split)
+        for (int i : _moving)
+            _movingTexels.push_back(CasterTexels(f, f.casters[static_cast<size_t>(i)]));
+    _lastCasters = std::move(now);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -862,6 +1018,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
 {
     _drawCalls = 0;
     _shadowReuses = 0;
+    _shadowRedraws = 0;
     _shadowedDraws = 0;
     if (!_initialized) return false;
     DrainReleased();

@@ -65,6 +65,12 @@ public:
     int LastDrawCalls() const { return _drawCalls; }
     // 1 when the last frame reused the shadow map of the frame before (nothing moved).
     int LastShadowReuses() const { return _shadowReuses; }
+    // 1 when the last frame drew the casters that stand still again (a new level, a light
+    // or shadow box that moved, a caster that started to move); casters drawn as moving.
+    int LastShadowRedraws() const { return _shadowRedraws; }
+    int LastMovingCasters() const { return static_cast<int>(_moving.size()); }
+    // Off: every frame draws every caster (measuring what the split gives).
+    bool splitShadowCasters = true;
     // Scene draws of the last frame that read the shadow map (the rest took the variant
     // without shadow taps: shadows off, not receiving, or out of every caster's reach).
     int LastShadowedDraws() const { return _shadowedDraws; }
@@ -104,6 +110,12 @@ private:
         uint32_t meshId = 0;
         uint64_t version = 0;
         Mat4 model;
+        const void* source = nullptr;
+        bool operator==(const CasterKey& o) const;
+    };
+    struct TexelRect
+    {
+        int x0, y0, x1, y1;
     };
     static constexpr uint32_t kNoTarget = 0xffffffffu;
     // Makes the programs and the shadow map's texture, sampler and framebuffer (once; a
@@ -127,6 +139,11 @@ private:
     void EnsureShadowMapStorage();
     void ReleaseFrameStorage();
     void DrawShadowMap(const Frame3D& f);
+    // Depth-draws the casters (indices into f.casters) into the bound framebuffer.
+    void DrawCasters(const Frame3D& f, const std::vector<int>& which);
+    // The texels of the shadow map a caster's box covers, a texel of margin around.
+    TexelRect CasterTexels(const Frame3D& f, const Draw3D& d) const;
+    bool EnsureStaticShadowMap();
     void DrawScene(const Frame3D& f);
 
     std::unordered_map<uint32_t, GpuMesh> _meshes;
@@ -157,6 +174,24 @@ private:
     uint32_t _drawFbo = kNoTarget, _targetFbo = 0; // where the scene is drawn, for which caller's target
     bool _blit = false;
     std::vector<CasterKey> _shadowKey;
+    // What does not move, drawn once: the casters that stood still when it was drawn, under
+    // _staticViewProj. Each frame the shadow map gets back the static depth where the moving
+    // casters were drawn the frame before (_movingTexels), then the moving casters again.
+    uint32_t _staticFbo = 0, _staticDepth = 0;
+    int _staticStorage = 0;
+    bool _staticValid = false;
+    Mat4 _staticViewProj;
+    struct CasterSeen
+    {
+        CasterKey key;
+        int stillFrames = 0; // frames in a row it stood as it stands
+    };
+    static constexpr int kSettleFrames = 20;
+    std::unordered_map<const void*, CasterKey> _staticKey;
+    std::unordered_map<const void*, CasterSeen> _lastCasters;
+    std::vector<TexelRect> _movingTexels;
+    std::vector<int> _moving, _still;
+    int _shadowRedraws = 0; // 1 when the last frame drew the static casters again
     Mat4 _shadowViewProj;
     bool _shadowValid = false;
     GlDialect _dialect = GlDialect::Gles3;
