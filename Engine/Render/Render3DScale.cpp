@@ -21,7 +21,7 @@ float ResolutionScaleController::Feed(double frameSeconds, double now)
     if (_count < kWindow) return _scale;
     _count = 0;
     std::nth_element(_costs.begin(), _costs.begin() + kWindow / 2, _costs.end());
-    const double median = _costs[kWindow / 2];
+    const double median = _median = _costs[kWindow / 2];
     if (_windowsSinceRaise >= 0 && ++_windowsSinceRaise > kFailedRaiseWindows)
         _windowsSinceRaise = -1; // it held
     if (median > kLowerAbove && _scale > kMin)

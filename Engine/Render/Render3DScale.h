@@ -37,6 +37,8 @@ public:
     float Scale() const { return _scale; }
     // Changes of scale so far (tests watch the pumping).
     int Changes() const { return _changes; }
+    // The median frame cost of the last full window (seconds; 0 before the first).
+    double LastMedian() const { return _median; }
     // Back to full scale with a fresh history (a new level, another game).
     void Reset();
 
@@ -46,6 +48,7 @@ private:
     int _count = 0;
     float _scale = kMax;
     int _changes = 0;
+    double _median = 0;
     int _windowsSinceRaise = -1; // -1: no raise under watch
     double _holdUntil = 0, _hold = kFirstHoldSeconds;
 };

@@ -25,7 +25,6 @@ class Scene3DPass final : public RenderPass
 {
 public:
     static constexpr const char* kName = "Scene3D";
-    Scene3DPass() : RenderPass(kName) {}
     bool Prepare(World& world, const FrameInfo& frame) override;
     // The scene's draws plus, with shadows, the casters' draws into the shadow map.
     int DrawCount() const override;
@@ -33,8 +32,10 @@ public:
     Render3D& Cpu() { return _cpu; }
     const Render3D& Cpu() const { return _cpu; }
     const ResolutionScaleController& ScaleController() const { return _scale; }
-    // Off: the view keeps whatever Cpu().resolutionScale says.
+    // Off: the view keeps whatever Cpu().resolutionScale says. TAVLO_3D_SCALE (0.25 to 1)
+    // fixes the scale for a measurement of the real program (Tools/Perf).
     bool adaptiveScale = true;
+    Scene3DPass();
 
 private:
     Render3D _cpu;

@@ -341,6 +341,22 @@ bool Gl3DPass::Build()
     _uDepthModel = glGetUniformLocation(_depth, "uModel");
     _uDepthLightViewProj = glGetUniformLocation(_depth, "uLightViewProj");
 
+    // The nine-texel taps compare one texel each: bound in place of the texture's own
+    // filtering state while the scene draws.
+    glGenSamplers(1, &_shadowNearest);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!MakeShadowMap()) return false;
+    _ready = true;
+    return true;
+}
+
+bool Gl3DPass::MakeShadowMap()
+{
     // The shadow map: a depth texture read through a comparing, bilinear sampler.
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
@@ -354,15 +370,6 @@ bool Gl3DPass::Build()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    // The nine-texel taps compare one texel each: bound in place of the texture's own
-    // filtering state while the scene draws.
-    glGenSamplers(1, &_shadowNearest);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
@@ -376,34 +383,46 @@ bool Gl3DPass::Build()
         LogError(kTag, "the shadow map cannot be made in this GL context");
         return false;
     }
-    _ready = true;
     return true;
+}
+
+void Gl3DPass::DeleteShadowMap()
+{
+    // The framebuffer first: while it holds the texture as its attachment, deleting the
+    // texture only drops its name, and the driver keeps the storage.
+    glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteTextures(1, &_shadowTex);
+    _shadowFbo = _shadowTex = 0;
+    _shadowStorage = 0;
+    _shadowValid = false;
 }
 
 void Gl3DPass::SetShadowMapSize(int size)
 {
     size = std::clamp(size, 16, 4096);
-    if (size == _shadowSize) return;
-    _shadowSize = size;
+    if (size == _shadowSize && size == _shadowRequested) return;
+    _shadowRequested = _shadowSize = size;
     _shadowValid = false; // the storage follows at the next frame that draws the map
 }
 
-void Gl3DPass::EnsureShadowMapStorage()
+bool Gl3DPass::EnsureShadowMapStorage()
 {
-    if (_shadowStorage == _shadowSize) return;
-    glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    _shadowStorage = _shadowSize;
-    _shadowValid = false;
+    if (_shadowTex && _shadowStorage == _shadowSize) return true;
+    // Made anew rather than given new storage: Mesa keeps the old storage of a sampled
+    // texture (for its cached sampler views) until the texture itself goes.
+    DeleteShadowMap();
+    if (MakeShadowMap()) return true;
+    DeleteShadowMap();
+    return false;
 }
 
 void Gl3DPass::ReleaseFrameStorage()
 {
-    // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p) and the
-    // shadow map (16 MB at 2048) are handed back to the driver; the next 3D frame makes them
-    // again. (Mesa's llvmpipe 22.3 was seen to keep their storage after a 3D game all the same.)
+    // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p), the shadow
+    // map and the static casters' depth (16 MB each at 2048) are handed back to the driver;
+    // the next 3D frame makes them again.
+    if (_sceneFbo || _shadowTex || _staticFbo)
+        LogInfo(kTag, "no 3D view shows: its targets and shadow map are given back");
     if (_sceneFbo)
     {
         glDeleteFramebuffers(1, &_sceneFbo);
@@ -430,14 +449,29 @@ void Gl3DPass::ReleaseFrameStorage()
     _staticKey.clear();
     _lastCasters.clear();
     _movingTexels.clear();
-    if (_ready && _shadowStorage > 1)
+    if (_shadowTex)
     {
-        glBindTexture(GL_TEXTURE_2D, _shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        _shadowStorage = 1;
-        _shadowValid = false;
+        DeleteShadowMap();
+        // Mesa's llvmpipe (22.3) keeps the storage of the framebuffers it drew into last
+        // until another framebuffer is drawn into: a clear of a 1 x 1 one hands the shadow
+        // map's back (4 to 16 MB). The scene's colour and depth buffers (6 MB at 60 %, 16 MB
+        // at full scale) stay with the driver all the same until the next 3D frame.
+        GLuint colour = 0, depth = 0, fbo = 0;
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
     }
 }
 
@@ -1028,12 +1062,12 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     {
         // A camera with nothing in view (the 2D screens under the app's camera): just its
         // clear colour, no offscreen target, shadow map or copy.
+        ReleaseFrameStorage();
         Color c = f.clearFlags == CameraClearFlags::SolidColor ? f.clearColor : Color{0, 0, 0, 1};
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         glViewport(0, 0, f.width, f.height);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        ReleaseFrameStorage();
         return true;
     }
     // Below full scale into a target of that size, upscaled into the caller's with a filter.
@@ -1042,9 +1076,16 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * scale)));
     const bool scaled = width != f.width || height != f.height;
     _scale = scaled ? scale : 1.0f;
+    // Below full scale the shadow map halves too: its texels stay about as large on screen.
+    const int mapSize = _scale < kFewTapsBelow ? std::max(16, _shadowRequested / 2) : _shadowRequested;
+    if (mapSize != _shadowSize)
+    {
+        _shadowSize = mapSize;
+        _shadowValid = false;
+    }
     if (!EnsureBuilt() || !EnsureTargets(width, height, scaled, targetFbo)) return false;
 
-    EnsureShadowMapStorage();
+    if (!EnsureShadowMapStorage()) return false;
     DrawShadowMap(f);
     DrawScene(f);
 

@@ -80,8 +80,9 @@ public:
     // GPU copies of generated meshes (the built-in primitives not counted).
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
-    // The shadow map's size (16 to 4096 texels square); reallocated at the next frame that
-    // draws it.
+    // The shadow map's size at full resolution scale (16 to 4096 texels square; half of it
+    // below kFewTapsBelow); reallocated at the next frame that draws it. ShadowMapSize: the
+    // size the last frame drew.
     void SetShadowMapSize(int size);
     int ShadowMapSize() const { return _shadowSize; }
     // Samples of the scene target (1 when multisampling is not available).
@@ -135,8 +136,11 @@ private:
     // True when the shadow map already holds f's casters under f's light projection;
     // otherwise records them as what the map is about to hold.
     bool ShadowMapCurrent(const Frame3D& f);
-    // Gives the shadow map _shadowSize texels square of storage when it has another size.
-    void EnsureShadowMapStorage();
+    // The shadow map's texture and framebuffer, _shadowSize texels square: made when missing
+    // or of another size; deleted (the framebuffer first) when no 3D view shows.
+    bool EnsureShadowMapStorage();
+    bool MakeShadowMap();
+    void DeleteShadowMap();
     void ReleaseFrameStorage();
     void DrawShadowMap(const Frame3D& f);
     // Depth-draws the casters (indices into f.casters) into the bound framebuffer.
@@ -166,8 +170,9 @@ private:
     uint32_t _resolveFbo = 0, _resolveColor = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0,
              _shadowNearest = 0; // the last: a comparing sampler without a filter
-    int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;
-    int _shadowStorage = 0; // the size the shadow texture has storage for
+    int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize,
+        _shadowRequested = kShadowMapSize; // the size drawn at full scale (SetShadowMapSize)
+    int _shadowStorage = 0;                // the size the shadow texture has storage for
     int _drawCalls = 0, _shadowReuses = 0, _shadowedDraws = 0, _lastTaps = 0;
     float _scale = 1;
     int _software = -1;                            // llvmpipe or softpipe (1), a GPU (0), not asked yet (-1)
