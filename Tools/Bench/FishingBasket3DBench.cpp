@@ -11,7 +11,10 @@
 //                                         the GL renderer on the offscreen context at 1920 x 1080
 //                                         (llvmpipe without a GPU: run with and without
 //                                         LP_NUM_THREADS=2), synchronised by reading one pixel;
-//                                         all_threads_ms: the CPU time of every thread per frame
+//                                         all_threads_ms: the CPU time of every thread per frame;
+//                                         into a colour-only target like the window, at a
+//                                         resolution scale of 100, 80 and 60 %, with the shadows
+//                                         of what stands still kept (/1) or drawn every frame (/0)
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"

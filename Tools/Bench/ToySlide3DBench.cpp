@@ -12,7 +12,10 @@
 //                                      chrome and HUD over the 3D view, synchronised by
 //                                      reading one pixel back. Run with and without
 //                                      LP_NUM_THREADS=2. all_threads_ms: the CPU time of
-//                                      every thread per frame (the rasteriser's too).
+//                                      every thread per frame (the rasteriser's too). Into a
+//                                      colour-only target like the window, at a resolution
+//                                      scale of 100, 80 and 60 %, with the shadows of what
+//                                      stands still kept (/1) or drawn every frame (/0).
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"

@@ -6,7 +6,11 @@
 //      (kShadowMapSize square by default, 24-bit, compare mode on) with a slope-scaled
 //      polygon offset; closed primitives with their faces towards the light only (the same
 //      depth as both sides), generated meshes two-sided. Drawn again only when a caster, a
-//      caster's mesh or the light's projection changed (a still scene reuses it).
+//      caster's mesh or the light's projection changed (a still scene reuses it). What stands
+//      still (the slide, the pond's stones, the scenery) is drawn once into a depth target of
+//      its own; a frame in which something moved copies that depth back where the moving
+//      casters were the frame before and draws only the moving ones (the same texels as
+//      drawing them all: the map keeps the nearest depth whatever the order).
 //   2. Scene: cleared to the camera's colour. Opaque draws front to back with depth writes
 //      (early depth rejects what is hidden); then transparent ones back to front, blended
 //      (premultiplied), without depth writes. The lit shader: energy-conserving diffuse plus
@@ -15,7 +19,11 @@
 //      and for light 0 four hardware-filtered (2 x 2 compare) shadow taps half a texel
 //      around the point (a smooth 3-texel penumbra) at a normal offset against acne
 //      (computed per vertex), scaled by the shadow strength.
-//   3. Target: without multisampling (llvmpipe) the scene is drawn straight into the
+//   3. Target: below full resolution scale (Frame3D::renderScale, picked from the frame
+//      cost; Render3DScale.h) the scene is drawn into a target of its own of that size and
+//      upscaled into the caller's framebuffer by a linear blit, the shadowed draws take one
+//      filtered tap in place of the full tent and the shadow map halves. At full scale,
+//      without multisampling (llvmpipe) the scene is drawn straight into the
 //      caller's framebuffer when it has a depth buffer, or into a framebuffer of the pass's
 //      that shares the caller's colour buffer and adds a depth buffer: no copy, and the
 //      canvases' draws follow in the same stream. With multisampling (a GPU) into the pass's
