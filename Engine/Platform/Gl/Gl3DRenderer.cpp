@@ -241,6 +241,15 @@ uint8_t ToByte(float v)
     return static_cast<uint8_t>(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255));
 }
 
+// Gives rb storage of the format and size and attaches it to fbo (left bound) at attachment.
+void AttachStorage(GLuint fbo, GLuint rb, GLenum attachment, GLenum format, int width, int height)
+{
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+}
+
 // Live passes, so that released mesh ids reach every one of them (the tour makes a pass per
 // shot in one context).
 std::vector<Gl3DPass*>& LivePasses()
@@ -459,14 +468,9 @@ void Gl3DPass::ReleaseFrameStorage()
         GLuint colour = 0, depth = 0, fbo = 0;
         glGenRenderbuffers(1, &colour);
         glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1, 1);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 1, 1);
         glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        AttachStorage(fbo, colour, GL_COLOR_ATTACHMENT0, GL_RGBA8, 1, 1);
+        AttachStorage(fbo, depth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &fbo);
@@ -695,10 +699,7 @@ bool Gl3DPass::EnsureTargets(int width, int height, bool scaled, uint32_t target
             glGenFramebuffers(1, &_resolveFbo);
             glGenRenderbuffers(1, &_resolveColor);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, _resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
+        AttachStorage(_resolveFbo, _resolveColor, GL_COLOR_ATTACHMENT0, GL_RGBA8, width, height);
         complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     if (!complete)
@@ -723,19 +724,19 @@ bool Gl3DPass::ShadowMapCurrent(const Frame3D& f)
     bool same = _shadowValid && _shadowKey.size() == f.casters.size() &&
                 std::memcmp(_shadowViewProj.m, f.lightViewProjection.m, sizeof _shadowViewProj.m) == 0;
     for (size_t i = 0; same && i < f.casters.size(); ++i)
-    {
-        const CasterKey& k = _shadowKey[i];
-        const Draw3D& d = f.casters[i];
-        same = k.meshId == d.meshId && k.version == d.mesh->Version() &&
-               std::memcmp(k.model.m, d.model.m, sizeof k.model.m) == 0;
-    }
+        same = _shadowKey[i] == KeyOf(f.casters[i]);
     if (same) return true;
     _shadowKey.resize(f.casters.size());
     for (size_t i = 0; i < f.casters.size(); ++i)
-        _shadowKey[i] = {f.casters[i].meshId, f.casters[i].mesh->Version(), f.casters[i].model};
+        _shadowKey[i] = KeyOf(f.casters[i]);
     _shadowViewProj = f.lightViewProjection;
     _shadowValid = true;
     return false;
+}
+
+Gl3DPass::CasterKey Gl3DPass::KeyOf(const Draw3D& d)
+{
+    return {d.meshId, d.mesh->Version(), d.model, d.source};
 }
 
 bool Gl3DPass::CasterKey::operator==(const CasterKey& o) const
@@ -754,10 +755,8 @@ bool Gl3DPass::EnsureStaticShadowMap()
     }
     // A renderbuffer (never sampled, only copied from) of the shadow map's own format: the
     // copy is a plain one, texel for texel.
-    glBindRenderbuffer(GL_RENDERBUFFER, _staticDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, _staticFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _staticDepth);
+    AttachStorage(_staticFbo, _staticDepth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, _shadowSize,
+                  _shadowSize);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -852,8 +851,7 @@ void Gl3DPass::DrawShadowMap(const Frame3D& f)
     bool settled = false;
     for (size_t i = 0; i < f.casters.size(); ++i)
     {
-        const Draw3D& d = f.casters[i];
-        const CasterKey k{d.meshId, d.mesh->Version(), d.model, d.source};
+        const CasterKey k = KeyOf(f.casters[i]);
         auto it = _staticKey.find(k.source);
         const bool inStatic = it != _staticKey.end() && it->second == k;
         matched += inStatic ? 1 : 0;

@@ -122,6 +122,7 @@ private:
         const void* source = nullptr;
         bool operator==(const CasterKey& o) const;
     };
+    static CasterKey KeyOf(const Draw3D& d);
     struct TexelRect
     {
         int x0, y0, x1, y1;
