@@ -11,6 +11,7 @@
 #include "Engine/Scene/Clock.h"
 #include "Engine/Scene/Node.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,11 @@ struct ScreenState
     bool autorotateLandscape = true;
     bool autorotatePortrait = false;
     bool fullscreen = false;
+    // The wall time of the last presented frame's work (events, step, render, present) in
+    // seconds, and how many frames were timed so far: set by the frame loop (0 where no loop
+    // times frames: tests, the tour). The 3D view picks its resolution scale from it.
+    double lastFrameSeconds = 0;
+    uint64_t framesTimed = 0;
 };
 
 // Named scene builders: a builder creates the scene's root nodes in the current world.
