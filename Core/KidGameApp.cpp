@@ -10,6 +10,7 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -298,7 +299,9 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
 {
     _pendingLaunch.reset();
     UnmountActiveGame();
+    if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->ReleaseCards();
     SetScreenActive(_levelSelectNode.Get(), false);
+    HoldPicturesOf(nullptr);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
@@ -310,7 +313,9 @@ void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
 {
     if (!game) return;
     _pendingLaunch.reset();
+    PrefetchGamePictures(game);
     UnmountActiveGame();
+    HoldPicturesOf(game);
     SetScreenActive(_menuNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_levelSelectNode.Get(), true);
@@ -326,7 +331,9 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
 {
     if (!game) return;
     _pendingLaunch.reset();
+    PrefetchGamePictures(game);
     UnmountActiveGame();
+    HoldPicturesOf(game);
     SetScreenActive(_menuNode.Get(), false);
     SetScreenActive(_levelSelectNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->PlayGameMusic(game->Id == "14_Game");
@@ -472,6 +479,28 @@ void KidGameApp::UnmountActiveGame()
     _chromeNode.Reset();
     _activeChrome.Reset();
     _activeDescriptor = nullptr;
+}
+
+std::vector<std::string> KidGameApp::AtlasGroupsFor(const KidGameDescriptor* game)
+{
+    std::vector<std::string> groups{"firstScreen", "menu_pages"};
+    if (game)
+    {
+        groups.push_back("chrome");
+        groups.push_back(game->Id);
+    }
+    return groups;
+}
+
+void KidGameApp::PrefetchGamePictures(const KidGameDescriptor* game)
+{
+    if (game) Engine::Resources::PrefetchAtlasGroups({"chrome", game->Id});
+}
+
+void KidGameApp::HoldPicturesOf(const KidGameDescriptor* game)
+{
+    if (_assets) _assets->ForgetLoadedSprites();
+    Engine::Resources::HoldOnlyAtlasGroups(AtlasGroupsFor(game));
 }
 
 void KidGameApp::PlayWipeThen(std::function<void()> action)

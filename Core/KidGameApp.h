@@ -142,6 +142,15 @@ public:
     // A launch waits for the midpoint of the wipe.
     bool IsLaunchPending() const;
 
+    // --- Pictures ---
+    // The atlas groups (Content/sprites.json's "firstScreen" and "ownAtlases") the screens of a
+    // game draw: the menu's, the chrome's shared pieces and the game's own (named by its id);
+    // for nullptr the menu's only.
+    static std::vector<std::string> AtlasGroupsFor(const KidGameDescriptor* game);
+    // Starts every atlas of the game's screens decoding side by side (its card was pressed),
+    // so that its level grid and its first frame find them decoded.
+    void PrefetchGamePictures(const KidGameDescriptor* game);
+
     // Creates a new top-level UI node called name, adds a T (a behaviour implementing
     // IKidMiniGame) and returns it: what KidMiniGame::CreateGame and KidStandInGame::CreateGame
     // do with the game's node name.
@@ -159,6 +168,9 @@ private:
     void PlayWipeThen(std::function<void()> action);
     void RunPendingLaunch();
     void SetScreenActive(Engine::Node* node, bool active);
+    // Lets go of every atlas outside AtlasGroupsFor(game): a game left gives its pictures back
+    // (on the CPU, and in GL at the next frame) once its nodes are gone.
+    void HoldPicturesOf(const KidGameDescriptor* game);
 
     std::shared_ptr<KidAssetLibrary> _assets;
     std::shared_ptr<KidProgressStore> _progress;

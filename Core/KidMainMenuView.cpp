@@ -58,15 +58,24 @@ void KidMainMenuView::LateUpdate()
     // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
     // first touch on the menu, well before a swipe or an arrow's click turns the page; until
     // then (a child who never turns the page) it is neither decoded nor held.
-    if (!_otherPagesPrefetched && _totalPages > 1)
+    const World* world = World::Current();
+    const bool touched = world && world->Events().ActivePointerCount() > 0;
+    if (!_otherPagesPrefetched && _totalPages > 1 && touched)
     {
-        const World* world = World::Current();
-        if (world && world->Events().ActivePointerCount() > 0)
-        {
-            _otherPagesPrefetched = true;
-            PrefetchOtherPages();
-        }
+        _otherPagesPrefetched = true;
+        PrefetchOtherPages();
     }
+    // A press on a card starts its game's pictures decoding, a tenth of a second or so before
+    // the release opens the level grid, which shows them.
+    if (!touched)
+        _pressedGamePrefetched = nullptr;
+    else if (_app)
+        for (const auto& [button, game] : _cardButtons)
+            if (button && button->IsPressed() && game != _pressedGamePrefetched)
+            {
+                _pressedGamePrefetched = game;
+                _app->PrefetchGamePictures(game);
+            }
     if (Text* title = _appTitleText.Get())
     {
         const float width = title->GetRect()->Size().x;
@@ -267,6 +276,7 @@ void KidMainMenuView::RebuildCards()
     Node* grid = _cardsGrid->GetNode();
     for (int i = grid->ChildCount() - 1; i >= 0; --i)
         World::Destroy(grid->Child(i));
+    _cardButtons.clear();
 
     const int count = static_cast<int>(_games.size());
     const int first = _currentPage * GamesPerPage;
@@ -292,6 +302,7 @@ void KidMainMenuView::RebuildCards()
         Button* button = c->AddComponent<Button>();
         button->targetGraphic = card;
         button->onClick.AddListener([this, game] { OnCardClicked(game); });
+        _cardButtons.emplace_back(button, game);
         c->AddComponent<CardSwipeForwarder>()->owner = this;
 
         KidUiFactory::CreateImage("Thumb", c, {.sprite = sprite(game->CardSpriteKey)})

@@ -52,7 +52,7 @@ TEST_F(StartupSpritesTest, TheMenuNeedsNoAtlasBeyondTheList)
               std::vector<std::string>{"Sprites/atlas_0.png"});
 
     // The second page's cards: one atlas more, started by the first touch on the menu, and
-    // the page turn that follows needs nothing else (a miss there would start every atlas).
+    // the page turn that follows needs nothing else.
     rt->Press(Named("NextPageBtn"));
     rt->Step();
     EXPECT_EQ(Resources::AtlasesInMemory(), prefetched + 1);
