@@ -640,6 +640,15 @@ Routine ConnectDotsGame::RevealPopRoutine()
 
 // --- Level table ---
 
+std::string ConnectDotsGame::LevelThumb(const DotLevelSpec& row)
+{
+    const std::string& full = row.fullKey;
+    constexpr std::string_view suffix = "_full";
+    if (full.size() > suffix.size() && full.ends_with(suffix))
+        return full.substr(0, full.size() - suffix.size()) + "_thumb";
+    return full;
+}
+
 const std::vector<DotLevelSpec>& ConnectDotsGame::Levels()
 {
     using P = Vec2;

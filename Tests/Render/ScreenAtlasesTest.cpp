@@ -71,20 +71,21 @@ TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
     for (const auto& game : app->Games())
     {
         SCOPED_TRACE(game->Id);
-        const std::vector<std::string> own =
-            Resources::AtlasFilesOfGroups(KidGameApp::AtlasGroupsFor(game.get()));
+        auto own = [&](int level)
+        { return Resources::AtlasFilesOfGroups(KidGameApp::AtlasGroupsFor(game.get(), level)); };
         app->ShowLevelSelect(game.get()); // what a tap on its card does
         rt->StepSeconds(0.5);
-        EXPECT_EQ(Outside(own), std::vector<std::string>{}) << "the level grid";
+        EXPECT_EQ(Outside(own(-1)), std::vector<std::string>{}) << "the level grid";
         app->LaunchBehindWipe(game.get(), 0);
         rt->StepSeconds(2.5);
         ASSERT_EQ(app->ActiveGameDescriptor(), game.get());
+        EXPECT_EQ(Outside(own(0)), std::vector<std::string>{}) << "level 1";
         for (int level = 1; level < game->LevelCount; ++level)
         {
             app->LoadLevelInActiveGame(level);
             rt->StepSeconds(0.4);
+            EXPECT_EQ(Outside(own(level)), std::vector<std::string>{}) << "level " << level + 1;
         }
-        EXPECT_EQ(Outside(own), std::vector<std::string>{}) << "the levels";
         app->ShowMainMenu(false);
         rt->Step(2); // the game's nodes go at the end of the first frame
         EXPECT_EQ(Outside(menu), std::vector<std::string>{}) << "the menu after the game";
