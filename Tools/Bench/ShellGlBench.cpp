@@ -18,6 +18,15 @@
 //                                   uploaded, the screen built and drawn). Screens: 0 the
 //                                   Connect the Dots level grid (thumbnails from five atlases),
 //                                   1 Colour Sort, 2 Bubble Pop
+//   BM_ShellGl_EnterGame/<game>     a game entered right after another, as a child does it:
+//                                   the previous game's level 1 (the game before it in the
+//                                   catalog), its Menu button, the card (the level grid opens),
+//                                   then the first level card, launched at the wipe's midpoint.
+//                                   Counters: grid_frame_ms (the grid's first frame),
+//                                   level_frame_ms (the frame that mounts and draws the level)
+//                                   and worst_frame_ms (the longest frame from the Menu button
+//                                   to half a second into the level), wall time with the GL
+//                                   frame finished
 //   TAVLO_BENCH_RESOURCES=DIR       the shells of these benchmarks load another baked folder
 //                                   (to compare atlas layouts)
 //   BM_ShellGl_RssAfterBoot         resident memory (MiB, counter rss_mib) of this process
@@ -39,8 +48,11 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <memory>
@@ -240,6 +252,62 @@ BENCHMARK(BM_ShellGl_OpenScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+void BM_ShellGl_EnterGame(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GlShell w(Fresh("shell_gl_enter"));
+        if (!Bench::Require(state, w.renderer != nullptr && w.shell.app != nullptr, "no GL shell")) return;
+        Core::KidGameApp* app = w.shell.app;
+        auto& rt = *w.shell.rt;
+        const auto& games = app->Games();
+        const int n = static_cast<int>(games.size());
+        const Core::KidGameDescriptor* game = games[static_cast<size_t>(state.range(0) % n)].get();
+        const Core::KidGameDescriptor* before =
+            games[static_cast<size_t>((state.range(0) + n - 1) % n)].get();
+        state.SetLabel(game->Id);
+        app->LaunchGame(before, 0);
+        rt.StepSeconds(1.5);
+        double worst = 0, inputMs = 0;
+        auto frame = [&](const std::function<void()>& input)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (input) input();
+            inputMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            rt.Step(1);
+            uint8_t pixel[4];
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel); // waits for the frame
+            benchmark::DoNotOptimize(pixel[0]);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            worst = std::max(worst, ms);
+            return ms;
+        };
+        state.counters["menu_frame_ms"] = frame([&] { app->ShowMainMenu(false); });
+        state.counters["menu_call_ms"] = inputMs;
+        for (int i = 0; i < 30; ++i)
+            frame(nullptr);
+        state.counters["menu_worst_ms"] = worst;
+        state.counters["grid_frame_ms"] = frame([&] { app->ShowLevelSelect(game); });
+        for (int i = 0; i < 20; ++i)
+            frame(nullptr);
+        frame([&] { app->LaunchBehindWipe(game, 0); });
+        double level = 0;
+        for (int i = 0; i < 120 && app->ActiveGameDescriptor() != game; ++i)
+            level = frame(nullptr);
+        state.counters["level_frame_ms"] = level;
+        for (int i = 0; i < 30; ++i)
+            frame(nullptr);
+        state.counters["worst_frame_ms"] = worst;
+    }
+}
+BENCHMARK(BM_ShellGl_EnterGame)
+    ->DenseRange(0, 14)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_ShellGl_RssAfterBoot(benchmark::State& state)
 {
