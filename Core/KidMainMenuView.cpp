@@ -55,27 +55,29 @@ int KidMainMenuView::FitTitleFontSize(Text& title, float width)
 
 void KidMainMenuView::LateUpdate()
 {
-    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
-    // first touch on the menu, well before a swipe or an arrow's click turns the page; until
-    // then (a child who never turns the page) it is neither decoded nor held.
     const World* world = World::Current();
     const bool touched = world && world->Events().ActivePointerCount() > 0;
-    if (!_otherPagesPrefetched && _totalPages > 1 && touched)
+    // A press on a card starts its game's pictures decoding, a tenth of a second or so before
+    // the release opens the level grid, which shows them.
+    const KidGameDescriptor* pressed = nullptr;
+    for (const auto& [button, game] : _cardButtons)
+        if (button && button->IsPressed()) pressed = game;
+    if (!touched)
+        _pressedGamePrefetched = nullptr;
+    else if (_app && pressed && pressed != _pressedGamePrefetched)
+    {
+        _pressedGamePrefetched = pressed;
+        _app->PrefetchGamePictures(pressed);
+    }
+    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
+    // first touch on the menu that is not a card's press (an arrow, the space between the
+    // cards) or at the start of a swipe, well before the page turns; a child who only taps
+    // cards of this page never decodes nor holds it.
+    if (!_otherPagesPrefetched && _totalPages > 1 && touched && !pressed)
     {
         _otherPagesPrefetched = true;
         PrefetchOtherPages();
     }
-    // A press on a card starts its game's pictures decoding, a tenth of a second or so before
-    // the release opens the level grid, which shows them.
-    if (!touched)
-        _pressedGamePrefetched = nullptr;
-    else if (_app)
-        for (const auto& [button, game] : _cardButtons)
-            if (button && button->IsPressed() && game != _pressedGamePrefetched)
-            {
-                _pressedGamePrefetched = game;
-                _app->PrefetchGamePictures(game);
-            }
     if (Text* title = _appTitleText.Get())
     {
         const float width = title->GetRect()->Size().x;
@@ -367,6 +369,11 @@ void KidMainMenuView::StopSlide()
 void KidMainMenuView::OnBeginDrag(PointerEventData& e)
 {
     if (_totalPages <= 1) return;
+    if (!_otherPagesPrefetched)
+    {
+        _otherPagesPrefetched = true;
+        PrefetchOtherPages();
+    }
     _isSwiping = false;
     // Measured from the press, so the distance counts the platform's own drag threshold too.
     _dragStartScreenPos = e.pressPosition;
