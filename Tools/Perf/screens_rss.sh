@@ -11,7 +11,8 @@
 #   bash Tools/Perf/screens_rss.sh [path/to/tavlo]      (default build/release/bin/tavlo)
 #
 # Environment: XVFB_DISPLAY (":46"; a free one by default), GAME_SECONDS (time in each level,
-# default 4), GAMES (card numbers to visit, default "1 2 ... 15"). Needs xvfb and xdotool
+# default 4), GAMES (card numbers to visit, default "1 2 ... 15"), SHOTS (a folder: a
+# screenshot of every screen measured, NAME.xwd, to check the walk; needs x11-apps' xwd). Needs xvfb and xdotool
 # (Tools/setup.sh) and a C compiler with the SDL2 and GLES development files.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -38,6 +39,11 @@ sample() {
     done
 }
 tap() { xdotool mousemove "$1" "$2" click 1; }
+shot() {
+    [ -n "${SHOTS:-}" ] || return 0
+    mkdir -p "$SHOTS"
+    xwd -root -silent >"$SHOTS/$1.xwd" || true
+}
 
 "$scratch/floor" >/dev/null 2>&1 &
 pid=$!
@@ -82,13 +88,16 @@ for n in $games; do
     tap $x $y
     sample 1500
     grid=$last
+    shot "game${n}_grid"
     case ${levels[$i]} in 5|6) lx=416 ly=402 ;; 7|8|9) lx=271 ly=433 ;; *) lx=256 ly=317 ;; esac
     tap $lx $ly
     sample $((game_seconds * 1000))
     game=$last
+    shot "game${n}_level1"
     tap 87 73
     sample 2000
     menu=$last
+    shot "game${n}_menu_after"
     report "${names[$i]}: level grid" "$grid"
     report "${names[$i]}: level 1" "$game"
     report "  menu after it" "$menu"
