@@ -20,7 +20,8 @@
 //                                   1 Colour Sort, 2 Bubble Pop
 //   BM_ShellGl_EnterGame/<game>     a game entered right after another, as a child does it:
 //                                   the previous game's level 1 (the game before it in the
-//                                   catalog), its Menu button, the card (the level grid opens),
+//                                   catalog), its Menu button, the card (pressed a tenth of a
+//                                   second, released: the level grid opens),
 //                                   then the first level card, launched at the wipe's midpoint.
 //                                   Counters: grid_frame_ms (the grid's first frame),
 //                                   level_frame_ms (the frame that mounts and draws the level)
@@ -37,12 +38,15 @@
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
+#include "Core/KidLevelSelectView.h"
 #include "Core/KidMainMenuView.h"
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Resources/Resources.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
 #include "Engine/Testing/Runtime.h"
 
 #include <GLES3/gl3.h>
@@ -253,6 +257,23 @@ BENCHMARK(BM_ShellGl_OpenScreen)
     ->UseRealTime()
     ->Iterations(5);
 
+// The first active node of that name (depth first under every root).
+const Engine::Node* FindNode(Engine::Testing::Runtime& rt, const std::string& name)
+{
+    std::function<const Engine::Node*(const Engine::Node*)> find =
+        [&](const Engine::Node* n) -> const Engine::Node*
+    {
+        if (!n || !n->ActiveInHierarchy()) return nullptr;
+        if (n->Name() == name) return n;
+        for (int i = 0; i < n->ChildCount(); ++i)
+            if (const Engine::Node* hit = find(n->Child(i))) return hit;
+        return nullptr;
+    };
+    for (const auto& root : rt.GetWorld().Roots())
+        if (const Engine::Node* hit = find(root.get())) return hit;
+    return nullptr;
+}
+
 void BM_ShellGl_EnterGame(benchmark::State& state)
 {
     for (auto _ : state)
@@ -290,7 +311,19 @@ void BM_ShellGl_EnterGame(benchmark::State& state)
         for (int i = 0; i < 30; ++i)
             frame(nullptr);
         state.counters["menu_worst_ms"] = worst;
-        state.counters["grid_frame_ms"] = frame([&] { app->ShowLevelSelect(game); });
+        // The card pressed for a tenth of a second, then released (the click opens the grid).
+        if (game->Order > 8) app->MenuView()->ShowPage(1, false, 0);
+        for (int i = 0; i < 30; ++i)
+            frame(nullptr);
+        const Engine::Node* card = FindNode(rt, "GameCard_" + game->Id);
+        if (!Bench::Require(state, card != nullptr, "no card")) return;
+        frame([&] { rt.Press(card); });
+        for (int i = 0; i < 5; ++i)
+            frame(nullptr);
+        state.counters["grid_frame_ms"] = frame([&] { rt.Release(card); });
+        if (!Bench::Require(state, app->LevelSelectView() && app->LevelSelectView()->Game() == game,
+                            "no grid"))
+            return;
         for (int i = 0; i < 20; ++i)
             frame(nullptr);
         frame([&] { app->LaunchBehindWipe(game, 0); });
