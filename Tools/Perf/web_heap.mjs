@@ -17,6 +17,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const testDir = path.join(here, '../../Web/test');
 const { serve } = await import(path.join(testDir, 'serve.mjs'));
+const { findNodes } = await import(path.join(testDir, 'find-nodes.mjs'));
 const { chromium } = createRequire(path.join(testDir, 'package.json'))('playwright-core');
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -35,13 +36,7 @@ const context = await chromium.launchPersistentContext(profile, {
   hasTouch: true,
 });
 const page = context.pages()[0] || (await context.newPage());
-const find = (prefix) => page.evaluate((p) => {
-  if (!window.Module || !Module._tavlo_web_find || !Module.ccall) return [];
-  const ptr = Module.ccall('tavlo_web_find', 'number', ['string'], [p]);
-  const text = Module.UTF8ToString(ptr);
-  Module._free(ptr);
-  return JSON.parse(text);
-}, prefix);
+const find = (prefix) => findNodes(page, prefix);
 async function tap(prefix, timeout = 20000) {
   const end = Date.now() + timeout;
   for (;;) {
