@@ -637,4 +637,13 @@ Routine ConnectDotsGame::RevealPopRoutine()
         co_await NextFrame{};
     }
 }
+
+std::string ConnectDotsGame::LevelThumb(const DotLevelSpec& row)
+{
+    const std::string& full = row.fullKey;
+    constexpr std::string_view suffix = "_full";
+    if (full.size() > suffix.size() && full.ends_with(suffix))
+        return full.substr(0, full.size() - suffix.size()) + "_thumb";
+    return full;
+}
 } // namespace KidGameTavlo::ConnectDots

@@ -111,8 +111,9 @@ public:
     // --- Static level table (the base binds the catalog's queries to it) ---
     // Built once at first use, never changed.
     static const std::vector<DotLevelSpec>& Levels();
-    // The finished picture.
-    static std::string LevelThumb(const DotLevelSpec& row) { return row.fullKey; }
+    // The finished picture, baked small for the level grid ("cd_01_house_full" ->
+    // "cd_01_house_thumb", on the game's own atlas; the full pictures lie on one atlas a level).
+    static std::string LevelThumb(const DotLevelSpec& row);
 
     // --- Read access for tests and tools ---
     int ActiveSegmentIndex() const { return _activeSegIndex; }

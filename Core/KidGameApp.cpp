@@ -11,6 +11,7 @@
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Events/EventSystem.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -323,7 +324,9 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
 {
     _pendingLaunch.reset();
     UnmountActiveGame();
+    if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->ReleaseCards();
     SetScreenActive(_levelSelectNode.Get(), false);
+    HoldPicturesOf(nullptr);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
@@ -336,7 +339,9 @@ void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
 {
     if (!game) return;
     _pendingLaunch.reset();
+    PrefetchGamePictures(game);
     UnmountActiveGame();
+    HoldPicturesOf(game);
     SetScreenActive(_menuNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_levelSelectNode.Get(), true);
@@ -352,13 +357,16 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
 {
     if (!game) return;
     _pendingLaunch.reset();
+    const int level = std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1));
+    PrefetchGamePictures(game, level);
     UnmountActiveGame();
+    HoldPicturesOf(game, level);
     SetScreenActive(_menuNode.Get(), false);
     SetScreenActive(_levelSelectNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->PlayGameMusic(game->Id == "14_Game");
 
     _activeDescriptor = game;
-    _activeLevelIndex = std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1));
+    _activeLevelIndex = level;
 
     Engine::RectTransform* chromeRect = KidUiFactory::CreateRect("Chrome_" + game->Id, _canvasNode.Get());
     KidUiFactory::Stretch(chromeRect);
@@ -423,6 +431,8 @@ void KidGameApp::LoadLevelInActiveGame(int levelIndex)
     IKidMiniGame* game = ActiveMiniGame();
     if (!_activeDescriptor || !game) return;
     _activeLevelIndex = WrapLevelIndex(levelIndex, _activeDescriptor->LevelCount);
+    PrefetchGamePictures(_activeDescriptor, _activeLevelIndex);
+    HoldPicturesOf(_activeDescriptor, _activeLevelIndex);
     game->LoadLevel(_activeLevelIndex);
 }
 
@@ -431,6 +441,7 @@ void KidGameApp::LoadNextLevelInActiveGame()
     if (!_activeDescriptor) return;
     const int next = WrapLevelIndex(_activeLevelIndex + 1, _activeDescriptor->LevelCount);
     const KidGameDescriptor* game = _activeDescriptor;
+    PrefetchGamePictures(game, next); // decoded while the wipe closes
     Engine::Ref<KidGameApp> self(this);
     PlayWipeThen(
         [self, game, next]
@@ -458,6 +469,8 @@ void KidGameApp::LaunchBehindWipe(const KidGameDescriptor* game, int levelIndex)
         LaunchGame(game, levelIndex);
         return;
     }
+    // The level's pictures decode while the wipe closes.
+    PrefetchGamePictures(game, std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1)));
     if (IsLaunchPending())
     {
         _pendingLaunch->game = game;
@@ -498,6 +511,40 @@ void KidGameApp::UnmountActiveGame()
     _chromeNode.Reset();
     _activeChrome.Reset();
     _activeDescriptor = nullptr;
+}
+
+namespace
+{
+std::string LevelGroup(const KidGameDescriptor& game, int levelIndex)
+{
+    return game.Id + "/" + std::to_string(levelIndex + 1);
+}
+} // namespace
+
+std::vector<std::string> KidGameApp::AtlasGroupsFor(const KidGameDescriptor* game, int levelIndex)
+{
+    std::vector<std::string> groups{"firstScreen", "menu_pages"};
+    if (game)
+    {
+        groups.push_back("chrome");
+        groups.push_back(game->Id);
+        if (levelIndex >= 0) groups.push_back(LevelGroup(*game, levelIndex));
+    }
+    return groups;
+}
+
+void KidGameApp::PrefetchGamePictures(const KidGameDescriptor* game, int levelIndex)
+{
+    if (!game) return;
+    std::vector<std::string> groups{"chrome", game->Id};
+    if (levelIndex >= 0) groups.push_back(LevelGroup(*game, levelIndex));
+    Engine::Resources::PrefetchAtlasGroups(groups);
+}
+
+void KidGameApp::HoldPicturesOf(const KidGameDescriptor* game, int levelIndex)
+{
+    if (_assets) _assets->ForgetLoadedSprites();
+    Engine::Resources::HoldOnlyAtlasGroups(AtlasGroupsFor(game, levelIndex));
 }
 
 void KidGameApp::PlayWipeThen(std::function<void()> action)

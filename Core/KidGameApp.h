@@ -150,6 +150,18 @@ public:
     // A launch waits for the midpoint of the wipe.
     bool IsLaunchPending() const;
 
+    // --- Pictures ---
+    // The atlas groups (Content/sprites.json's "firstScreen" and "ownAtlases") the screens of a
+    // game draw: the menu's, the chrome's shared pieces and the game's own (named by its id),
+    // and with a level (from 0) that level's own where the game has them (id + "/" + level
+    // from 1: a game whose levels each show large pictures of their own); for nullptr the
+    // menu's only.
+    static std::vector<std::string> AtlasGroupsFor(const KidGameDescriptor* game, int levelIndex = -1);
+    // Starts every atlas of the game's screens (and of the level, when one is given) decoding
+    // side by side: its card was pressed, a level card tapped, the next level is on its way.
+    // The level grid and the level's first frame then find them decoded.
+    void PrefetchGamePictures(const KidGameDescriptor* game, int levelIndex = -1);
+
     // Creates a new top-level UI node called name, adds a T (a behaviour implementing
     // IKidMiniGame) and returns it: what KidMiniGame::CreateGame does with the game's node name.
     template <class T> static IKidMiniGame* SpawnMiniGame(std::string name)
@@ -166,6 +178,9 @@ private:
     void PlayWipeThen(std::function<void()> action);
     void RunPendingLaunch();
     void SetScreenActive(Engine::Node* node, bool active);
+    // Lets go of every atlas outside AtlasGroupsFor(game): a game left gives its pictures back
+    // (on the CPU, and in GL at the next frame) once its nodes are gone.
+    void HoldPicturesOf(const KidGameDescriptor* game, int levelIndex = -1);
 
     std::shared_ptr<KidAssetLibrary> _assets;
     std::shared_ptr<KidProgressStore> _progress;

@@ -55,17 +55,28 @@ int KidMainMenuView::FitTitleFontSize(Text& title, float width)
 
 void KidMainMenuView::LateUpdate()
 {
-    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
-    // first touch on the menu, well before a swipe or an arrow's click turns the page; until
-    // then (a child who never turns the page) it is neither decoded nor held.
-    if (!_otherPagesPrefetched && _totalPages > 1)
+    const World* world = World::Current();
+    const bool touched = world && world->Events().ActivePointerCount() > 0;
+    // A press on a card starts its game's pictures decoding, a tenth of a second or so before
+    // the release opens the level grid, which shows them.
+    const KidGameDescriptor* pressed = nullptr;
+    for (const auto& [button, game] : _cardButtons)
+        if (button && button->IsPressed()) pressed = game;
+    if (!touched)
+        _pressedGamePrefetched = nullptr;
+    else if (_app && pressed && pressed != _pressedGamePrefetched)
     {
-        const World* world = World::Current();
-        if (world && world->Events().ActivePointerCount() > 0)
-        {
-            _otherPagesPrefetched = true;
-            PrefetchOtherPages();
-        }
+        _pressedGamePrefetched = pressed;
+        _app->PrefetchGamePictures(pressed);
+    }
+    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
+    // first touch on the menu that is not a card's press (an arrow, the space between the
+    // cards) or at the start of a swipe, well before the page turns; a child who only taps
+    // cards of this page never decodes nor holds it.
+    if (!_otherPagesPrefetched && _totalPages > 1 && touched && !pressed)
+    {
+        _otherPagesPrefetched = true;
+        PrefetchOtherPages();
     }
     if (Text* title = _appTitleText.Get())
     {
@@ -267,6 +278,7 @@ void KidMainMenuView::RebuildCards()
     Node* grid = _cardsGrid->GetNode();
     for (int i = grid->ChildCount() - 1; i >= 0; --i)
         World::Destroy(grid->Child(i));
+    _cardButtons.clear();
 
     const int count = static_cast<int>(_games.size());
     const int first = _currentPage * GamesPerPage;
@@ -292,6 +304,7 @@ void KidMainMenuView::RebuildCards()
         Button* button = c->AddComponent<Button>();
         button->targetGraphic = card;
         button->onClick.AddListener([this, game] { OnCardClicked(game); });
+        _cardButtons.emplace_back(button, game);
         c->AddComponent<CardSwipeForwarder>()->owner = this;
 
         KidUiFactory::CreateImage("Thumb", c, {.sprite = sprite(game->CardSpriteKey)})
@@ -356,6 +369,11 @@ void KidMainMenuView::StopSlide()
 void KidMainMenuView::OnBeginDrag(PointerEventData& e)
 {
     if (_totalPages <= 1) return;
+    if (!_otherPagesPrefetched)
+    {
+        _otherPagesPrefetched = true;
+        PrefetchOtherPages();
+    }
     _isSwiping = false;
     // Measured from the press, so the distance counts the platform's own drag threshold too.
     _dragStartScreenPos = e.pressPosition;

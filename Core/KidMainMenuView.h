@@ -111,6 +111,10 @@ private:
     Engine::RoutineHandle _slideCo;
     bool _built = false;
     bool _otherPagesPrefetched = false;
+    // The cards of the page shown, and the game whose pictures the press on a card started
+    // decoding (cleared once no finger is down).
+    std::vector<std::pair<Engine::Ref<Engine::Button>, const KidGameDescriptor*>> _cardButtons;
+    const KidGameDescriptor* _pressedGamePrefetched = nullptr;
     // The title text and header width the title's font size was last fitted for.
     std::string _titleFittedText;
     float _titleFittedWidth = -1;

@@ -198,6 +198,25 @@ TEST_F(BakerRun, FirstScreenSpritesGetAnAtlasOfTheirOwn)
     EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
     EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 2);
 
+    // Named groups; a sprite two groups name is packed for each, and the table names each
+    // group's atlases.
+    WriteFile(
+        _dir / "content/sprites.json",
+        R"({"firstScreen": ["ui_icon_home"], "ownAtlases": [{"name": "game", "keys": ["ui_rounded_rect",)"
+        R"( "ui_icon_home"]}], )" +
+            sprites + "}");
+    run = Bake("out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    table = nlohmann::json::parse(ReadFile(_dir / "out/Resources/Sprites/sprites.json"));
+    EXPECT_EQ(table["groups"]["firstScreen"], nlohmann::json::array({0}));
+    EXPECT_EQ(table["groups"]["game"], nlohmann::json::array({1}));
+    EXPECT_EQ(table["sprites"]["ui_icon_home"]["atlas"], 0);
+    ASSERT_EQ(table["sprites"]["ui_icon_home"]["also"].size(), 1u);
+    EXPECT_EQ(table["sprites"]["ui_icon_home"]["also"][0]["atlas"], 1);
+    EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
+    EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 2);
+    EXPECT_FALSE(table["sprites"]["ui_circle"].contains("also"));
+
     const struct
     {
         const char* lists;
@@ -207,8 +226,11 @@ TEST_F(BakerRun, FirstScreenSpritesGetAnAtlasOfTheirOwn)
          "the first screen's list names \"ui_icon_hom\", which is no sprite"},
         {R"("ownAtlases": [["ui_circle", "ui_circl"]])",
          "an own-atlas list names \"ui_circl\", which is no sprite"},
-        {R"("firstScreen": ["ui_circle"], "ownAtlases": [["ui_circle"]])",
-         "\"ui_circle\" is named by two of the atlas lists"},
+        {R"("ownAtlases": [{"name": "a", "keys": ["ui_circle", "ui_circle"]}])",
+         "the atlas group \"a\" names \"ui_circle\" twice"},
+        {R"("ownAtlases": [{"name": "a", "keys": []}, {"name": "a", "keys": []}])",
+         "two atlas groups are named \"a\""},
+        {R"("ownAtlases": [{"keys": ["ui_circle"]}])", "a group of \"ownAtlases\" has no name"},
         {R"("ownAtlases": ["ui_circle"])", "a list of \"ownAtlases\" is not a list of sprite keys"},
     };
     for (const auto& f : faults)

@@ -447,3 +447,55 @@ TEST(Resources, DefaultRootIsTheEnvironmentOrNextToTheBinary)
     else
         ::unsetenv("TAVLO_RESOURCES");
 }
+
+// Atlas groups: a group's atlases decode together; holding other groups lets them go, and the
+// texture dies once no sprite draws from it; a texture let go of that a sprite still draws is
+// taken back (the same texture, not a second decode); a sprite packed for two groups loads
+// from the copy on an atlas of the groups held.
+TEST_F(ResourcesTest, GroupsDecodeTogetherAreLetGoAndPickTheirOwnCopyOfASharedPicture)
+{
+    WriteAtlas(root + "/Sprites/atlas_1.png", 8, 8, 0, 255, 0);
+    WriteAtlas(root + "/Sprites/atlas_2.png", 8, 8, 0, 0, 255);
+    Write(root + "/Sprites/sprites.json",
+          R"({"version":1,"atlases":["atlas_0.png","atlas_1.png","atlas_2.png"],
+            "groups":{"menu":[0],"game":[1,2]},"sprites":{
+            "ball":{"atlas":0,"rect":[34,2,20,10]},
+            "leaf":{"atlas":1,"rect":[0,0,8,8]},
+            "sky":{"atlas":2,"rect":[0,0,8,8]},
+            "shared":{"atlas":0,"rect":[0,0,4,4],"also":[{"atlas":2,"rect":[2,2,4,4]}]}}})");
+    for (bool threads : {true, false})
+    {
+        SCOPED_TRACE(threads ? "worker threads" : "inline");
+        Resources::SetBackgroundDecoding(threads);
+        Resources::SetRoot(root);
+        EXPECT_EQ(Resources::AtlasFilesOfGroups({"game", "no_such_group"}),
+                  (std::vector<std::string>{"Sprites/atlas_1.png", "Sprites/atlas_2.png"}));
+        Resources::PrefetchAtlasGroups({"game"});
+        EXPECT_EQ(Resources::AtlasesInMemory(), threads ? 2 : 0);
+        auto ball = Resources::LoadSprite("ball"); // the menu shows it all along
+
+        Resources::HoldOnlyAtlasGroups({"menu"});
+        EXPECT_EQ(Resources::LoadSprite("shared")->texture->Width(), 64) << "its own place: the menu's atlas";
+        Resources::HoldOnlyAtlasGroups({"game"}); // the shared sprite's menu copy is let go
+        auto leaf = Resources::LoadSprite("leaf");
+        auto shared = Resources::LoadSprite("shared");
+        ASSERT_TRUE(leaf && shared);
+        EXPECT_EQ(shared->texture, Resources::LoadSprite("sky")->texture) << "the game's copy";
+        EXPECT_EQ(shared->x, 2);
+
+        // Back to the menu: the game's atlases go; one the leaf still draws from stays alive
+        // and is taken back, not decoded again, when it is asked for.
+        EXPECT_GE(Resources::HoldOnlyAtlasGroups({"menu"}), 2);
+        const std::weak_ptr<Texture> sky = Resources::LoadSprite("sky")->texture;
+        Resources::HoldOnlyAtlasGroups({"menu"}); // the sky sprite loaded just now is let go too
+        shared.reset();
+        EXPECT_TRUE(sky.expired()) << "no sprite draws from it";
+        EXPECT_EQ(Resources::AtlasFilesAlive(),
+                  (std::vector<std::string>{"Sprites/atlas_0.png", "Sprites/atlas_1.png"}));
+        EXPECT_EQ(Resources::LoadSprite("leaf")->texture, leaf->texture);
+        leaf.reset();
+        Resources::HoldOnlyAtlasGroups({"menu"});
+        EXPECT_EQ(Resources::AtlasFilesAlive(), std::vector<std::string>{"Sprites/atlas_0.png"});
+    }
+    Resources::SetBackgroundDecoding(true);
+}
