@@ -274,7 +274,8 @@ void KidGameApp::ApplySettings()
     // A game hidden while its grid or the game itself shows: back to the menu.
     const KidLevelSelectView* grid = _levelSelectView.Get();
     const bool gridShown = _levelSelectNode && _levelSelectNode->ActiveInHierarchy();
-    if ((_activeDescriptor && !IsGameShown(_activeDescriptor)) || (gridShown && grid && !IsGameShown(grid->Game())))
+    if ((_activeDescriptor && !IsGameShown(_activeDescriptor)) ||
+        (gridShown && grid && !IsGameShown(grid->Game())))
         ShowMainMenu(false);
     else if (gridShown)
         if (KidLevelSelectView* g = _levelSelectView.Get()) g->Refresh();

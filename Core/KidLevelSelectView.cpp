@@ -138,7 +138,8 @@ void KidLevelSelectView::Refresh()
     if (_langLbl)
     {
         _langLbl->SetText(en ? "EN" : "VI");
-        if (Node* button = _langLbl->GetNode()->Parent()) button->SetActive(!_app || _app->ShowsLanguageButton());
+        if (Node* button = _langLbl->GetNode()->Parent())
+            button->SetActive(!_app || _app->ShowsLanguageButton());
     }
     if (!_gridRt) return;
     Node* grid = _gridRt->GetNode();

@@ -259,7 +259,8 @@ void KidMainMenuView::Refresh()
     if (Node* b = _soundBtn.Get()) b->SetActive(showSound);
     const std::string count = std::to_string(_games.size());
     if (_appTitleText)
-        _appTitleText->SetText(en ? "Kid Game Tavlo  •  " + count + (_games.size() == 1 ? " Fun Game" : " Fun Games")
+        _appTitleText->SetText(en ? "Kid Game Tavlo  •  " + count +
+                                        (_games.size() == 1 ? " Fun Game" : " Fun Games")
                                   : "Kid Game Tavlo  •  " + count + " Trò Chơi Cho Bé");
     if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
     if (_soundLbl) _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
@@ -280,7 +281,8 @@ void KidMainMenuView::Refresh()
     if (_pageIndicatorText)
     {
         const std::string pages = std::to_string(_currentPage + 1) + " / " + std::to_string(_totalPages);
-        _pageIndicatorText->SetText(en ? "Page " + pages + "   (" + count + (_games.size() == 1 ? " Game)" : " Games)")
+        _pageIndicatorText->SetText(en ? "Page " + pages + "   (" + count +
+                                             (_games.size() == 1 ? " Game)" : " Games)")
                                        : "Trang " + pages + "   (" + count + " Trò)");
     }
     RebuildCards();

@@ -390,9 +390,9 @@ void KidParentalGate::AddPanelLine(KidPanelLine line)
     LineView view{std::move(line), {}};
     if (_panelRect)
     {
-        Text* text = KidUiFactory::CreateText(view.entry.name, _panelRect->GetNode(), "", 24,
-                                              {0.26f, 0.28f, 0.34f, 1}, TextAnchor::MiddleLeft,
-                                              FontStyle::Normal);
+        Text* text =
+            KidUiFactory::CreateText(view.entry.name, _panelRect->GetNode(), "", 24, {0.26f, 0.28f, 0.34f, 1},
+                                     TextAnchor::MiddleLeft, FontStyle::Normal);
         view.text = text;
     }
     _lines.push_back(std::move(view));
@@ -445,11 +445,10 @@ void KidParentalGate::Build(KidGameApp* app)
               if (self) self->ToggleFullscreen();
           },
           .currentShape =
-              []
-          {
-              return IsFullscreenNow() ? KidGateGlyph::Shape::LeaveFullscreen
-                                       : KidGateGlyph::Shape::EnterFullscreen;
-          }},
+              [] {
+                  return IsFullscreenNow() ? KidGateGlyph::Shape::LeaveFullscreen
+                                           : KidGateGlyph::Shape::EnterFullscreen;
+              }},
          {},
          {},
          {}});
@@ -515,7 +514,8 @@ void KidParentalGate::RefreshPanel()
                 rt->SetAnchoredPosition({rt->AnchoredPosition().x, buttonsBottom});
             }
     if (RectTransform* panel = _panelRect.Get())
-        panel->SetSizeDelta({std::max(x, 2 * PanelGap + PanelButtonSize.x), buttonsBottom + PanelButtonSize.y + PanelGap});
+        panel->SetSizeDelta(
+            {std::max(x, 2 * PanelGap + PanelButtonSize.x), buttonsBottom + PanelButtonSize.y + PanelGap});
 }
 
 void KidParentalGate::OpenPanel()

@@ -22,7 +22,8 @@ namespace
 {
 constexpr const char* kTag = "TimeLimit";
 const KidBilingual kTitle{"Đến giờ nghỉ rồi", "Time to rest"};
-const KidBilingual kSubtitle{"Bé chơi giỏi lắm! Mai mình chơi tiếp nhé.", "You played so well! Let's play again tomorrow."};
+const KidBilingual kSubtitle{"Bé chơi giỏi lắm! Mai mình chơi tiếp nhé.",
+                             "You played so well! Let's play again tomorrow."};
 const KidBilingual kSpoken{"Đến giờ nghỉ rồi. Bé chơi giỏi lắm! Mai mình chơi tiếp nhé.",
                            "Time to rest. You played so well! Let's play again tomorrow."};
 const KidBilingual kMoreTime{"Thêm 15 phút", "15 more minutes"};
@@ -68,7 +69,8 @@ void KidRestScreen::Build(KidGameApp* app)
     bite->SetRaycastTarget(false);
 
     // A few soft stars.
-    const Vec2 stars[] = {{-720, 380}, {-430, 300}, {-180, 420}, {300, 330}, {620, 250}, {-820, 140}, {800, 60}};
+    const Vec2 stars[] = {{-720, 380}, {-430, 300}, {-180, 420}, {300, 330},
+                          {470, 140},  {-820, 140}, {800, 60}};
     for (size_t i = 0; i < std::size(stars); ++i)
     {
         const float size = i % 3 == 0 ? 46.0f : 32.0f;
@@ -80,16 +82,16 @@ void KidRestScreen::Build(KidGameApp* app)
         star->SetRaycastTarget(false);
     }
 
-    Image* bear = KidUiFactory::CreateImage("RestBear", content,
-                                            {.sprite = sprite("bear"), .size = {330, 330}, .position = {0, -250}});
+    Image* bear = KidUiFactory::CreateImage(
+        "RestBear", content, {.sprite = sprite("bear"), .size = {330, 330}, .position = {0, -250}});
     bear->GetNode()->SetLocalEulerAngles({0, 0, -12});
     bear->SetColor({0.86f, 0.86f, 0.96f, 1});
 
     Text* title = KidUiFactory::CreateText("RestTitle", content, "", 96, kText);
     title->GetRect()->SetCentered({0, 190}, {1500, 140});
     _title = title;
-    Text* subtitle = KidUiFactory::CreateText("RestSubtitle", content, "", 46, kText, TextAnchor::MiddleCenter,
-                                              FontStyle::Normal);
+    Text* subtitle = KidUiFactory::CreateText("RestSubtitle", content, "", 46, kText,
+                                              TextAnchor::MiddleCenter, FontStyle::Normal);
     subtitle->GetRect()->SetCentered({0, 60}, {1500, 120});
     _subtitle = subtitle;
 
@@ -97,7 +99,8 @@ void KidRestScreen::Build(KidGameApp* app)
     KidParentsButton::Create("RestParentsBtn", content, assets,
                              [app]
                              {
-                                 if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr) gate->OpenPanel();
+                                 if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr)
+                                     gate->OpenPanel();
                              });
     content->SetActive(false);
 

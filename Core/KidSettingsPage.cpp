@@ -58,8 +58,8 @@ void KidSettingsSlider::Build(float value, Color color, KidSprite thumbSprite)
     Image* fill = KidUiFactory::CreatePanel("Fill", node, nullptr, color);
     fill->SetRaycastTarget(false);
     _fill = fill->GetRect();
-    Image* thumb = KidUiFactory::CreatePanel("Thumb", node, std::move(thumbSprite), Color::White(),
-                                             true, color, 6);
+    Image* thumb =
+        KidUiFactory::CreatePanel("Thumb", node, std::move(thumbSprite), Color::White(), true, color, 6);
     thumb->SetRaycastTarget(false);
     _thumb = thumb->GetRect();
     SetValue(value);
@@ -186,7 +186,10 @@ void KidSettingsPage::Build(KidGameApp* app)
         Ref<KidSettingsPage> self(this);
         gate->AddPanelButton({.name = "GateSettingsBtn",
                               .shape = KidGateGlyph::Shape::Gear,
-                              .label = [] { return KidBilingual{"Cài đặt", "Settings"}; },
+                              .label =
+                                  [] {
+                                      return KidBilingual{"Cài đặt", "Settings"};
+                                  },
                               .onClick =
                                   [self]
                               {
@@ -219,11 +222,12 @@ void KidSettingsPage::BuildSound(Node* b)
     for (const Row& r : rows)
     {
         const std::string key = r.key;
-        Text* name = KidUiFactory::CreateText(std::string("SoundLabel_") + r.key, b, "", 32, kInk, TextAnchor::MiddleLeft);
+        Text* name = KidUiFactory::CreateText(std::string("SoundLabel_") + r.key, b, "", 32, kInk,
+                                              TextAnchor::MiddleLeft);
         name->GetRect()->SetCentered({-715, r.y}, {230, 90});
         _labels.push_back({name, r.name});
         RectTransform* sliderRect = KidUiFactory::CreateRect("Slider_" + key, b);
-        sliderRect->SetCentered({-405, r.y}, {380, 96});
+        sliderRect->SetCentered({-420, r.y}, {340, 96});
         KidSettingsSlider* slider = sliderRect->GetNode()->AddComponent<KidSettingsSlider>();
         slider->Build(1, r.color, KidUiFactory::GetSprite(assets, "ui_circle"));
         r.row->slider = slider;
@@ -234,7 +238,8 @@ void KidSettingsPage::BuildSound(Node* b)
         SliderRow* row = r.row;
         slider->onChange = [this, row](float v)
         {
-            if (Text* t = row->percent.Get()) t->SetText(std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
+            if (Text* t = row->percent.Get())
+                t->SetText(std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
             // Heard at once; saved when the finger lifts.
             if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
                 audio->SetVolumes(_music.slider->Value(), _effects.slider->Value(), _voice.slider->Value());
@@ -267,8 +272,9 @@ void KidSettingsPage::BuildSound(Node* b)
                                     else
                                         audio->PlayVoiceSample(_app->Language());
                                 });
-        KidUiFactory::CreateImage("Icon", sample, {.sprite = KidUiFactory::GetSprite(assets, "ui_icon_sound_on"),
-                                                   .size = {56, 56}});
+        KidUiFactory::CreateImage(
+            "Icon", sample,
+            {.sprite = KidUiFactory::GetSprite(assets, "ui_icon_sound_on"), .size = {56, 56}});
     }
 }
 
@@ -329,7 +335,8 @@ void KidSettingsPage::BuildSwitches(Node* b)
         Text* title = KidUiFactory::CreateText("Title", tile, "", 28, Color::White(), TextAnchor::MiddleLeft);
         title->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 1}, {24, 0}, {-100, 0});
         _labels.push_back({title, item.words});
-        Text* state = KidUiFactory::CreateText("State", tile, "", 28, Color::White(), TextAnchor::MiddleRight);
+        Text* state =
+            KidUiFactory::CreateText("State", tile, "", 28, Color::White(), TextAnchor::MiddleRight);
         state->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 1}, {24, 0}, {-24, 0});
         _switches.push_back({"", tile->GetComponent<Image>(), state, title});
     }
@@ -350,7 +357,8 @@ void KidSettingsPage::BuildGames(Node* b)
     Text* heading = KidUiFactory::CreateText("GamesHeading", b, "", 36, kBlue, TextAnchor::MiddleLeft);
     heading->GetRect()->SetCentered({430, 360}, {800, 60});
     _labels.push_back({heading, {"Trò chơi", "Games"}});
-    Text* hint = KidUiFactory::CreateText("GamesHint", b, "", 24, kSoftInk, TextAnchor::MiddleRight, FontStyle::Normal);
+    Text* hint = KidUiFactory::CreateText("GamesHint", b, "", 24, kSoftInk, TextAnchor::MiddleRight,
+                                          FontStyle::Normal);
     hint->GetRect()->SetCentered({430, 360}, {800, 60});
     _labels.push_back({hint, {"Chạm để ẩn hoặc hiện trên menu", "Tap to hide or show on the menu"}});
     if (!_app) return;
@@ -377,7 +385,8 @@ void KidSettingsPage::BuildGames(Node* b)
                                   Changed();
                               });
         // The picture comes at the first Open: the page holds nothing before it shows.
-        KidUiFactory::CreateImage("Thumb", tile, {.color = {1, 1, 1, 0}, .size = {96, 72}, .position = {-68, 14}});
+        KidUiFactory::CreateImage("Thumb", tile,
+                                  {.color = {1, 1, 1, 0}, .size = {96, 72}, .position = {-68, 14}});
         Text* title = KidUiFactory::CreateText("Title", tile, "", 22, kInk);
         title->GetRect()->SetAnchorsAndOffsets({0.4f, 0.3f}, {1, 1}, {0, 0}, {-8, -6});
         Text* state = KidUiFactory::CreateText("State", tile, "", 22, kSoftInk);
@@ -396,8 +405,8 @@ void KidSettingsPage::BuildConfirm(Node* root)
     Image* box = KidUiFactory::CreatePanel("ConfirmBox", dim->GetNode(), rounded, Color::White(), true);
     box->GetRect()->SetCentered({0, 0}, {1200, 600});
     box->SetRaycastTarget(true);
-    Text* text = KidUiFactory::CreateText("ConfirmText", box->GetNode(), "", 34, kInk, TextAnchor::MiddleCenter,
-                                          FontStyle::Normal);
+    Text* text = KidUiFactory::CreateText("ConfirmText", box->GetNode(), "", 34, kInk,
+                                          TextAnchor::MiddleCenter, FontStyle::Normal);
     text->GetRect()->SetAnchorsAndOffsets({0, 0.32f}, {1, 1}, {60, 0}, {-60, -40});
     _confirmText = text;
     Node* no = MakeTile("ConfirmNoBtn", box->GetNode(), {-250, -190}, {420, 120}, kOn,
@@ -466,9 +475,11 @@ void KidSettingsPage::AskFreshStart(int step)
                              "Start fresh? All of the child's progress will be erased."};
     if (Text* t = _confirmText.Get()) t->SetText(step == 1 ? first.Get(lang) : LossText(lang));
     if (Text* t = _confirmNo.Get())
-        t->SetText((step == 1 ? KidBilingual{"Không", "No"} : KidBilingual{"Giữ lại", "Keep them"}).Get(lang));
+        t->SetText(
+            (step == 1 ? KidBilingual{"Không", "No"} : KidBilingual{"Giữ lại", "Keep them"}).Get(lang));
     if (Text* t = _confirmYes.Get())
-        t->SetText((step == 1 ? KidBilingual{"Tiếp tục", "Continue"} : KidBilingual{"Xoá hết", "Erase all"}).Get(lang));
+        t->SetText((step == 1 ? KidBilingual{"Tiếp tục", "Continue"} : KidBilingual{"Xoá hết", "Erase all"})
+                       .Get(lang));
     _confirm->SetActive(true);
 }
 
@@ -521,18 +532,21 @@ void KidSettingsPage::Refresh()
         if (Text* t = l.text.Get()) t->SetText(l.words.Get(lang));
     const KidSettingsStore* store = _app ? _app->Settings() : nullptr;
     const KidSettings settings = store ? store->Get() : KidSettings{};
-    for (auto [row, value] : {std::pair{&_music, settings.musicVolume}, std::pair{&_effects, settings.effectsVolume},
-                              std::pair{&_voice, settings.voiceVolume}})
+    for (auto [row, value] :
+         {std::pair{&_music, settings.musicVolume}, std::pair{&_effects, settings.effectsVolume},
+          std::pair{&_voice, settings.voiceVolume}})
     {
         if (KidSettingsSlider* s = row->slider.Get()) s->SetValue(value);
-        if (Text* t = row->percent.Get()) t->SetText(std::to_string(static_cast<int>(std::lround(value * 100))) + "%");
+        if (Text* t = row->percent.Get())
+            t->SetText(std::to_string(static_cast<int>(std::lround(value * 100))) + "%");
     }
     if (Text* t = _limitValue.Get()) t->SetText(Minutes(settings.dailyMinutes, lang));
     if (Text* t = _playedToday.Get())
     {
         KidRestScreen* rest = _app ? _app->RestScreen() : nullptr;
         const int played = rest ? static_cast<int>(rest->PlayTime().TodaySeconds() / 60) : 0;
-        t->SetText((lang == KidLanguage::English ? "Today: " : "Hôm nay: ") + Minutes(std::max(played, 0), lang));
+        t->SetText((lang == KidLanguage::English ? "Today: " : "Hôm nay: ") +
+                   Minutes(std::max(played, 0), lang));
         if (played <= 0) t->SetText(lang == KidLanguage::English ? "Today: 0 min" : "Hôm nay: 0 phút");
     }
     for (size_t i = 0; i < _switches.size(); ++i)

@@ -93,8 +93,8 @@ public:
     int ConfirmStep() const { return _confirmStep; }
 
 private:
-    Engine::Node* MakeTile(const std::string& name, Engine::Node* parent, Engine::Vec2 centre, Engine::Vec2 size,
-                           Engine::Color color, std::function<void()> onClick);
+    Engine::Node* MakeTile(const std::string& name, Engine::Node* parent, Engine::Vec2 centre,
+                           Engine::Vec2 size, Engine::Color color, std::function<void()> onClick);
     void BuildSound(Engine::Node* block);
     void BuildTime(Engine::Node* block);
     void BuildSwitches(Engine::Node* block);

@@ -82,7 +82,8 @@ std::string KidSettingsStore::ToJson(const KidSettings& s)
     return root.dump(2);
 }
 
-std::optional<KidSettings> KidSettingsStore::ParseJson(std::string_view text, const std::vector<std::string>& knownGames,
+std::optional<KidSettings> KidSettingsStore::ParseJson(std::string_view text,
+                                                       const std::vector<std::string>& knownGames,
                                                        std::vector<std::string>* problemsOut)
 {
     if (!Engine::JsonNestingWithin(text)) return std::nullopt;
@@ -118,8 +119,9 @@ std::optional<KidSettings> KidSettingsStore::ParseJson(std::string_view text, co
             int dropped = 0;
             for (const auto& id : *it)
             {
-                const bool known = id.is_string() && std::find(knownGames.begin(), knownGames.end(),
-                                                                id.get_ref<const std::string&>()) != knownGames.end();
+                const bool known =
+                    id.is_string() && std::find(knownGames.begin(), knownGames.end(),
+                                                id.get_ref<const std::string&>()) != knownGames.end();
                 if (!known || s.IsHidden(id.get_ref<const std::string&>()))
                 {
                     ++dropped;
@@ -127,7 +129,9 @@ std::optional<KidSettings> KidSettingsStore::ParseJson(std::string_view text, co
                 }
                 s.hiddenGames.push_back(id.get<std::string>());
             }
-            if (dropped) problems.push_back("hiddenGames dropped " + std::to_string(dropped) + " unknown or repeated entries");
+            if (dropped)
+                problems.push_back("hiddenGames dropped " + std::to_string(dropped) +
+                                   " unknown or repeated entries");
             if (!knownGames.empty() && s.hiddenGames.size() >= knownGames.size())
             {
                 s.hiddenGames.clear();
@@ -157,7 +161,8 @@ void KidSettingsStore::Load()
         Engine::LogWarning(kTag, "saved settings are damaged; using the defaults");
     else if (loaded.rejected > 0 || !problems.empty())
     {
-        std::string line = loaded.rejected > 0 ? "settings file is damaged; using the preference copy" : "settings";
+        std::string line =
+            loaded.rejected > 0 ? "settings file is damaged; using the preference copy" : "settings";
         for (size_t i = 0; i < problems.size(); ++i)
             line += (i == 0 ? ": " : "; ") + problems[i];
         if (!problems.empty()) line += " (defaults kept there)";
@@ -209,7 +214,8 @@ bool KidSettingsStore::SetGameHidden(std::string_view gameId, bool hidden)
     if (hidden == (it != list.end())) return true;
     if (hidden)
     {
-        if (!_knownGames.empty() && std::find(_knownGames.begin(), _knownGames.end(), gameId) == _knownGames.end())
+        if (!_knownGames.empty() &&
+            std::find(_knownGames.begin(), _knownGames.end(), gameId) == _knownGames.end())
             return false;
         // At least one game stays on the menu.
         int shown = 0;

@@ -70,7 +70,8 @@ public:
     static std::string ToJson(const KidSettings& settings);
     // Parses a copy; nullopt when the text is not a JSON object. `problems` lists what was
     // dropped or defaulted (empty when the copy was clean).
-    static std::optional<KidSettings> ParseJson(std::string_view text, const std::vector<std::string>& knownGames,
+    static std::optional<KidSettings> ParseJson(std::string_view text,
+                                                const std::vector<std::string>& knownGames,
                                                 std::vector<std::string>* problems = nullptr);
 
     int SaveCount() const { return _saveCount; }

@@ -47,7 +47,7 @@ bool MirroredText::Save(std::string_view text) const
     if (prefSaved && DataFolder::Exists(_fileName))
     {
         const std::string& folder = DataFolder::Path();
-        DataFolder::FileSystem().Remove(folder.empty() ? _fileName
+        DataFolder::FileSystem().Remove(folder.empty()         ? _fileName
                                         : folder.back() == '/' ? folder + _fileName
                                                                : folder + "/" + _fileName);
     }

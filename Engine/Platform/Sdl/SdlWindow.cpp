@@ -90,6 +90,8 @@ bool SdlWindow::Open(const WindowOptions& options)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // Losing the focus never minimises the window by itself (the child lock wants it shown).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // A close request is a window event the lock may refuse; signals quit through our own
     // handlers (SDL's would make both one SDL_QUIT).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -204,6 +206,37 @@ void SdlWindow::KeepFullscreen()
     Refuse(LockedRequest::LeaveFullscreen);
 }
 
+// Minimised or hidden while locked: shown, restored, full screen and on top again.
+void SdlWindow::Unhide(const char* what)
+{
+    if (!Locked()) return;
+    SDL_ShowWindow(_window);
+    SDL_RestoreWindow(_window);
+    SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(_window);
+    _redraw = true;
+    ++_lockRestores;
+    LogInfo("Platform",
+            std::string("child lock: the window was ") + what + "; restored, full screen and raised");
+    if (onLockedRequest) onLockedRequest(LockedRequest::Hide);
+}
+
+// Another window took the focus while locked: raise ours again, at most once a second, so
+// that two windows that both want the top never spin.
+void SdlWindow::KeepFocus()
+{
+    if (!Locked()) return;
+    const Uint32 now = SDL_GetTicks();
+    if (_lastRaise != 0 && now - _lastRaise < 1000) return;
+    _lastRaise = now == 0 ? 1 : now;
+    if ((SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) == 0)
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(_window);
+    _redraw = true;
+    ++_lockRestores;
+    LogInfo("Platform", "child lock: the window lost the focus; raised again");
+}
+
 bool SdlWindow::PumpEvents(World& world)
 {
     if (!_window) return false;
@@ -232,6 +265,9 @@ bool SdlWindow::PumpEvents(World& world)
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED)
                 KeepFullscreen();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Unhide("minimised");
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) Unhide("hidden");
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KeepFocus();
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             {
                 if (Locked())
