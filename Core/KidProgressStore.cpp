@@ -4,6 +4,7 @@
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/JsonLimits.h"
+#include "Engine/Persistence/MirroredText.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 
 #include <nlohmann/json.hpp>
@@ -192,15 +193,8 @@ void KidProgressStore::Save()
     const std::string json = ToJson(_payload);
     ++_saveCount;
 
-    Engine::PlayerPrefs::SetString(PrefsKey, json);
-    const bool prefSaved = Engine::PlayerPrefs::Save();
-    if (!prefSaved) Engine::LogWarning(kTag, "could not write the preference copy");
-    if (Engine::DataFolder::WriteAllText(FileName, json)) return;
-    // The file is read first at the next start: an older file left in place would hide the
-    // newer preference copy. With the preference saved, the stale file goes.
-    if (prefSaved && Engine::DataFolder::Exists(FileName))
-        Engine::DataFolder::FileSystem().Remove(GetJsonPath());
-    Engine::LogWarning(kTag, "could not write the progress file; the preference copy holds the data");
+    // Both copies; a failed file write leaves no stale file to hide the newer preference copy.
+    Engine::MirroredText{PrefsKey, FileName, kTag}.Save(json);
 }
 
 void KidProgressStore::SetLanguage(KidLanguage lang)

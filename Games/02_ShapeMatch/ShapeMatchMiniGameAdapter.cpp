@@ -1,13 +1,17 @@
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidProgressStore.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Engine/UI/Controls.h"
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 #include "Games/02_ShapeMatch/ShapeMatchEntry.h"
+
+#include <utility>
 
 namespace KidGameTavlo::Games::ShapeMatch
 {
@@ -82,6 +86,11 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
     options->AutoCreateEventSystem = false;
     options->AutoDestroyOnExit = true;
     _controller = ShapeMatchEntry::Open(options, nullptr);
+    // The parents may take the language and sound buttons off the child's screens.
+    if (ShapeMatchController* controller = _controller.Get(); controller && app)
+        for (auto [label, shown] : {std::pair{controller->LanguageLabel(), app->ShowsLanguageButton()},
+                                    std::pair{controller->SoundLabel(), app->ShowsSoundButton()}})
+            if (label && label->GetNode()->Parent()) label->GetNode()->Parent()->SetActive(shown);
 
     if (app && app->Audio() && descriptor)
         app->Audio()->SpeakPrompt(VoiceKey, descriptor->Prompt, app->Language());

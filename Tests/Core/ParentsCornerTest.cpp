@@ -266,6 +266,11 @@ TEST_F(ParentsCorner, TheLanguageAndSoundButtonsComeOffEveryScreenAndTheVolumesA
     EXPECT_EQ(Named("LangBtn"), nullptr);
     EXPECT_EQ(Named("SoundBtn"), nullptr);
     ASSERT_NE(Named("HomeBtn"), nullptr);
+    app->LaunchGame("02_ShapeMatch", 0); // the module's own frame
+    StepSeconds(0.5);
+    ASSERT_NE(Named("MenuButton"), nullptr);
+    EXPECT_EQ(Named("LanguageButton"), nullptr);
+    EXPECT_EQ(Named("SoundButton"), nullptr);
 
     // A restart keeps it all, and the progress file keeps exactly its own members.
     Restart();
