@@ -46,6 +46,27 @@ void KidRestScreen::Build(KidGameApp* app)
     _playTime.Load();
     Node* root = GetNode();
     KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
+    Ref<KidRestScreen> self(this);
+    if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr)
+        gate->AddPanelButton({.name = "GateMoreTimeBtn",
+                              .shape = KidGateGlyph::Shape::Clock,
+                              .label = [] { return kMoreTime; },
+                              .onClick =
+                                  [self]
+                              {
+                                  if (self) self->GrantExtraTime();
+                              },
+                              .shown = [self] { return self && self->Resting(); }});
+    _lastCount = Now(root);
+    _lastSave = _lastCount;
+    Reevaluate();
+}
+
+// Built when it shows, gone when it closes: nothing of it is held while the child plays.
+void KidRestScreen::BuildContent()
+{
+    KidGameApp* app = _app;
+    Node* root = GetNode();
     KidAssetLibrary* assets = app ? app->Assets() : nullptr;
     auto sprite = [assets](const char* key) { return KidUiFactory::GetSprite(assets, key); };
 
@@ -102,22 +123,6 @@ void KidRestScreen::Build(KidGameApp* app)
                                  if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr)
                                      gate->OpenPanel();
                              });
-    content->SetActive(false);
-
-    Ref<KidRestScreen> self(this);
-    if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr)
-        gate->AddPanelButton({.name = "GateMoreTimeBtn",
-                              .shape = KidGateGlyph::Shape::Clock,
-                              .label = [] { return kMoreTime; },
-                              .onClick =
-                                  [self]
-                              {
-                                  if (self) self->GrantExtraTime();
-                              },
-                              .shown = [self] { return self && self->Resting(); }});
-    _lastCount = Now(root);
-    _lastSave = _lastCount;
-    Reevaluate();
 }
 
 int KidRestScreen::DailyMinutes() const
@@ -185,15 +190,15 @@ void KidRestScreen::Check()
 
 void KidRestScreen::ShowRest()
 {
-    if (_resting || !_content) return;
+    if (_resting) return;
     _resting = true;
     _reachedAt = -1;
     LogInfo(kTag, "today's play time is up: the rest screen shows");
     _playTime.Save();
     if (_app && _app->ActiveChromeNode()) _app->ShowMainMenu(false);
     if (KidParentalGate* gate = _app ? _app->ParentalGate() : nullptr) gate->ClosePanel();
+    BuildContent();
     RefreshTexts();
-    _content->SetActive(true);
     if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
     {
         audio->PlayRestTune();
@@ -205,7 +210,8 @@ void KidRestScreen::Hide()
 {
     if (!_resting) return;
     _resting = false;
-    if (_content) _content->SetActive(false);
+    if (Node* content = _content.Get()) World::Destroy(content);
+    _content.Reset();
     LogInfo(kTag, "the rest screen closes");
     if (KidAudioService* audio = _app ? _app->Audio() : nullptr) audio->SetMenuMusic(true);
 }

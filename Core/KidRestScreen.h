@@ -70,6 +70,7 @@ public:
     int DailyMinutes() const;
 
 private:
+    void BuildContent();
     void Count();
     void Check();
     void Hide();

@@ -10,6 +10,7 @@
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Controls.h"
 #include "Engine/UI/RectTransform.h"
@@ -145,8 +146,29 @@ Node* KidSettingsPage::MakeTile(const std::string& name, Node* parent, Vec2 cent
 void KidSettingsPage::Build(KidGameApp* app)
 {
     _app = app;
+    KidUiFactory::Stretch(GetNode()->GetOrAddComponent<RectTransform>());
+    if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr)
+    {
+        Ref<KidSettingsPage> self(this);
+        gate->AddPanelButton({.name = "GateSettingsBtn",
+                              .shape = KidGateGlyph::Shape::Gear,
+                              .label =
+                                  [] {
+                                      return KidBilingual{"Cài đặt", "Settings"};
+                                  },
+                              .onClick =
+                                  [self]
+                              {
+                                  if (self) self->Open();
+                              }});
+    }
+}
+
+// The page is built when it opens and goes again when it closes: it holds nothing while
+// the child plays.
+void KidSettingsPage::BuildContent()
+{
     Node* root = GetNode();
-    KidUiFactory::Stretch(root->GetOrAddComponent<RectTransform>());
     Image* page = KidUiFactory::CreatePanel("SettingsContent", root, nullptr, kPage);
     KidUiFactory::Stretch(page->GetRect());
     page->SetRaycastTarget(true); // nothing beneath answers while the page shows
@@ -179,23 +201,6 @@ void KidSettingsPage::Build(KidGameApp* app)
     BuildSwitches(b);
     BuildGames(b);
     BuildConfirm(page->GetNode());
-    _content->SetActive(false);
-
-    if (KidParentalGate* gate = app ? app->ParentalGate() : nullptr)
-    {
-        Ref<KidSettingsPage> self(this);
-        gate->AddPanelButton({.name = "GateSettingsBtn",
-                              .shape = KidGateGlyph::Shape::Gear,
-                              .label =
-                                  [] {
-                                      return KidBilingual{"Cài đặt", "Settings"};
-                                  },
-                              .onClick =
-                                  [self]
-                              {
-                                  if (self) self->Open();
-                              }});
-    }
 }
 
 void KidSettingsPage::BuildSound(Node* b)
@@ -502,7 +507,8 @@ void KidSettingsPage::Changed()
 
 void KidSettingsPage::Open()
 {
-    if (!_content) return;
+    if (IsOpen()) return;
+    if (!_content) BuildContent();
     if (KidRestScreen* rest = _app ? _app->RestScreen() : nullptr) rest->SetPaused(true);
     CloseConfirm();
     _content->SetActive(true);
@@ -512,9 +518,15 @@ void KidSettingsPage::Open()
 
 void KidSettingsPage::Close()
 {
-    if (!_content || !_content->ActiveSelf()) return;
+    if (!IsOpen()) return;
     CloseConfirm();
-    _content->SetActive(false);
+    World::Destroy(_content.Get());
+    _content.Reset();
+    _confirm.Reset();
+    _block.Reset();
+    _labels.clear();
+    _switches.clear();
+    _music = _effects = _voice = {};
     if (_app) _app->ApplySettings();
     if (KidRestScreen* rest = _app ? _app->RestScreen() : nullptr) rest->SetPaused(false);
 }

@@ -95,6 +95,7 @@ public:
 private:
     Engine::Node* MakeTile(const std::string& name, Engine::Node* parent, Engine::Vec2 centre,
                            Engine::Vec2 size, Engine::Color color, std::function<void()> onClick);
+    void BuildContent();
     void BuildSound(Engine::Node* block);
     void BuildTime(Engine::Node* block);
     void BuildSwitches(Engine::Node* block);
