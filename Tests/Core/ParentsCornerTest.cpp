@@ -287,6 +287,43 @@ TEST_F(ParentsCorner, TheLanguageAndSoundButtonsComeOffEveryScreenAndTheVolumesA
     }
 }
 
+// Others add their entries to the panel: a button before Quit and a line under the buttons.
+TEST_F(ParentsCorner, ThePanelTakesMoreButtonsAndLines)
+{
+    app = Boot();
+    ASSERT_NE(app, nullptr);
+    Core::KidParentalGate* gate = app->ParentalGate();
+    int clicks = 0;
+    gate->AddPanelButton({.name = "GateExtraBtn",
+                          .shape = Core::KidGateGlyph::Shape::Padlock,
+                          .label =
+                              [] {
+                                  return Core::KidBilingual{"Thêm", "Extra"};
+                              },
+                          .onClick = [&clicks] { ++clicks; }});
+    gate->AddPanelLine({.name = "GateNotice", .text = [](Core::KidLanguage lang) {
+                            return lang == Core::KidLanguage::English ? "A notice" : "Một thông báo";
+                        }});
+    gate->AddPanelLine({.name = "GateEmpty", .text = [](Core::KidLanguage) { return std::string(); }});
+    gate->OpenPanel();
+    Step();
+    Engine::Node* extra = Named("GateExtraBtn");
+    Engine::Node* quit = Named("GateQuitBtn");
+    ASSERT_NE(extra, nullptr);
+    ASSERT_NE(quit, nullptr);
+    const float extraX = Engine::Testing::Runtime::ScreenPointOf(extra).x;
+    EXPECT_LT(Engine::Testing::Runtime::ScreenPointOf(Named("GateSettingsBtn")).x, extraX);
+    EXPECT_LT(extraX, Engine::Testing::Runtime::ScreenPointOf(quit).x);
+    EXPECT_EQ(Text(Named("GateNotice")), "Một thông báo");
+    EXPECT_EQ(Named("GateEmpty"), nullptr);
+    EXPECT_GT(Engine::Testing::Runtime::ScreenPointOf(quit).y,
+              Engine::Testing::Runtime::ScreenPointOf(Named("GateNotice")).y)
+        << "the line lies under the buttons";
+    ASSERT_TRUE(rt->Tap(extra));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(gate->PanelOpen());
+}
+
 TEST_F(ParentsCorner, AFreshStartAsksTwiceAndNamesWhatIsLost)
 {
     app = Boot();
