@@ -257,6 +257,9 @@ void KidMainMenuView::Refresh()
         b->GetComponent<RectTransform>()->SetAnchoredPosition({showSound ? -214.0f : -84.0f, 0});
     }
     if (Node* b = _soundBtn.Get()) b->SetActive(showSound);
+    // With the games the parents left fitting one page there is nothing to page to.
+    for (Button* arrow : {_prevBtn.Get(), _nextBtn.Get()})
+        if (arrow) arrow->GetNode()->SetActive(_totalPages > 1);
     const std::string count = std::to_string(_games.size());
     if (_appTitleText)
         _appTitleText->SetText(en ? "Kid Game Tavlo  •  " + count +

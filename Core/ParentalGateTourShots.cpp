@@ -120,6 +120,21 @@ void RegisterParentalGateTourShots()
                  Hold(rt, "RestParentsBtn", KidGateHold::HoldSeconds + 0.1);
              });
     }
+    // The menu as the child meets it with six games left and both buttons off.
+    Shot("parents_menu_hidden_en", KidLanguage::English,
+         [](Runtime& rt, KidGameApp& app)
+         {
+             if (KidSettingsStore* store = app.Settings())
+             {
+                 for (const char* id : {"01_ConnectDots", "04_Game", "05_Game", "06_Game", "07_Game",
+                                        "09_Game", "10_Game", "12_Game", "13_Game"})
+                     store->SetGameHidden(id, true);
+                 store->SetShowLanguageButton(false);
+                 store->SetShowSoundButton(false);
+             }
+             app.ApplySettings();
+             rt.StepSeconds(0.3);
+         });
     Shot("parents_settings_4x3_en", KidLanguage::English, settings, 1440, 1080);
     Shot("parents_settings_20x9_vi", KidLanguage::Vietnamese, settings, 2400, 1080);
     Shot("parents_rest_20x9_en", KidLanguage::English, rest, 2400, 1080);
