@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace KidGameTavlo::Core
 {
@@ -22,7 +21,7 @@ using namespace Engine;
 namespace
 {
 constexpr const char* kTag = "ParentalGate";
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPi = Engine::kPi;
 
 KidWindowHost& Host()
 {
@@ -33,6 +32,7 @@ KidWindowHost& Host()
 const KidBilingual kQuitLabel{"Thoát", "Quit"};
 const KidBilingual kLeaveFullscreenLabel{"Thoát toàn màn hình", "Leave full screen"};
 const KidBilingual kEnterFullscreenLabel{"Toàn màn hình", "Full screen"};
+const KidBilingual kNoticesLabel{"Giấy phép và ghi công", "Licences and notices"};
 
 bool IsFullscreenNow()
 {
@@ -385,16 +385,39 @@ void KidParentalGate::AddPanelButton(KidPanelButton entry)
     if (PanelOpen()) RefreshPanel();
 }
 
+void KidParentalGate::MakePanelLine(LineView& view)
+{
+    const bool button = static_cast<bool>(view.entry.onClick);
+    Text* text =
+        KidUiFactory::CreateText(view.entry.name, _panelRect->GetNode(), "", button ? 22 : 24,
+                                 button ? Color{0.3f, 0.36f, 0.5f, 1} : Color{0.26f, 0.28f, 0.34f, 1},
+                                 button ? TextAnchor::MiddleCenter : TextAnchor::MiddleLeft,
+                                 button ? FontStyle::Bold : FontStyle::Normal);
+    view.text = text;
+    if (!button) return;
+    text->SetRaycastTarget(true);
+    Button* b = text->GetNode()->AddComponent<Button>();
+    b->targetGraphic = text;
+    Ref<KidParentalGate> self(this);
+    b->onClick.AddListener(
+        [self, name = view.entry.name]
+        {
+            if (!self) return;
+            self->ClosePanel();
+            for (const LineView& l : self->_lines)
+                if (l.entry.name == name && l.entry.onClick)
+                {
+                    std::function<void()> action = l.entry.onClick;
+                    action();
+                    return;
+                }
+        });
+}
+
 void KidParentalGate::AddPanelLine(KidPanelLine line)
 {
     LineView view{std::move(line), {}};
-    if (_panelRect)
-    {
-        Text* text =
-            KidUiFactory::CreateText(view.entry.name, _panelRect->GetNode(), "", 24, {0.26f, 0.28f, 0.34f, 1},
-                                     TextAnchor::MiddleLeft, FontStyle::Normal);
-        view.text = text;
-    }
+    if (_panelRect) MakePanelLine(view);
     _lines.push_back(std::move(view));
     if (PanelOpen()) RefreshPanel();
 }
@@ -457,6 +480,17 @@ void KidParentalGate::Build(KidGameApp* app)
     _builtIn = _buttons.size();
     for (ButtonView& view : earlier)
         AddPanelButton(std::move(view.entry));
+    for (LineView& view : _lines)
+        MakePanelLine(view);
+    // The third-party notices, where the host can show them (the browser build).
+    if (Host().openNotices)
+        AddPanelLine({.name = "GateNoticesBtn",
+                      .text = [](KidLanguage lang) { return kNoticesLabel.Get(lang); },
+                      .onClick =
+                          [self]
+                      {
+                          if (self) self->OpenNotices();
+                      }});
     dim->SetActive(false);
 
     KidParentsButton* prompt = KidParentsButton::Create("GatePromptBtn", root, app ? app->Assets() : nullptr,
@@ -581,6 +615,13 @@ void KidParentalGate::ToggleFullscreen()
     }
     const bool fullscreen = host.isFullscreen ? host.isFullscreen() : false;
     host.setFullscreen(!fullscreen);
+}
+
+void KidParentalGate::OpenNotices()
+{
+    ClosePanel();
+    LogInfo(kTag, "the third-party notices, through the parents' panel");
+    if (Host().openNotices) Host().openNotices();
 }
 
 Routine KidParentalGate::CloseAfter(double seconds)

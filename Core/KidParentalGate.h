@@ -32,9 +32,10 @@
 // second one a while later miss the 1 s window; a second finger that lifts early starts the
 // whole gesture over, from both fingers up.
 //
-// The panel closes itself after PanelSeconds, at a touch anywhere outside it, or after one of
-// its buttons did its work. Quit and full screen go through the window host the app installs
-// (SetWindowHost); without one the buttons do nothing but close the panel.
+// Where the window host can show the third-party notices, one line under the buttons opens
+// them ("GateNoticesBtn", a panel line). The panel closes itself after PanelSeconds, at a touch anywhere
+// outside it, or after one of its buttons did its work. Quit and full screen go through the window host the
+// app installs (SetWindowHost); without one the buttons do nothing but close the panel.
 //
 // The panel is a row of big buttons over a column of short text lines, both lists of entries
 // that the panel lays out each time it opens (an entry whose `shown` says no leaves no gap):
@@ -78,6 +79,9 @@ struct KidWindowHost
     std::function<void()> quit;
     std::function<bool()> isFullscreen;
     std::function<void(bool fullscreen)> setFullscreen;
+    // Shows the third-party notices (the browser build: its notices page). When set before the
+    // gate is built, one line under the panel's buttons opens them.
+    std::function<void()> openNotices;
 };
 
 class KidGateHold
@@ -211,6 +215,8 @@ struct KidPanelLine
 {
     std::string name;
     std::function<std::string(KidLanguage)> text;
+    // Set: the line is a button that runs this after the panel has closed.
+    std::function<void()> onClick;
 };
 
 class KidParentalGate final : public Engine::Behaviour, public Engine::IPointerDownHandler
@@ -265,9 +271,11 @@ private:
         Engine::Ref<Engine::Text> text;
     };
     void MakePanelButton(ButtonView& view);
+    void MakePanelLine(LineView& view);
     void RefreshPanel();
     void Quit();
     void ToggleFullscreen();
+    void OpenNotices();
     Engine::Routine CloseAfter(double seconds);
     Engine::Routine HidePromptAfter(double seconds);
 

@@ -4,7 +4,6 @@
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
 #include "Engine/Persistence/JsonLimits.h"
-#include "Engine/Persistence/MirroredText.h"
 #include "Engine/Persistence/PlayerPrefs.h"
 
 #include <nlohmann/json.hpp>
@@ -193,8 +192,27 @@ void KidProgressStore::Save()
     const std::string json = ToJson(_payload);
     ++_saveCount;
 
-    // Both copies; a failed file write leaves no stale file to hide the newer preference copy.
-    Engine::MirroredText{PrefsKey, FileName, kTag}.Save(json);
+    Engine::PlayerPrefs::SetString(PrefsKey, json);
+    const bool prefSaved = Engine::PlayerPrefs::Save();
+    const bool fileSaved = Engine::DataFolder::WriteAllText(FileName, json);
+    if (prefSaved && fileSaved) return;
+    // One line that says where the progress now is (the steps that failed logged their own).
+    if (fileSaved)
+    {
+        Engine::LogWarning(kTag, "could not write the preference copy; the progress file holds the data");
+        return;
+    }
+    // The file is read first at the next start: an older file left in place would hide the
+    // newer preference copy. With the preference saved, the stale file goes.
+    if (prefSaved)
+    {
+        if (Engine::DataFolder::Exists(FileName)) Engine::DataFolder::FileSystem().Remove(GetJsonPath());
+        Engine::LogWarning(kTag, "could not write the progress file; the preference copy holds the data");
+        return;
+    }
+    Engine::LogError(kTag,
+                     "could not write the progress file nor the preference copy; the copies on disk keep "
+                     "the last saved progress, the running game keeps this change for the next save");
 }
 
 void KidProgressStore::SetLanguage(KidLanguage lang)

@@ -200,8 +200,7 @@ void PatternTrainGame::OnChoiceDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void PatternTrainGame::OnChoicePicked(KidDraggableItem* item)
@@ -219,8 +218,7 @@ void PatternTrainGame::OnChoicePicked(KidDraggableItem* item)
 
     if (item->ItemKey() != round.answerKey)
     {
-        if (audio) audio->PlayGentleWrong();
-        item->ReturnHome();
+        RefuseDrop(item);
         return;
     }
 
