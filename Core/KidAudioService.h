@@ -67,6 +67,20 @@ public:
 
     bool IsMuted() const { return _muted; }
     void SetMuted(bool muted);
+    // The parents' volumes, 0..1 each, over the levels above (music: its level, ducking
+    // included; effects: every effect; voice: spoken prompts). Music at 0 is off while the
+    // effects and voices still play.
+    void SetVolumes(float music, float effects, float voice);
+    float ParentsMusicVolume() const { return _musicVolume; }
+    float ParentsEffectsVolume() const { return _effectsVolume; }
+    float ParentsVoiceVolume() const { return _voiceVolume; }
+    // The settings page's sample of each volume: a few bars of the menu music, a success
+    // chime, a short spoken line. Played even at volume 0 (the parent hears silence).
+    void PlayMusicSample();
+    void PlayEffectsSample();
+    void PlayVoiceSample(KidLanguage lang);
+    // The rest screen's soft tune: the music stops and a slow lullaby plays once.
+    void PlayRestTune();
 
     // Menu music at 0.2 when active, no music when not.
     void SetMenuMusic(bool active);
@@ -136,6 +150,9 @@ private:
     Engine::Ref<Engine::AudioSource> _menuMusic;
     std::shared_ptr<Engine::AudioClip> _menuLoop, _playLoop, _parade;
     float _musicLevel = MenuMusicLevel;
+    float _musicVolume = 1, _effectsVolume = 1, _voiceVolume = 1;
+    double _musicSampleEnds = -1;
+    std::shared_ptr<Engine::AudioClip> _restTune;
     double _paradeEnds = -1;
     std::shared_ptr<KidAssetLibrary> _library;
     std::shared_ptr<Engine::AudioClip> _tapClip, _pickupClip, _wrongClip, _hintClip;

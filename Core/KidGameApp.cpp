@@ -8,6 +8,9 @@
 #include "Core/KidParentalGate.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
+#include "Core/KidRestScreen.h"
+#include "Core/KidSettingsPage.h"
+#include "Core/KidSettingsStore.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Events/EventSystem.h"
@@ -112,12 +115,22 @@ void KidGameApp::Awake()
     _progress->SetLevelCounts(std::move(levelCounts));
     _progress->Load();
     _runLanguage = launchSettings.language;
+    _settings = std::make_shared<KidSettingsStore>();
+    {
+        std::vector<std::string> ids;
+        for (const auto& game : _games)
+            ids.push_back(game->Id);
+        _settings->SetKnownGames(std::move(ids));
+    }
+    _settings->Load();
 
     // 6. Audio on the shell's own node, with the launch mute switch, else the stored one
     // (the launch one is not stored either).
     KidAudioService* audio = GetNode()->AddComponent<KidAudioService>();
     _audio = audio;
     audio->Initialize(_assets, launchSettings.muted.value_or(_progress->IsMuted()));
+    const KidSettings& volumes = _settings->Get();
+    audio->SetVolumes(volumes.musicVolume, volumes.effectsVolume, volumes.voiceVolume);
 
     // 7. The one camera of the program, when the scene has none: it clears the screen under
     // the overlay canvases, and the 3D games borrow it (Kid3DStageContext) and give it back
@@ -194,7 +207,7 @@ void KidGameApp::BuildRootUI()
     _menuNode = menuRect->GetNode();
     auto* menu = _menuNode->AddComponent<KidMainMenuView>();
     _menuView = menu;
-    menu->Build(this, _games,
+    menu->Build(this, VisibleGames(),
                 [self](const KidGameDescriptor* game)
                 {
                     if (self) self->ShowLevelSelect(game);
@@ -223,17 +236,82 @@ void KidGameApp::BuildRootUI()
     _rainbowTransition = wipe;
     wipe->Build(KidUiFactory::GetSprite(_assets.get(), "ui_circle"));
 
-    // The parents' panel draws over every screen, Shape Match's own canvas included.
+    // The parents' panel draws over every screen, Shape Match's own canvas included; the
+    // rest screen lies under it, the settings page over it.
     Engine::RectTransform* gateCanvasRect = KidUiFactory::CreateRect("ParentalGateCanvas", GetNode());
     Engine::Node* gateCanvasNode = gateCanvasRect->GetNode();
     gateCanvasNode->AddComponent<Engine::Canvas>()->SetSortingOrder(KidParentalGate::SortingOrder);
     auto* gateScaler = gateCanvasNode->AddComponent<Engine::CanvasScaler>();
     gateScaler->referenceResolution = {1920, 1080};
     gateScaler->matchWidthOrHeight = 0.5f;
+    Engine::RectTransform* restRect = KidUiFactory::CreateRect("RestScreen", gateCanvasNode);
+    auto* rest = restRect->GetNode()->AddComponent<KidRestScreen>();
+    _restScreen = rest;
     Engine::RectTransform* gateRect = KidUiFactory::CreateRect("ParentalGate", gateCanvasNode);
     auto* gate = gateRect->GetNode()->AddComponent<KidParentalGate>();
     _parentalGate = gate;
     gate->Build(this);
+    Engine::RectTransform* pageRect = KidUiFactory::CreateRect("SettingsPage", gateCanvasNode);
+    auto* page = pageRect->GetNode()->AddComponent<KidSettingsPage>();
+    _settingsPage = page;
+    page->Build(this);
+    rest->Build(this);
+}
+
+KidSettingsPage* KidGameApp::SettingsPage() const
+{
+    return _settingsPage.Get();
+}
+KidRestScreen* KidGameApp::RestScreen() const
+{
+    return _restScreen.Get();
+}
+
+KidGameDescriptorList KidGameApp::VisibleGames() const
+{
+    KidGameDescriptorList shown;
+    for (const auto& game : _games)
+        if (IsGameShown(game.get())) shown.push_back(game);
+    return shown;
+}
+
+bool KidGameApp::IsGameShown(const KidGameDescriptor* game) const
+{
+    return game && (!_settings || !_settings->Get().IsHidden(game->Id));
+}
+
+bool KidGameApp::ShowsLanguageButton() const
+{
+    return !_settings || _settings->Get().showLanguageButton;
+}
+
+bool KidGameApp::ShowsSoundButton() const
+{
+    return !_settings || _settings->Get().showSoundButton;
+}
+
+void KidGameApp::ApplySettings()
+{
+    if (!_settings) return;
+    const KidSettings& s = _settings->Get();
+    if (KidAudioService* audio = Audio()) audio->SetVolumes(s.musicVolume, s.effectsVolume, s.voiceVolume);
+    if (KidMainMenuView* menu = _menuView.Get()) menu->SetGames(VisibleGames());
+    if (KidGameChrome* chrome = _activeChrome.Get()) chrome->RefreshLabels();
+    // A game hidden while its grid or the game itself shows: back to the menu.
+    const KidLevelSelectView* grid = _levelSelectView.Get();
+    const bool gridShown = _levelSelectNode && _levelSelectNode->ActiveInHierarchy();
+    if ((_activeDescriptor && !IsGameShown(_activeDescriptor)) ||
+        (gridShown && grid && !IsGameShown(grid->Game())))
+        ShowMainMenu(false);
+    else if (gridShown)
+        if (KidLevelSelectView* g = _levelSelectView.Get()) g->Refresh();
+    if (KidRestScreen* rest = _restScreen.Get()) rest->Reevaluate();
+}
+
+void KidGameApp::RestIfDue()
+{
+    if (KidRestScreen* rest = _restScreen.Get())
+        if (rest->RestDue()) rest->ShowRest();
 }
 
 // --- Accessors ---
@@ -333,11 +411,12 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
     if (speakWelcome)
         if (KidAudioService* audio = Audio())
             audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
+    RestIfDue();
 }
 
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
 {
-    if (!game) return;
+    if (!game || !IsGameShown(game)) return;
     _pendingLaunch.reset();
     PrefetchGamePictures(game);
     UnmountActiveGame();
@@ -346,6 +425,7 @@ void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_levelSelectNode.Get(), true);
     if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->ShowForGame(game);
+    RestIfDue();
 }
 
 void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex)
@@ -439,6 +519,13 @@ void KidGameApp::LoadLevelInActiveGame(int levelIndex)
 void KidGameApp::LoadNextLevelInActiveGame()
 {
     if (!_activeDescriptor) return;
+    // The day's play time ran out during this level: it finished; now the rest.
+    if (KidRestScreen* rest = _restScreen.Get())
+        if (rest->RestDue())
+        {
+            rest->ShowRest();
+            return;
+        }
     const int next = WrapLevelIndex(_activeLevelIndex + 1, _activeDescriptor->LevelCount);
     const KidGameDescriptor* game = _activeDescriptor;
     PrefetchGamePictures(game, next); // decoded while the wipe closes

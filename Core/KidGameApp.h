@@ -16,6 +16,11 @@
 //      parents' canvas "ParentalGateCanvas" (overlay, order 50) with the parental gate
 //   9. ShowMainMenu(true): menu music and the spoken welcome
 //
+// The parents' settings (Core/KidSettingsStore.h) load with the progress, before the audio
+// service (its volumes) and the screens (the games the menu shows, the language and sound
+// buttons). On the parents' canvas, under the gate, lies the rest screen of the daily time
+// limit (Core/KidRestScreen.h); above it, the settings page (Core/KidSettingsPage.h).
+//
 // Afterwards it is the navigator between the main menu, the level grid of one game and a
 // running game (chrome + game), and owns that game and its chrome. Games and screens reach
 // the services through it: Assets(), Audio(), Progress(), Language().
@@ -61,6 +66,9 @@ class KidMainMenuView;
 class KidLevelSelectView;
 class KidRainbowTransition;
 class KidParentalGate;
+class KidSettingsStore;
+class KidSettingsPage;
+class KidRestScreen;
 
 using KidGameDescriptorList = std::vector<std::shared_ptr<const KidGameDescriptor>>;
 
@@ -115,6 +123,18 @@ public:
     KidRainbowTransition* RainbowTransition() const;
     // The parents' panel and its overlay canvas "ParentalGateCanvas" (Core/KidParentalGate.h).
     KidParentalGate* ParentalGate() const;
+    KidSettingsStore* Settings() const { return _settings.get(); }
+    KidSettingsPage* SettingsPage() const;
+    KidRestScreen* RestScreen() const;
+    // The registered games the parents have not hidden, in registry order.
+    KidGameDescriptorList VisibleGames() const;
+    bool IsGameShown(const KidGameDescriptor* game) const;
+    // Whether the child's screens carry their language and sound buttons.
+    bool ShowsLanguageButton() const;
+    bool ShowsSoundButton() const;
+    // After a change on the settings page: volumes to the audio service, the menu's games
+    // and every screen's buttons; a screen of a game just hidden goes back to the menu.
+    void ApplySettings();
     Engine::Canvas* RootCanvas() const;
     Engine::Node* RootCanvasNode() const { return _canvasNode.Get(); }
     // The running game's chrome node "Chrome_" + Id, or nullptr.
@@ -181,9 +201,14 @@ private:
     // Lets go of every atlas outside AtlasGroupsFor(game): a game left gives its pictures back
     // (on the CPU, and in GL at the next frame) once its nodes are gone.
     void HoldPicturesOf(const KidGameDescriptor* game, int levelIndex = -1);
+    // The rest screen, when the day's play time is up (the menu or the level grid just showed).
+    void RestIfDue();
 
     std::shared_ptr<KidAssetLibrary> _assets;
     std::shared_ptr<KidProgressStore> _progress;
+    std::shared_ptr<KidSettingsStore> _settings;
+    Engine::Ref<KidSettingsPage> _settingsPage;
+    Engine::Ref<KidRestScreen> _restScreen;
     Engine::Ref<KidAudioService> _audio;
     KidGameDescriptorList _games;
     const KidGameDescriptor* _activeDescriptor = nullptr;

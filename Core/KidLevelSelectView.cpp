@@ -143,7 +143,12 @@ void KidLevelSelectView::Refresh()
     const bool en = lang == KidLanguage::English;
     if (_headerTitle)
         _headerTitle->SetText(_game->Title.Get(lang) + (en ? "  —  Choose a Level" : "  —  Chọn màn chơi"));
-    if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
+    if (_langLbl)
+    {
+        _langLbl->SetText(en ? "EN" : "VI");
+        if (Node* button = _langLbl->GetNode()->Parent())
+            button->SetActive(!_app || _app->ShowsLanguageButton());
+    }
     if (!_gridRt) return;
     ReleaseCards();
     Node* grid = _gridRt->GetNode();

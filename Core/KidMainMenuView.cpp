@@ -153,6 +153,7 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
                                                                   });
     lang.Rect()->SetAnchoredAt(RectPoint::Right, {-214, 0}, {114, 102});
     _langLbl = lang.label;
+    _langBtn = lang.GetNode();
     const KidIconButton sound = KidUiFactory::CreateIconButton("SoundBtn", h,
                                                                {.background = rounded,
                                                                 .icon = sprite("ui_icon_sound_on"),
@@ -167,6 +168,7 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     sound.Rect()->SetAnchoredAt(RectPoint::Right, {-84, 0}, {114, 102});
     _soundLbl = sound.label;
     _soundIcon = sound.icon;
+    _soundBtn = sound.GetNode();
 
     RectTransform* viewport = KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root),
                                                     {CardsSideInset, 96}, {-CardsSideInset, -158});
@@ -242,15 +244,38 @@ void KidMainMenuView::ShowPage(int pageIndex, bool playSound, int slideDir)
     }
 }
 
+void KidMainMenuView::SetGames(const KidGameDescriptorList& games)
+{
+    _games = games;
+    _totalPages = std::max(1, static_cast<int>(std::ceil(static_cast<double>(_games.size()) * 0.125)));
+    _otherPagesPrefetched = false;
+    if (_built) ShowPage(std::min(_currentPage, _totalPages - 1), false, 0);
+}
+
 void KidMainMenuView::Refresh()
 {
     if (!_built) return;
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     const bool en = lang == KidLanguage::English;
     const bool muted = _app && _app->Audio() && _app->Audio()->IsMuted();
+    // The parents may take the language and sound buttons off; the language button then
+    // moves into the sound button's place at the end of the header.
+    const bool showLang = !_app || _app->ShowsLanguageButton();
+    const bool showSound = !_app || _app->ShowsSoundButton();
+    if (Node* b = _langBtn.Get())
+    {
+        b->SetActive(showLang);
+        b->GetComponent<RectTransform>()->SetAnchoredPosition({showSound ? -214.0f : -84.0f, 0});
+    }
+    if (Node* b = _soundBtn.Get()) b->SetActive(showSound);
+    // With the games the parents left fitting one page there is nothing to page to.
+    for (Button* arrow : {_prevBtn.Get(), _nextBtn.Get()})
+        if (arrow) arrow->GetNode()->SetActive(_totalPages > 1);
+    const std::string count = std::to_string(_games.size());
     if (_appTitleText)
-        _appTitleText->SetText(en ? "Kid Game Tavlo  •  15 Fun Games"
-                                  : "Kid Game Tavlo  •  15 Trò Chơi Cho Bé");
+        _appTitleText->SetText(en ? "Kid Game Tavlo  •  " + count +
+                                        (_games.size() == 1 ? " Fun Game" : " Fun Games")
+                                  : "Kid Game Tavlo  •  " + count + " Trò Chơi Cho Bé");
     if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
     if (_soundLbl) _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
     if (_soundIcon && _app && _app->Assets())
@@ -258,16 +283,21 @@ void KidMainMenuView::Refresh()
     if (_starsTotalText)
     {
         int total = 0;
+        int won = 0;
+        KidProgressStore* progress = _app ? _app->Progress() : nullptr;
         for (auto& g : _games)
+        {
             total += g ? g->LevelCount : 0;
-        const int won = _app && _app->Progress() ? _app->Progress()->GetTotalCompletedLevels() : 0;
+            won += g && progress ? progress->GetCompletedCount(g->Id) : 0;
+        }
         _starsTotalText->SetText(std::to_string(won) + " / " + std::to_string(total));
     }
     if (_pageIndicatorText)
     {
         const std::string pages = std::to_string(_currentPage + 1) + " / " + std::to_string(_totalPages);
-        _pageIndicatorText->SetText(en ? "Page " + pages + "   (15 Games)"
-                                       : "Trang " + pages + "   (15 Trò)");
+        _pageIndicatorText->SetText(en ? "Page " + pages + "   (" + count +
+                                             (_games.size() == 1 ? " Game)" : " Games)")
+                                       : "Trang " + pages + "   (" + count + " Trò)");
     }
     RebuildCards();
 }

@@ -58,6 +58,9 @@ public:
     void ShowPage(int pageIndex, bool playSound = true, int slideDir = 0);
     // Re-applies every text and the sound icon, then rebuilds the cards of the current page.
     void Refresh();
+    // The games to show (the parents hide some): pages, the page indicator and the counts
+    // follow; the page shown stays when it still exists.
+    void SetGames(const KidGameDescriptorList& games);
 
     int CurrentPage() const { return _currentPage; }
     int TotalPages() const { return _totalPages; }
@@ -101,6 +104,7 @@ private:
     std::function<void(const KidGameDescriptor*)> _onSelectGame;
     Engine::Ref<Engine::Text> _appTitleText, _starsTotalText, _langLbl, _soundLbl, _pageIndicatorText;
     Engine::Ref<Engine::Image> _soundIcon;
+    Engine::Ref<Engine::Node> _langBtn, _soundBtn;
     Engine::Ref<Engine::RectTransform> _cardsViewport, _cardsGrid;
     Engine::Ref<Engine::Button> _prevBtn, _nextBtn;
     int _currentPage = 0;

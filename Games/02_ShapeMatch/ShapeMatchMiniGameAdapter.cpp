@@ -1,15 +1,18 @@
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidProgressStore.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Engine/UI/Controls.h"
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 #include "Games/02_ShapeMatch/ShapeMatchEntry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace KidGameTavlo::Games::ShapeMatch
 {
@@ -102,6 +105,11 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
     // Opening loads the start level, which speaks its instruction (as every game's level
     // prompt is spoken when the level opens).
     _controller = ShapeMatchEntry::Open(options, nullptr);
+    // The parents may take the language and sound buttons off the child's screens.
+    if (ShapeMatchController* controller = _controller.Get(); controller && app)
+        for (auto [label, shown] : {std::pair{controller->LanguageLabel(), app->ShowsLanguageButton()},
+                                    std::pair{controller->SoundLabel(), app->ShowsSoundButton()}})
+            if (label && label->GetNode()->Parent()) label->GetNode()->Parent()->SetActive(shown);
 }
 
 void ShapeMatchMiniGameAdapter::LoadLevel(int levelIndex)
