@@ -12,6 +12,7 @@
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
+#include "Core/KidParentalGate.h"
 #include "Core/KidScenes.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -73,6 +74,24 @@ EM_JS(void, tavlo_page_state, (const char* what, double ms), {
     Module.tavloState = Module.tavloState || {};
     Module.tavloState[UTF8ToString(what)] = ms;
     if (Module.onTavloState) Module.onTavloState(UTF8ToString(what), ms);
+});
+// Full screen through the page's Fullscreen API. The request comes a frame after the parent's
+// tap, well inside the browser's user-activation window; a refusal is logged by the page.
+EM_JS(int, tavlo_page_is_fullscreen, (), {
+    return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0;
+});
+EM_JS(void, tavlo_page_set_fullscreen, (int on), {
+    var el = document.documentElement;
+    var p = null;
+    if (on) {
+        var req = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (req) p = req.call(el, { navigationUI: 'hide' });
+        else console.warn('[Page] this browser has no Fullscreen API');
+    } else {
+        var exit = document.exitFullscreen || document.webkitExitFullscreen;
+        if (exit && (document.fullscreenElement || document.webkitFullscreenElement)) p = exit.call(document);
+    }
+    if (p && p.catch) p.catch(function (e) { console.warn('[Page] full screen refused: ' + e); });
 });
 // clang-format on
 
@@ -190,6 +209,11 @@ void StartGame()
         return;
     }
     InstallWebAudio();
+    // The parents' panel in a page: full screen both ways, no Quit, the device's own lock.
+    Core::KidParentalGate::SetWindowHost(
+        {.inPage = true,
+         .isFullscreen = [] { return tavlo_page_is_fullscreen() != 0; },
+         .setFullscreen = [](bool on) { tavlo_page_set_fullscreen(on ? 1 : 0); }});
     SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
     g_game->world = std::make_unique<World>();
     World& world = *g_game->world;

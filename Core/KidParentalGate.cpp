@@ -33,6 +33,10 @@ KidWindowHost& Host()
 const KidBilingual kQuitLabel{"Thoát", "Quit"};
 const KidBilingual kLeaveFullscreenLabel{"Thoát toàn màn hình", "Leave full screen"};
 const KidBilingual kEnterFullscreenLabel{"Toàn màn hình", "Full screen"};
+const KidBilingual kDeviceLockNote{
+    "Muốn khoá máy cho bé: bật Ghim màn hình (Android) hoặc Truy cập có hướng dẫn (iPad).",
+    "To lock the device for your child: turn on screen pinning (Android) or Guided "
+    "Access (iPad)."};
 
 // --- Shapes from triangles (local space, centre c) ---
 void AddQuad(VertexHelper& vh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color)
@@ -370,6 +374,12 @@ void KidParentalGate::Build(KidGameApp* app)
             if (self) self->ToggleFullscreen();
         },
         _fullscreenLabel, _fullscreenGlyph);
+    // In a page, beside Full screen where Quit would be: the line about the device's own lock.
+    Text* note = KidUiFactory::CreateText("GateLockNote", panel->GetNode(), "", 20, {0.2f, 0.24f, 0.32f, 1},
+                                          TextAnchor::MiddleLeft, FontStyle::Normal);
+    note->GetRect()->SetAnchoredAt(RectPoint::Left, {420, 0}, {240, 170});
+    note->GetNode()->SetActive(false);
+    _lockNote = note;
     dim->SetActive(false);
 
     KidParentsButton* prompt = KidParentsButton::Create("GatePromptBtn", root, app ? app->Assets() : nullptr,
@@ -386,7 +396,20 @@ void KidParentalGate::RefreshPanel()
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     const KidWindowHost& host = Host();
     const bool fullscreen = host.isFullscreen ? host.isFullscreen() : false;
-    if (Text* t = _quitLabel.Get()) t->SetText(kQuitLabel.Get(lang));
+    if (Text* t = _quitLabel.Get())
+    {
+        t->SetText(kQuitLabel.Get(lang));
+        // No Quit where nothing can quit (a page): Full screen takes its place.
+        t->GetNode()->Parent()->SetActive(!host.inPage);
+    }
+    if (Text* note = _lockNote.Get())
+    {
+        note->SetText(kDeviceLockNote.Get(lang));
+        note->GetNode()->SetActive(host.inPage);
+    }
+    if (Text* t = _fullscreenLabel.Get())
+        if (RectTransform* button = t->GetNode()->Parent()->GetRect())
+            button->SetAnchoredAt(RectPoint::Left, {host.inPage ? 145.0f : 415.0f, 0}, {250, 150});
     if (Text* t = _fullscreenLabel.Get())
         t->SetText((fullscreen ? kLeaveFullscreenLabel : kEnterFullscreenLabel).Get(lang));
     if (KidGateGlyph* g = _fullscreenGlyph.Get())

@@ -60,10 +60,14 @@ namespace KidGameTavlo::Core
 class KidAssetLibrary;
 class KidGameApp;
 
-// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window).
+// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window,
+// App/WebMain.cpp from the page). In a page (inPage) the panel has no Quit button (a page
+// cannot close itself) and tells the parent in one line where the device's own lock is
+// (screen pinning, Guided Access): the lock a page cannot hold.
 struct KidWindowHost
 {
     std::function<void()> quit;
+    bool inPage = false;
     std::function<bool()> isFullscreen;
     std::function<void(bool fullscreen)> setFullscreen;
 };
@@ -218,7 +222,7 @@ private:
     KidGameApp* _app = nullptr;
     Engine::Ref<Engine::Node> _panelRoot;  // dimmer and panel
     Engine::Ref<Engine::Node> _promptNode; // the copy of the parents' button
-    Engine::Ref<Engine::Text> _quitLabel, _fullscreenLabel;
+    Engine::Ref<Engine::Text> _quitLabel, _fullscreenLabel, _lockNote;
     Engine::Ref<KidGateGlyph> _quitGlyph, _fullscreenGlyph;
     Engine::RoutineHandle _closeCo, _promptCo;
 };

@@ -209,6 +209,50 @@ TEST_F(ParentalGateTest, ThePanelQuitsAndLeavesFullScreenInBothLanguagesAndClose
     EXPECT_EQ(window.quits, 1);
 }
 
+// In a page: no Quit (a page cannot close itself), Full screen in its place both ways, and
+// the line about the device's own lock in the language of the moment, inside the panel.
+TEST_F(ParentalGateTest, InAPageThePanelOffersFullScreenAndTheDevicesOwnLockButNoQuit)
+{
+    window.fullscreen = false;
+    Core::KidWindowHost host = Core::KidParentalGate::WindowHost();
+    host.quit = nullptr;
+    host.inPage = true;
+    Core::KidParentalGate::SetWindowHost(host);
+    auto open = [&]
+    {
+        rt->Press(Low(), 0);
+        rt->Press(High(), 1);
+        StepSeconds(3.1);
+        rt->Release(High(), 1);
+        rt->Release(Low(), 0);
+        ASSERT_TRUE(gate->PanelOpen());
+    };
+    auto rectOf = [](const Engine::Node* n)
+    {
+        const auto c = n->GetRect()->GetWorldCorners();
+        return Engine::Rect::MinMax({c[0].x, c[0].y}, {c[2].x, c[2].y});
+    };
+    for (const bool english : {false, true})
+    {
+        app->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
+        open();
+        EXPECT_EQ(Named("GateQuitBtn"), nullptr) << "no Quit in a page";
+        Engine::Node* note = Named("GateLockNote");
+        ASSERT_NE(note, nullptr);
+        const auto* text = note->GetComponent<Engine::Text>();
+        EXPECT_NE(text->GetText().find(english ? "Guided Access" : "Ghim màn hình"), std::string::npos);
+        const Engine::Rect noteRect = rectOf(note), panel = rectOf(Named("GatePanel"));
+        const Engine::Rect full = rectOf(Named("GateFullscreenBtn"));
+        EXPECT_TRUE(noteRect.x >= panel.x && noteRect.Max().x <= panel.Max().x && noteRect.y >= panel.y &&
+                    noteRect.Max().y <= panel.Max().y);
+        EXPECT_GE(noteRect.x, full.Max().x) << "the note sits beside Full screen";
+        EXPECT_LE(text->PreferredHeight(), note->GetRect()->Size().y + 0.5f) << "the note fits";
+        ASSERT_TRUE(rt->Tap(Named("GateFullscreenBtn")));
+    }
+    EXPECT_EQ(window.fullscreenCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(window.quits, 0);
+}
+
 TEST_F(ParentalGateTest, AWindowCloseDuringAGameShowsTheParentsButtonForAWhile)
 {
     gate->AskFromWindow(); // on the menu: its own button is there, nothing more shows
