@@ -183,6 +183,13 @@ void ForgetFontFiles()
     }
 }
 
+// The whole fallback font lands after the first screen: the fonts take it in, its file goes.
+void AddFullFallbackFont()
+{
+    if (FontLibrary::AddFullFallback()) LogInfo("App", "the whole fallback font is in");
+    ForgetPageFile(FontLibrary::BundledFolder() + "/" + FontLibrary::FullFallbackName);
+}
+
 // The game starts when the saved data folder is loaded and the first screen's atlases are
 // here, whichever comes last.
 bool g_folderReady = false;
@@ -239,6 +246,8 @@ void StartGame()
                              tavlo_page_state("firstFrame", now);
                              // Everything else, while the menu plays.
                              FetchRemainingPageResources();
+                             FetchPageResourcesNow({std::string("Fonts/") + FontLibrary::FullFallbackName},
+                                                   &AddFullFallbackFont);
                          }
                      });
 }

@@ -31,6 +31,7 @@
 #include "AtlasPacker.h"
 #include "ColoringPages.h"
 #include "ContactSheet.h"
+#include "FontSubset.h"
 #include "ShapeMatchCatalog.h"
 #include "SoundBaker.h"
 #include "SpriteBaker.h"
@@ -45,6 +46,9 @@ struct Options
 {
     std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth,
         oggenc, stamp;
+    // A Python with fontTools that cuts the fonts to the texts' glyphs ("" copies them
+    // whole), and the folders whose sources hold the texts (';' between them).
+    std::string fontSubsetter, textSources;
 };
 
 Options ParseArgs(int argc, char** argv)
@@ -59,6 +63,8 @@ Options ParseArgs(int argc, char** argv)
         {"--font-regular", &o.fontRegular},
         {"--font-bold", &o.fontBold},
         {"--font-fallback", &o.fontFallback},
+        {"--font-subsetter", &o.fontSubsetter},
+        {"--text-sources", &o.textSources},
         {"--soundfont", &o.soundfont},
         {"--fluidsynth", &o.fluidsynth},
         {"--oggenc", &o.oggenc}, // default: oggenc on PATH
@@ -290,9 +296,13 @@ int main(int argc, char** argv)
             BakeColoringPages(o.content + "/ColoringPages", o.out + "/ColoringPages");
         WriteText(o.report + "/pages.txt", PageListing(pages));
 
-        CopyFile(o.fontRegular, o.out + "/Fonts/NotoSans-Regular.ttf");
-        CopyFile(o.fontBold, o.out + "/Fonts/NotoSans-Bold.ttf");
-        CopyFile(o.fontFallback, o.out + "/Fonts/DejaVuSans.ttf");
+        std::vector<std::string> textDirs;
+        std::stringstream sources(o.textSources);
+        for (std::string dir; std::getline(sources, dir, ';');)
+            if (!dir.empty()) textDirs.push_back(dir);
+        if (textDirs.empty()) textDirs.push_back(o.content);
+        WriteBundledFonts({o.fontRegular, o.fontBold, o.fontFallback}, o.out + "/Fonts", o.fontSubsetter,
+                          textDirs);
 
         // Raw resources that other parts of the game author (copied as they are).
         fs::path raw = fs::path(o.content) / "Raw";

@@ -7,7 +7,7 @@
 // Groups: "first" is fetched before the game starts (the sprite table, fonts, the asset
 // library, colouring pages); "atlas" holds the sprite atlases, with their sizes: the game
 // asks for those its first screen draws from before it starts, and the rest arrive with
-// "later" (the recorded sounds) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
+// "later" (the recorded sounds, the whole fallback font) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
 // that names the offline cache is a hash of every file, so any change replaces the cache.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -142,7 +142,9 @@ const resources = [];
 for (const rel of listFiles(resourcesDir)) {
   copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
   const entry = { path: `Resources/${rel}`, size: fs.statSync(path.join(resourcesDir, rel)).size, group: 'first' };
-  if (rel.startsWith('TavloSounds/')) entry.group = 'later';
+  // The whole fallback font is for text outside the set the bundled fonts were cut to: after
+  // the first screen.
+  if (rel.startsWith('TavloSounds/') || rel.startsWith('Fonts/Full/')) entry.group = 'later';
   else if (/^Sprites\/.*\.png$/.test(rel)) {
     entry.group = 'atlas';
     Object.assign(entry, pngSize(path.join(resourcesDir, rel)) || {});
