@@ -4,7 +4,10 @@
 //   first   fetched side by side before main runs (a run dependency holds the game back):
 //           the sprite table, fonts, the asset library, colouring pages
 //   atlas   the sprite atlases, with their sizes. main asks for the ones its first screen
-//           draws from (Module.tavloFetchNow) and starts the game once they are here
+//           draws from (Module.tavloFetchNow) and starts the game once they are here. An
+//           atlas sent as WebP (decode "image") is decoded by the browser and handed to the
+//           game as raw pixels under its PNG's name ("as"); should the browser fail to
+//           decode it, its PNG ("fallback") comes instead
 //   later   the recorded sounds
 // Once the menu is drawn the game asks for everything still missing (Module.tavloFetchRest):
 // the other atlases and the sounds arrive while the menu already plays; each file goes into
@@ -43,7 +46,39 @@
     if (Module.onTavloLoad) Module.onTavloLoad(state);
   }
   function relative(file) {
-    return file.path.replace(/^Resources\//, '');
+    return file.as || file.path.replace(/^Resources\//, '');
+  }
+  // A picture the browser decodes (WebP) -> the game's raw atlas form: "TVRGBA1\0", width
+  // and height (u32, little-endian), then straight-alpha RGBA rows, top first.
+  function decodeImage(buffer) {
+    return createImageBitmap(new Blob([buffer], { type: 'image/webp' }),
+      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' }).then(function (bitmap) {
+      var w = bitmap.width, h = bitmap.height;
+      var canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      var g = canvas.getContext('2d', { willReadFrequently: true });
+      g.globalCompositeOperation = 'copy';
+      g.drawImage(bitmap, 0, 0);
+      if (bitmap.close) bitmap.close();
+      var pixels = g.getImageData(0, 0, w, h).data;
+      var out = new Uint8Array(16 + pixels.length);
+      out.set([84, 86, 82, 71, 66, 65, 49, 0]);
+      var header = new DataView(out.buffer);
+      header.setUint32(8, w, true);
+      header.setUint32(12, h, true);
+      out.set(pixels, 16);
+      return out.buffer;
+    });
+  }
+  // The bytes the game reads for a file: decoded first where it is a picture for the browser.
+  function getForGame(file) {
+    if (file.decode !== 'image') return getWithRetries(file);
+    return getWithRetries(file).then(decodeImage).catch(function (err) {
+      if (!file.fallback) throw err;
+      console.warn('[Resources] ' + file.path + ': ' + err + '; fetching ' + file.fallback);
+      return getWithRetries({ path: file.fallback });
+    });
   }
   function callGame(name, text) {
     var fn = Module['_' + name];
@@ -62,8 +97,8 @@
       state.firstTotal += file.size;
       state.restTotal -= file.size;
     }
-    state.inFlight[rel] = getWithRetries(file).then(function (buffer) {
-      write(file.path, buffer);
+    state.inFlight[rel] = getForGame(file).then(function (buffer) {
+      write('Resources/' + rel, buffer);
       if (beforeStart) state.firstLoaded += file.size;
       else state.restLoaded += file.size;
       delete state.pending[rel];

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AtlasPacker.h"
+#include "AtlasWebp.h"
 #include "ColoringPages.h"
 #include "ContactSheet.h"
 #include "FontSubset.h"
@@ -49,6 +50,8 @@ struct Options
     // A Python with fontTools that cuts the fonts to the texts' glyphs ("" copies them
     // whole), and the folders whose sources hold the texts (';' between them).
     std::string fontSubsetter, textSources;
+    // "1": WebP copies of the atlases beside their PNGs where smaller (the browser build).
+    std::string atlasWebp;
 };
 
 Options ParseArgs(int argc, char** argv)
@@ -65,6 +68,7 @@ Options ParseArgs(int argc, char** argv)
         {"--font-fallback", &o.fontFallback},
         {"--font-subsetter", &o.fontSubsetter},
         {"--text-sources", &o.textSources},
+        {"--atlas-webp", &o.atlasWebp},
         {"--soundfont", &o.soundfont},
         {"--fluidsynth", &o.fluidsynth},
         {"--oggenc", &o.oggenc}, // default: oggenc on PATH
@@ -272,6 +276,12 @@ int main(int argc, char** argv)
                 stats =
                     WriteAtlases(sprites, o.out + "/Sprites", AtlasGroupKeys(o.content + "/sprites.json"));
                 WriteLibrary(o, sprites);
+                if (o.atlasWebp == "1")
+                {
+                    const WebpStats webp = WriteAtlasWebps(o.out + "/Sprites");
+                    std::printf("tavlo_baker: %d atlases also as WebP (%.2f -> %.2f MB)\n", webp.written,
+                                webp.pngBytes / 1e6, webp.webpBytes / 1e6);
+                }
             }
             catch (...)
             {
