@@ -6,8 +6,10 @@
 //   atlas   the sprite atlases, with their sizes. main asks for the ones its first screen
 //           draws from (Module.tavloFetchNow) and starts the game once they are here. An
 //           atlas sent as WebP (decode "image") is decoded by the browser and handed to the
-//           game as raw pixels under its PNG's name ("as"); should the browser fail to
-//           decode it, its PNG ("fallback") comes instead
+//           game under its PNG's name ("as"): as raw pixels when the game waits for it (it
+//           reads it at once), as a PNG made by the browser otherwise (it may lie in the
+//           file system for long: raw, all of them would hold ~100 MB). Should the browser
+//           fail to decode it, its PNG ("fallback") comes instead
 //   later   the recorded sounds
 // Once the menu is drawn the game asks for everything still missing (Module.tavloFetchRest):
 // the other atlases and the sounds arrive while the menu already plays; each file goes into
@@ -49,8 +51,9 @@
     return file.as || file.path.replace(/^Resources\//, '');
   }
   // A picture the browser decodes (WebP) -> the game's raw atlas form: "TVRGBA1\0", width
-  // and height (u32, little-endian), then straight-alpha RGBA rows, top first.
-  function decodeImage(buffer) {
+  // and height (u32, little-endian), then straight-alpha RGBA rows, top first; or, with
+  // asPng, a PNG.
+  function decodeImage(buffer, asPng) {
     return createImageBitmap(new Blob([buffer], { type: 'image/webp' }),
       { premultiplyAlpha: 'none', colorSpaceConversion: 'none' }).then(function (bitmap) {
       var w = bitmap.width, h = bitmap.height;
@@ -61,6 +64,11 @@
       g.globalCompositeOperation = 'copy';
       g.drawImage(bitmap, 0, 0);
       if (bitmap.close) bitmap.close();
+      if (asPng) {
+        var blob = canvas.convertToBlob ? canvas.convertToBlob({ type: 'image/png' })
+          : new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
+        return blob.then(function (b) { return b.arrayBuffer(); });
+      }
       var pixels = g.getImageData(0, 0, w, h).data;
       var out = new Uint8Array(16 + pixels.length);
       out.set([84, 86, 82, 71, 66, 65, 49, 0]);
@@ -72,9 +80,9 @@
     });
   }
   // The bytes the game reads for a file: decoded first where it is a picture for the browser.
-  function getForGame(file) {
+  function getForGame(file, now) {
     if (file.decode !== 'image') return getWithRetries(file);
-    return getWithRetries(file).then(decodeImage).catch(function (err) {
+    return getWithRetries(file).then(function (buffer) { return decodeImage(buffer, !now); }).catch(function (err) {
       if (!file.fallback) throw err;
       console.warn('[Resources] ' + file.path + ': ' + err + '; fetching ' + file.fallback);
       return getWithRetries({ path: file.fallback });
@@ -90,14 +98,15 @@
   }
   // Fetches one file of the atlas or later group (once): into the file system, then the game
   // hears of it. Files the game waits for before it starts count with the first group.
-  function fetchOne(state, file, beforeStart) {
+  // started: the file's bytes already on their way (an early atlas).
+  function fetchOne(state, file, beforeStart, started) {
     var rel = relative(file);
     if (state.inFlight[rel]) return state.inFlight[rel];
     if (beforeStart) {
       state.firstTotal += file.size;
       state.restTotal -= file.size;
     }
-    state.inFlight[rel] = getForGame(file).then(function (buffer) {
+    state.inFlight[rel] = (started || getForGame(file, beforeStart)).then(function (buffer) {
       write('Resources/' + rel, buffer);
       if (beforeStart) state.firstLoaded += file.size;
       else state.restLoaded += file.size;
@@ -113,6 +122,21 @@
     });
     return state.inFlight[rel];
   }
+  // Everything the first screen needs starts downloading at once, beside the game's code
+  // (its run only begins once the code is compiled): files.json, the first group, and the
+  // atlases files.json marks "early" (the first screen's). preRun puts them in place.
+  var listed = fetch('files.json').then(function (r) {
+    if (!r.ok) throw new Error('files.json: HTTP ' + r.status);
+    return r.json();
+  }).then(function (list) {
+    list.files.forEach(function (f) {
+      if (f.group === 'first') f.bytes = get(f).then(function (b) { return { buffer: b }; },
+        function (err) { return { err: err }; });
+      else if (f.early) f.bytes = getForGame(f, true);
+    });
+    return list;
+  });
+  listed.catch(function () {});
   Module.preRun = [].concat(Module.preRun || []);
   Module.preRun.push(function () {
     // pending: the files of the atlas and later groups not here yet, with their sizes (the
@@ -134,11 +158,7 @@
       });
     };
     addRunDependency('tavlo-first-screen');
-    fetch('files.json')
-      .then(function (r) {
-        if (!r.ok) throw new Error('files.json: HTTP ' + r.status);
-        return r.json();
-      })
+    listed
       .then(function (list) {
         var first = list.files.filter(function (f) { return f.group === 'first'; });
         first.forEach(function (f) { state.firstTotal += f.size; });
@@ -148,16 +168,21 @@
           state.files[relative(f)] = f;
           state.pending[relative(f)] = { width: f.width || 0, height: f.height || 0 };
         });
+        list.files.forEach(function (f) {
+          if (f.early) fetchOne(state, f, true, f.bytes);
+        });
         report(state);
         return Promise.all(first.map(function (file) {
-          return get(file).then(function (buffer) {
-            write(file.path, buffer);
+          return file.bytes.then(function (got) {
+            if (got.err) {
+              // The game starts anyway and falls back where a file is missing (one log line).
+              state.failed.push(String(got.err));
+              console.warn('[Resources] ' + got.err);
+              return;
+            }
+            write(file.path, got.buffer);
             state.firstLoaded += file.size;
             report(state);
-          }, function (err) {
-            // The game starts anyway and falls back where a file is missing (one log line).
-            state.failed.push(String(err));
-            console.warn('[Resources] ' + err);
           });
         }));
       })

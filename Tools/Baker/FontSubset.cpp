@@ -47,12 +47,13 @@ void AddCodePoints(const std::string& text, std::set<char32_t>& out)
 void CutFont(const std::string& python, const std::string& from, const std::string& to,
              const std::set<char32_t>& codePoints)
 {
-    // Kerning and the mark positioning Vietnamese tones use stay; hinting goes (the glyphs are
-    // rasterised unhinted anyway).
+    // What the game's text layout reads stays: outlines, metrics, kerning (the kern feature of
+    // GPOS). Substitutions (GSUB: it draws texts stored NFC, glyph by glyph) and hinting (it
+    // rasterises unhinted) go; the names, copyright and licence stay.
     const std::string command = "\"" + python + "\" -m fontTools.subset \"" + from + "\" --output-file=\"" +
                                 to + "\" --unicodes=" + UnicodeList(codePoints) +
-                                " --layout-features='*' --no-hinting --desubroutinize --name-IDs='*'"
-                                " --notdef-outline 2>&1";
+                                " --layout-features=kern --drop-tables+=GSUB --no-hinting --desubroutinize"
+                                " --name-IDs='*' --notdef-outline 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) throw BakeError("cannot run the font subsetter " + python);
     std::string output;

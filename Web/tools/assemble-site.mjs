@@ -2,12 +2,13 @@
 // baked resources, the app icons, files.json (what the loader fetches, and when) and the
 // service worker with the exact list of files it keeps for offline play.
 //
-//   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site
+//   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site [--content <Content>]
 //
 // Groups: "first" is fetched before the game starts (the sprite table, fonts, the asset
 // library, colouring pages); "atlas" holds the sprite atlases, with their sizes: the game
-// asks for those its first screen draws from before it starts, and the rest arrive with
-// "later" (the recorded sounds, the whole fallback font) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
+// asks for those its first screen draws from before it starts (marked "early": fetched from
+// the start), and the rest arrive with "later" (the recorded sounds, the whole fallback
+// font) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
 // that names the offline cache is a hash of every file, so any change replaces the cache.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -158,6 +159,16 @@ function pngSize(file) {
   return { width: head.readUInt32BE(16), height: head.readUInt32BE(20) };
 }
 
+// The atlases of the first screen's pictures (the sprite manifest's "firstScreen" list, with
+// --content): marked "early", the loader fetches them beside the game's code.
+const earlyAtlases = new Set();
+if (args.content) {
+  const manifest = JSON.parse(fs.readFileSync(path.join(args.content, 'sprites.json'), 'utf8'));
+  const table = JSON.parse(fs.readFileSync(path.join(resourcesDir, 'Sprites/sprites.json'), 'utf8'));
+  for (const key of manifest.firstScreen || [])
+    if (table.sprites[key]) earlyAtlases.add('Sprites/' + table.atlases[table.sprites[key].atlas]);
+}
+
 const resources = [];
 for (const rel of listFiles(resourcesDir)) {
   // An atlas the baker also wrote as WebP (where smaller) ships as that alone: the loader
@@ -170,7 +181,8 @@ for (const rel of listFiles(resourcesDir)) {
     copy(path.join(resourcesDir, webp), path.join(out, 'Resources', webp));
     copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
     resources.push({ path: `Resources/${webp}`, size: fs.statSync(path.join(resourcesDir, webp)).size, group: 'atlas',
-      as: rel, decode: 'image', fallback: `Resources/${rel}`, ...(pngSize(path.join(resourcesDir, rel)) || {}) });
+      as: rel, decode: 'image', fallback: `Resources/${rel}`, ...(pngSize(path.join(resourcesDir, rel)) || {}),
+      ...(earlyAtlases.has(rel) ? { early: true } : {}) });
     continue;
   }
   copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
@@ -181,6 +193,7 @@ for (const rel of listFiles(resourcesDir)) {
   else if (/^Sprites\/.*\.png$/.test(rel)) {
     entry.group = 'atlas';
     Object.assign(entry, pngSize(path.join(resourcesDir, rel)) || {});
+    if (earlyAtlases.has(rel)) entry.early = true;
   }
   resources.push(entry);
 }
