@@ -91,7 +91,7 @@ async function newTablet(viewport, scale = 2) {
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     const text = m.text();
-    if (/\[(App|Platform|Page)\]|error/i.test(text)) console.log('  page: ' + text);
+    if (/\[(App|Platform|Page|Resources)\]|error/i.test(text)) console.log('  page: ' + text);
     if (m.type() === 'error' && !/favicon/.test(text)) problems.push('console error: ' + text);
     if (/ScriptProcessorNode/.test(text)) problems.push('deprecated: ' + text);
   });
@@ -367,6 +367,10 @@ try {
       if (next && Math.abs(next.x - star.x) > 20) ++moved;
     }
     check('a touch on the starred key moves the star on', moved === 3, `${moved} of 3`);
+    const restAt = Date.now();
+    await t.page.waitForFunction(() => Module.tavloLoad.restDone, null, { timeout: 60000 }).catch(() => {});
+    figures.restArrivesMs = Date.now() - restAt;
+    await sleep(500);
     await t.page.screenshot({ path: path.join(shots, 'xylophone-4x3.png') });
     await t.context.close();
   }
