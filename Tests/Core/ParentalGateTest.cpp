@@ -164,15 +164,7 @@ TEST_F(ParentalGateTest, OnlyTwoStillFingersOrTheMouseHeldThreeSecondsPass)
 
 TEST_F(ParentalGateTest, ThePanelQuitsAndLeavesFullScreenInBothLanguagesAndClosesItself)
 {
-    auto open = [&]
-    {
-        rt->Press(Low(), 0);
-        rt->Press(High(), 1);
-        StepSeconds(3.1);
-        rt->Release(High(), 1);
-        rt->Release(Low(), 0);
-        ASSERT_TRUE(gate->PanelOpen());
-    };
+    auto open = [&] { HoldPanelOpen(); };
     auto label = [&](const char* buttonName)
     {
         Engine::Node* b = Named(buttonName);
@@ -218,15 +210,7 @@ TEST_F(ParentalGateTest, InAPageThePanelOffersFullScreenAndTheDevicesOwnLockButN
     host.quit = nullptr;
     host.inPage = true;
     Core::KidParentalGate::SetWindowHost(host);
-    auto open = [&]
-    {
-        rt->Press(Low(), 0);
-        rt->Press(High(), 1);
-        StepSeconds(3.1);
-        rt->Release(High(), 1);
-        rt->Release(Low(), 0);
-        ASSERT_TRUE(gate->PanelOpen());
-    };
+    auto open = [&] { HoldPanelOpen(); };
     auto rectOf = [](const Engine::Node* n)
     {
         const auto c = n->GetRect()->GetWorldCorners();
