@@ -6,8 +6,10 @@
 //   2. an upright tablet (820 x 1180) plays by touch, letterboxed, with no prompt; turned on
 //      its side mid-level and back, the level goes on where it was
 //   3. an upright phone (390 x 844) asks to be turned; turned, it plays
-//   4. the parents' panel (two fingers held on the padlock): no Quit, the line about the
-//      device's own lock, Full screen through the Fullscreen API and back
+//   4. on a notched tablet (safe-area insets emulated): the game, the padlock and the page
+//      arrows clear of the notch; the parents' panel (two fingers held on the padlock): no
+//      Quit, the line about the device's own lock, Full screen through the Fullscreen API and
+//      back
 //   5. the WebGL context lost mid-level (WEBGL_lose_context) and given back: the game draws
 //      again where it was (only with --only 4,5: the restore is not built yet)
 //   6. a 4:3 tablet on its side (1024 x 768): Rainbow Music's keys inside the screen, played
@@ -290,9 +292,22 @@ try {
   // Fishing Basket (3D), its frame interval and the page's memory.
   if (want(4)) {
     const t = await newTablet({ width: 1180, height: 820 });
+    // A notch on the left, a rounded corner's inset on the right and a home bar below.
+    const safe = { top: 0, left: 44, right: 30, bottom: 20 };
+    await t.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: safe });
     await t.open(server.url);
     const lock = (await t.waitFor('ParentsBtn'))[0];
     check('the padlock is on the menu', !!lock);
+    const box = await t.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { x: r.x, y: r.y, right: r.right, bottom: r.bottom };
+    });
+    check('the game keeps inside the safe area', box.x === safe.left && box.y === safe.top &&
+      box.right === 1180 - safe.right && box.bottom === 820 - safe.bottom, JSON.stringify(box));
+    const clear = [lock, ...(await t.find('PrevPageBtn')), ...(await t.find('NextPageBtn'))];
+    check('the padlock and the page arrows are clear of the notch and the corners', clear.length === 3 &&
+      clear.every((n) => n.x > safe.left + 20 && n.x < 1180 - safe.right - 20 && n.y < 820 - safe.bottom - 20),
+    JSON.stringify(clear.map((n) => [n.name, Math.round(n.x), Math.round(n.y)])));
     const openPanel = async () => {
       const points = [{ x: lock.x, y: lock.y - 12, id: 1 }, { x: lock.x, y: lock.y + 12, id: 2 }];
       await t.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
