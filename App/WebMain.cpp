@@ -12,8 +12,11 @@
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
+#include "Core/KidGameApp.h"
 #include "Core/KidParentalGate.h"
+#include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -24,6 +27,7 @@
 #include "Engine/Platform/Web/WebStorage.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Scene3D/Camera.h"
 #include "Engine/Speech/SpeechEngine.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
@@ -93,6 +97,15 @@ EM_JS(void, tavlo_page_set_fullscreen, (int on), {
     }
     if (p && p.catch) p.catch(function (e) { console.warn('[Page] full screen refused: ' + e); });
 });
+// The site's third-party notices (notices.html) in a new tab; where the browser refuses one
+// (an installed app may), in this one.
+EM_JS(void, tavlo_open_notices, (), {
+    var tab = window.open('notices.html', '_blank');
+    if (tab)
+        tab.opener = null;
+    else
+        location.href = 'notices.html';
+});
 // clang-format on
 
 // "lang=en&mute&seed=7" -> {"--lang", "en", "--mute", "--seed", "7"}.
@@ -122,7 +135,17 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
     if (node.Name().rfind(prefix, 0) == 0)
     {
         Vec2 p{};
-        if (Testing::Runtime::ScreenPointOf(&node, p))
+        bool onScreen = false;
+        if (node.GetRect())
+            onScreen = Testing::Runtime::ScreenPointOf(&node, p);
+        else if (const Camera* camera = Camera::ForRendering(g_game->world.get()))
+        {
+            // A node of the 3D world: where the camera shows its origin, when in front of it.
+            const Vec3 s = camera->WorldToScreenPoint(node.Position());
+            p = s.xy();
+            onScreen = s.z > 0;
+        }
+        if (onScreen)
         {
             // Drawable pixels, y up -> CSS pixels of the page, y down.
             int w = 0, h = 0;
@@ -150,9 +173,15 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 }
 } // namespace
 
+// For the page's tests: frames the world has run (a hidden page runs none).
+extern "C" EMSCRIPTEN_KEEPALIVE int tavlo_web_frames()
+{
+    return g_game && g_game->world ? g_game->world->FrameCount() : 0;
+}
+
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
-// centres in CSS pixels of the page (and the text of a text node), as a JSON array; the
-// caller frees it.
+// centres in CSS pixels of the page (a 3D node: its origin as the camera shows it) and the
+// text of a text node, as a JSON array; the caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
 {
     std::ostringstream out;
@@ -161,6 +190,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
     if (g_game && g_game->world && prefix)
         for (const auto& root : g_game->world->Roots())
             FindNodes(*root, prefix, out, first);
+    out << "]";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// For the page's tests (Web/test/voice-test.mjs): what was heard so far on the game's audio
+// path (every play of a clip), oldest first, as a JSON array of {"clip", "node"}: the clip's
+// name and the node of the source that played it. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_heard()
+{
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    for (const PlayRecord& play : AudioSystem::Current().PlayLog())
+    {
+        if (!first) out << ",";
+        first = false;
+        // Clip and node names are our own resource and node names: no quotes or controls.
+        out << "{\"clip\":\"" << play.clip << "\",\"node\":\"" << play.node << "\"}";
+    }
     out << "]";
     const std::string text = out.str();
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -216,14 +267,10 @@ void StartGame()
         return;
     }
     InstallWebAudio();
-    // The parents' panel in a page: full screen both ways, no Quit, the device's own lock.
-    Core::KidParentalGate::SetWindowHost(
-        {.inPage = true,
-         .isFullscreen = [] { return tavlo_page_is_fullscreen() != 0; },
-         .setFullscreen = [](bool on) { tavlo_page_set_fullscreen(on ? 1 : 0); }});
     SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
     g_game->world = std::make_unique<World>();
     World& world = *g_game->world;
+    world.clockJumpSeconds = World::kGameClockJumpSeconds;
     int w = 0, h = 0;
     g_game->page.DrawableSize(w, h);
     // Upright, the game lays itself out for the landscape it is turned to.
@@ -231,6 +278,12 @@ void StartGame()
     world.SetScreenSize(w > 0 ? w : 1280, h > 0 ? h : 720);
     const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
     world.LoadScene(scene);
+    // A hidden or closing page saves: the progress again, copied to IndexedDB.
+    g_game->page.onHide = []
+    {
+        if (Core::KidGameApp* app = Core::KidGameApp::Instance(); app && app->Progress())
+            app->Progress()->Save();
+    };
     tavlo_page_state("started", emscripten_get_now());
     ForgetFontFiles();
     g_game->page.Run(world, g_game->renderer,
@@ -270,7 +323,18 @@ int main()
                               });
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
-        Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
+        // The parents' panel has one line that opens the notices.
+        // The parents' panel in a page: full screen both ways, no Quit, the device's own lock,
+        // the notices.
+        Core::KidParentalGate::SetWindowHost(
+            {.inPage = true,
+             .isFullscreen = [] { return tavlo_page_is_fullscreen() != 0; },
+             .setFullscreen = [](bool on) { tavlo_page_set_fullscreen(on ? 1 : 0); },
+             .openNotices = [] { tavlo_open_notices(); }});
+        // Speech only from a user gesture: the welcome waits for the first touch.
+        Core::KidLaunchSettings shell = cl.error.empty() ? cl.shell : Core::KidLaunchSettings{};
+        shell.welcomeAfterFirstTouch = true;
+        Core::RegisterScenes(shell);
         Games::RegisterGameCatalog();
         MountPersistentFolder(kDataFolder,
                               [](bool)

@@ -89,7 +89,7 @@ int RunTourMode(const std::string& dir, bool ownDataFolder)
         DataFolder::SetPath(scratch->Path());
     }
 
-    // TAVLO_TOUR_FILTER=text renders only the shots whose names contain text.
+    // TAVLO_TOUR_FILTER=a,b renders only the shots whose names contain a or b.
     const char* filter = std::getenv("TAVLO_TOUR_FILTER");
     TourResult r = RunTour(dir, filter ? filter : "");
     if (!r.glAvailable)
@@ -152,6 +152,7 @@ int RunGame(const App::CommandLine& cl)
             if (Core::KidParentalGate* gate = app->ParentalGate()) gate->AskFromWindow();
     };
     World world;
+    world.clockJumpSeconds = World::kGameClockJumpSeconds;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     world.SetScreenSize(w > 0 ? w : cl.width, h > 0 ? h : cl.height);

@@ -95,6 +95,8 @@ public:
     void TriggerHint() override;
     // Completes the remaining segments one by one (at most 32) through the game's own path.
     bool AutoCompleteCurrentLevelForTest() override;
+    // The nudge waits while a line is being drawn and once the picture is complete.
+    bool IsIdleNudgeHeld() const override { return _completed || _isDrawingActive; }
 
     // --- Frame ---
     void Update() override;

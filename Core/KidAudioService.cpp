@@ -4,10 +4,13 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Persistence/JsonLimits.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Speech/SpeechEngine.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +103,7 @@ std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>
     const float totalSamples = totalDuration * rate;
     const int n = std::max(1, static_cast<int>(std::ceil(totalSamples)));
     std::vector<float> samples(static_cast<size_t>(n), 0.0f);
-    constexpr float kTwoPi = 2.0f * 3.1415927f;
+    constexpr float kTwoPi = 2 * Engine::kPi;
     for (const KidSynthNote& note : notes)
     {
         const float countF = note.duration * rate;
@@ -236,8 +239,55 @@ void KidAudioService::SpeakPrompt(std::string_view voiceKey, const KidBilingual&
         voice->Play();
         return;
     }
-    if (TrySpeak(fallbackText.Get(lang), lang)) return;
+    const std::string text = fallbackText.Get(lang);
+    if (TrySpeak(text, lang)) return;
+    if (std::shared_ptr<Engine::AudioClip> baked = BakedSpeechClip(text, lang); baked && voice)
+    {
+        voice->Stop();
+        voice->clip = std::move(baked);
+        voice->Play();
+        return;
+    }
     PlaySfx(_hintClip, 0.72f);
+}
+
+std::string KidAudioService::BakedSpeechPath(std::string_view text, KidLanguage lang)
+{
+    if (!_speechIndexLoaded)
+    {
+        // Read at the first prompt that needs it; a browser that has not fetched it yet gets
+        // the cue this time and the clip once it is there.
+        std::optional<std::string> json = Engine::Resources::LoadText(BakedSpeechIndex);
+        if (!json) return {};
+        _speechIndexLoaded = true;
+        const nlohmann::json doc = Engine::JsonNestingWithin(*json)
+                                       ? nlohmann::json::parse(*json, nullptr, false)
+                                       : nlohmann::json(nlohmann::json::value_t::discarded);
+        if (!doc.is_object())
+        {
+            Engine::LogWarning("Audio",
+                               std::string(BakedSpeechIndex) + " is not a speech index; no baked speech");
+            return {};
+        }
+        for (const char* code : {"vi", "en"})
+        {
+            const auto it = doc.find(code);
+            if (it == doc.end() || !it->is_object()) continue;
+            auto& table = _bakedSpeech[std::string(code) == "en" ? 1 : 0];
+            for (auto entry = it->begin(); entry != it->end(); ++entry)
+                if (entry->is_string()) table[entry.key()] = entry->get<std::string>();
+        }
+    }
+    const auto& table = _bakedSpeech[lang == KidLanguage::English ? 1 : 0];
+    const auto found = table.find(std::string(text));
+    return found == table.end() ? std::string() : found->second;
+}
+
+std::shared_ptr<Engine::AudioClip> KidAudioService::BakedSpeechClip(std::string_view text, KidLanguage lang)
+{
+    if (text.empty()) return nullptr;
+    const std::string path = BakedSpeechPath(text, lang);
+    return path.empty() ? nullptr : Engine::Resources::LoadClip(path);
 }
 
 void KidAudioService::InitSpeechIfAvailable()

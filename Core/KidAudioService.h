@@ -9,7 +9,9 @@
 // play). So an effect not played yet holds no memory, and nothing is decoded while muted.
 // A spoken prompt is, in this order of preference:
 //   a recorded voice clip of the asset library for (key, language)  -> on the voice source
-//   the speech engine (espeak-ng on the desktop) with the fall-back text -> on the voice source
+//   the speech engine (espeak-ng on the desktop, the browser's voice) with the fall-back text
+//   the baked clip of that exact text and language (Speech/, made by the baker with the
+//     desktop's espeak-ng voice: a browser without a voice for the language) -> voice source
 //   the soft hint cue
 // While the voice source plays (or the full-set parade), the music ducks to a quarter of its
 // level, moving at most 1 volume unit per second. Muted: nothing plays and nothing is spoken.
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -99,6 +102,12 @@ public:
     static std::shared_ptr<Engine::AudioClip> Synth(std::string name, const std::vector<KidSynthNote>& notes,
                                                     float totalDuration);
 
+    // The baked speech index (Speech/speech.json) and the resource path of the clip of text
+    // in lang; "" when there is none (or the index is not here yet).
+    static constexpr const char* BakedSpeechIndex = "Speech/speech";
+    std::string BakedSpeechPath(std::string_view text, KidLanguage lang);
+    std::shared_ptr<Engine::AudioClip> BakedSpeechClip(std::string_view text, KidLanguage lang);
+
     // --- Read access for tests and tools ---
     Engine::AudioSource* SfxSource() const { return _sfxSource.Get(); }
     Engine::AudioSource* VoiceSource() const { return _voiceSource.Get(); }
@@ -136,6 +145,9 @@ private:
     std::array<std::shared_ptr<Engine::AudioClip>, 6> _successClips{};
     std::array<std::shared_ptr<Engine::AudioClip>, 8> _scaleClips{};
     bool _muted = false;
+    bool _speechIndexLoaded = false;
+    // Exact text -> clip path, per language (0 Vietnamese, 1 English).
+    std::array<std::unordered_map<std::string, std::string>, 2> _bakedSpeech;
     bool _speechReady = false;
     bool _initialized = false;
 };

@@ -10,6 +10,7 @@
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Events/EventSystem.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -31,9 +32,14 @@ KidGameApp::CatalogProvider& Provider()
 }
 KidGameApp* g_instance = nullptr;
 
-const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
-                            "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
 } // namespace
+
+const KidBilingual& KidGameApp::WelcomePrompt()
+{
+    static const KidBilingual welcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
+                                      "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
+    return welcome;
+}
 
 void KidGameApp::SetCatalogProvider(CatalogProvider provider)
 {
@@ -76,7 +82,7 @@ void KidGameApp::Awake()
     }
     g_instance = this;
 
-    // 2-3. 60 frames per second, landscape either way round.
+    // 2. 60 frames per second, landscape either way round.
     if (Engine::World* world = GetNode()->GetWorld())
     {
         Engine::ScreenState& screen = world->Screen();
@@ -85,7 +91,7 @@ void KidGameApp::Awake()
         screen.autorotatePortrait = false;
     }
 
-    // 4. Asset library.
+    // 3. Asset library.
     _assets = assetLibraryOverride ? assetLibraryOverride : KidAssetLibrary::LoadDefault();
     if (!_assets)
     {
@@ -94,8 +100,9 @@ void KidGameApp::Awake()
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
-    // 5. Progress. The registry comes first (it reads nothing saved): the store keeps only
-    // levels the registered games have. The launch language is this run's; it is not stored.
+    // 4-5. The registry, then progress: the registry reads nothing saved, and the store keeps
+    // only levels the registered games have. The launch language is this run's; it is not
+    // stored.
     RegisterAll15Games();
     _progress = std::make_shared<KidProgressStore>();
     KidProgressStore::LevelCounts levelCounts;
@@ -125,9 +132,27 @@ void KidGameApp::Awake()
         cam->backgroundColor = {0.86f, 0.96f, 1, 1};
     }
 
-    // 8-10 (the registry was filled before the progress store).
+    // 8. The canvases, 9. the menu.
     BuildRootUI();
-    ShowMainMenu(true);
+    _welcomeWaitsForTouch = launchSettings.welcomeAfterFirstTouch;
+    if (_welcomeWaitsForTouch)
+        if (const Engine::World* world = Engine::World::Current())
+            _pressesAtStart = world->Events().PressCount();
+    ShowMainMenu(!_welcomeWaitsForTouch);
+}
+
+void KidGameApp::LateUpdate()
+{
+    if (!_welcomeWaitsForTouch) return;
+    const Engine::World* world = Engine::World::Current();
+    if (!world || world->Events().PressCount() == _pressesAtStart || world->Events().ActivePointerCount() > 0)
+        return;
+    // The first touch has ended: the page may speak now. Only the main menu says the welcome.
+    _welcomeWaitsForTouch = false;
+    Engine::Node* menu = _menuNode.Get();
+    if (menu && menu->ActiveInHierarchy() && !ActiveMiniGame())
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::RegisterAll15Games()
@@ -303,7 +328,8 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     if (speakWelcome)
-        if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)

@@ -5,13 +5,16 @@
 //   2. 60 frames per second, landscape auto-rotation
 //   3. asset library (assetLibraryOverride, else KidAssetLibrary::LoadDefault)
 //   4. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
-//   5. progress store: new, told each game's level count, Load
+//   5. progress store: new, told each game's level count, Load; the launch language, when
+//      given, is this run's language
 //   6. audio service added to this node, Initialize(Assets, launch mute switch, else the
-//      stored one); the launch language, when given, is this run's language
-//   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
+//      stored one)
+//   7. camera "Main Camera" (orthographic, clearing to the sky colour) when the scene has
+//      none; the 3D games borrow it (Kid3DStageContext)
+//   8. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
 //      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"; beside it the
 //      parents' canvas "ParentalGateCanvas" (overlay, order 50) with the parental gate
-//   8. ShowMainMenu(true): menu music and the spoken welcome
+//   9. ShowMainMenu(true): menu music and the spoken welcome
 //
 // Afterwards it is the navigator between the main menu, the level grid of one game and a
 // running game (chrome + game), and owns that game and its chrome. Games and screens reach
@@ -35,6 +38,7 @@
 #include "Engine/Scene/Ref.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -70,6 +74,9 @@ public:
     static void SetCatalogProvider(CatalogProvider provider);
     // The live shell, or nullptr.
     static KidGameApp* Instance();
+    // The welcome spoken with the main menu, and its voice key.
+    static constexpr const char* WelcomeVoiceKey = "welcome";
+    static const KidBilingual& WelcomePrompt();
 
     // An asset library to use instead of the default one. The shell starts up as soon as it is
     // added to an active node, so pass it on construction:
@@ -84,6 +91,7 @@ public:
     explicit KidGameApp(KidLaunchSettings settings, std::shared_ptr<KidAssetLibrary> assetLibrary = nullptr);
     ~KidGameApp() override;
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // --- Services ---
@@ -143,8 +151,7 @@ public:
     bool IsLaunchPending() const;
 
     // Creates a new top-level UI node called name, adds a T (a behaviour implementing
-    // IKidMiniGame) and returns it: what KidMiniGame::CreateGame and KidStandInGame::CreateGame
-    // do with the game's node name.
+    // IKidMiniGame) and returns it: what KidMiniGame::CreateGame does with the game's node name.
     template <class T> static IKidMiniGame* SpawnMiniGame(std::string name)
     {
         Engine::Node* node = Engine::Node::Create(std::move(name));
@@ -181,6 +188,9 @@ private:
     int _activeLevelIndex = 0;
     // The launch language while no button has picked one.
     std::optional<KidLanguage> _runLanguage;
+    // The browser's welcome, waiting for the first touch to end (KidLaunchSettings).
+    bool _welcomeWaitsForTouch = false;
+    uint64_t _pressesAtStart = 0;
     // The launch that waits for the midpoint of the wipe numbered `wipe`.
     struct PendingLaunch
     {

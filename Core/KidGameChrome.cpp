@@ -124,12 +124,7 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
                                 .icon = sprite("ui_icon_hint"),
                                 .label = "Gợi ý",
                                 .color = {1, 0.76f, 0.22f, 1},
-                                .onClick =
-                                    [this]
-                                {
-                                    if (_app && _app->Audio()) _app->Audio()->PlayHint();
-                                    if (_callbacks.onHint) _callbacks.onHint();
-                                }})
+                                .onClick = [this] { PressHint(); }})
                    .label;
     _replayLbl = AddTopBarButton(topRt, "ReplayBtn", -308,
                                  {.background = rounded,
@@ -267,6 +262,7 @@ void KidGameChrome::SetLevelHeader(int levelIndex, const KidBilingual& prompt, c
     _currentLevel = levelIndex;
     _currentPrompt = prompt;
     _currentVoiceKey = voiceKey;
+    _levelWon = false;
     HideHint();
     HideCelebration();
     RefreshLabels();
@@ -278,6 +274,12 @@ void KidGameChrome::ReplayVoiceInstruction()
 {
     if (_app && _app->Audio()) _app->Audio()->SpeakPrompt(_currentVoiceKey, _currentPrompt, Lang());
     ShowToast(_currentPrompt.Get(Lang()), 1.6f);
+}
+
+void KidGameChrome::PressHint()
+{
+    if (_app && _app->Audio()) _app->Audio()->PlayHint();
+    if (_callbacks.onHint) _callbacks.onHint();
 }
 
 void KidGameChrome::RefreshLabels()

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace KidGameTavlo::Core
 {
@@ -22,7 +21,7 @@ using namespace Engine;
 namespace
 {
 constexpr const char* kTag = "ParentalGate";
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPi = Engine::kPi;
 
 KidWindowHost& Host()
 {
@@ -37,6 +36,9 @@ const KidBilingual kDeviceLockNote{
     "Muốn khoá máy cho bé: bật Ghim màn hình (Android) hoặc Truy cập có hướng dẫn (iPad).",
     "To lock the device for your child: turn on screen pinning (Android) or Guided "
     "Access (iPad)."};
+const KidBilingual kNoticesLabel{"Giấy phép và ghi công", "Licences and notices"};
+// The height of the notices line at the bottom of the panel.
+constexpr float kNoticesLineHeight = 46;
 
 // --- Shapes from triangles (local space, centre c) ---
 void AddQuad(VertexHelper& vh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color)
@@ -355,20 +357,23 @@ void KidParentalGate::Build(KidGameApp* app)
 
     KidSprite rounded = KidUiFactory::GetSprite(app ? app->Assets() : nullptr, "ui_rounded_rect");
     Image* panel = KidUiFactory::CreatePanel("GatePanel", dim, rounded, {0.97f, 0.97f, 0.95f, 1}, true);
-    panel->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {170, 24}, {560, 190}, RectPoint::BottomLeft);
+    // The notices line, where there is one, adds its height under the buttons.
+    const float notices = Host().openNotices ? kNoticesLineHeight : 0;
+    panel->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {170, 24}, {560, 190 + notices},
+                                    RectPoint::BottomLeft);
     // The panel itself swallows touches that miss its buttons.
     panel->SetRaycastTarget(true);
 
     Ref<KidParentalGate> self(this);
     MakePanelButton(
-        "GateQuitBtn", KidGateGlyph::Shape::Power, {145, 0},
+        "GateQuitBtn", KidGateGlyph::Shape::Power, {145, notices / 2},
         [self]
         {
             if (self) self->Quit();
         },
         _quitLabel, _quitGlyph);
     MakePanelButton(
-        "GateFullscreenBtn", KidGateGlyph::Shape::LeaveFullscreen, {415, 0},
+        "GateFullscreenBtn", KidGateGlyph::Shape::LeaveFullscreen, {415, notices / 2},
         [self]
         {
             if (self) self->ToggleFullscreen();
@@ -377,9 +382,24 @@ void KidParentalGate::Build(KidGameApp* app)
     // In a page, beside Full screen where Quit would be: the line about the device's own lock.
     Text* note = KidUiFactory::CreateText("GateLockNote", panel->GetNode(), "", 20, {0.2f, 0.24f, 0.32f, 1},
                                           TextAnchor::MiddleLeft, FontStyle::Normal);
-    note->GetRect()->SetAnchoredAt(RectPoint::Left, {420, 0}, {240, 170});
+    note->GetRect()->SetAnchoredAt(RectPoint::Left, {420, notices / 2}, {240, 170});
     note->GetNode()->SetActive(false);
     _lockNote = note;
+    if (notices > 0)
+    {
+        Text* line =
+            KidUiFactory::CreateText("GateNoticesBtn", panel->GetNode(), "", 22, {0.3f, 0.36f, 0.5f, 1});
+        line->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0}, {16, 4}, {-16, notices});
+        line->SetRaycastTarget(true);
+        Button* button = line->GetNode()->AddComponent<Button>();
+        button->targetGraphic = line;
+        button->onClick.AddListener(
+            [self]
+            {
+                if (self) self->OpenNotices();
+            });
+        _noticesLabel = line;
+    }
     dim->SetActive(false);
 
     KidParentsButton* prompt = KidParentsButton::Create("GatePromptBtn", root, app ? app->Assets() : nullptr,
@@ -410,6 +430,8 @@ void KidParentalGate::RefreshPanel()
     if (Text* t = _fullscreenLabel.Get())
         if (RectTransform* button = t->GetNode()->Parent()->GetRect())
             button->SetAnchoredAt(RectPoint::Left, {host.inPage ? 145.0f : 415.0f, 0}, {250, 150});
+    if (Text* t = _quitLabel.Get()) t->SetText(kQuitLabel.Get(lang));
+    if (Text* t = _noticesLabel.Get()) t->SetText(kNoticesLabel.Get(lang));
     if (Text* t = _fullscreenLabel.Get())
         t->SetText((fullscreen ? kLeaveFullscreenLabel : kEnterFullscreenLabel).Get(lang));
     if (KidGateGlyph* g = _fullscreenGlyph.Get())
@@ -481,6 +503,13 @@ void KidParentalGate::ToggleFullscreen()
     }
     const bool fullscreen = host.isFullscreen ? host.isFullscreen() : false;
     host.setFullscreen(!fullscreen);
+}
+
+void KidParentalGate::OpenNotices()
+{
+    ClosePanel();
+    LogInfo(kTag, "the third-party notices, through the parents' panel");
+    if (Host().openNotices) Host().openNotices();
 }
 
 Routine KidParentalGate::CloseAfter(double seconds)

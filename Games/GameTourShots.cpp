@@ -31,12 +31,13 @@ namespace KidGameTavlo::Games
 {
 namespace
 {
-// Boots the shell (in settings' language), launches game gameId at level, runs settleSeconds;
-// then, with hint, presses the hint button's action (the game's TriggerHint) and lets the hand
-// move in.
+// Boots the shell (in settings' language, Vietnamese when it names none, whatever an earlier
+// shot stored), launches game gameId at level, runs settleSeconds; then, with hint, presses
+// the hint button's action (the game's TriggerHint) and lets the hand move in.
 void LaunchForShot(Engine::Testing::Runtime& rt, const char* gameId, int level, double settleSeconds,
                    bool hint, Core::KidLaunchSettings settings = {})
 {
+    if (!settings.language) settings.language = Core::KidLanguage::Vietnamese;
     RegisterGameCatalog();
     Core::RegisterScenes(settings);
     if (!rt.Boot(Core::MainSceneName)) return;

@@ -79,6 +79,17 @@ public:
     // UnscaledDeltaTime (the frame loop's first frame after a sleep: what it starts moves on
     // by one frame, not by the sleep); RealtimeSinceStartup is the clock's time either way.
     void Step(double maxDeltaTime = 0);
+    // A step whose clock moved on more than this since the last step (0: never) is taken as a
+    // jump: a suspend, a frozen or hidden page, a debugger's stop. The world's time then moves
+    // on by one ordinary frame (kJumpFrameSeconds) and the rest of the gap is dropped, so that
+    // routine waits, timers kept in Update and celebrations go on where they were instead of
+    // running to their ends in one frame. One log line per jump.
+    double clockJumpSeconds = 0;
+    static constexpr double kJumpFrameSeconds = 1.0 / 60;
+    // The game's setting: longer than any gap the frame loops leave on purpose (an idle
+    // desktop loop steps every 0.1 s; a frame that decodes a game's atlases takes tenths).
+    static constexpr double kGameClockJumpSeconds = 1.0;
+    int ClockJumps() const { return _clockJumps; }
     // Recomputes world matrices and UI layout now (Step does it at the end of each frame).
     void UpdateLayout();
     int FrameCount() const { return _frameCount; }
@@ -146,6 +157,7 @@ private:
     double _startTime = 0;
     double _time = 0;
     float _deltaTime = 0;
+    int _clockJumps = 0;
     int _frameCount = 0;
     bool _inFrame = false;
     World* _previous = nullptr;

@@ -203,8 +203,7 @@ void PatternTrainGame::OnChoiceDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void PatternTrainGame::OnChoicePicked(KidDraggableItem* item)
@@ -222,8 +221,7 @@ void PatternTrainGame::OnChoicePicked(KidDraggableItem* item)
 
     if (item->ItemKey() != round.answerKey)
     {
-        if (audio) audio->PlayGentleWrong();
-        item->ReturnHome();
+        RefuseDrop(item);
         return;
     }
 

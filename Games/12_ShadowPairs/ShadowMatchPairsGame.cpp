@@ -5,6 +5,7 @@
 #include "Core/KidChildNodes.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
+#include "Core/KidWobble.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Controls.h"
@@ -165,6 +166,7 @@ void ShadowMatchPairsGame::TryMatchRight(const std::shared_ptr<NodeItem>& right)
     if (selected->key != right->key)
     {
         if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
+        Core::KidWobble::Play(right->rt->GetNode()); // the shadow it is not
         return;
     }
     _selectedLeft = nullptr;

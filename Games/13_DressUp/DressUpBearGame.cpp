@@ -141,8 +141,7 @@ void DressUpBearGame::OnClothDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void DressUpBearGame::WearCloth(KidDraggableItem* item)

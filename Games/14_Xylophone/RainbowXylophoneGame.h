@@ -93,6 +93,7 @@ public:
     void LoadLevel(int levelIndex) override;
     void TriggerHint() override;
     bool AutoCompleteCurrentLevelForTest() override;
+    bool IsIdleNudgeHeld() const override { return _completed; }
 
     // --- Frame ---
     // The target key's star pulses while the melody is being played.

@@ -3,6 +3,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
+#include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Render/Scene3DPass.h"
 
 #include <GLES3/gl3.h>
@@ -50,6 +51,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
     _textures.ResetCounters();
     _released = 0;
     if (!_ready) return;
+    CheckGlErrors("the work between frames (uploads, read-backs)");
     _released = _textures.ReleaseDead();
     _width = frame.width;
     _height = frame.height;
@@ -78,7 +80,9 @@ int GlRenderer::DrawPass(RenderPass& pass, const FrameInfo& frame)
         return 0;
     }
     GlFrame gl{frame, _textures, _fbo};
-    return it->second->Draw(pass, gl);
+    const int calls = it->second->Draw(pass, gl);
+    CheckGlErrors("the pass " + pass.Name());
+    return calls;
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)

@@ -1,6 +1,8 @@
 #include "Engine/Platform/Sdl/SdlWindow.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Gl/GlErrorCheck.h"
+#include "Engine/Platform/Sdl/SdlAudioDevice.h"
 #include "Engine/Scene/World.h"
 
 #include <SDL.h>
@@ -157,6 +159,7 @@ bool SdlWindow::Open(const WindowOptions& options)
     if (!_context) return Fail("no OpenGL ES 3.0 or OpenGL 3.3 context (" + failures + ")");
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     PinGlDrivers();
+    InstallGlDebugMessages(SDL_GL_GetProcAddress);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         LogInfo("Platform", "vsync is not available; pacing frames with a timer");
     LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + contextName + ", " +
@@ -240,12 +243,17 @@ bool SdlWindow::PumpEvents(World& world)
                     _quit = true;
             }
             break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            HandleSdlAudioEvent(e);
+            break;
         default:
             break;
         }
         for (const PointerInput& p : _pointers.Map(e))
             world.Events().Inject(p);
     }
+    ServiceSdlAudio();
     if (g_signalled) _quit = true;
     world.Screen().fullscreen = _fullscreen;
     return !_quit;

@@ -125,6 +125,18 @@ EM_JS(int, tavlo_audio_running, (), {
     return a && a.ctx.state === 'running' ? 1 : 0;
 });
 
+EM_JS(void, tavlo_audio_suspend, (int suspend), {
+    var a = Module.tavloAudio;
+    if (!a) return;
+    if (suspend) {
+        a.resumeOnShow = a.ctx.state === 'running';
+        if (a.resumeOnShow) a.ctx.suspend();
+    } else if (a.resumeOnShow) {
+        a.resumeOnShow = false;
+        a.ctx.resume();
+    }
+});
+
 EM_JS(void, tavlo_audio_close, (), {
     var a = Module.tavloAudio;
     if (!a) return;
@@ -216,5 +228,10 @@ bool InstallWebAudio()
     }
     AudioSystem::SetCurrent(std::make_unique<AudioSystem>(std::move(device)));
     return true;
+}
+
+void SuspendWebAudio(bool suspend)
+{
+    tavlo_audio_suspend(suspend ? 1 : 0);
 }
 } // namespace KidGameTavlo::Engine

@@ -53,4 +53,7 @@ private:
 // Installs an AudioSystem on Web Audio as AudioSystem::Current() (the null device without
 // Web Audio). True when Web Audio is there.
 bool InstallWebAudio();
+// Suspends the audio context (a hidden page: the music stops where it is) or resumes it,
+// when it ran before it was suspended.
+void SuspendWebAudio(bool suspend);
 } // namespace KidGameTavlo::Engine
