@@ -225,6 +225,8 @@ try {
       filesBeforeFirstFrame: before.map((e) => `${e.path} ${e.bytes}`),
     };
     check('the menu is drawn on the slow link', (await t.waitFor('GameCard_01')).length === 1);
+    check('the app manifest is there once the menu is drawn (installable)',
+      await t.page.evaluate(() => !!document.querySelector('link[rel="manifest"]')));
     check(`at most ${FirstScreenBytes / 1000} kB come before the first frame`,
       figures.slowLink.bytesBeforeFirstFrame <= FirstScreenBytes, `${figures.slowLink.bytesBeforeFirstFrame} bytes`);
     check(`the first frame comes within ${FirstFrameMs / 1000} s`, state.firstFrame <= FirstFrameMs,
