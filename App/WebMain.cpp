@@ -79,6 +79,24 @@ EM_JS(void, tavlo_page_state, (const char* what, double ms), {
     Module.tavloState[UTF8ToString(what)] = ms;
     if (Module.onTavloState) Module.onTavloState(UTF8ToString(what), ms);
 });
+// Full screen through the page's Fullscreen API. The request comes a frame after the parent's
+// tap, well inside the browser's user-activation window; a refusal is logged by the page.
+EM_JS(int, tavlo_page_is_fullscreen, (), {
+    return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0;
+});
+EM_JS(void, tavlo_page_set_fullscreen, (int on), {
+    var el = document.documentElement;
+    var p = null;
+    if (on) {
+        var req = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (req) p = req.call(el, { navigationUI: 'hide' });
+        else console.warn('[Page] this browser has no Fullscreen API');
+    } else {
+        var exit = document.exitFullscreen || document.webkitExitFullscreen;
+        if (exit && (document.fullscreenElement || document.webkitFullscreenElement)) p = exit.call(document);
+    }
+    if (p && p.catch) p.catch(function (e) { console.warn('[Page] full screen refused: ' + e); });
+});
 // The site's third-party notices (notices.html) in a new tab; where the browser refuses one
 // (an installed app may), in this one.
 EM_JS(void, tavlo_open_notices, (), {
@@ -216,6 +234,13 @@ void ForgetFontFiles()
     }
 }
 
+// The whole fallback font lands after the first screen: the fonts take it in, its file goes.
+void AddFullFallbackFont()
+{
+    if (FontLibrary::AddFullFallback()) LogInfo("App", "the whole fallback font is in");
+    ForgetPageFile(FontLibrary::BundledFolder() + "/" + FontLibrary::FullFallbackName);
+}
+
 // The game starts when the saved data folder is loaded and the first screen's atlases are
 // here, whichever comes last.
 bool g_folderReady = false;
@@ -274,6 +299,8 @@ void StartGame()
                              tavlo_page_state("firstFrame", now);
                              // Everything else, while the menu plays.
                              FetchRemainingPageResources();
+                             FetchPageResourcesNow({std::string("Fonts/") + FontLibrary::FullFallbackName},
+                                                   &AddFullFallbackFont);
                          }
                      });
 }
@@ -297,7 +324,13 @@ int main()
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
         // The parents' panel has one line that opens the notices.
-        Core::KidParentalGate::SetWindowHost({.openNotices = [] { tavlo_open_notices(); }});
+        // The parents' panel in a page: full screen both ways, no Quit, the device's own lock,
+        // the notices.
+        Core::KidParentalGate::SetWindowHost(
+            {.inPage = true,
+             .isFullscreen = [] { return tavlo_page_is_fullscreen() != 0; },
+             .setFullscreen = [](bool on) { tavlo_page_set_fullscreen(on ? 1 : 0); },
+             .openNotices = [] { tavlo_open_notices(); }});
         // Speech only from a user gesture: the welcome waits for the first touch.
         Core::KidLaunchSettings shell = cl.error.empty() ? cl.shell : Core::KidLaunchSettings{};
         shell.welcomeAfterFirstTouch = true;

@@ -32,6 +32,10 @@ KidWindowHost& Host()
 const KidBilingual kQuitLabel{"Thoát", "Quit"};
 const KidBilingual kLeaveFullscreenLabel{"Thoát toàn màn hình", "Leave full screen"};
 const KidBilingual kEnterFullscreenLabel{"Toàn màn hình", "Full screen"};
+// Two lines of the panel.
+const KidBilingual kDeviceLockNote[2] = {
+    {"Muốn khoá máy cho bé: bật Ghim màn hình (Android)", "To lock the device for your child: turn on"},
+    {"hoặc Truy cập có hướng dẫn (iPad).", "screen pinning (Android) or Guided Access (iPad)."}};
 const KidBilingual kNoticesLabel{"Giấy phép và ghi công", "Licences and notices"};
 
 bool IsFullscreenNow()
@@ -447,6 +451,7 @@ void KidParentalGate::Build(KidGameApp* app)
     Ref<KidParentalGate> self(this);
     std::vector<ButtonView> earlier = std::move(_buttons);
     _buttons.clear();
+    // No Quit where nothing can quit (a page): Full screen takes its place.
     _buttons.push_back({{.name = "GateQuitBtn",
                          .shape = KidGateGlyph::Shape::Power,
                          .label = [] { return kQuitLabel; },
@@ -454,7 +459,8 @@ void KidParentalGate::Build(KidGameApp* app)
                              [self]
                          {
                              if (self) self->Quit();
-                         }},
+                         },
+                         .shown = [] { return !Host().inPage; }},
                         {},
                         {},
                         {}});
@@ -482,6 +488,11 @@ void KidParentalGate::Build(KidGameApp* app)
         AddPanelButton(std::move(view.entry));
     for (LineView& view : _lines)
         MakePanelLine(view);
+    // In a page: where the device's own lock is, the lock a page cannot hold.
+    for (const KidBilingual* part : {&kDeviceLockNote[0], &kDeviceLockNote[1]})
+        AddPanelLine(
+            {.name = part == &kDeviceLockNote[0] ? "GateLockNote" : "GateLockNote2",
+             .text = [part](KidLanguage lang) { return Host().inPage ? part->Get(lang) : std::string(); }});
     // The third-party notices, where the host can show them (the browser build).
     if (Host().openNotices)
         AddPanelLine({.name = "GateNoticesBtn",
@@ -523,7 +534,7 @@ void KidParentalGate::RefreshPanel()
             g->SetShape(view.entry.currentShape ? view.entry.currentShape() : view.entry.shape);
     }
     // The lines stack upwards from the bottom, under the buttons.
-    float y = PanelGap;
+    float y = PanelGap, widest = 0;
     for (auto it = _lines.rbegin(); it != _lines.rend(); ++it)
     {
         Text* text = it->text.Get();
@@ -538,6 +549,7 @@ void KidParentalGate::RefreshPanel()
         rt->SetOffsetMin({PanelGap + 6, y});
         rt->SetOffsetMax({-PanelGap, y + PanelLineHeight});
         y += PanelLineHeight;
+        widest = std::max(widest, text->PreferredWidth());
     }
     const float buttonsBottom = y == PanelGap ? PanelGap : y + 4;
     for (ButtonView& view : _buttons)
@@ -548,8 +560,8 @@ void KidParentalGate::RefreshPanel()
                 rt->SetAnchoredPosition({rt->AnchoredPosition().x, buttonsBottom});
             }
     if (RectTransform* panel = _panelRect.Get())
-        panel->SetSizeDelta(
-            {std::max(x, 2 * PanelGap + PanelButtonSize.x), buttonsBottom + PanelButtonSize.y + PanelGap});
+        panel->SetSizeDelta({std::max({x, 2 * PanelGap + PanelButtonSize.x, widest + 2 * PanelGap + 6}),
+                             buttonsBottom + PanelButtonSize.y + PanelGap});
 }
 
 void KidParentalGate::OpenPanel()

@@ -73,10 +73,14 @@ namespace KidGameTavlo::Core
 class KidAssetLibrary;
 class KidGameApp;
 
-// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window).
+// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window,
+// App/WebMain.cpp from the page). In a page (inPage) the panel has no Quit button (a page
+// cannot close itself) and tells the parent in one line where the device's own lock is
+// (screen pinning, Guided Access): the lock a page cannot hold.
 struct KidWindowHost
 {
     std::function<void()> quit;
+    bool inPage = false;
     std::function<bool()> isFullscreen;
     std::function<void(bool fullscreen)> setFullscreen;
     // Shows the third-party notices (the browser build: its notices page). When set before the

@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fluidsynth timgm6mb-soundfont sox vorbis-tools
   clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace openbox
-  emscripten chromium
+  emscripten chromium python3-fonttools
   dpkg-dev desktop-file-utils appstream lintian
 )
 # Node.js may come from another source that bundles npm; ask Debian only when it is missing.

@@ -271,6 +271,45 @@ void LoadSpriteTable()
     }
 }
 
+// An atlas as raw pixels: the page decodes a WebP atlas with the browser's own decoder and
+// hands its pixels over in this form (Web/loader.js): the magic, width and height (u32,
+// little-endian), then width * height straight-alpha RGBA pixels, the top row first.
+constexpr char kRawAtlasMagic[8] = {'T', 'V', 'R', 'G', 'B', 'A', '1', '\0'};
+constexpr size_t kRawAtlasHeader = 16;
+constexpr uint32_t kRawAtlasMaxSide = 8192;
+
+bool IsRawAtlas(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= sizeof kRawAtlasMagic &&
+           std::memcmp(bytes.data(), kRawAtlasMagic, sizeof kRawAtlasMagic) == 0;
+}
+
+void DecodeRawAtlas(const std::vector<uint8_t>& bytes, const std::string& name, DecodedAtlas& out)
+{
+    auto u32 = [&](size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    if (bytes.size() < kRawAtlasHeader)
+    {
+        out.why = "raw pixels without their size";
+        return;
+    }
+    const uint32_t w = u32(8), h = u32(12);
+    if (w == 0 || h == 0 || w > kRawAtlasMaxSide || h > kRawAtlasMaxSide ||
+        bytes.size() != kRawAtlasHeader + static_cast<size_t>(w) * h * 4)
+    {
+        out.why = "raw pixels of the wrong size";
+        return;
+    }
+    out.texture = std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), name);
+    out.texture->usage = TextureUsage::Static;
+    PremultiplyAlpha(bytes.data() + kRawAtlasHeader, out.texture->Pixels().data(),
+                     static_cast<size_t>(w) * h * 4);
+    out.texture->premultiplied = true;
+}
+
 DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
 {
     DecodedAtlas out;
@@ -278,6 +317,11 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     if (!bytes)
     {
         out.why = "missing";
+        return out;
+    }
+    if (IsRawAtlas(*bytes))
+    {
+        DecodeRawAtlas(*bytes, name, out);
         return out;
     }
     // The chunks are checked first (size, layout): the decoder trusts them.
@@ -830,6 +874,16 @@ std::vector<std::string> Resources::AtlasFilesOf(const std::vector<std::string>&
     for (size_t i = 0; i < used.size(); ++i)
         if (used[i] && !s.atlasFiles[i].empty()) files.push_back(AtlasFile(i));
     return files;
+}
+
+bool Resources::IsRawAtlasFile(const std::string& fullPath)
+{
+    char head[sizeof kRawAtlasMagic] = {};
+    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    return read && std::memcmp(head, kRawAtlasMagic, sizeof head) == 0;
 }
 
 void Resources::SetFileReadHandler(std::function<void(const std::string& fullPath)> handler)

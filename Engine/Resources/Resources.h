@@ -112,6 +112,9 @@ public:
     // build removes the file there: its folder lives in memory, and a file kept after it was
     // read is held twice. None by default.
     static void SetFileReadHandler(std::function<void(const std::string& fullPath)> handler);
+    // True when the file holds an atlas as raw pixels (the form the page hands decoded WebP
+    // atlases over in).
+    static bool IsRawAtlasFile(const std::string& fullPath);
     // Raw bytes: path as given, then path + ".bytes".
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     // Text: path as given, then path + ".json", then path + ".txt".

@@ -141,6 +141,38 @@ TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
     EXPECT_FALSE(Resources::LoadSprite("ball"));
 }
 
+// The form a page hands over an atlas it decoded itself (WebP, by the browser): raw pixels
+// behind a small header. Straight alpha in, premultiplied like a PNG's; a header whose size
+// does not match its pixels is refused with a log line.
+TEST_F(ResourcesTest, AnAtlasAsRawPixelsLoadsLikeAPngAndAWrongSizeIsRefused)
+{
+    auto raw = [](uint32_t w, uint32_t h, size_t pixels)
+    {
+        std::string bytes("TVRGBA1", 8);
+        for (uint32_t v : {w, h})
+            for (int k = 0; k < 4; ++k)
+                bytes.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+        for (size_t i = 0; i < pixels; ++i)
+            bytes += i == 0 ? std::string("\xff\x00\x00\x80", 4) : std::string("\x00\x00\xff\xff", 4);
+        return bytes;
+    };
+    Write(root + "/Sprites/atlas_0.png", raw(64, 32, 64 * 32));
+    Write(root + "/Sprites/atlas_1.png", raw(64, 32, 64 * 31));
+    Resources::SetRoot(root);
+    auto sprite = Resources::LoadSprite("ui_rounded_rect");
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_EQ(sprite->texture->Width(), 64);
+    EXPECT_EQ(sprite->texture->Height(), 32);
+    const auto& px = sprite->texture->Pixels();
+    EXPECT_EQ(px[0], 128) << "premultiplied: half-transparent red";
+    EXPECT_EQ(px[3], 128);
+    EXPECT_EQ(px[6], 255) << "the next pixel is blue";
+
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadSprite("ghost"));
+    EXPECT_NE(log.Dump().find("wrong size"), std::string::npos) << log.Dump();
+}
+
 // Prefetching starts only the named sprites' atlases; a sprite waits for its own atlas; the
 // first atlas needed without a prefetch starts the rest. The same results on worker threads
 // and inline (the build without threads).

@@ -29,8 +29,10 @@
 #include <nlohmann/json.hpp>
 
 #include "AtlasPacker.h"
+#include "AtlasWebp.h"
 #include "ColoringPages.h"
 #include "ContactSheet.h"
+#include "FontSubset.h"
 #include "ShapeMatchCatalog.h"
 #include "SoundBaker.h"
 #include "SpeechBaker.h"
@@ -46,6 +48,11 @@ struct Options
 {
     std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth,
         oggenc, stamp;
+    // A Python with fontTools that cuts the fonts to the texts' glyphs ("" copies them
+    // whole), and the folders whose sources hold the texts (';' between them).
+    std::string fontSubsetter, textSources;
+    // "1": WebP copies of the atlases beside their PNGs where smaller (the browser build).
+    std::string atlasWebp;
 };
 
 Options ParseArgs(int argc, char** argv)
@@ -60,6 +67,9 @@ Options ParseArgs(int argc, char** argv)
         {"--font-regular", &o.fontRegular},
         {"--font-bold", &o.fontBold},
         {"--font-fallback", &o.fontFallback},
+        {"--font-subsetter", &o.fontSubsetter},
+        {"--text-sources", &o.textSources},
+        {"--atlas-webp", &o.atlasWebp},
         {"--soundfont", &o.soundfont},
         {"--fluidsynth", &o.fluidsynth},
         {"--oggenc", &o.oggenc}, // default: oggenc on PATH
@@ -329,6 +339,12 @@ int main(int argc, char** argv)
                 stats =
                     WriteAtlases(sprites, o.out + "/Sprites", AtlasGroupKeys(o.content + "/sprites.json"));
                 WriteLibrary(o, sprites);
+                if (o.atlasWebp == "1")
+                {
+                    const WebpStats webp = WriteAtlasWebps(o.out + "/Sprites");
+                    std::printf("tavlo_baker: %d atlases also as WebP (%.2f -> %.2f MB)\n", webp.written,
+                                webp.pngBytes / 1e6, webp.webpBytes / 1e6);
+                }
             }
             catch (...)
             {
@@ -353,9 +369,13 @@ int main(int argc, char** argv)
             BakeColoringPages(o.content + "/ColoringPages", o.out + "/ColoringPages");
         WriteText(o.report + "/pages.txt", PageListing(pages));
 
-        CopyFile(o.fontRegular, o.out + "/Fonts/NotoSans-Regular.ttf");
-        CopyFile(o.fontBold, o.out + "/Fonts/NotoSans-Bold.ttf");
-        CopyFile(o.fontFallback, o.out + "/Fonts/DejaVuSans.ttf");
+        std::vector<std::string> textDirs;
+        std::stringstream sources(o.textSources);
+        for (std::string dir; std::getline(sources, dir, ';');)
+            if (!dir.empty()) textDirs.push_back(dir);
+        if (textDirs.empty()) textDirs.push_back(o.content);
+        WriteBundledFonts({o.fontRegular, o.fontBold, o.fontFallback}, o.out + "/Fonts", o.fontSubsetter,
+                          textDirs);
 
         // Raw resources that other parts of the game author (copied as they are).
         fs::path raw = fs::path(o.content) / "Raw";
