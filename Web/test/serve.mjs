@@ -1,5 +1,5 @@
 // A small static server for the browser build's site, on 127.0.0.1 only. It compresses
-// what compresses (code, JSON, fonts, raw maps) with gzip as any static host does, answers
+// what compresses (code, JSON, fonts, raw maps) with brotli or gzip as static hosts do, answers
 // a revalidation of an unchanged file with 304 (ETag), and counts the bytes it sends (the
 // test's download figures). hold(path) keeps the answers for that path back until the
 // returned release() is called (a slow network, for one file); holding an atlas's PNG holds
@@ -19,9 +19,28 @@ const TYPES = {
 };
 const COMPRESS = new Set(['.html', '.js', '.json', '.webmanifest', '.wasm', '.ttf', '.bytes']);
 
+// Compressed bodies by encoding, file and modification time, for the whole process.
+const compressed = new Map();
+function compressedBody(encoding, file, body) {
+  const key = encoding + ':' + file + ':' + fs.statSync(file).mtimeMs;
+  if (!compressed.has(key))
+    compressed.set(key, encoding === 'br'
+      ? zlib.brotliCompressSync(body, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
+        [zlib.constants.BROTLI_PARAM_SIZE_HINT]: body.length } })
+      : zlib.gzipSync(body, { level: 9 }));
+  return compressed.get(key);
+}
+
 export async function serve(root, port = 0) {
   root = path.resolve(root);
-  const gzipped = new Map();
+  // As a host that compresses at deploy time: the slowest brotli level takes seconds for the
+  // game's code, which must not count as network time.
+  const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true }).forEach((e) => {
+    const full = path.join(dir, e.name);
+    if (e.isDirectory()) walk(full);
+    else if (COMPRESS.has(path.extname(full))) compressedBody('br', full, fs.readFileSync(full));
+  });
+  walk(root);
   const stats = { requests: 0, bytes: 0, log: [] };
   const held = new Map(); // path -> answers waiting for release
   const server = http.createServer((req, res) => {
@@ -53,11 +72,13 @@ export async function serve(root, port = 0) {
       return;
     }
     let body = fs.readFileSync(file);
-    if (COMPRESS.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      const key = file + ':' + fs.statSync(file).mtimeMs;
-      if (!gzipped.has(key)) gzipped.set(key, zlib.gzipSync(body, { level: 9 }));
-      body = gzipped.get(key);
-      headers['Content-Encoding'] = 'gzip';
+    // Brotli where the browser takes it (every current browser does, on HTTPS and on
+    // localhost), else gzip.
+    const accepts = req.headers['accept-encoding'] || '';
+    const encoding = !COMPRESS.has(ext) ? '' : /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : '';
+    if (encoding) {
+      body = compressedBody(encoding, file, body);
+      headers['Content-Encoding'] = encoding;
     }
     headers['Content-Length'] = body.length;
     stats.bytes += body.length;
