@@ -1,5 +1,15 @@
 // Connect the Dots: board, level flow, following the finger, segments, effects. The level
 // table is ConnectDotsLevels.cpp.
+//
+// Sections of this file, in order:
+//   Board                 the stage, the ribbon object, clearing
+//   Level flow            loading a level, the hint, test hooks
+//   Geometry              normalised to local, segments and curves, the tip, screen points
+//   Pointer input         starting to draw and the pointer events
+//   Following the finger  moving the tip, segment progress, completing a segment
+//   Visual state          pearls, the live stroke, dot colours
+//   Frame                 the per-frame update
+//   Effects               sparkles, bursts, the reveal and the level thumbnail
 #include "ConnectDots/ConnectDotsGame.h"
 
 #include "ConnectDots/GlossyPathRibbon.h"

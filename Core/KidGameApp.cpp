@@ -1,3 +1,11 @@
+// Sections of this file, in order:
+//   Instance and start-up      the catalog provider, construction, Awake, the games and the root UI
+//   Settings                   the settings page, the rest screen, what is shown, applying settings
+//   Accessors                  audio, language, games and the screens
+//   Language and sound         switching language and mute
+//   Navigation                 menu, level select, launching, levels of the running game
+//   Launching behind the wipe  a launch that waits for the wipe, unmounting
+//   Pictures                   atlas groups to prefetch and hold, the wipe before an action
 #include "Core/KidGameApp.h"
 
 #include "Core/KidAssetLibrary.h"
@@ -37,6 +45,8 @@ KidGameApp::CatalogProvider& Provider()
 KidGameApp* g_instance = nullptr;
 
 } // namespace
+
+// --- Instance and start-up ---
 
 const KidBilingual& KidGameApp::WelcomePrompt()
 {
@@ -257,6 +267,8 @@ void KidGameApp::BuildRootUI()
     page->Build(this);
     rest->Build(this);
 }
+
+// --- Settings ---
 
 KidSettingsPage* KidGameApp::SettingsPage() const
 {
@@ -538,6 +550,8 @@ void KidGameApp::LoadNextLevelInActiveGame()
         });
 }
 
+// --- Launching behind the wipe ---
+
 // What a tap does while a launch wipe runs (the rings take no touches, so the screen beneath
 // still answers):
 //
@@ -599,6 +613,8 @@ void KidGameApp::UnmountActiveGame()
     _activeChrome.Reset();
     _activeDescriptor = nullptr;
 }
+
+// --- Pictures ---
 
 namespace
 {

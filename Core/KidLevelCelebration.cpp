@@ -6,6 +6,13 @@
 //
 // The child never has to press anything to move on. All randomness comes from the shared
 // engine generator (Engine::Random), so a seeded run is reproducible.
+//
+// Sections of this file, in order:
+//   Building                   the overlay, its labels and the praise prompt
+//   Show, hide and skip        starting, ending and cutting the balloon phase short
+//   Queries and test hooks     what is shown, balloons left, popping without a finger
+//   Balloons and confetti      clearing, popping, spots, spawning, the falling stars
+//   The card and the routines  the closing card, the celebration and the pop burst
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
@@ -47,6 +54,8 @@ void Turn(Node* n, float degrees)
     n->SetLocalRotation(n->LocalRotation() * Quat::Euler(0, 0, degrees));
 }
 } // namespace
+
+// --- Building ---
 
 void KidGameChrome::BuildCelebrationOverlay()
 {
@@ -115,6 +124,8 @@ const KidBilingual& KidGameChrome::PraisePrompt()
     return praise;
 }
 
+// --- Show, hide and skip ---
+
 void KidGameChrome::ShowLevelCompleted()
 {
     HideHint();
@@ -159,6 +170,8 @@ void KidGameChrome::SkipBalloonPhase()
     _skipBalloonsRequested = true;
     PlayTap();
 }
+
+// --- Queries and test hooks ---
 
 bool KidGameChrome::IsCelebrationVisible() const
 {
@@ -210,6 +223,8 @@ int KidGameChrome::PopAllBalloonsForTest()
     SkipBalloonPhase();
     return count;
 }
+
+// --- Balloons and confetti ---
 
 void KidGameChrome::ClearBalloons()
 {
@@ -325,6 +340,8 @@ void KidGameChrome::SpawnBalloon(int n, Vec2 spot, int colourIndex)
         });
     _activeBalloons.push_back({rt, spot.y, spot.x, Random::Range(0.0f, 2 * kPi)});
 }
+
+// --- The card and the routines ---
 
 void KidGameChrome::ShowCardPhase()
 {

@@ -1,3 +1,10 @@
+// Sections of this file, in order:
+//   Shapes from triangles  mesh helpers for the gate's drawings
+//   KidGateHold            the two-finger hold and its progress
+//   KidGateRing            the filling ring
+//   KidGateGlyph           the gate's glyphs
+//   KidParentsButton       the corner button that opens the gate
+//   KidParentalGate        the prompt, the parents' panel and its entries
 #include "Core/KidParentalGate.h"
 
 #include "Core/KidGameApp.h"

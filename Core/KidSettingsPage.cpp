@@ -1,3 +1,9 @@
+// Sections of this file, in order:
+//   KidSettingsSlider             the volume slider and its drags
+//   KidSettingsPage               the time limit's steps and the tile maker
+//   Building the page             sound, play time, switches and the games list
+//   The fresh-start confirmation  the question, what would be lost, its two steps
+//   Open, close and refresh       saving a change, showing and hiding, the values shown
 #include "Core/KidSettingsPage.h"
 
 #include "Core/KidAudioService.h"
@@ -142,6 +148,8 @@ Node* KidSettingsPage::MakeTile(const std::string& name, Node* parent, Vec2 cent
     button->onClick.AddListener(std::move(onClick));
     return panel->GetNode();
 }
+
+// --- Building the page ---
 
 void KidSettingsPage::Build(KidGameApp* app)
 {
@@ -400,6 +408,8 @@ void KidSettingsPage::BuildGames(Node* b)
     }
 }
 
+// --- The fresh-start confirmation ---
+
 void KidSettingsPage::BuildConfirm(Node* root)
 {
     Image* dim = KidUiFactory::CreatePanel("ConfirmDialog", root, nullptr, {0.1f, 0.12f, 0.16f, 0.5f});
@@ -498,6 +508,8 @@ bool KidSettingsPage::ConfirmShown() const
 {
     return _confirm && _confirm->ActiveInHierarchy();
 }
+
+// --- Open, close and refresh ---
 
 void KidSettingsPage::Changed()
 {

@@ -1,3 +1,14 @@
+// Sections of this file, in order:
+//   State                    sprite entries, decoded atlases, the loader's state
+//   Files and paths          the binary's folder, reading files, path checks
+//   The sprite table         reading sprites.json
+//   Decoding atlases         raw pixel and PNG/WebP atlases
+//   Atlas lifetime           placeholders, background decodes, taking back, reaping
+//   Root and cache           the root folder, clearing, prefetching, background decoding
+//   Placements and groups    which atlas a sprite draws from, atlas groups held and let go
+//   Sprites and clips        sprite and clip loading
+//   Files that arrive later  expected files, arrivals, the read handler
+//   Bytes, text and fonts    other files by path
 #include "Engine/Resources/Resources.h"
 
 #include "Engine/Audio/AudioClip.h"
@@ -48,6 +59,8 @@
 
 namespace KidGameTavlo::Engine
 {
+// --- State ---
+
 namespace
 {
 constexpr const char* kTag = "Resources";
@@ -110,6 +123,8 @@ State& S()
     return s;
 }
 
+// --- Files and paths ---
+
 std::string ExecutableDir()
 {
     char buffer[4096];
@@ -170,6 +185,8 @@ std::string Full(std::string_view relative)
 {
     return Resources::Root() + "/" + std::string(relative);
 }
+
+// --- The sprite table ---
 
 // A pixel coordinate or index from the table: integral and within [-1, 65536], else -1 (which
 // every later check rejects), so no conversion or sum can overflow.
@@ -271,6 +288,8 @@ void LoadSpriteTable()
     }
 }
 
+// --- Decoding atlases ---
+
 // An atlas as raw pixels: the page decodes a WebP atlas with the browser's own decoder and
 // hands its pixels over in this form (Web/loader.js): the magic, width and height (u32,
 // little-endian), then width * height straight-alpha RGBA pixels, the top row first.
@@ -344,6 +363,8 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     stbi_image_free(pixels);
     return out;
 }
+
+// --- Atlas lifetime ---
 
 std::string AtlasFile(size_t index)
 {
@@ -512,6 +533,8 @@ std::shared_ptr<Texture> Atlas(int index)
 }
 } // namespace
 
+// --- Root and cache ---
+
 void Resources::SetRoot(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -576,6 +599,8 @@ int Resources::AtlasesInMemory()
         n += (s.atlases[i] || s.decoding[i].valid()) ? 1 : 0;
     return n;
 }
+
+// --- Placements and groups ---
 
 namespace
 {
@@ -700,6 +725,8 @@ size_t Resources::AtlasPixelBytesHeld()
     return bytes;
 }
 
+// --- Sprites and clips ---
+
 bool Resources::HasSprite(std::string_view name)
 {
     LoadSpriteTable();
@@ -808,6 +835,8 @@ std::shared_ptr<AudioClip> Resources::LoadClip(std::string_view path)
     return clip;
 }
 
+// --- Files that arrive later ---
+
 void Resources::ExpectLater(std::string_view file, int width, int height)
 {
     S().expected[std::string(file)] = {std::max(0, width), std::max(0, height)};
@@ -890,6 +919,8 @@ void Resources::SetFileReadHandler(std::function<void(const std::string& fullPat
 {
     S().onFileRead = std::move(handler);
 }
+
+// --- Bytes, text and fonts ---
 
 std::optional<std::vector<uint8_t>> Resources::LoadBytes(std::string_view path)
 {

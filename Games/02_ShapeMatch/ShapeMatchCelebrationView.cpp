@@ -1,3 +1,11 @@
+// Sections of this file, in order:
+//   Building               the balloon tints, the overlay and its texts
+//   Language               relabelling in the current language
+//   Queries                what is shown, balloons left, the skip button
+//   Show, hide and skip    starting, ending and cutting the balloon phase short
+//   Test hooks             popping balloons without a finger
+//   Balloons and confetti  spots, spawning, popping and the falling stars
+//   Routines               the pop burst and the whole celebration
 #include "Games/02_ShapeMatch/ShapeMatchCelebrationView.h"
 
 #include "Engine/Base/Random.h"
@@ -29,6 +37,8 @@ void SetScale(Node* node, float s)
     if (node) node->SetLocalScale({s, s, 1});
 }
 } // namespace
+
+// --- Building ---
 
 const std::array<Color, 6>& ShapeMatchCelebrationView::BalloonTints()
 {
@@ -108,6 +118,8 @@ Text* ShapeMatchCelebrationView::CreateText(std::string name, Node* parent, int 
     return text;
 }
 
+// --- Language ---
+
 void ShapeMatchCelebrationView::RefreshLocalization()
 {
     if (Text* t = _balloonBannerText.Get()) t->SetText(kBanner.Get(_language));
@@ -120,6 +132,8 @@ void ShapeMatchCelebrationView::SetLanguage(ShapeMatchLanguage language)
     _language = language;
     RefreshLocalization();
 }
+
+// --- Queries ---
 
 bool ShapeMatchCelebrationView::IsVisible() const
 {
@@ -147,6 +161,8 @@ Node* ShapeMatchCelebrationView::SkipButton() const
 {
     return _skipBtnGo.Get();
 }
+
+// --- Show, hide and skip ---
 
 void ShapeMatchCelebrationView::Show(const BilingualText& completedLevelTitle, bool isFinalLevel,
                                      ShapeMatchLanguage language)
@@ -185,6 +201,8 @@ void ShapeMatchCelebrationView::SkipBalloons()
     if (_onButtonSfx) _onButtonSfx();
 }
 
+// --- Test hooks ---
+
 bool ShapeMatchCelebrationView::PopNextBalloonForTest()
 {
     for (const BalloonItem& b : _balloons)
@@ -211,6 +229,8 @@ int ShapeMatchCelebrationView::PopAllBalloonsForTest()
     _skipRequested = true;
     return popped;
 }
+
+// --- Balloons and confetti ---
 
 std::vector<Vec2> ShapeMatchCelebrationView::GenerateRandomBalloonSpots(int count)
 {
@@ -341,6 +361,8 @@ void ShapeMatchCelebrationView::PopBalloon(RectTransform* brt)
     World::Destroy(brt->GetNode());
     StartRoutine(PopBurst(at));
 }
+
+// --- Routines ---
 
 Routine ShapeMatchCelebrationView::PopBurst(Vec2 at)
 {

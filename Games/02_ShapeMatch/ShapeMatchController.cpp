@@ -1,3 +1,12 @@
+// Sections of this file, in order:
+//   Static layout                   the tray's layout and its fixed shuffle
+//   Start-up                        catalog override, launch options, camera, teardown
+//   Queries                         counts, visibility, the level, slots and pieces
+//   Levels                          loading, speech, clearing, replay and the next level
+//   Language, sound, exit           the header buttons
+//   Per frame: the inactivity hint  the idle timer and the hint it shows
+//   Drags                           the snap zone and a piece's drag from start to drop
+//   Matches and the level's end     a piece in its slot, the test hook, the celebration
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 
 #include "Core/KidAssetLibrary.h"
@@ -473,6 +482,8 @@ void ShapeMatchController::OnPieceDragEnded(ShapeMatchPieceView* piece)
         if (_hintGuide) _hintGuide->ShowHint(piece, slot, MissHintSeconds);
     }
 }
+
+// --- Matches and the level's end ---
 
 void ShapeMatchController::CompletePieceMatch(ShapeMatchPieceView* piece, ShapeMatchSlotView* slot,
                                               bool immediateForTest)

@@ -1,6 +1,15 @@
 // Fishing Basket: mount and unmount, level flow, the counter, the per-frame motion, the
 // touches, the catch and return routines, the hint and the test hooks. The level table is FishingLevels.cpp.
 // The world itself is built in FishingPondWorld.cpp.
+//
+// Sections of this file, in order:
+//   How each kind moves  the creatures' swim and idle motion by kind
+//   Mount and unmount    building the pond and the HUD, giving the stage back
+//   Level flow           loading a level, the HUD, the camera, held creatures
+//   Frame                the per-frame update and creature animation
+//   Touches              the stage's pointer events, raycasts, clamped drags
+//   Catch and return     the basket, the arc into it, the return to the pond
+//   Hint and test hooks  the hint and the automation hooks
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
 
 #include "Core/Kid3DTouchStage.h"

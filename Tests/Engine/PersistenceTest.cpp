@@ -2,6 +2,13 @@
 // a save killed between write and rename, SIGKILL in a loop while saving, folders that
 // cannot be written, damaged or hostile files in the place of a save, and links planted
 // where a save writes its temporary file.
+//
+// Sections of this file, in order:
+//   Helpers and the faulty file system  file reads, temporaries, injected faults, the fixture
+//   Round trips                         prefs and whole files written and read back
+//   Failed and interrupted saves        failed steps, read-only folders, crashes and kills mid-save
+//   Damaged and hostile files           broken prefs, odd values, planted links
+//   Scratch and earlier data folders    private scratch folders, the earlier folder's move
 #include "Engine/Base/Log.h"
 #include "Engine/Persistence/DataFolder.h"
 #include "Engine/Persistence/FileSystem.h"
@@ -28,6 +35,8 @@
 
 using namespace KidGameTavlo::Engine;
 using KidGameTavlo::Testing::LogCapture;
+
+// --- Helpers and the faulty file system ---
 
 namespace
 {
@@ -141,6 +150,8 @@ protected:
 };
 } // namespace
 
+// --- Round trips ---
+
 TEST_F(PersistenceTest, PrefsRoundTripThroughOneJsonFile)
 {
     EXPECT_FALSE(PlayerPrefs::HasKey("KidGameTavlo_Progress_v1"));
@@ -199,6 +210,8 @@ TEST_F(PersistenceTest, DataFolderReadsAndWritesWholeFiles)
         EXPECT_FALSE(DataFolder::WriteAllText(bad, "no"));
     EXPECT_EQ(log.Lines().size(), 4u);
 }
+
+// --- Failed and interrupted saves ---
 
 TEST_F(PersistenceTest, EveryFailedStepKeepsThePreviousFile)
 {
@@ -336,6 +349,8 @@ TEST_F(PersistenceTest, KilledWhileSavingNeverLeavesAHalfFile)
     }
     EXPECT_EQ(torn, 0);
 }
+
+// --- Damaged and hostile files ---
 
 // What a broken or hostile disk can put in prefs.json: each is refused like text that does
 // not parse (one log line, empty preferences), quickly and without reading it in full, and
@@ -489,6 +504,8 @@ TEST_F(PersistenceTest, PlantedLinksNeverRedirectASave)
     EXPECT_LT(fs.OpenForWrite(data + "/planted"), 0);
     EXPECT_EQ(ReadFile(outside), "precious");
 }
+
+// --- Scratch and earlier data folders ---
 
 // The tour's scratch folder: private, unpredictable, gone at the end; what a crashed run left
 // goes when the next one is made, while live runs' folders, links and plain files stay.

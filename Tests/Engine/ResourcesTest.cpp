@@ -1,5 +1,12 @@
 // The resource loader on a small baked folder made by the test: sprites from an atlas,
 // clips, bytes, text and fonts by path, the cache, and one log line per miss.
+//
+// Sections of this file, in order:
+//   Fixture                       a content folder written per test
+//   Sprites, atlases and misses   sprites from atlases, log lines, raw pixels, prefetching
+//   Clips, bytes, text and fonts  other kinds by path, clips read at their first play
+//   Files on their way            placeholders filled in place, damaged arrivals, the read handler
+//   The root folder and groups    the default root, groups decoded and let go together
 #include "Engine/Resources/Resources.h"
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSystem.h"
@@ -33,6 +40,8 @@
 
 using namespace KidGameTavlo::Engine;
 using KidGameTavlo::Testing::LogCapture;
+
+// --- Fixture ---
 
 namespace
 {
@@ -84,6 +93,8 @@ protected:
     std::string root;
 };
 } // namespace
+
+// --- Sprites, atlases and misses ---
 
 TEST_F(ResourcesTest, SpriteComesFromItsAtlasOnceWithRectPivotAndBorders)
 {
@@ -215,6 +226,8 @@ TEST_F(ResourcesTest, PrefetchedAtlasesDecodeAheadAndTheRestWhenFirstNeeded)
     Resources::SetBackgroundDecoding(true);
 }
 
+// --- Clips, bytes, text and fonts ---
+
 TEST_F(ResourcesTest, ClipsBytesTextAndFontsByPath)
 {
     auto clip = Resources::LoadClip("TavloSounds/Pickup");
@@ -329,6 +342,8 @@ TEST_F(ResourcesTest, AClipWhoseFileIsOnItsWayIsFilledInPlaceWhenItArrives)
     Resources::SetRoot(root);
     EXPECT_FALSE(Resources::LoadClip("TavloSounds/Later"));
 }
+
+// --- Files on their way ---
 
 namespace
 {
@@ -457,6 +472,8 @@ TEST_F(ResourcesTest, TheReadHandlerHearsOfEachFileOnceItIsHeldAndAtlasFilesOfNa
               (std::vector<std::string>{"Sprites/atlas_0.png", "Sprites/atlas_1.png"}));
     EXPECT_TRUE(Resources::AtlasFilesOf({}).empty());
 }
+
+// --- The root folder and groups ---
 
 TEST(Resources, DefaultRootIsTheEnvironmentOrNextToTheBinary)
 {

@@ -4,6 +4,13 @@
 // sub-segments in the live and frozen ribbons, the pictures of every level, hints and the
 // single completion; the candy ribbon's mesh on its own; and a play-through of all fifteen
 // levels by drags along each path that ends with a restart on the same data.
+//
+// Sections of this file, in order:
+//   The ribbon on its own   bands, strips and caps, long curves, degenerate input
+//   The game                the fixture, the house board, curves and dot sizes
+//   Following the finger    pick-up radius, the tenth-a-move limit, corridor, snap, fingers, curves
+//   Completion and effects  the picture revealed once, effects that end
+//   Every level             outlines and pictures, the figures traced, the play-through
 #include "ConnectDots/ConnectDotsGame.h"
 #include "ConnectDots/GlossyPathRibbon.h"
 #include "Tests/Games/GameTestFixture.h"
@@ -309,6 +316,8 @@ TEST_F(ConnectDotsTest, CurvesAreQuadraticAndBigLevelsUseSmallerDots)
     }
 }
 
+// --- Following the finger ---
+
 TEST_F(ConnectDotsTest, APressOutsideThePickupRadiusDoesNothingAndADragInsideStartsSilently)
 {
     ConnectDotsGame* game = LaunchLevel(0);
@@ -481,6 +490,8 @@ TEST_F(ConnectDotsTest, ACurveIsDrawnInSubSegmentsAndFrozenAtTwentyThreePoints)
     ExpectNear(seg1->Points()[1], game->EvalSegmentLocal(1, 0.5f));
 }
 
+// --- Completion and effects ---
+
 TEST_F(ConnectDotsTest, TheLastSegmentRevealsThePictureAndCompletesOnce)
 {
     ConnectDotsGame* game = LaunchLevel(2);
@@ -537,6 +548,8 @@ TEST_F(ConnectDotsTest, EffectsEndByThemselves)
     EXPECT_EQ(Named("DotSpk"), nullptr);
     EXPECT_EQ(game->ArtFrame()->GetNode()->Find("Sparkles")->ChildCount(), 1); // the tip star
 }
+
+// --- Every level ---
 
 TEST_F(ConnectDotsTest, EveryLevelShowsItsOutlineAndFinishedPicture)
 {

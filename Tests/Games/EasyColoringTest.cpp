@@ -3,6 +3,12 @@
 // the changed rows), page maps that are missing or of the wrong size, crayons, the wrong
 // colour feedback, hints, and a play-through of all five pages by real drags that ends with
 // a restart on the same data.
+//
+// Sections of this file, in order:
+//   Fixture                   page maps from boxes, crayon colours, the game fixture
+//   Painting                  colour rounding, regions, strokes, page edges, fingers, uploads
+//   Pages, crayons and hints  missing maps, each page's crayons, wrong crayons, the hint
+//   Play-through              every page by drags, then a restart
 #include "Games/07_EasyColoring/ColoringPaper.h"
 #include "Games/07_EasyColoring/EasyColoringGame.h"
 #include "Games/07_EasyColoring/EasyColoringTourShots.h"
@@ -21,6 +27,8 @@ namespace KidGameTavlo::Tests
 using Games::EasyColoring::ColoringPaper;
 using Games::EasyColoring::EasyColoringGame;
 using Games::EasyColoring::Rgba8;
+
+// --- Fixture ---
 
 namespace
 {
@@ -120,6 +128,8 @@ protected:
     std::vector<bool> filled;
     std::vector<int> wrong;
 };
+
+// --- Painting ---
 
 TEST_F(EasyColoringTest, ColourConversionRoundsHalvesToEvenAndClamps)
 {
@@ -296,6 +306,8 @@ TEST_F(EasyColoringTest, TheTextureIsUploadedOncePerFrameOnlyWhenChangedAndOnlyI
     rt->Step();
     EXPECT_EQ(texture->Version(), version);
 }
+
+// --- Pages, crayons and hints ---
 
 TEST_F(EasyColoringTest, PageMapsMissingOrOfAnotherSizeLeaveABlankPageWithOneLogLine)
 {
@@ -506,6 +518,8 @@ TEST_F(EasyColoringTest, TheHintPointsAtTheRightCrayonThenWellInsideAnUnpaintedP
     game->TriggerHint();
     EXPECT_FALSE(Chrome()->IsHintVisible());
 }
+
+// --- Play-through ---
 
 TEST_F(EasyColoringTest, PlayThroughAllPagesByDragsThenRestartKeepsProgress)
 {

@@ -4,6 +4,15 @@
 // drawn creatures' screen points; several fingers each holding their own creature; the
 // basket places; one completion per level; the hint; a level load in the middle of a catch;
 // and a play-through of all six levels by real drags that ends with a restart on the same data.
+//
+// Sections of this file, in order:
+//   Fixture                          node counting and the game fixture
+//   The pond and its creatures       the level table, themes, swim paths and colours
+//   Mount and unmount                the world shown and everything given back
+//   Catches and releases             release rules, returns, empty presses, two fingers
+//   The basket and the level's end   basket places, the last arc, the toast
+//   Hint, level loads and the stage  the hint sweep, a load mid-catch, touch stage arithmetic
+//   Play-through                     every level by drags, then a restart
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
 #include "Tests/Games/GameTestFixture.h"
 
@@ -26,6 +35,8 @@ using Engine::Vec3;
 using Games::FishingBasket3D::FishingBasket3DGame;
 using Games::FishingBasket3D::SeaActor;
 using Games::FishingBasket3D::SeaCreatureKind;
+
+// --- Fixture ---
 
 namespace
 {
@@ -129,6 +140,8 @@ protected:
         return StepUntil([&] { return Chrome()->IsCelebrationVisible(); }, 3);
     }
 };
+
+// --- The pond and its creatures ---
 
 TEST_F(FishingBasket3DTest, LevelTableWrapsWhenPlayedAndClampsWhenShown)
 {
@@ -268,6 +281,8 @@ TEST_F(FishingBasket3DTest, OddAndEvenOctopusesDiffer)
     EXPECT_EQ(colours[1], (Engine::Color{1, 0.42f, 0.72f, 1}));
 }
 
+// --- Mount and unmount ---
+
 TEST_F(FishingBasket3DTest, MountingShowsTheWorldAndLeavingGivesEverythingBack)
 {
     // Without a camera in the world the game's own goes again at unmount. A 2D camera that
@@ -364,6 +379,8 @@ TEST_F(FishingBasket3DTest, MountingShowsTheWorldAndLeavingGivesEverythingBack)
         EXPECT_TRUE(Chrome()->GetNode()->Find("Backdrop")->GetComponent<Engine::Image>()->Enabled());
     }
 }
+
+// --- Catches and releases ---
 
 TEST_F(FishingBasket3DTest, ReleaseRulesByRealDrags)
 {
@@ -514,6 +531,8 @@ TEST_F(FishingBasket3DTest, TwoFingersHoldTwoCreaturesEachFollowingItsOwn)
     EXPECT_EQ(game->HeldCount(), 0);
 }
 
+// --- The basket and the level's end ---
+
 TEST_F(FishingBasket3DTest, BasketPlacesAndTheLowerAutoCompletePlaces)
 {
     FishingBasket3DGame* game = LaunchLevel(5);
@@ -596,6 +615,8 @@ TEST_F(FishingBasket3DTest, TheToastNamesTheLevelInTheCurrentLanguage)
     EXPECT_EQ(texts.front()->GetText(), "★  Shrimp & Fish Pond!  ★");
 }
 
+// --- Hint, level loads and the stage ---
+
 TEST_F(FishingBasket3DTest, TheHintSweepsFromTheFirstSwimmerToTheBasketAndAPressHidesIt)
 {
     FishingBasket3DGame* game = LaunchLevel(0);
@@ -666,6 +687,8 @@ TEST_F(FishingBasket3DTest, TouchStageArithmetic)
     ExpectVecNear(FishingBasket3DGame::ClampDragPoint({-9, 7, 9}), {-5.8f, 2.25f, 3.2f});
     ExpectVecNear(FishingBasket3DGame::ClampDragPoint({9, 0, -9}), {5.8f, 2.25f, -3.2f});
 }
+
+// --- Play-through ---
 
 TEST_F(FishingBasket3DTest, PlayThroughAllLevelsByDragsThenRestartKeepsProgress)
 {

@@ -1,5 +1,15 @@
 // The Shape Match module on its own (no hub): data and catalog, layout, drops and the snap
 // radius, hints, fingers, levels and their completion, the celebration, the sounds, the exit.
+//
+// Sections of this file, in order:
+//   Fixture                         the module in the shell without the hub
+//   Data and catalog                text fallbacks, clamped values, catalogs refused, no levels
+//   Layout, levels and speech       the tray, level wrapping, the header, spoken names
+//   Slots, drops and hints          slot sizes, the snap radius, the glow, misses, idle hints
+//   Fingers                         a second finger, tap to lift and put down
+//   Completion and the celebration  the parade, the callout, the celebration's timing
+//   Sounds and the hint hand        synthesised clips, the hand's arc
+//   Exit and reopening              the menu with nobody listening, opening twice
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Base/Random.h"
@@ -21,6 +31,8 @@ namespace KidGameTavlo::Tests
 {
 using namespace ShapeMatchTest;
 using Engine::Vec2;
+
+// --- Fixture ---
 
 class ShapeMatchModuleTest : public Testing::ShellTestBase
 {
@@ -59,6 +71,8 @@ protected:
 
     ShapeMatchController* controller = nullptr;
 };
+
+// --- Data and catalog ---
 
 TEST(ShapeMatchData, TextsFallBackAndPieceValuesAreClamped)
 {
@@ -131,6 +145,8 @@ TEST_F(ShapeMatchModuleTest, WithoutACatalogOrLevelsTheScreenStandsEmptyWithOneD
     }
 }
 
+// --- Layout, levels and speech ---
+
 TEST_F(ShapeMatchModuleTest, TrayLayoutAndItsFixedShuffle)
 {
     const auto one = ShapeMatchController::LayoutTray(3);
@@ -202,6 +218,8 @@ TEST_F(ShapeMatchModuleTest, AloneItSpeaksTheInstructionAndEachPlacedPiecesName)
     controller->LoadLevel(0);
     EXPECT_EQ(speech->calls.size(), calls);
 }
+
+// --- Slots, drops and hints ---
 
 TEST_F(ShapeMatchModuleTest, SlotSizesAreClampedAndSnapRadiiHaveAFloor)
 {
@@ -331,6 +349,8 @@ TEST_F(ShapeMatchModuleTest, HintsComeAfterTwelveIdleSecondsButNeverWhileAPieceI
     EXPECT_FALSE(controller->IsHintVisible());
 }
 
+// --- Fingers ---
+
 TEST_F(ShapeMatchModuleTest, ASecondFingerNeitherStealsAHeldPieceNorMovesAPlacedOne)
 {
     Open(MakeCatalog(1, 2));
@@ -374,6 +394,8 @@ TEST_F(ShapeMatchModuleTest, ATapLiftsThePieceAndPutsItDown)
     EXPECT_EQ(piece->GetNode()->Parent(), piece->HomeCell()->GetNode());
     EXPECT_FALSE(piece->IsDragging());
 }
+
+// --- Completion and the celebration ---
 
 // Finishing: the set, the admire wait, the fuller sound only for the first full set, the
 // next level after the last one, and the dots.
@@ -483,6 +505,8 @@ TEST(ShapeMatchCelebration, BalloonSpotsKeepClearOfTheSkipButton)
         }
 }
 
+// --- Sounds and the hint hand ---
+
 TEST_F(ShapeMatchModuleTest, SynthesisedClipsAndTheirSteps)
 {
     const std::vector<float> button = ShapeMatchAudio::SynthesizeSamples({{659.25f, 0, 0.08f, 0.45f}}, 0.1f);
@@ -536,6 +560,8 @@ TEST_F(ShapeMatchModuleTest, TheHintHandTravelsTheArcAndLightsTheDotsItPasses)
     EXPECT_NEAR(guide->Dot(5)->GetNode()->LocalScale().x, 0.8f + 0.55f * 0.75f, 1e-4f);
     EXPECT_FLOAT_EQ(guide->Hand()->GetNode()->LocalScale().x, 1.06f);
 }
+
+// --- Exit and reopening ---
 
 TEST_F(ShapeMatchModuleTest, MenuWithNobodyListeningLoadsTheFallbackSceneOrStartsAgain)
 {

@@ -4,6 +4,13 @@
 // edge cases (a long frame, the splash colours, stars collected again, pit balls that settle
 // back, bursts that go with the level), hints, the automation hook, and a play-through of all
 // seven levels by real taps and swipes that ends with a restart on the same data.
+//
+// Sections of this file, in order:
+//   Fixture                     colour comparison, the camera's state, the game fixture
+//   The stage and the levels    the borrowed stage, level wrapping, scenery and slots
+//   Taps and swipes             the truth table, several toys, the level's end, long frames
+//   Effects                     splashes, stars, pit balls and what a level load takes along
+//   Hints and the play-through  hints, the automation hook, every level then a restart
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
 #include "Tests/Games/GameTestFixture.h"
 
@@ -26,6 +33,8 @@ using Engine::Vec3;
 using Games::ToySlide3D::SlideShape;
 using Games::ToySlide3D::ToyKind;
 using Games::ToySlide3D::ToySlide3DGame;
+
+// --- Fixture ---
 
 namespace
 {
@@ -113,6 +122,8 @@ protected:
         return StepUntil([&] { return game->LandedCount() >= count; }, seconds);
     }
 };
+
+// --- The stage and the levels ---
 
 TEST_F(ToySlide3DTest, TheStageIsBorrowedAndGivenBackExactly)
 {
@@ -278,6 +289,8 @@ TEST_F(ToySlide3DTest, SceneryStarsToysAndSlots)
                   {0.24f, 0.76f, 1, 1}));
     EXPECT_NE(holder->FindQuiet("Ball/Band1"), nullptr);
 }
+
+// --- Taps and swipes ---
 
 // Press at the next toy's screen point, maybe move, release: when does it launch?
 TEST_F(ToySlide3DTest, TapAndSwipeTruthTable)
@@ -452,6 +465,8 @@ TEST_F(ToySlide3DTest, ALongFrameStillLeavesFromTheChuteEnd)
     ExpectVecNear(game->Toys()[0]->restPos, ToySlide3DGame::GetLandingSlotPosition(0, 5), 1e-6f, "landing");
 }
 
+// --- Effects ---
+
 TEST_F(ToySlide3DTest, SplashColoursStarsAndPitBalls)
 {
     ToySlide3DGame* game = LaunchLevel(0);
@@ -531,6 +546,8 @@ TEST_F(ToySlide3DTest, ALevelLoadTakesRidesAndBurstsAlong)
     EXPECT_EQ(game->LandedCount(), 0) << "the old ride is gone";
     EXPECT_EQ(CountUnderWorld("SlideLevel_0"), 1);
 }
+
+// --- Hints and the play-through ---
 
 TEST_F(ToySlide3DTest, HintsAndTheAutomationHook)
 {

@@ -1,4 +1,12 @@
 // Picture operations of the baker (see Image.h).
+//
+// Sections of this file, in order:
+//   Helpers                         hex digits, the resampling filter, distance transform, blur planes
+//   Colours and the image           colour parsing and mixing, sampling, blending
+//   Loading and conversion          WebP files, 8-bit RGBA in and out
+//   Resizing, cropping and placing  resize, crop, trim, draw, fit, rotate, over
+//   Colour changes                  HSV, recolouring, tintable and silhouette copies
+//   Blur, shadow and outline        Gaussian blur, drop shadows, outline drawings
 #include "Image.h"
 
 #include <algorithm>
@@ -11,6 +19,8 @@
 
 namespace KidGameTavlo::Baker
 {
+// --- Helpers ---
+
 namespace
 {
 int HexDigit(char c)
@@ -175,6 +185,8 @@ std::vector<float> DistanceToSeeds(const std::vector<uint8_t>& seed, int w, int 
     return out;
 }
 
+// --- Colours and the image ---
+
 Color Color::Hex(const std::string& text)
 {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
@@ -231,6 +243,8 @@ void Image::Blend(int x, int y, Color c, float coverage)
     p[3] = a + p[3] * (1 - a);
 }
 
+// --- Loading and conversion ---
+
 Image LoadWebp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -277,6 +291,8 @@ Image FromRgba8(int w, int h, const uint8_t* rgba)
     }
     return img;
 }
+
+// --- Resizing, cropping and placing ---
 
 Image Resize(const Image& src, int w, int h)
 {
@@ -436,6 +452,8 @@ void Over(Image& dst, const Image& src, int dx, int dy)
         }
 }
 
+// --- Colour changes ---
+
 void RgbToHsv(float r, float g, float b, float& h, float& s, float& v)
 {
     float mx = std::max({r, g, b}), mn = std::min({r, g, b});
@@ -567,6 +585,8 @@ Image Silhouette(const Image& src, Color c)
     }
     return out;
 }
+
+// --- Blur, shadow and outline ---
 
 Image GaussianBlur(const Image& src, float sigma)
 {

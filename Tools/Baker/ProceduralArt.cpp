@@ -1,6 +1,14 @@
 // The baker's own pictures (see ProceduralArt.h). Coordinates of the 2D glyphs are given on
 // a 128 x 128 design grid (y down) and scaled to the requested size; 3D props are scenes for
 // the toy renderer in Raymarch.h.
+//
+// Sections of this file, in order:
+//   UI shapes          rounded rectangles, circles, orbs, gloss, bubbles
+//   Icons              the chrome's glyphs on the design grid
+//   3D toys and props  toys, hats and props rendered as scenes
+//   Backdrops          ocean, garden and paper backdrops
+//   More 3D props      the xylophone and the wagon
+//   Dispatch           the procedural picture by name
 #include "ProceduralArt.h"
 
 #include <algorithm>
@@ -55,7 +63,7 @@ Image Glyph(int size, const std::function<float(V2)>& design, Color color)
     return out;
 }
 
-// --- UI shapes ------------------------------------------------------------------------------
+// --- UI shapes ---
 
 Art RoundedRect(int size)
 {
@@ -194,7 +202,7 @@ Image SoapBubble(int size)
     return img;
 }
 
-// --- Icons ----------------------------------------------------------------------------------
+// --- Icons ---
 
 float HomeGlyph(V2 p)
 {
@@ -309,7 +317,7 @@ float PrevGlyph(V2 p)
     return NextGlyph({128 - p.x, p.y});
 }
 
-// --- 3D toys and props ----------------------------------------------------------------------
+// --- 3D toys and props ---
 
 Image ToyCube(int size, Color c)
 {
@@ -607,7 +615,7 @@ Image SpaceHelmet(int size)
     return img;
 }
 
-// --- Backdrops ------------------------------------------------------------------------------
+// --- Backdrops ---
 
 Image OceanBackdrop(int w, int h)
 {
@@ -720,6 +728,8 @@ Image PaperBackdrop(int w, int h, Color top, Color bottom)
     return img;
 }
 
+// --- More 3D props ---
+
 // A rainbow xylophone: eight bars of falling length on two rails.
 Image Xylophone(int w, int h)
 {
@@ -791,6 +801,8 @@ Image Wagon(int w, int h, Color c)
     return img;
 }
 } // namespace
+
+// --- Dispatch ---
 
 Art DrawProcedural(const std::string& name, const Json& params, int w, int h)
 {

@@ -4,6 +4,13 @@
 // dependency graph is checked for unknown keys and cycles first; then the entries are built
 // by a few worker threads, each waiting for the dependencies it needs. Every picture is a
 // pure function of its inputs, so the result does not depend on the order of work.
+//
+// Sections of this file, in order:
+//   Reading entries        numbers, boxes, points, recolour rules, dependencies
+//   The baker              the entries' order, the worker threads, waiting on a dependency
+//     Building one sprite  emoji sources, an entry's picture and its steps
+//     Compositions         layers, ribbons and text on a canvas
+//   Entry points           BakeSprites and the atlas groups of a manifest
 #include "SpriteBaker.h"
 
 #include <algorithm>
@@ -32,6 +39,8 @@ namespace KidGameTavlo::Baker
 namespace
 {
 using Json = nlohmann::json;
+
+// --- Reading entries ---
 
 std::string Lower(std::string s)
 {
@@ -100,6 +109,8 @@ void CollectDeps(const Json& e, std::vector<std::string>& deps)
             if (layer.contains("sprite")) deps.push_back(Lower(layer["sprite"].get<std::string>()));
     }
 }
+
+// --- The baker ---
 
 class Baker
 {
@@ -263,6 +274,8 @@ private:
         if (s.state == Slot::Failed) throw BakeError("sprite \"" + KeyOf(i) + "\" could not be built");
         return s.sprite;
     }
+
+    // --- Building one sprite ---
 
     const Image& Emoji(const std::string& key, const std::string& code)
     {
@@ -444,6 +457,8 @@ private:
         return img;
     }
 
+    // --- Compositions ---
+
     // A layer's own picture (before placement).
     Image LayerPicture(const std::string& key, const Json& layer, int canvasW, int canvasH)
     {
@@ -611,6 +626,8 @@ private:
     std::string _firstError;
 };
 } // namespace
+
+// --- Entry points ---
 
 std::vector<BakedSprite> BakeSprites(const SpriteSources& sources)
 {

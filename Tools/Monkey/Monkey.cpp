@@ -1,3 +1,13 @@
+// Sections of this file, in order:
+//   What the crash handler prints          the crash line and the fatal-signal handler
+//   Hashes, formatting and the saved copy  state hashes, CPU time, silent speech, the progress file watch
+//   Walking the scene                      counting, finding and hit-testing nodes
+//   One run                                one game in one language at one input rate
+//     Starting a run                       the data folder, booting the shell, failing with a replay line
+//     Where a biased gesture goes          taps, drags and buttons aimed at what takes input
+//     Frames and checks                    a frame, rest, leaks
+//     Levels and the restart               launches, visits and the progress kept across a restart
+//   Entry points                           set-up, seeds, the game list, one run or all, the crash reporter
 #include "Tools/Monkey/Monkey.h"
 
 #include "ConnectDots/ConnectDotsGame.h"
@@ -117,6 +127,8 @@ void OnFatalSignal(int sig)
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
+
+// --- Hashes, formatting and the saved copy ---
 
 uint64_t Fnv(uint64_t h, const void* data, size_t n)
 {
@@ -262,6 +274,8 @@ private:
     LevelSet _levels;
 };
 
+// --- Walking the scene ---
+
 void CountTree(const Node* node, int& nodes, int& routines)
 {
     ++nodes;
@@ -323,10 +337,14 @@ bool OnScreen(Vec2 p, Vec2 screen)
     return p.x >= 0 && p.y >= 0 && p.x < screen.x && p.y < screen.y;
 }
 
+// --- One run ---
+
 // One run: the shell, its data folder and the stream of input.
 class Run
 {
 public:
+    // --- Starting a run ---
+
     Run(const MonkeyOptions& options, std::string gameId, int language, double rate)
         : _options(options), _gameId(std::move(gameId)), _language(language), _rate(rate)
     {
@@ -879,6 +897,8 @@ private:
                  std::to_string(s.routines));
     }
 
+    // --- Levels and the restart ---
+
     void Launch(int level)
     {
         const double before = ThreadCpuMs();
@@ -966,6 +986,8 @@ private:
     int _nodes = 0, _routines = 0;
     bool _wasCelebrating = false;
 };
+
+// --- Entry points ---
 
 void SetUpOnce(const MonkeyOptions& options)
 {

@@ -1,3 +1,10 @@
+// Sections of this file, in order:
+//   Lifetime and programs         released mesh ids, construction, building the programs
+//   Shadow map and frame storage  the shadow map's storage, letting frame storage go
+//   Meshes                        uploading meshes and deleting released ones
+//   Render targets                multisampling, the target's depth, the offscreen targets
+//   Shadow casters                the static shadow map, caster texels, drawing casters
+//   Drawing                       the scene, the pass and the drawer
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 
 #include "Engine/Base/Log.h"
@@ -51,6 +58,8 @@ std::vector<Gl3DPass*>& LivePasses()
     return *passes;
 }
 } // namespace
+
+// --- Lifetime and programs ---
 
 void ForwardReleasedMeshIds(const std::vector<uint32_t>& ids)
 {
@@ -158,6 +167,8 @@ bool Gl3DPass::Build()
     _ready = true;
     return true;
 }
+
+// --- Shadow map and frame storage ---
 
 bool Gl3DPass::MakeShadowMap()
 {
@@ -274,6 +285,8 @@ void Gl3DPass::ReleaseFrameStorage()
     }
 }
 
+// --- Meshes ---
+
 int Gl3DPass::GeneratedGpuMeshCount() const
 {
     int n = 0;
@@ -367,6 +380,8 @@ const Gl3DPass::GpuMesh* Gl3DPass::Upload(const Mesh& mesh)
     g.builtin = mesh.IsBuiltin();
     return &g;
 }
+
+// --- Render targets ---
 
 int Gl3DPass::WantedSamples()
 {
@@ -510,6 +525,8 @@ bool Gl3DPass::EnsureTargets(int width, int height, bool scaled, uint32_t target
     _height = height;
     return true;
 }
+
+// --- Shadow casters ---
 
 bool Gl3DPass::ShadowMapCurrent(const Frame3D& f)
 {
@@ -717,6 +734,8 @@ void Gl3DPass::DrawShadowMap(const Frame3D& f)
     _lastCasters = std::move(now);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
+
+// --- Drawing ---
 
 void Gl3DPass::DrawScene(const Frame3D& f)
 {
