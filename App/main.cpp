@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -136,6 +137,10 @@ int RunGame(const App::CommandLine& cl)
         std::fprintf(stderr, "tavlo: the OpenGL context cannot run the renderer's shaders\n");
         return 1;
     }
+    // 2D frames redraw only what changed, over the last frame kept in a target of the
+    // renderer's own; TAVLO_FULL_REDRAW=1 draws every frame whole (to compare the cost).
+    const char* full = std::getenv("TAVLO_FULL_REDRAW");
+    renderer.SetKeepFrame(!(full && *full && std::strcmp(full, "0") != 0));
     phase("renderer");
     InstallSdlAudio();
     phase("audio");
