@@ -97,6 +97,6 @@ void FrameLoop::Schedule(bool changed)
         return;
     }
     _idle = true;
-    _nextFrameAt = std::max(next, std::min(wake - interval, _slot + std::max(idleTick, interval)));
+    _nextFrameAt = std::max(next, wake - interval); // +infinity when nothing is due
 }
 } // namespace KidGameTavlo::Engine

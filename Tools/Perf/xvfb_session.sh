@@ -3,8 +3,9 @@
 # $pid, when one was started), the server and removes the scratch folder.
 #   start_xvfb_session WxH     sets display, xvfb, scratch and pid, exports DISPLAY and
 #                              SDL_AUDIODRIVER (dummy unless set)
+# XVFB_DISPLAY=:N picks the display number (on a shared machine, the one you were given).
 start_xvfb_session() {
-    display=:$((90 + RANDOM % 100))
+    display=${XVFB_DISPLAY:-:$((90 + RANDOM % 100))}
     Xvfb "$display" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     scratch=$(mktemp -d)

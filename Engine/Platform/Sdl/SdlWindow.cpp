@@ -9,10 +9,13 @@
 #if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
+#include <semaphore.h>
 #endif
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace KidGameTavlo::Engine
@@ -21,15 +24,37 @@ namespace
 {
 // Set by the signal handlers, read (and kept) by every window's PumpEvents.
 volatile std::sig_atomic_t g_signalled = 0;
+// Posted by the signal handlers (sem_post is safe there): a thread of its own then wakes
+// the loop's wait for input, which a signal alone does not end.
+sem_t g_signalPosted;
 
 extern "C" void OnQuitSignal(int)
 {
     g_signalled = 1;
+    sem_post(&g_signalPosted);
+}
+
+void WakeOnSignals()
+{
+    for (;;)
+    {
+        if (sem_wait(&g_signalPosted) != 0) continue; // interrupted
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }
 }
 
 // A new window starts with no signal seen: until now the default handlers ran.
 void InstallQuitSignals()
 {
+    static std::once_flag started;
+    std::call_once(started,
+                   []
+                   {
+                       sem_init(&g_signalPosted, 0, 0);
+                       std::thread(WakeOnSignals).detach();
+                   });
     g_signalled = 0;
     struct sigaction action
     {
@@ -258,6 +283,12 @@ void SdlWindow::Present()
 
 bool SdlWindow::WaitForEvent(double seconds)
 {
+    if (!std::isfinite(seconds))
+    {
+        // Nothing is due: sleep until input, a wake (RequestWake) or a quit signal.
+        if (g_signalled) return true;
+        return SDL_WaitEventTimeout(nullptr, -1) == 1;
+    }
     // SDL counts whole milliseconds: round up, so the wait never ends before the deadline.
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 end =
