@@ -18,8 +18,9 @@
 #
 # Environment: RUNS (default 1) rounds, SCREENS (default all five), SECONDS_EACH (default 6:
 # how long each gesture runs), OUT (screenshots at the start of each gesture, to check the
-# taps landed). Prints per screen, binary and thread count the frames measured, the median
-# and the 95th percentile in ms. Needs Xvfb, xdotool, xwd and a C compiler.
+# taps landed), XVFB_DISPLAY (the X display to use). Prints per screen, binary and thread
+# count the frames measured, the median and 95th percentile cost and the median CPU time of
+# a frame (all threads) in ms, per run. Needs Xvfb, xdotool, xwd and a C compiler.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 [ $# -gt 0 ] || set -- build/release/bin/tavlo
@@ -86,11 +87,16 @@ prepare() {
     esac
 }
 
-stats() { # frames, median, p95 of the costs in $1 between lines $2 and $3
-    sed -n "$(($2 + 1)),$3p" "$1" | awk '{print $2}' | sort -n |
-        awk '{a[NR]=$1} END {if (NR == 0) {print "0 - -"; exit}
-             m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-             p = a[int(NR * 0.95 + 0.999)]; printf "%d %.1f %.1f\n", NR, m, p}'
+quantiles() { # count, median and p95 of the numbers on stdin
+    sort -n | awk '{a[NR]=$1} END {if (NR == 0) {print "0 - -"; exit}
+        m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+        p = a[int(NR * 0.95 + 0.999)]; printf "%d %.1f %.1f\n", NR, m, p}'
+}
+stats() { # frames, median and p95 of the cost, median CPU ms, of the frames in $1 between lines $2 and $3
+    local cost cpu
+    cost=$(sed -n "$(($2 + 1)),$3p" "$1" | awk '{print $2}' | quantiles)
+    cpu=$(sed -n "$(($2 + 1)),$3p" "$1" | awk '{print $3}' | quantiles | awk '{print $2}')
+    echo "$cost $cpu"
 }
 
 : >"$scratch/results"
@@ -125,16 +131,14 @@ for run in $(seq 1 "$runs"); do
     done
 done
 echo
-echo "screen     binary threads  frames  median ms  p95 ms   (all runs pooled; 1920x1080, llvmpipe)"
+echo "screen     binary threads  frames  median ms (per run) | p95 ms (per run) | CPU ms median (per run); 1920x1080, llvmpipe"
 for screen in $screens; do
     b=0
     for bin in "$@"; do
         b=$((b + 1))
         for threads in default 2; do
-            cat "$scratch"/frames.*."$screen.$b.$threads" 2>/dev/null | awk '{print $2}' >/dev/null
-            # Pool the gesture lines of every run (results hold the per-run figures).
-            awk -v s="$screen" -v b="$b" -v t="$threads" '$1 == s && $2 == b && $3 == t {n += $4; m = m " " $5; p = p " " $6}
-                END {printf "%-10s %-6s %-7s %6d  %s  |%s\n", s, b, t, n, m, p}' "$scratch/results"
+            awk -v s="$screen" -v b="$b" -v t="$threads" '$1 == s && $2 == b && $3 == t {n += $4; m = m " " $5; p = p " " $6; c = c " " $7}
+                END {printf "%-10s %-6s %-7s %6d  %s  |%s  |%s\n", s, b, t, n, m, p, c}' "$scratch/results"
         done
     done
 done
