@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace KidGameTavlo::App
@@ -42,4 +43,6 @@ struct CommandLine
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 const char* UsageLine();
 const char* HelpText();
+// The manual page tavlo(6) in troff, from the same flag table as UsageLine and HelpText.
+std::string ManPage(std::string_view version, std::string_view date);
 } // namespace KidGameTavlo::App

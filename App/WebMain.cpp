@@ -12,6 +12,7 @@
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
+#include "Core/KidParentalGate.h"
 #include "Core/KidScenes.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
@@ -23,6 +24,7 @@
 #include "Engine/Platform/Web/WebStorage.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
+#include "Engine/Scene3D/Camera.h"
 #include "Engine/Speech/SpeechEngine.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Testing/Showcase.h"
@@ -74,6 +76,15 @@ EM_JS(void, tavlo_page_state, (const char* what, double ms), {
     Module.tavloState[UTF8ToString(what)] = ms;
     if (Module.onTavloState) Module.onTavloState(UTF8ToString(what), ms);
 });
+// The site's third-party notices (notices.html) in a new tab; where the browser refuses one
+// (an installed app may), in this one.
+EM_JS(void, tavlo_open_notices, (), {
+    var tab = window.open('notices.html', '_blank');
+    if (tab)
+        tab.opener = null;
+    else
+        location.href = 'notices.html';
+});
 // clang-format on
 
 // "lang=en&mute&seed=7" -> {"--lang", "en", "--mute", "--seed", "7"}.
@@ -103,7 +114,17 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
     if (node.Name().rfind(prefix, 0) == 0)
     {
         Vec2 p{};
-        if (Testing::Runtime::ScreenPointOf(&node, p))
+        bool onScreen = false;
+        if (node.GetRect())
+            onScreen = Testing::Runtime::ScreenPointOf(&node, p);
+        else if (const Camera* camera = Camera::ForRendering(g_game->world.get()))
+        {
+            // A node of the 3D world: where the camera shows its origin, when in front of it.
+            const Vec3 s = camera->WorldToScreenPoint(node.Position());
+            p = s.xy();
+            onScreen = s.z > 0;
+        }
+        if (onScreen)
         {
             // Drawable pixels, y up -> CSS pixels of the page, y down.
             int w = 0, h = 0;
@@ -132,8 +153,8 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 } // namespace
 
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
-// centres in CSS pixels of the page (and the text of a text node), as a JSON array; the
-// caller frees it.
+// centres in CSS pixels of the page (a 3D node: its origin as the camera shows it) and the
+// text of a text node, as a JSON array; the caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
 {
     std::ostringstream out;
@@ -237,6 +258,8 @@ int main()
                               });
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
+        // The parents' panel has one line that opens the notices.
+        Core::KidParentalGate::SetWindowHost({.openNotices = [] { tavlo_open_notices(); }});
         Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
         Games::RegisterGameCatalog();
         MountPersistentFolder(kDataFolder,

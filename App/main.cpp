@@ -90,7 +90,7 @@ int RunTourMode(const std::string& dir, bool ownDataFolder)
         DataFolder::SetPath(scratch->Path());
     }
 
-    // TAVLO_TOUR_FILTER=text renders only the shots whose names contain text.
+    // TAVLO_TOUR_FILTER=a,b renders only the shots whose names contain a or b.
     const char* filter = std::getenv("TAVLO_TOUR_FILTER");
     TourResult r = RunTour(dir, filter ? filter : "");
     if (!r.glAvailable)

@@ -33,6 +33,9 @@ KidWindowHost& Host()
 const KidBilingual kQuitLabel{"Thoát", "Quit"};
 const KidBilingual kLeaveFullscreenLabel{"Thoát toàn màn hình", "Leave full screen"};
 const KidBilingual kEnterFullscreenLabel{"Toàn màn hình", "Full screen"};
+const KidBilingual kNoticesLabel{"Giấy phép và ghi công", "Licences and notices"};
+// The height of the notices line at the bottom of the panel.
+constexpr float kNoticesLineHeight = 46;
 
 // --- Shapes from triangles (local space, centre c) ---
 void AddQuad(VertexHelper& vh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color)
@@ -351,25 +354,43 @@ void KidParentalGate::Build(KidGameApp* app)
 
     KidSprite rounded = KidUiFactory::GetSprite(app ? app->Assets() : nullptr, "ui_rounded_rect");
     Image* panel = KidUiFactory::CreatePanel("GatePanel", dim, rounded, {0.97f, 0.97f, 0.95f, 1}, true);
-    panel->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {170, 24}, {560, 190}, RectPoint::BottomLeft);
+    // The notices line, where there is one, adds its height under the buttons.
+    const float notices = Host().openNotices ? kNoticesLineHeight : 0;
+    panel->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {170, 24}, {560, 190 + notices},
+                                    RectPoint::BottomLeft);
     // The panel itself swallows touches that miss its buttons.
     panel->SetRaycastTarget(true);
 
     Ref<KidParentalGate> self(this);
     MakePanelButton(
-        "GateQuitBtn", KidGateGlyph::Shape::Power, {145, 0},
+        "GateQuitBtn", KidGateGlyph::Shape::Power, {145, notices / 2},
         [self]
         {
             if (self) self->Quit();
         },
         _quitLabel, _quitGlyph);
     MakePanelButton(
-        "GateFullscreenBtn", KidGateGlyph::Shape::LeaveFullscreen, {415, 0},
+        "GateFullscreenBtn", KidGateGlyph::Shape::LeaveFullscreen, {415, notices / 2},
         [self]
         {
             if (self) self->ToggleFullscreen();
         },
         _fullscreenLabel, _fullscreenGlyph);
+    if (notices > 0)
+    {
+        Text* line =
+            KidUiFactory::CreateText("GateNoticesBtn", panel->GetNode(), "", 22, {0.3f, 0.36f, 0.5f, 1});
+        line->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0}, {16, 4}, {-16, notices});
+        line->SetRaycastTarget(true);
+        Button* button = line->GetNode()->AddComponent<Button>();
+        button->targetGraphic = line;
+        button->onClick.AddListener(
+            [self]
+            {
+                if (self) self->OpenNotices();
+            });
+        _noticesLabel = line;
+    }
     dim->SetActive(false);
 
     KidParentsButton* prompt = KidParentsButton::Create("GatePromptBtn", root, app ? app->Assets() : nullptr,
@@ -387,6 +408,7 @@ void KidParentalGate::RefreshPanel()
     const KidWindowHost& host = Host();
     const bool fullscreen = host.isFullscreen ? host.isFullscreen() : false;
     if (Text* t = _quitLabel.Get()) t->SetText(kQuitLabel.Get(lang));
+    if (Text* t = _noticesLabel.Get()) t->SetText(kNoticesLabel.Get(lang));
     if (Text* t = _fullscreenLabel.Get())
         t->SetText((fullscreen ? kLeaveFullscreenLabel : kEnterFullscreenLabel).Get(lang));
     if (KidGateGlyph* g = _fullscreenGlyph.Get())
@@ -458,6 +480,13 @@ void KidParentalGate::ToggleFullscreen()
     }
     const bool fullscreen = host.isFullscreen ? host.isFullscreen() : false;
     host.setFullscreen(!fullscreen);
+}
+
+void KidParentalGate::OpenNotices()
+{
+    ClosePanel();
+    LogInfo(kTag, "the third-party notices, through the parents' panel");
+    if (Host().openNotices) Host().openNotices();
 }
 
 Routine KidParentalGate::CloseAfter(double seconds)

@@ -32,7 +32,8 @@
 // second one a while later miss the 1 s window; a second finger that lifts early starts the
 // whole gesture over, from both fingers up.
 //
-// The panel closes itself after PanelSeconds, at a touch anywhere outside it, or after one of
+// Where the window host can show the third-party notices, one line under the buttons opens
+// them. The panel closes itself after PanelSeconds, at a touch anywhere outside it, or after one of
 // its buttons did its work. Quit and full screen go through the window host the app installs
 // (SetWindowHost); without one the buttons do nothing but close the panel.
 #pragma once
@@ -66,6 +67,9 @@ struct KidWindowHost
     std::function<void()> quit;
     std::function<bool()> isFullscreen;
     std::function<void(bool fullscreen)> setFullscreen;
+    // Shows the third-party notices (the browser build: its notices page). When set before the
+    // gate is built, one line under the panel's buttons opens them.
+    std::function<void()> openNotices;
 };
 
 class KidGateHold
@@ -212,13 +216,14 @@ private:
     void RefreshPanel();
     void Quit();
     void ToggleFullscreen();
+    void OpenNotices();
     Engine::Routine CloseAfter(double seconds);
     Engine::Routine HidePromptAfter(double seconds);
 
     KidGameApp* _app = nullptr;
     Engine::Ref<Engine::Node> _panelRoot;  // dimmer and panel
     Engine::Ref<Engine::Node> _promptNode; // the copy of the parents' button
-    Engine::Ref<Engine::Text> _quitLabel, _fullscreenLabel;
+    Engine::Ref<Engine::Text> _quitLabel, _fullscreenLabel, _noticesLabel;
     Engine::Ref<KidGateGlyph> _quitGlyph, _fullscreenGlyph;
     Engine::RoutineHandle _closeCo, _promptCo;
 };

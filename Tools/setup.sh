@@ -19,7 +19,7 @@ packages=(
   fluidsynth timgm6mb-soundfont sox vorbis-tools
   clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace
   emscripten chromium
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream lintian
 )
 # Node.js may come from another source that bundles npm; ask Debian only when it is missing.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -100,6 +100,9 @@ void RegisterEasyColoringTourShots()
                 rt.StepSeconds(0.3);
             });
     }
+    // The first page in English: the browser test compares its own level 1 with it.
+    Add("coloring_" + Lower(EasyColoringGame::Levels()[0].page) + "_blank_en", Core::KidLanguage::English, 0,
+        [](Runtime&, EasyColoringGame&) {});
     Add("coloring_hint", vi, 0,
         [](Runtime& rt, EasyColoringGame& game)
         {

@@ -17,6 +17,7 @@ namespace KidGameTavlo::Tests
 struct FakeWindow
 {
     int quits = 0;
+    int notices = 0; // openNotices calls, where the host has them
     bool fullscreen = true;
     std::vector<bool> fullscreenCalls;
 };
@@ -35,6 +36,12 @@ protected:
                                                   window.fullscreenCalls.push_back(on);
                                                   window.fullscreen = on;
                                               }});
+        if (withNotices)
+        {
+            auto host = Core::KidParentalGate::WindowHost();
+            host.openNotices = [this] { ++window.notices; };
+            Core::KidParentalGate::SetWindowHost(std::move(host));
+        }
         app = Boot();
         ASSERT_NE(app, nullptr);
         gate = app->ParentalGate();
@@ -59,6 +66,7 @@ protected:
         Step(2);
     }
 
+    bool withNotices = false; // a host that shows the third-party notices (the browser's)
     FakeWindow window;
     Core::KidGameApp* app = nullptr;
     Core::KidParentalGate* gate = nullptr;

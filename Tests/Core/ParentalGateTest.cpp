@@ -209,6 +209,41 @@ TEST_F(ParentalGateTest, ThePanelQuitsAndLeavesFullScreenInBothLanguagesAndClose
     EXPECT_EQ(window.quits, 1);
 }
 
+class ParentalGateNoticesTest : public ParentalGateTest
+{
+protected:
+    ParentalGateNoticesTest() { withNotices = true; }
+};
+
+// The notices line is there only where the host can show the notices (the browser build):
+// one line under the buttons, in the current language, that opens them and closes the panel.
+TEST_F(ParentalGateNoticesTest, TheNoticesLineOpensTheNoticesWhereTheHostHasThem)
+{
+    gate->OpenPanel();
+    Engine::Node* line = Named("GateNoticesBtn");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetComponent<Engine::Text>()->GetText(), "Giấy phép và ghi công");
+    ASSERT_TRUE(rt->Tap(line));
+    EXPECT_EQ(window.notices, 1);
+    EXPECT_FALSE(gate->PanelOpen());
+    EXPECT_EQ(window.quits, 0);
+    EXPECT_TRUE(window.fullscreenCalls.empty());
+
+    app->SetLanguage(Core::KidLanguage::English);
+    gate->OpenPanel();
+    EXPECT_EQ(line->GetComponent<Engine::Text>()->GetText(), "Licences and notices");
+    // The buttons above it still take their own taps.
+    ASSERT_TRUE(rt->Tap(Named("GateQuitBtn")));
+    EXPECT_EQ(window.quits, 1);
+    EXPECT_EQ(window.notices, 1);
+}
+
+TEST_F(ParentalGateTest, WithoutNoticesToShowThePanelHasNoNoticesLine)
+{
+    gate->OpenPanel();
+    EXPECT_EQ(Named("GateNoticesBtn"), nullptr);
+}
+
 TEST_F(ParentalGateTest, AWindowCloseDuringAGameShowsTheParentsButtonForAWhile)
 {
     gate->AskFromWindow(); // on the menu: its own button is there, nothing more shows

@@ -4,6 +4,8 @@
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Fontconfig/FontconfigFinder.h"
+#include "Engine/Platform/Gl/GlErrorCheck.h"
+#include "Engine/Render/RenderFaults.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
@@ -286,6 +288,50 @@ TEST(GlRenderer, PassesJoinBeforeTheCanvasesWithTheirOwnDrawer)
     const uint8_t* right = &px[(32 * 64 + 56) * 4];
     EXPECT_EQ(std::vector<int>(left, left + 3), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(std::vector<int>(right, right + 3), (std::vector<int>{0, 255, 0}));
+}
+
+// The checking builds read glGetError after each pass: a pass that raises one is reported
+// once, naming the pass and (through the driver's debug messages) the call; the next frame
+// without it reports nothing.
+TEST(GlRenderer, AGlErrorInAPassIsReportedWithThePassAndTheCall)
+{
+    if (!kGlErrorChecks) GTEST_SKIP() << "this build does not check GL errors";
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    struct Faulty final : RenderPass
+    {
+        Faulty() : RenderPass("Faulty") {}
+        bool Prepare(World&, const FrameInfo&) override { return true; }
+        int DrawCount() const override { return 1; }
+    };
+    struct FaultyDrawer final : GlPassDrawer
+    {
+        bool raise = true;
+        int Draw(RenderPass&, GlFrame& frame) override
+        {
+            if (raise) glEnable(0x7FFF); // no such capability: GL_INVALID_ENUM
+            glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+            return 0;
+        }
+    };
+    Testing::Runtime rt(64, 64);
+    GlRenderer* r = UseNewRenderer(rt, *gl);
+    ASSERT_NE(r, nullptr);
+    r->InsertPass(std::make_unique<Faulty>(), CanvasPass::kName);
+    auto drawer = std::make_unique<FaultyDrawer>();
+    FaultyDrawer* faulty = drawer.get();
+    r->SetDrawer<Faulty>(std::move(drawer));
+
+    KidGameTavlo::Testing::LogCapture logs;
+    const int before = RenderFaultCount();
+    rt.Step(1);
+    EXPECT_EQ(RenderFaultCount() - before, 1);
+    EXPECT_EQ(logs.Count("GL_INVALID_ENUM after the pass Faulty"), 1);
+    EXPECT_TRUE(logs.Contains("glEnable")) << "the driver's message names the call";
+    faulty->raise = false;
+    rt.Step(2);
+    EXPECT_EQ(RenderFaultCount() - before, 1);
+    AcceptRenderFaults(RenderFaultCount() - before);
 }
 
 // fontconfig substitutes a family it lacks; the finder must notice and say "not installed".

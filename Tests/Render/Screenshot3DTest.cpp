@@ -18,6 +18,7 @@
 #include "Tests/Render/ReferenceImage.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -227,4 +228,66 @@ TEST(Screenshot3D, StillScenesReuseTheShadowMapAndMovedCastersRedrawIt)
     EXPECT_EQ(r->Pass3D()->LastShadowedDraws(), 0) << "no shadows: every draw without the taps";
     EXPECT_NEAR(luma(unshadowed, left), luma(unshadowed, right), 2) << "no shadow drawn at all";
     RenderSettings::Reset();
+}
+
+// A page's framebuffer is RGB (no alpha) and single-sampled: a multisampled 3D view may not be
+// blitted straight into it (GL refuses a multisampled blit into another format). It resolves
+// into a target of its own first, and the scene arrives as it does in an RGBA target.
+TEST(Screenshot3D, AMultisampledSceneReachesATargetOfAnotherFormat)
+{
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    OffscreenGl* gl = SharedOffscreenGl(160, 120);
+    ASSERT_NE(gl, nullptr);
+    GLuint fbo = 0, color = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, 160, 120);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+
+    Testing::Runtime rt(160, 120);
+    auto renderer = std::make_unique<GlRenderer>();
+    ASSERT_TRUE(renderer->Init(gl->Dialect()));
+    renderer->SetFramebuffer(fbo);
+    GlRenderer* r = renderer.get();
+    rt.SetRenderer(std::move(renderer));
+    ASSERT_NE(r->Pass3D(), nullptr);
+    r->Pass3D()->requestedSamples = 4;
+
+    Node* camNode = Node::Create("Cam");
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->SetMainTag(true);
+    cam->backgroundColor = {0, 0, 1, 1};
+    camNode->SetPosition({0, 0, -5});
+    camNode->LookAt({0, 0, 0});
+    Node* sun = Node::Create("Sun");
+    sun->SetLocalEulerAngles({30, 0, 0});
+    sun->AddComponent<Light>();
+    Node* box = Primitives::Create(PrimitiveType::Cube, "Box");
+    box->SetLocalScale({2, 2, 2});
+    auto red = std::make_shared<Material>();
+    red->SetColor({1, 0, 0, 1});
+    box->GetComponent<MeshRenderer>()->SetSharedMaterial(red);
+
+    rt.Step(1);
+    EXPECT_TRUE(r->Pass3D()->CopiesIntoTarget()) << "multisampled: resolved, then copied in";
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->ReadPixels(rgba, w, h));
+    auto at = [&](int x, int y)
+    {
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> centre = at(80, 60), corner = at(4, 4);
+    EXPECT_GT(centre[0], 100) << "the red box in the middle";
+    EXPECT_LT(centre[2], 60);
+    EXPECT_GT(corner[2], 200) << "the camera's blue around it";
+    EXPECT_LT(corner[0], 40);
+
+    r->SetFramebuffer(0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
 }

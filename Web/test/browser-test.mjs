@@ -5,12 +5,16 @@
 //   2. a tap opens a game: next page, Bubble Pop's card, its levels without their pictures
 //      yet; the atlas is let through and the very same level cards show them (screenshots
 //      levels-waiting.png, levels.png); level 1 (screenshot game.png)
-//   3. the level is won by tapping its target bubbles, and the save reaches IndexedDB
+//   3. the level is won by tapping its target bubbles, and the save reaches IndexedDB; then
+//      every one of the fifteen games is entered from its menu card and level 1 by touch
+//      (screenshots visit_<id>.png), and each 3D game takes one real move that counts (a toy
+//      down the slide, a creature into the basket)
 //   4. a reload: the progress is still there
 //   5. the service worker keeps every file; the server stops; a reload still plays
-// With --tavlo (the desktop program), the menu and the game screenshots are compared with the
-// desktop tour's shots of the same screens (menu_page1_en, bubblepop_level1 in English),
-// scaled to the page: the same layout, pictures and texts within a small mean difference.
+// With --tavlo (the desktop program), the menu, the game and every game's level 1 are compared
+// with the desktop tour's shots of the same screens (in English), scaled to the page: the same
+// layout, pictures and texts within a small mean difference. Any GL warning in the page's
+// console (WebGL's own complaints about a call) fails the run.
 // It prints the figures: download sizes, time to the first drawn menu and to the menu
 // answering a tap, frame time in Bubble Pop, memory of the page.
 //
@@ -78,6 +82,11 @@ page.on('console', (m) => {
   const text = m.text();
   if (/\[(App|Platform)\]|error/i.test(text)) console.log('  page: ' + text);
   if (m.type() === 'error' && !/favicon/.test(text)) problems.push('console error: ' + text);
+  // Any GL complaint of the browser (WebGL: INVALID_OPERATION ..., GL_INVALID_ENUM: ...).
+  else if (/WebGL:|GL_INVALID|GL ERROR|INVALID_(OPERATION|ENUM|VALUE|FRAMEBUFFER)/.test(text)) {
+    if (!problems.some((p) => /^GL warning/.test(p))) console.log('  page: ' + text);
+    problems.push('GL warning: ' + text);
+  }
 });
 
 // The game's own view of the screen: active nodes by name prefix, centres in page pixels.
@@ -113,8 +122,9 @@ async function open(url) {
   return { state, wall: Date.now() - started };
 }
 // Mean difference (0..255) between two screenshots, b scaled to a's size: inside squares
-// around points, or over the whole picture when points is null.
-const meanDifference = (a, b, points = null, half = 0) => page.evaluate(async ({ a, b, points, half }) => {
+// around points, or over the whole picture when points is null; pixels inside the rectangle
+// skip ([x0, y0, x1, y1] in a's pixels) are left out.
+const meanDifference = (a, b, points = null, half = 0, skip = null) => page.evaluate(async ({ a, b, points, half, skip }) => {
   const pixels = async (png, w, h) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + png;
@@ -135,23 +145,30 @@ const meanDifference = (a, b, points = null, half = 0) => page.evaluate(async ({
   for (const [x0, y0, x1, y1] of squares)
     for (let y = Math.max(0, y0); y < Math.min(pa.height, y1); y++)
       for (let x = Math.max(0, x0); x < Math.min(pa.width, x1); x++) {
+        if (skip && x >= skip[0] && x < skip[2] && y >= skip[1] && y < skip[3]) continue;
         const i = (y * pa.width + x) * 4;
         for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
         n += 3;
       }
   return n ? sum / n : 0;
-}, { a: a.toString('base64'), b: b.toString('base64'), points, half });
-// The desktop tour's shot of a screen, in English (null without --tavlo).
-function desktopShot(name) {
-  if (!args.tavlo) return null;
+}, { a: a.toString('base64'), b: b.toString('base64'), points, half, skip });
+// The desktop tour's shots of some screens, in English, rendered in one run (an empty map
+// without --tavlo).
+function desktopShots(names) {
+  if (!args.tavlo) return new Map();
   const dir = path.join(shots, 'desktop');
   fs.mkdirSync(dir, { recursive: true });
   const run = spawnSync(args.tavlo, ['--lang', 'en', '--tour', dir], {
-    env: { ...process.env, TAVLO_TOUR_FILTER: name, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8', timeout: 120000,
+    env: { ...process.env, TAVLO_TOUR_FILTER: names.join(','), SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8',
+    timeout: 600000,
   });
-  const file = path.join(dir, name + '.png');
-  check(`the desktop tour draws ${name}`, run.status === 0 && fs.existsSync(file), (run.stderr || '').slice(-300));
-  return fs.readFileSync(file);
+  const found = new Map();
+  for (const name of names) {
+    const file = path.join(dir, name + '.png');
+    check(`the desktop tour draws ${name}`, run.status === 0 && fs.existsSync(file), (run.stderr || '').slice(-300));
+    found.set(name, fs.readFileSync(file));
+  }
+  return found;
 }
 const progressFile = () => page.evaluate(() => {
   try { return Module.FS.readFile('/data/kid_game_tavlo_progress.json', { encoding: 'utf8' }); } catch { return ''; }
@@ -162,6 +179,30 @@ const bubblePopWon = (text) => {
     return /15_Game/.test(games) && /\b0\b/.test(games);
   } catch { return false; }
 };
+
+// Every game from its menu card, level 1, beside the desktop tour's shot of the same screen
+// (English). ready: a node that shows once the game is on screen; home: its way back to the
+// menu. most: the largest mean difference that still counts as the same screen (the still
+// screens are as close as the menu; where things move by themselves, clouds, fish, bubbles,
+// a dancing bear, the shots are taken at other moments of the motion). swimIn: nodes that ring
+// the place where things swim; the rest of the screen is held to the menu's tolerance too.
+const visits = [
+  { id: '01_ConnectDots', shot: 'connectdots_level01_start_en', most: 4 },
+  { id: '02_ShapeMatch', shot: 'shapematch_level1_en', most: 4, ready: 'MenuButton', home: 'MenuButton' },
+  { id: '03_Hedgehog', shot: 'hedgehog_level1_en', most: 8 },
+  { id: '04_Game', shot: 'colorsort_level1', most: 4 },
+  { id: '05_Game', shot: 'toyslide_level1_en', most: 6, move: 'slide' },
+  { id: '06_Game', shot: 'fishing_level1_en', most: 8, move: 'fish', swimIn: 'Pebble_' },
+  { id: '07_Game', shot: 'coloring_house_blank_en', most: 4 },
+  { id: '08_Game', shot: 'countandfeed_level1_en', most: 4 },
+  { id: '09_Game', shot: 'sizeorder_level1_en', most: 4 },
+  { id: '10_Game', shot: 'oddoneout_level1_en', most: 4 },
+  { id: '11_Game', shot: 'patterntrain_level1_en', most: 4 },
+  { id: '12_Game', shot: 'shadowpairs_level1_en', most: 4 },
+  { id: '13_Game', shot: 'dressup_level1_en', most: 4 },
+  { id: '14_Game', shot: 'xylophone_level1_en', most: 4 },
+  { id: '15_Game', shot: 'bubblepop_level1', most: 10 },
+];
 
 let failed = false;
 const figures = {};
@@ -211,10 +252,10 @@ try {
   // The same screens on the desktop. The menu is still: the same pixels but for the two
   // rasterisers' edges (1.7 here; the Vietnamese menu would be 3.3, the second page 23); in
   // the game the bubbles float elsewhere (5.3; another screen would be over 40).
+  const desktop = desktopShots(['menu_page1_en', 'bubblepop_level1', ...visits.map((v) => v.shot)]);
   for (const [name, shot, most] of [['menu_page1_en', menuShot, 2.6], ['bubblepop_level1', gameShot, 10]]) {
-    const desktop = desktopShot(name);
-    if (!desktop) continue;
-    const difference = await meanDifference(shot, desktop);
+    if (!desktop.has(name)) continue;
+    const difference = await meanDifference(shot, desktop.get(name));
     figures.desktopDifference = { ...(figures.desktopDifference || {}), [name]: +difference.toFixed(2) };
     check(`the browser's ${name} looks like the desktop's`, difference <= most,
       `mean difference ${difference.toFixed(2)} (at most ${most})`);
@@ -276,6 +317,103 @@ try {
   await page.waitForFunction(() => Module.tavloSync && !Module.tavloSync.busy &&
     Module.tavloSync.done > 0 && !Module.tavloSync.again, null, { timeout: 20000 });
   await sleep(500);
+
+  // 3b. Every game from the menu, by touch, in the same page: its level 1 beside the desktop's
+  // shot, and one real move in each 3D game.
+  const onScreen = (n) => n.x >= 0 && n.x <= 1280 && n.y >= 0 && n.y <= 720;
+  const pendingLoads = () => page.evaluate(() => Object.keys(Module.tavloLoad.pending).length);
+  const counterOf = async () => {
+    const c = (await find('Count')).find((n) => /^\d+ \/ \d+$/.test(n.text || ''));
+    return c ? Number(c.text.split(' / ')[0]) : -1;
+  };
+  async function dragTouch(from, to, steps = 12) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from.x, y: from.y, id: 1 }] });
+    for (let i = 1; i <= steps; ++i) {
+      const t = i / steps;
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove',
+        touchPoints: [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t, id: 1 }] });
+      await sleep(30);
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async function backToMenu(visit) {
+    if (!(await tap(visit.home || 'HomeBtn', 5000))) return false;
+    return (await waitFor('GameCard_', 10000)).length > 0;
+  }
+  async function enter(visit) {
+    for (let turns = 0; turns < 3; ++turns) {
+      const card = (await find('GameCard_' + visit.id)).filter(onScreen);
+      if (card.length) {
+        await page.touchscreen.tap(card[0].x, card[0].y);
+        break;
+      }
+      const arrow = (await find('NextPageBtn')).concat(await find('PrevPageBtn')).filter(onScreen);
+      if (!arrow.length) return false;
+      await page.touchscreen.tap(arrow[0].x, arrow[0].y);
+      await sleep(900);
+    }
+    if (!(await tap('LevelCard_1', 10000))) return false;
+    return (await waitFor(visit.ready || 'Chrome_' + visit.id, 30000)).length > 0;
+  }
+  async function slideMove() {
+    // Tap the toy at the top; the counter rises once it lands in the pool.
+    const before = await counterOf();
+    const toys = (await find('Toy_')).filter(onScreen);
+    if (!toys.length) return 'no toy on screen';
+    toys.sort((a, b) => a.y - b.y);
+    await page.touchscreen.tap(toys[0].x, toys[0].y);
+    for (let i = 0; i < 100 && (await counterOf()) === before; ++i) await sleep(100);
+    const after = await counterOf();
+    return after === before + 1 ? '' : `counter ${before} -> ${after}`;
+  }
+  async function fishMove() {
+    // Drag a creature into the basket; they swim, so each try takes a fresh position.
+    const before = await counterOf();
+    for (let tries = 0; tries < 8; ++tries) {
+      const basket = (await find('CatchBasket3D')).filter(onScreen);
+      const creatures = (await find('SeaCreature_')).filter(onScreen);
+      if (!basket.length || !creatures.length) return 'no creature or basket on screen';
+      await dragTouch(creatures[0], basket[0]);
+      for (let i = 0; i < 30 && (await counterOf()) === before; ++i) await sleep(100);
+      if ((await counterOf()) === before + 1) return '';
+    }
+    return `counter stays ${before}`;
+  }
+  check('back to the menu from Bubble Pop', await backToMenu({}));
+  figures.visits = {};
+  const visitStarted = Date.now();
+  for (const visit of visits) {
+    check(`a touch on ${visit.id}'s card and level 1 opens it`, await enter(visit));
+    for (let i = 0; i < 100 && (await pendingLoads()) > 0; ++i) await sleep(100);
+    await sleep(1500);
+    const shot = await page.screenshot({ path: path.join(shots, `visit_${visit.id}.png`) });
+    const glWarnings = problems.filter((p) => /^GL warning/.test(p));
+    check(`no GL warning on the way into ${visit.id}`, !glWarnings.length,
+      `${glWarnings.length}: ${(glWarnings[0] || '').slice(0, 200)}`);
+    if (desktop.has(visit.shot)) {
+      const difference = await meanDifference(shot, desktop.get(visit.shot));
+      figures.visits[visit.id] = +difference.toFixed(2);
+      check(`the browser's ${visit.id} level 1 looks like the desktop's ${visit.shot}`, difference <= visit.most,
+        `mean difference ${difference.toFixed(2)} (at most ${visit.most})`);
+      const ring = visit.swimIn ? await find(visit.swimIn) : [];
+      if (ring.length) {
+        const xs = ring.map((n) => n.x), ys = ring.map((n) => n.y);
+        const skip = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+        const still = await meanDifference(shot, desktop.get(visit.shot), null, 0, skip);
+        figures.visits[visit.id + ' outside the water'] = +still.toFixed(2);
+        check(`outside the water, ${visit.id} matches the desktop as the menu does`, still <= 2.6,
+          `mean difference ${still.toFixed(2)} (at most 2.6)`);
+      }
+    }
+    if (visit.move) {
+      const fault = visit.move === 'slide' ? await slideMove() : await fishMove();
+      check(visit.move === 'slide' ? 'a tapped toy rides down the slide and counts'
+        : 'a creature dragged into the basket counts', !fault, fault);
+    }
+    check(`${visit.id} goes back to the menu`, await backToMenu(visit));
+  }
+  figures.visitsSeconds = Math.round((Date.now() - visitStarted) / 1000);
+  console.log('per-game difference from the desktop: ' + JSON.stringify(figures.visits));
 
   // 4. A reload keeps the progress.
   await open(url);

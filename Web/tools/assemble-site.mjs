@@ -1,8 +1,9 @@
 // Puts the browser build's site together: the page, the game (tavlo.js, tavlo.wasm), the
 // baked resources, the app icons, files.json (what the loader fetches, and when) and the
-// service worker with the exact list of files it keeps for offline play.
+// service worker with the exact list of files it keeps for offline play, and notices.html, the
+// third-party notices of what the site ships (the parents' panel opens it).
 //
-//   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site
+//   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site --notices <file>
 //
 // Groups: "first" is fetched before the game starts (the sprite table, fonts, the asset
 // library, colouring pages); "atlas" holds the sprite atlases, with their sizes: the game
@@ -16,7 +17,7 @@ import zlib from 'node:zlib';
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const key of ['web', 'bin', 'out']) {
+for (const key of ['web', 'bin', 'out', 'notices']) {
   if (!args[key]) {
     console.error(`assemble-site: --${key} is missing`);
     process.exit(2);
@@ -122,6 +123,26 @@ copy(path.join(args.bin, 'tavlo.js'), path.join(out, 'tavlo.js'));
 copy(path.join(args.bin, 'tavlo.wasm'), path.join(out, 'tavlo.wasm'));
 for (const name of ['index.html', 'manifest.webmanifest']) copy(path.join(args.web, name), path.join(out, name));
 for (const size of [192, 512]) fs.writeFileSync(path.join(out, `icon-${size}.png`), icon(size));
+if (!fs.existsSync(args.notices)) {
+  console.error(`assemble-site: ${args.notices} is missing`);
+  process.exit(1);
+}
+const escapeHtml = (text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+fs.writeFileSync(path.join(out, 'notices.html'), `<!doctype html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Kid Game Tavlo: licences and notices</title>
+<style>body { font: 15px/1.4 sans-serif; margin: 1em; } pre { white-space: pre-wrap; font-size: 13px; }</style>
+</head>
+<body>
+<h1>Giấy phép và ghi công · Licences and notices</h1>
+<p><a href="./">Về trò chơi · Back to the game</a></p>
+<pre>${escapeHtml(fs.readFileSync(args.notices, 'utf8'))}</pre>
+</body>
+</html>
+`);
 
 const resourcesDir = path.join(args.bin, 'Resources');
 if (!fs.existsSync(path.join(resourcesDir, 'Sprites', 'sprites.json'))) {
@@ -151,7 +172,7 @@ for (const rel of listFiles(resourcesDir)) {
 }
 
 const shell = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'tavlo.js', 'tavlo.wasm',
-  'files.json'];
+  'files.json', 'notices.html'];
 const hash = createHash('sha256');
 for (const rel of listFiles(out)) hash.update(rel).update(fs.readFileSync(path.join(out, rel)));
 const version = hash.digest('hex').slice(0, 16);

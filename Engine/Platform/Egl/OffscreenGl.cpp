@@ -1,6 +1,7 @@
 #include "Engine/Platform/Egl/OffscreenGl.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Gl/GlErrorCheck.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -73,6 +74,7 @@ bool OffscreenGl::Create(int width, int height)
     if (_egl->context == EGL_NO_CONTEXT) return Fail("cannot create an OpenGL ES 3.0 context");
     if (!eglMakeCurrent(_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, _egl->context))
         return Fail("cannot make the context current");
+    InstallGlDebugMessages([](const char* name) { return reinterpret_cast<void*>(eglGetProcAddress(name)); });
     return Resize(width, height);
 }
 

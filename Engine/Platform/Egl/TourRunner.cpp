@@ -4,6 +4,7 @@
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Render/RenderFaults.h"
 #include "Engine/Testing/Runtime.h"
 
 #include <chrono>
@@ -96,6 +97,19 @@ bool RenderTourShot(const TourShot& shot, PixelImage& out)
     return true;
 }
 
+bool MatchesTourFilter(const std::string& name, const std::string& filter)
+{
+    if (filter.empty()) return true;
+    for (size_t start = 0; start <= filter.size();)
+    {
+        size_t end = filter.find(',', start);
+        if (end == std::string::npos) end = filter.size();
+        if (end > start && name.find(filter.substr(start, end - start)) != std::string::npos) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 TourResult RunTour(const std::string& dir, const std::string& filter)
 {
     TourResult result;
@@ -109,10 +123,18 @@ TourResult RunTour(const std::string& dir, const std::string& filter)
     }
     for (const TourShot& shot : TourRegistry::Shared().Shots())
     {
-        if (!filter.empty() && shot.name.find(filter) == std::string::npos) continue;
+        if (!MatchesTourFilter(shot.name, filter)) continue;
         auto start = std::chrono::steady_clock::now();
+        const int faultsBefore = RenderFaultCount();
         PixelImage image;
-        if (!RenderTourShot(shot, image))
+        const bool rendered = RenderTourShot(shot, image);
+        if (RenderFaultCount() > faultsBefore)
+        {
+            // A GL error while drawing it (the checking builds): the shot counts as failed.
+            LogError("Tour", "shot " + shot.name + " raised a render fault (see the [Render] lines)");
+            result.failed++;
+        }
+        if (!rendered)
         {
             if (!SharedOffscreenGl(shot.width, shot.height))
             {

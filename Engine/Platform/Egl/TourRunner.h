@@ -26,7 +26,9 @@ struct TourResult
     int failed = 0;
     bool glAvailable = true;
 };
-// Every registered shot (or only those whose name contains filter) into dir/<name>.png;
+// Every registered shot (or only those MatchesTourFilter lets through) into dir/<name>.png;
 // the folder is created when missing.
 TourResult RunTour(const std::string& dir, const std::string& filter = {});
+// True when filter is empty or name contains one of its comma-separated parts.
+bool MatchesTourFilter(const std::string& name, const std::string& filter);
 } // namespace KidGameTavlo::Engine

@@ -265,6 +265,8 @@ Gl3DPass::~Gl3DPass()
     glDeleteFramebuffers(1, &_sceneFbo);
     glDeleteRenderbuffers(1, &_sceneColor);
     glDeleteRenderbuffers(1, &_sceneDepth);
+    glDeleteFramebuffers(1, &_resolveFbo);
+    glDeleteRenderbuffers(1, &_resolveColor);
     glDeleteFramebuffers(1, &_shadowFbo);
     glDeleteTextures(1, &_shadowTex);
     glDeleteSamplers(1, &_shadowNearest);
@@ -395,6 +397,12 @@ void Gl3DPass::ReleaseFrameStorage()
         glDeleteRenderbuffers(1, &_sceneColor);
         glDeleteRenderbuffers(1, &_sceneDepth);
         _sceneFbo = _sceneColor = _sceneDepth = 0;
+    }
+    if (_resolveFbo)
+    {
+        glDeleteFramebuffers(1, &_resolveFbo);
+        glDeleteRenderbuffers(1, &_resolveColor);
+        _resolveFbo = _resolveColor = 0;
     }
     _drawFbo = kNoTarget;
     _blit = false;
@@ -620,6 +628,19 @@ bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
         shared = false;
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (complete && _samples > 1)
+    {
+        if (!_resolveFbo)
+        {
+            glGenFramebuffers(1, &_resolveFbo);
+            glGenRenderbuffers(1, &_resolveColor);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, _resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
         complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     if (!complete)
@@ -850,8 +871,17 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
 
     if (_blit)
     {
-        // Resolve (or copy) into the caller's framebuffer.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _drawFbo);
+        // Resolve into our own single-sample buffer of the same format and size, then copy
+        // that into the caller's framebuffer (a single-sample copy may convert formats).
+        uint32_t source = _drawFbo;
+        if (_samples > 1)
+        {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, _drawFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+            glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = _resolveFbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
         glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }

@@ -134,6 +134,10 @@ private:
     LitProgram _lit[2]; // without and with the shadow taps
     uint32_t _depth = 0;
     uint32_t _sceneFbo = 0, _sceneColor = 0, _sceneDepth = 0;
+    // A multisampled scene resolves here first: a blit out of a multisampled buffer must
+    // match the destination's format and bounds exactly, which a window's (or a page's
+    // RGB) framebuffer need not.
+    uint32_t _resolveFbo = 0, _resolveColor = 0;
     uint32_t _shadowFbo = 0, _shadowTex = 0,
              _shadowNearest = 0; // the last: a comparing sampler without a filter
     int _width = 0, _height = 0, _samples = 1, _shadowSize = kShadowMapSize;

@@ -3,6 +3,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
+#include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Render/Scene3DPass.h"
 
 #include <GLES3/gl3.h>
@@ -95,6 +96,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
     _textures.ResetCounters();
     _released = 0;
     if (!_ready) return;
+    CheckGlErrors("the work between frames (uploads, read-backs)");
     _released = _textures.ReleaseDead();
     _width = frame.width;
     _height = frame.height;
@@ -143,6 +145,7 @@ void GlRenderer::EndFrame(const FrameInfo&)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _fbo);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    CheckGlErrors("the copy of the kept frame");
     _keptValid = true;
 }
 
@@ -178,7 +181,9 @@ int GlRenderer::DrawPass(RenderPass& pass, const FrameInfo& frame)
             return 0;
         }
     GlFrame gl{frame, _textures, _target, _partial ? frame.damage : nullptr};
-    return it->second->Draw(pass, gl);
+    const int calls = it->second->Draw(pass, gl);
+    CheckGlErrors("the pass " + pass.Name());
+    return calls;
 }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height)

@@ -1,6 +1,7 @@
 #include "Engine/Platform/Sdl/SdlWindow.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Scene/World.h"
 
 #include <SDL.h>
@@ -182,6 +183,7 @@ bool SdlWindow::Open(const WindowOptions& options)
     if (!_context) return Fail("no OpenGL ES 3.0 or OpenGL 3.3 context (" + failures + ")");
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     PinGlDrivers();
+    InstallGlDebugMessages(SDL_GL_GetProcAddress);
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
         LogInfo("Platform", "vsync is not available; pacing frames with a timer");
     LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + contextName + ", " +
