@@ -160,6 +160,9 @@ struct BatchVertexOps
 
 // Occluders smaller than this (screen pixels) save less than cutting around them costs.
 constexpr float kMinOccluderArea = 1024;
+// Moving graphics over this share of the screen (old and new places) make a frame that is
+// drawn whole: stable cuts are not kept in it.
+constexpr double kWholeFrameMotion = 0.6;
 
 // The whole pixels a shape with these bounds can touch (one pixel more on each side, for
 // rounding), cut to the clip (when given) and the screen; width 0 when nothing is left.
@@ -206,8 +209,10 @@ struct UiBatcher::CachedMesh
     std::vector<const MeshEffect*> effects;
     std::vector<std::shared_ptr<LifeAnchor>> effectAnchors; // outlive the effects they watch
     size_t componentCount = SIZE_MAX;
-    // For stable cuts: the frame it was last rebuilt, the last frame it was drawn and where.
+    // For stable cuts: the frame it was last rebuilt, the last frame it was drawn and where,
+    // and the area of its vertices' bounds (local units).
     uint64_t rebuiltFrame = 0, drawnFrame = 0;
+    double area = 0;
     Mat4 drawnMatrix;
     bool EffectsStale(const Node& node) const
     {
@@ -329,19 +334,30 @@ void UiBatcher::FindOccluders()
 {
     _occluders.clear();
     _occludersAfter.assign(_drawList.size(), 0);
+    // With stable cuts a graphic that moved or changed since the last frame hides nothing
+    // this frame (see SetStableCuts), unless what moves covers so much of the screen (a page
+    // slide, a wipe) that the frame is drawn whole anyway: then everything cuts, as without.
+    _still.assign(_drawList.size(), 1);
+    double moving = 0;
+    for (size_t i = 0; i < _drawList.size(); ++i)
+    {
+        CachedMesh& mesh = *_drawList[i].mesh;
+        const Mat4& M = _drawList[i].graphic->GetNode()->LocalToWorld();
+        const bool still = mesh.drawnFrame + 1 == _frame && mesh.rebuiltFrame != _frame &&
+                           std::memcmp(mesh.drawnMatrix.m, M.m, sizeof M.m) == 0;
+        mesh.drawnFrame = _frame;
+        mesh.drawnMatrix = M;
+        _still[i] = still ? 1 : 0;
+        // Its old and new places, by the area of its rectangle on screen.
+        if (!still) moving += 2 * std::abs(M.m[0] * M.m[5] - M.m[1] * M.m[4]) * mesh.area;
+    }
+    const bool cutAll = !_stableCuts || moving > kWholeFrameMotion * _screenWidth * _screenHeight;
     for (size_t i = _drawList.size(); i-- > 0;)
     {
         _occludersAfter[i] = _occluders.size();
         const DrawItem& item = _drawList[i];
         const Mat4& M = item.graphic->GetNode()->LocalToWorld();
-        // With stable cuts a graphic that moved or changed since the last frame hides
-        // nothing this frame (see SetStableCuts).
-        CachedMesh& mesh = *item.mesh;
-        const bool still = mesh.drawnFrame + 1 == _frame && mesh.rebuiltFrame != _frame &&
-                           std::memcmp(mesh.drawnMatrix.m, M.m, sizeof M.m) == 0;
-        mesh.drawnFrame = _frame;
-        mesh.drawnMatrix = M;
-        if (item.mesh->opaque.empty() || (_stableCuts && !still)) continue;
+        if (item.mesh->opaque.empty() || (!cutAll && !_still[i])) continue;
         if (M.m[1] != 0 || M.m[4] != 0) continue; // rotated: its rectangles are not upright
         for (const Rect& r : item.mesh->opaque)
         {
@@ -461,6 +477,17 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
                              _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
     m.invisible =
         std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
+    m.area = 0;
+    if (!m.vertices.empty())
+    {
+        float x0 = m.vertices[0].position.x, x1 = x0, y0 = m.vertices[0].position.y, y1 = y0;
+        for (const UIVertex& v : m.vertices)
+        {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        m.area = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    }
     return m;
 }
 

@@ -155,7 +155,8 @@ public:
     // one, unchanged. A cut changes other graphics' triangles, and with them their pixels by
     // a rounding anywhere in them, so each graphic whose cut changes is damaged whole; a
     // dragged card or a pulsing hint then does so only when it starts and stops moving, not
-    // in every frame of the move.
+    // in every frame of the move. When what moves covers most of the screen (a page slide),
+    // the frame is drawn whole anyway and everything cuts, for the fill it saves.
     void SetStableCuts(bool on);
     bool StableCuts() const { return _stableCuts; }
 
@@ -185,6 +186,7 @@ private:
     // the first _occludersAfter[i] of them (those of the items after it).
     std::vector<Rect> _occluders;
     std::vector<size_t> _occludersAfter;
+    std::vector<char> _still;         // per draw item: where and as it was in the last frame
     std::vector<Rect> _hiding;        // the occluders over the item being emitted
     std::vector<BatchVertex> _pieces; // triangles left after cutting
     VertexHelper _scratch;
