@@ -102,13 +102,19 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
     _height = frame.height;
     _target = _fbo;
     _partial = false;
-    if (_keep && frame.canvasOnly && _width > 0 && _height > 0 && EnsureKeptTarget(_width, _height))
+    // A whole frame after a whole frame (a page slide, a celebration) goes straight into the
+    // framebuffer, without the copy: the kept target is drawn whole again when a frame that
+    // changed only in part comes.
+    const bool runOfWholeFrames = !frame.damage && _lastWhole;
+    if (_keep && frame.canvasOnly && !runOfWholeFrames && _width > 0 && _height > 0 &&
+        EnsureKeptTarget(_width, _height))
     {
         _target = _keptFbo;
         _partial = frame.damage && _keptValid;
     }
     else
         _keptValid = false;
+    _lastWhole = !_partial;
     glBindFramebuffer(GL_FRAMEBUFFER, _target);
     glViewport(0, 0, _width, _height);
     glDisable(GL_SCISSOR_TEST);

@@ -16,8 +16,9 @@
 // renderer's own, which still holds the last frame when the next one starts; a frame that
 // changed only in a few rectangles (FrameInfo::damage) clears and redraws just those, and
 // the target is then copied whole into the framebuffer (a window's back buffer holds
-// nothing defined after a swap). A frame with the 3D view draws straight into the
-// framebuffer, as without a kept frame, and the next frame of canvases alone is drawn whole.
+// nothing defined after a swap). A frame with the 3D view, and a whole frame after a whole
+// frame (a page slide), draw straight into the framebuffer, as without a kept frame; the
+// next frame of canvases alone that changed in part is then drawn whole into the target.
 //
 // The renderer owns every GL object it makes: its drawers' programs and buffers and its
 // copies of textures (GlTextureCache). All of them go with it, so destroy it while its
@@ -103,6 +104,7 @@ private:
     bool _keep = false;
     bool _keptValid = false; // the kept target holds the last drawn frame
     bool _partial = false;
+    bool _lastWhole = false; // the last frame was drawn whole
     long long _redrawnPixels = 0;
     int _width = 0, _height = 0;
     int _released = 0;
