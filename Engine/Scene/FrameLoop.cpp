@@ -98,6 +98,6 @@ void FrameLoop::Schedule(bool changed)
         return;
     }
     _idle = true;
-    _nextFrameAt = std::max(next, wake - interval); // +infinity when nothing is due
+    _nextFrameAt = std::max(next, std::min(wake - interval, _slot + std::max(maxIdleSleep, interval)));
 }
 } // namespace KidGameTavlo::Engine

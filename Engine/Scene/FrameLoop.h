@@ -40,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace KidGameTavlo::Engine
 {
@@ -102,6 +103,9 @@ public:
 
     // Draws and presents every frame at the display rate (measuring the drawing cost).
     bool drawEveryFrame = false;
+    // The longest idle sleep (none by default): a run of a set number of frames (--frames)
+    // keeps them coming on a still screen.
+    double maxIdleSleep = std::numeric_limits<double>::infinity();
 
 private:
     void Schedule(bool changed);

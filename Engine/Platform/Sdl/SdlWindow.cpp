@@ -334,6 +334,8 @@ void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames,
 {
     FrameLoop loop(world, renderer, *this);
     loop.drawEveryFrame = _drawEveryFrame;
+    // A set number of frames ends even on a still screen.
+    if (maxFrames > 0) loop.maxIdleSleep = 0.1;
     while ((maxFrames <= 0 || loop.FramesRun() < static_cast<uint64_t>(maxFrames)) && loop.RunFrame())
         if (loop.LastPresented() && afterPresent) afterPresent(static_cast<int>(loop.FramesPresented() - 1));
 }
