@@ -163,6 +163,8 @@ constexpr float kMinOccluderArea = 1024;
 // Moving graphics over this share of the screen (old and new places) make a frame that is
 // drawn whole: stable cuts are not kept in it.
 constexpr double kWholeFrameMotion = 0.6;
+// Frames a graphic stands still (unchanged, in place) before it hides what is below it again.
+constexpr uint64_t kStillFrames = 20;
 
 // The whole pixels a shape with these bounds can touch (one pixel more on each side, for
 // rounding), cut to the clip (when given) and the screen; width 0 when nothing is left.
@@ -211,7 +213,7 @@ struct UiBatcher::CachedMesh
     size_t componentCount = SIZE_MAX;
     // For stable cuts: the frame it was last rebuilt, the last frame it was drawn and where,
     // and the area of its vertices' bounds (local units).
-    uint64_t rebuiltFrame = 0, drawnFrame = 0;
+    uint64_t rebuiltFrame = 0, drawnFrame = 0, movedFrame = 0;
     double area = 0;
     Mat4 drawnMatrix;
     bool EffectsStale(const Node& node) const
@@ -343,10 +345,14 @@ void UiBatcher::FindOccluders()
     {
         CachedMesh& mesh = *_drawList[i].mesh;
         const Mat4& M = _drawList[i].graphic->GetNode()->LocalToWorld();
-        const bool still = mesh.drawnFrame + 1 == _frame && mesh.rebuiltFrame != _frame &&
-                           std::memcmp(mesh.drawnMatrix.m, M.m, sizeof M.m) == 0;
+        const bool unchanged = mesh.drawnFrame + 1 == _frame && mesh.rebuiltFrame != _frame &&
+                               std::memcmp(mesh.drawnMatrix.m, M.m, sizeof M.m) == 0;
+        if (!unchanged) mesh.movedFrame = _frame;
         mesh.drawnFrame = _frame;
         mesh.drawnMatrix = M;
+        // Still for a while: a dragged card that skips a frame between two moves (input
+        // comes at its own pace) does not start and stop cutting each time.
+        const bool still = _frame - mesh.movedFrame >= kStillFrames;
         _still[i] = still ? 1 : 0;
         // Its old and new places, by the area of its rectangle on screen.
         if (!still) moving += 2 * std::abs(M.m[0] * M.m[5] - M.m[1] * M.m[4]) * mesh.area;

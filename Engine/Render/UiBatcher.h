@@ -151,8 +151,8 @@ public:
     void SetCutHidden(bool on);
     bool CutHidden() const { return _cutHidden; }
     // Stable cuts (off by default; on for a renderer that redraws only what changed): a
-    // graphic hides what is below only in a frame in which it is where it was in the last
-    // one, unchanged. A cut changes other graphics' triangles, and with them their pixels by
+    // graphic hides what is below only once it has stood still, unchanged and in place, for
+    // a few frames (20). A cut changes other graphics' triangles, and with them their pixels by
     // a rounding anywhere in them, so each graphic whose cut changes is damaged whole; a
     // dragged card or a pulsing hint then does so only when it starts and stops moving, not
     // in every frame of the move. When what moves covers most of the screen (a page slide),

@@ -138,7 +138,7 @@ TEST(PartialRedraw, DamageIsWhatChangedAndOnlyThat)
     // to move in and the one it stops in change the backdrop's cut (the whole backdrop), the
     // frames between only its old and new places.
     Node* d = Panel(s.canvas, "D", {100, -80}, {40, 40}, {1, 1, 0, 1});
-    rt.Step(2);
+    rt.Step(25); // it stands still long enough to hide the backdrop
     const ScissorRect screen{0, 0, 400, 300};
     for (int i = 1; i <= 4; ++i)
     {
@@ -153,8 +153,13 @@ TEST(PartialRedraw, DamageIsWhatChangedAndOnlyThat)
             EXPECT_FALSE(Covers(pass.Damage(), BoxOf({0, 0}, {40, 40}, 400, 300)));
         }
     }
-    rt.Step();
-    EXPECT_TRUE(Covers(pass.Damage(), screen)) << "the first still frame hides the backdrop again";
+    rt.Step(); // a frame without a move (input between two moves) changes nothing
+    EXPECT_TRUE(pass.Damage().empty());
+    int frames = 1;
+    for (; frames < 40 && !pass.FullDamage(); ++frames)
+        rt.Step();
+    EXPECT_TRUE(Covers(pass.Damage(), screen)) << "still a while, it hides the backdrop again";
+    EXPECT_GE(frames, 15);
     rt.Step();
     EXPECT_TRUE(pass.Damage().empty());
 
@@ -197,7 +202,8 @@ public:
     {
         // Each reads its picture before the other draws (both draw into one framebuffer).
         int w = 0, h = 0;
-        if (_partial->RenderFrameIfChanged(world, false)) ++drawnFrames;
+        const bool drawn = _partial->RenderFrameIfChanged(world, false);
+        drawnFrames += drawn ? 1 : 0;
         const bool read = _partial->ReadPixels(_a, w, h);
         _whole->RenderFrame(world);
         if (!read || !_whole->ReadPixels(_b, w, h))
@@ -206,7 +212,7 @@ public:
             return;
         }
         ++frames;
-        if (_partial->LastFramePartial()) ++partialFrames, redrawn += _partial->LastRedrawnPixels();
+        if (drawn && _partial->LastFramePartial()) ++partialFrames, redrawn += _partial->LastRedrawnPixels();
         size_t differing = 0;
         int x0 = w, y0 = h, x1 = -1, y1 = -1, worst = 0;
         for (size_t i = 0; i + 3 < _a.size(); i += 4)
