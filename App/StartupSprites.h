@@ -3,7 +3,7 @@
 // threads before it opens the window, so that the menu's first frame finds them decoded.
 //
 // The list only saves time: a picture of the first screen missing here still loads (its
-// atlas then decodes when the menu asks for it, with every other atlas not loaded yet), and
+// atlas then decodes on the spot when the menu asks for it), and
 // a name here that the menu does not use costs one atlas decoded early.
 // The sprite manifest's "firstScreen" list (Content/sprites.json) names the same pictures:
 // the baker packs them on an atlas of their own, so the menu decodes, uploads and holds that

@@ -12,8 +12,11 @@
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
+#include "Core/KidGameApp.h"
 #include "Core/KidParentalGate.h"
+#include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -75,6 +78,24 @@ EM_JS(void, tavlo_page_state, (const char* what, double ms), {
     Module.tavloState = Module.tavloState || {};
     Module.tavloState[UTF8ToString(what)] = ms;
     if (Module.onTavloState) Module.onTavloState(UTF8ToString(what), ms);
+});
+// Full screen through the page's Fullscreen API. The request comes a frame after the parent's
+// tap, well inside the browser's user-activation window; a refusal is logged by the page.
+EM_JS(int, tavlo_page_is_fullscreen, (), {
+    return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0;
+});
+EM_JS(void, tavlo_page_set_fullscreen, (int on), {
+    var el = document.documentElement;
+    var p = null;
+    if (on) {
+        var req = el.requestFullscreen || el.webkitRequestFullscreen;
+        if (req) p = req.call(el, { navigationUI: 'hide' });
+        else console.warn('[Page] this browser has no Fullscreen API');
+    } else {
+        var exit = document.exitFullscreen || document.webkitExitFullscreen;
+        if (exit && (document.fullscreenElement || document.webkitFullscreenElement)) p = exit.call(document);
+    }
+    if (p && p.catch) p.catch(function (e) { console.warn('[Page] full screen refused: ' + e); });
 });
 // The site's third-party notices (notices.html) in a new tab; where the browser refuses one
 // (an installed app may), in this one.
@@ -152,6 +173,12 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 }
 } // namespace
 
+// For the page's tests: frames the world has run (a hidden page runs none).
+extern "C" EMSCRIPTEN_KEEPALIVE int tavlo_web_frames()
+{
+    return g_game && g_game->world ? g_game->world->FrameCount() : 0;
+}
+
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
 // centres in CSS pixels of the page (a 3D node: its origin as the camera shows it) and the
 // text of a text node, as a JSON array; the caller frees it.
@@ -163,6 +190,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_find(const char* prefix)
     if (g_game && g_game->world && prefix)
         for (const auto& root : g_game->world->Roots())
             FindNodes(*root, prefix, out, first);
+    out << "]";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// For the page's tests (Web/test/voice-test.mjs): what was heard so far on the game's audio
+// path (every play of a clip), oldest first, as a JSON array of {"clip", "node"}: the clip's
+// name and the node of the source that played it. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_heard()
+{
+    std::ostringstream out;
+    out << "[";
+    bool first = true;
+    for (const PlayRecord& play : AudioSystem::Current().PlayLog())
+    {
+        if (!first) out << ",";
+        first = false;
+        // Clip and node names are our own resource and node names: no quotes or controls.
+        out << "{\"clip\":\"" << play.clip << "\",\"node\":\"" << play.node << "\"}";
+    }
     out << "]";
     const std::string text = out.str();
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
@@ -183,6 +232,13 @@ void ForgetFontFiles()
             if (e->d_name[0] != '.') ForgetPageFile(folder + "/" + e->d_name);
         ::closedir(dir);
     }
+}
+
+// The whole fallback font lands after the first screen: the fonts take it in, its file goes.
+void AddFullFallbackFont()
+{
+    if (FontLibrary::AddFullFallback()) LogInfo("App", "the whole fallback font is in");
+    ForgetPageFile(FontLibrary::BundledFolder() + "/" + FontLibrary::FullFallbackName);
 }
 
 // The game starts when the saved data folder is loaded and the first screen's atlases are
@@ -214,6 +270,7 @@ void StartGame()
     SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
     g_game->world = std::make_unique<World>();
     World& world = *g_game->world;
+    world.clockJumpSeconds = World::kGameClockJumpSeconds;
     int w = 0, h = 0;
     g_game->page.DrawableSize(w, h);
     // Upright, the game lays itself out for the landscape it is turned to.
@@ -221,6 +278,12 @@ void StartGame()
     world.SetScreenSize(w > 0 ? w : 1280, h > 0 ? h : 720);
     const char* scene = SceneRegistry::Shared().CanLoad("Main") ? "Main" : Testing::kShowcaseScene;
     world.LoadScene(scene);
+    // A hidden or closing page saves: the progress again, copied to IndexedDB.
+    g_game->page.onHide = []
+    {
+        if (Core::KidGameApp* app = Core::KidGameApp::Instance(); app && app->Progress())
+            app->Progress()->Save();
+    };
     tavlo_page_state("started", emscripten_get_now());
     ForgetFontFiles();
     g_game->page.Run(world, g_game->renderer,
@@ -236,6 +299,8 @@ void StartGame()
                              tavlo_page_state("firstFrame", now);
                              // Everything else, while the menu plays.
                              FetchRemainingPageResources();
+                             FetchPageResourcesNow({std::string("Fonts/") + FontLibrary::FullFallbackName},
+                                                   &AddFullFallbackFont);
                          }
                      });
 }
@@ -259,8 +324,17 @@ int main()
         if (cl.error.empty() && cl.seed) Random::InitState(*cl.seed);
         Testing::RegisterShowcaseScene();
         // The parents' panel has one line that opens the notices.
-        Core::KidParentalGate::SetWindowHost({.openNotices = [] { tavlo_open_notices(); }});
-        Core::RegisterScenes(cl.error.empty() ? cl.shell : Core::KidLaunchSettings{});
+        // The parents' panel in a page: full screen both ways, no Quit, the device's own lock,
+        // the notices.
+        Core::KidParentalGate::SetWindowHost(
+            {.inPage = true,
+             .isFullscreen = [] { return tavlo_page_is_fullscreen() != 0; },
+             .setFullscreen = [](bool on) { tavlo_page_set_fullscreen(on ? 1 : 0); },
+             .openNotices = [] { tavlo_open_notices(); }});
+        // Speech only from a user gesture: the welcome waits for the first touch.
+        Core::KidLaunchSettings shell = cl.error.empty() ? cl.shell : Core::KidLaunchSettings{};
+        shell.welcomeAfterFirstTouch = true;
+        Core::RegisterScenes(shell);
         Games::RegisterGameCatalog();
         MountPersistentFolder(kDataFolder,
                               [](bool)

@@ -158,6 +158,7 @@ int RunGame(const App::CommandLine& cl)
             if (Core::KidParentalGate* gate = app->ParentalGate()) gate->AskFromWindow();
     };
     World world;
+    world.clockJumpSeconds = World::kGameClockJumpSeconds;
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     world.SetScreenSize(w > 0 ? w : cl.width, h > 0 ? h : cl.height);

@@ -1,5 +1,5 @@
-// Connect the Dots: board, level flow, following the finger, segments, effects; and the level
-// table.
+// Connect the Dots: board, level flow, following the finger, segments, effects. The level
+// table is ConnectDotsLevels.cpp.
 #include "ConnectDots/ConnectDotsGame.h"
 
 #include "ConnectDots/GlossyPathRibbon.h"
@@ -26,7 +26,7 @@ using Core::KidUiFactory;
 
 namespace
 {
-constexpr float Pi = 3.14159265358979f;
+constexpr float Pi = Engine::kPi;
 const Core::KidBilingual Prompt("Bé kéo từ chấm sáng nối dần theo hàng chấm nhé!",
                                 "Drag smoothly along the glowing dots to draw the picture!");
 constexpr Color ReachedColor{0.44f, 0.86f, 0.5f, 1};
@@ -638,133 +638,12 @@ Routine ConnectDotsGame::RevealPopRoutine()
     }
 }
 
-// --- Level table ---
-
-const std::vector<DotLevelSpec>& ConnectDotsGame::Levels()
+std::string ConnectDotsGame::LevelThumb(const DotLevelSpec& row)
 {
-    using P = Vec2;
-    using C = std::optional<Vec2>;
-    const C line = std::nullopt;
-    static const std::vector<DotLevelSpec> levels = {
-        {"Ngôi nhà xinh",
-         "Cozy House",
-         "cd_01_house_outline",
-         "cd_01_house_full",
-         {P{0.5f, 0.9f}, P{0.82f, 0.56f}, P{0.82f, 0.14f}, P{0.18f, 0.14f}, P{0.18f, 0.56f}},
-         {},
-         {0.98f, 0.36f, 0.3f, 1}},
-        {"Thuyền buồm xinh",
-         "Sailboat",
-         "cd_02_boat_outline",
-         "cd_02_boat_full",
-         {P{0.5f, 0.9f}, P{0.84f, 0.38f}, P{0.72f, 0.16f}, P{0.28f, 0.16f}, P{0.16f, 0.38f}},
-         {C{P{0.76f, 0.68f}}, line, C{P{0.5f, 0.13f}}, line, C{P{0.24f, 0.68f}}},
-         {0.16f, 0.64f, 0.98f, 1}},
-        {"Cánh diều bay",
-         "Happy Kite",
-         "cd_03_kite_outline",
-         "cd_03_kite_full",
-         {P{0.5f, 0.92f}, P{0.84f, 0.56f}, P{0.5f, 0.12f}, P{0.16f, 0.56f}},
-         {},
-         {0.98f, 0.4f, 0.62f, 1}},
-        {"Bức thư xinh",
-         "Love Letter",
-         "cd_04_envelope_outline",
-         "cd_04_envelope_full",
-         {P{0.5f, 0.88f}, P{0.86f, 0.62f}, P{0.86f, 0.18f}, P{0.14f, 0.18f}, P{0.14f, 0.62f}},
-         {},
-         {0.96f, 0.34f, 0.56f, 1}},
-        {"Viên kim cương",
-         "Magic Gem",
-         "cd_05_gem_outline",
-         "cd_05_gem_full",
-         {P{0.5f, 0.9f}, P{0.82f, 0.68f}, P{0.82f, 0.36f}, P{0.5f, 0.12f}, P{0.18f, 0.36f}, P{0.18f, 0.68f}},
-         {},
-         {0.18f, 0.74f, 0.98f, 1}},
-        {"Vương miện vàng",
-         "Golden Crown",
-         "cd_06_crown_outline",
-         "cd_06_crown_full",
-         {P{0.14f, 0.72f}, P{0.34f, 0.48f}, P{0.5f, 0.84f}, P{0.66f, 0.48f}, P{0.86f, 0.72f}, P{0.8f, 0.2f},
-          P{0.2f, 0.2f}},
-         {},
-         {0.98f, 0.72f, 0.12f, 1}},
-        {"Chú cá cam",
-         "Happy Fish",
-         "cd_07_fish_outline",
-         "cd_07_fish_full",
-         {P{0.1f, 0.5f}, P{0.42f, 0.78f}, P{0.7f, 0.55f}, P{0.9f, 0.72f}, P{0.9f, 0.28f}, P{0.7f, 0.45f},
-          P{0.42f, 0.22f}},
-         {C{P{0.2f, 0.76f}}, C{P{0.6f, 0.78f}}, line, C{P{0.84f, 0.5f}}, line, C{P{0.6f, 0.22f}},
-          C{P{0.2f, 0.24f}}},
-         {1, 0.52f, 0.14f, 1}},
-        {"Cây thông xanh",
-         "Pine Tree",
-         "cd_08_tree_outline",
-         "cd_08_tree_full",
-         {P{0.5f, 0.92f}, P{0.74f, 0.56f}, P{0.62f, 0.56f}, P{0.84f, 0.2f}, P{0.16f, 0.2f}, P{0.38f, 0.56f},
-          P{0.26f, 0.56f}},
-         {},
-         {0.22f, 0.78f, 0.36f, 1}},
-        {"Củ cà rốt",
-         "Crunchy Carrot",
-         "cd_09_carrot_outline",
-         "cd_09_carrot_full",
-         {P{0.32f, 0.88f}, P{0.5f, 0.78f}, P{0.68f, 0.88f}, P{0.72f, 0.64f}, P{0.5f, 0.1f}, P{0.28f, 0.64f}},
-         {C{P{0.42f, 0.9f}}, C{P{0.58f, 0.9f}}, C{P{0.76f, 0.78f}}, C{P{0.7f, 0.34f}}, C{P{0.3f, 0.34f}},
-          C{P{0.24f, 0.78f}}},
-         {1, 0.48f, 0.16f, 1}},
-        {"Tên lửa bay",
-         "Space Rocket",
-         "cd_10_rocket_outline",
-         "cd_10_rocket_full",
-         {P{0.5f, 0.92f}, P{0.68f, 0.64f}, P{0.68f, 0.38f}, P{0.84f, 0.16f}, P{0.5f, 0.22f}, P{0.16f, 0.16f},
-          P{0.32f, 0.38f}, P{0.32f, 0.64f}},
-         {},
-         {0.96f, 0.34f, 0.3f, 1}},
-        {"Bướm xinh",
-         "Cute Butterfly",
-         "cd_11_butterfly_outline",
-         "cd_11_butterfly_full",
-         {P{0.5f, 0.66f}, P{0.88f, 0.68f}, P{0.76f, 0.22f}, P{0.5f, 0.34f}, P{0.24f, 0.22f}, P{0.12f, 0.68f}},
-         {C{P{0.76f, 0.98f}}, C{P{0.96f, 0.4f}}, C{P{0.64f, 0.1f}}, C{P{0.36f, 0.1f}}, C{P{0.04f, 0.4f}},
-          C{P{0.24f, 0.98f}}},
-         {0.96f, 0.38f, 0.7f, 1}},
-        {"Mèo con xinh",
-         "Cute Kitty",
-         "cd_12_cat_outline",
-         "cd_12_cat_full",
-         {P{0.24f, 0.88f}, P{0.4f, 0.74f}, P{0.6f, 0.74f}, P{0.76f, 0.88f}, P{0.86f, 0.48f}, P{0.5f, 0.14f},
-          P{0.14f, 0.48f}},
-         {line, C{P{0.5f, 0.77f}}, line, C{P{0.86f, 0.7f}}, C{P{0.82f, 0.16f}}, C{P{0.18f, 0.16f}},
-          C{P{0.14f, 0.7f}}},
-         {0.98f, 0.6f, 0.2f, 1}},
-        {"Trái tim hồng",
-         "Sweet Heart",
-         "cd_13_heart_outline",
-         "cd_13_heart_full",
-         {P{0.5f, 0.72f}, P{0.84f, 0.8f}, P{0.86f, 0.46f}, P{0.5f, 0.12f}, P{0.14f, 0.46f}, P{0.16f, 0.8f}},
-         {C{P{0.64f, 0.96f}}, C{P{0.98f, 0.68f}}, C{P{0.74f, 0.24f}}, C{P{0.26f, 0.24f}}, C{P{0.02f, 0.68f}},
-          C{P{0.36f, 0.96f}}},
-         {0.98f, 0.28f, 0.52f, 1}},
-        {"Lâu đài cổ tích",
-         "Fairy Castle",
-         "cd_14_castle_outline",
-         "cd_14_castle_full",
-         {P{0.5f, 0.92f}, P{0.64f, 0.68f}, P{0.76f, 0.8f}, P{0.86f, 0.6f}, P{0.86f, 0.14f}, P{0.14f, 0.14f},
-          P{0.14f, 0.6f}, P{0.24f, 0.8f}, P{0.36f, 0.68f}},
-         {},
-         {0.58f, 0.4f, 0.96f, 1}},
-        {"Ngôi sao nhỏ",
-         "Little Star",
-         "cd_15_star_outline",
-         "cd_15_star_full",
-         {P{0.5f, 0.92f}, P{0.6146f, 0.6578f}, P{0.8994f, 0.6298f}, P{0.6855f, 0.4397f}, P{0.7469f, 0.1602f},
-          P{0.5f, 0.305f}, P{0.2531f, 0.1602f}, P{0.3145f, 0.4397f}, P{0.1006f, 0.6298f},
-          P{0.3854f, 0.6578f}},
-         {},
-         {1, 0.72f, 0.08f, 1}},
-    };
-    return levels;
+    const std::string& full = row.fullKey;
+    constexpr std::string_view suffix = "_full";
+    if (full.size() > suffix.size() && full.ends_with(suffix))
+        return full.substr(0, full.size() - suffix.size()) + "_thumb";
+    return full;
 }
 } // namespace KidGameTavlo::ConnectDots

@@ -95,6 +95,8 @@ public:
     void TriggerHint() override;
     // Completes the remaining segments one by one (at most 32) through the game's own path.
     bool AutoCompleteCurrentLevelForTest() override;
+    // The nudge waits while a line is being drawn and once the picture is complete.
+    bool IsIdleNudgeHeld() const override { return _completed || _isDrawingActive; }
 
     // --- Frame ---
     void Update() override;
@@ -109,8 +111,9 @@ public:
     // --- Static level table (the base binds the catalog's queries to it) ---
     // Built once at first use, never changed.
     static const std::vector<DotLevelSpec>& Levels();
-    // The finished picture.
-    static std::string LevelThumb(const DotLevelSpec& row) { return row.fullKey; }
+    // The finished picture, baked small for the level grid ("cd_01_house_full" ->
+    // "cd_01_house_thumb", on the game's own atlas; the full pictures lie on one atlas a level).
+    static std::string LevelThumb(const DotLevelSpec& row);
 
     // --- Read access for tests and tools ---
     int ActiveSegmentIndex() const { return _activeSegIndex; }

@@ -4,12 +4,9 @@
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidScenes.h"
-#include "Engine/Persistence/DataFolder.h"
-#include "Engine/Persistence/PlayerPrefs.h"
-#include "Engine/Persistence/ScratchFolder.h"
+#include "Core/TourScratchData.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Tour/Tour.h"
-#include "Games/GameCatalog.h"
 
 #include <functional>
 #include <string>
@@ -39,63 +36,56 @@ void TraceActiveSegment(Runtime& rt, ConnectDotsGame& game, float until, bool pr
         rt.Move(game.LocalToScreen(game.EvalSegmentLocal(seg, t)));
 }
 
-// On a scratch data folder (the tour's wins stay out of every other shot): boots the shell,
-// launches Connect the Dots at level in lang and plays up to stage.
+// Launches Connect the Dots at level in the booted shell and plays up to stage.
+void Play(Runtime& rt, Core::KidGameApp& app, int level, Stage stage)
+{
+    app.LaunchGame("01_ConnectDots", level);
+    rt.StepSeconds(1.0);
+    if (auto* game = dynamic_cast<ConnectDotsGame*>(app.ActiveMiniGame()))
+    {
+        const int n = static_cast<int>(ConnectDotsGame::Levels()[static_cast<size_t>(level)].pts.size());
+        if (stage == Stage::Hint)
+        {
+            game->TriggerHint();
+            rt.StepSeconds(0.9);
+        }
+        else if (stage == Stage::Half)
+        {
+            // Half the segments drawn and the next one half way, the finger still down.
+            bool press = true;
+            while (game->ActiveSegmentIndex() < n / 2)
+            {
+                TraceActiveSegment(rt, *game, 1.0f, press);
+                press = false;
+            }
+            TraceActiveSegment(rt, *game, 0.5f, press);
+            rt.StepSeconds(0.1);
+        }
+        else if (stage == Stage::Done)
+        {
+            bool press = true;
+            for (int guard = 0; guard < 4 * n && !game->IsCompleted(); ++guard)
+            {
+                TraceActiveSegment(rt, *game, 1.0f, press);
+                press = false;
+            }
+            rt.Release(game->LocalToScreen(game->GetCurrentTipLocal()));
+            rt.StepSeconds(0.5);
+            if (Core::KidGameChrome* chrome = app.ActiveChrome()) chrome->HideCelebration();
+            rt.Step();
+        }
+    }
+}
+
+// On a scratch data folder (the tour's wins stay out of every other shot): boots the shell
+// in lang and plays. The game catalog is the caller's to register (the app does it before
+// the tour).
 void Shoot(Runtime& rt, int level, Core::KidLanguage lang, Stage stage)
 {
-    const std::string previous = Engine::DataFolder::Path();
-    Engine::ScratchFolder scratch("tavlo-dots-tour");
-    if (!scratch.Ok()) return;
-    Engine::DataFolder::SetPath(scratch.Path());
-    Engine::PlayerPrefs::Reload();
-
-    Games::RegisterGameCatalog();
-    Core::RegisterScenes();
-    if (rt.Boot(Core::MainSceneName))
-        if (Core::KidGameApp* app = Core::KidGameApp::Instance())
-        {
-            if (lang != app->Language()) app->SetLanguage(lang);
-            app->LaunchGame("01_ConnectDots", level);
-            rt.StepSeconds(1.0);
-            if (auto* game = dynamic_cast<ConnectDotsGame*>(app->ActiveMiniGame()))
-            {
-                const int n =
-                    static_cast<int>(ConnectDotsGame::Levels()[static_cast<size_t>(level)].pts.size());
-                if (stage == Stage::Hint)
-                {
-                    game->TriggerHint();
-                    rt.StepSeconds(0.9);
-                }
-                else if (stage == Stage::Half)
-                {
-                    // Half the segments drawn and the next one half way, the finger still down.
-                    bool press = true;
-                    while (game->ActiveSegmentIndex() < n / 2)
-                    {
-                        TraceActiveSegment(rt, *game, 1.0f, press);
-                        press = false;
-                    }
-                    TraceActiveSegment(rt, *game, 0.5f, press);
-                    rt.StepSeconds(0.1);
-                }
-                else if (stage == Stage::Done)
-                {
-                    bool press = true;
-                    for (int guard = 0; guard < 4 * n && !game->IsCompleted(); ++guard)
-                    {
-                        TraceActiveSegment(rt, *game, 1.0f, press);
-                        press = false;
-                    }
-                    rt.Release(game->LocalToScreen(game->GetCurrentTipLocal()));
-                    rt.StepSeconds(0.5);
-                    if (Core::KidGameChrome* chrome = app->ActiveChrome()) chrome->HideCelebration();
-                    rt.Step();
-                }
-            }
-        }
-
-    Engine::DataFolder::SetPath(previous);
-    Engine::PlayerPrefs::Reload();
+    Core::RegisterScenes({.language = lang});
+    Core::BootOnScratchData(rt, "tavlo-dots-tour", lang,
+                            [level, stage](Runtime& rt, Core::KidGameApp& app)
+                            { Play(rt, app, level, stage); });
 }
 
 void AddShot(const std::string& name, int level, Core::KidLanguage lang, Stage stage)

@@ -11,7 +11,7 @@ using namespace Engine;
 
 namespace
 {
-constexpr float Pi = 3.14159265358979f;
+constexpr float Pi = Engine::kPi;
 constexpr float MinSqrLength = 0.00001f;
 
 // A colour as an 8-bit-per-channel vertex colour holds it.

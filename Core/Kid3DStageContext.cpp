@@ -69,6 +69,7 @@ Camera* Kid3DStageContext::ConfigureCamera(Vec3 position, Vec3 lookTarget, float
         _origOrtho = cam->orthographic;
         _origOrthoSize = cam->orthographicSize;
         _origFov = cam->fieldOfView;
+        _origKeepWidth = cam->keepWidthOfAspect;
         _origCamPos = node->Position();
         _origCamRot = node->Rotation();
         _origClearFlags = cam->clearFlags;
@@ -79,6 +80,8 @@ Camera* Kid3DStageContext::ConfigureCamera(Vec3 position, Vec3 lookTarget, float
     }
     cam->orthographic = false;
     cam->fieldOfView = fov;
+    // The scenes are framed for 16:9: a narrower screen sees them whole, from a wider angle.
+    cam->keepWidthOfAspect = 16.0f / 9.0f;
     cam->nearClipPlane = 0.2f;
     cam->farClipPlane = 120;
     cam->clearFlags = CameraClearFlags::SolidColor;
@@ -261,6 +264,7 @@ void Kid3DStageContext::Dispose()
         cam->orthographic = _origOrtho;
         cam->orthographicSize = _origOrthoSize;
         cam->fieldOfView = _origFov;
+        cam->keepWidthOfAspect = _origKeepWidth;
         cam->GetNode()->SetPosition(_origCamPos);
         cam->GetNode()->SetRotation(_origCamRot);
         cam->clearFlags = _origClearFlags;

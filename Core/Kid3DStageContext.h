@@ -111,6 +111,7 @@ private:
     bool _origOrtho = false;
     float _origOrthoSize = 5;
     float _origFov = 60;
+    float _origKeepWidth = 0;
     Engine::Vec3 _origCamPos{};
     Engine::Quat _origCamRot{};
     Engine::CameraClearFlags _origClearFlags = Engine::CameraClearFlags::SolidColor;

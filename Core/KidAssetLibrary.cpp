@@ -108,6 +108,12 @@ void KidAssetLibrary::PrefetchSprites(const std::vector<std::string>& keys)
     if (!names.empty()) Engine::Resources::PrefetchSprites(names);
 }
 
+void KidAssetLibrary::ForgetLoadedSprites()
+{
+    for (auto& [key, entry] : _spriteMap)
+        if (!entry.spriteName.empty()) entry.sprite = nullptr;
+}
+
 std::shared_ptr<Engine::AudioClip> KidAssetLibrary::GetVoiceClip(std::string_view key, KidLanguage lang)
 {
     if (key.empty()) return nullptr;

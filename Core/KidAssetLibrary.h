@@ -57,6 +57,9 @@ public:
     // Starts the atlases of these keys' sprites decoding in the background (see
     // Engine::Resources::PrefetchSprites); unknown keys and loaded sprites are skipped.
     void PrefetchSprites(const std::vector<std::string>& keys);
+    // Forgets the sprites loaded by name (entries given a sprite keep it): the next lookup
+    // loads them again from the resources, so the library holds no atlas a screen let go of.
+    void ForgetLoadedSprites();
     // The entry's English clip for English, its Vietnamese clip otherwise (no fall-back to
     // the other language); none for an empty or unknown key.
     std::shared_ptr<Engine::AudioClip> GetVoiceClip(std::string_view key, KidLanguage lang);

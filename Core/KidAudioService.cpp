@@ -4,10 +4,13 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Persistence/JsonLimits.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Speech/SpeechEngine.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +103,7 @@ std::vector<float> KidAudioService::SynthSamples(const std::vector<KidSynthNote>
     const float totalSamples = totalDuration * rate;
     const int n = std::max(1, static_cast<int>(std::ceil(totalSamples)));
     std::vector<float> samples(static_cast<size_t>(n), 0.0f);
-    constexpr float kTwoPi = 2.0f * 3.1415927f;
+    constexpr float kTwoPi = 2 * Engine::kPi;
     for (const KidSynthNote& note : notes)
     {
         const float countF = note.duration * rate;
@@ -142,6 +145,56 @@ void KidAudioService::SetMuted(bool muted)
     if (muted) Engine::SpeechEngine::Current().Stop();
 }
 
+void KidAudioService::SetVolumes(float music, float effects, float voice)
+{
+    _musicVolume = std::clamp(music, 0.0f, 1.0f);
+    _effectsVolume = std::clamp(effects, 0.0f, 1.0f);
+    _voiceVolume = std::clamp(voice, 0.0f, 1.0f);
+    if (Engine::AudioSource* sfx = _sfxSource.Get()) sfx->volume = SfxVolume * _effectsVolume;
+    if (Engine::AudioSource* v = _voiceSource.Get()) v->volume = VoiceVolume * _voiceVolume;
+    if (Engine::AudioSource* m = _menuMusic.Get()) m->volume = _musicLevel * _musicVolume;
+}
+
+void KidAudioService::PlayMusicSample()
+{
+    // Music that plays already is the sample; else the menu loop for three seconds, then
+    // silence again (the rest screen is silent).
+    Engine::AudioSource* music = _menuMusic.Get();
+    if (!music || (music->clip && music->IsPlaying())) return;
+    SetBackground(_menuLoop, MenuMusicLevel);
+    _musicSampleEnds = Engine::Time::RealtimeSinceStartup() + 3.0;
+}
+
+void KidAudioService::PlayEffectsSample()
+{
+    PlaySuccess(2);
+}
+
+void KidAudioService::PlayVoiceSample(KidLanguage lang)
+{
+    static const KidBilingual kSample{"Bé giỏi quá!", "Well done!"};
+    SpeakPrompt("voice_sample", kSample, lang);
+}
+
+void KidAudioService::PlayRestTune()
+{
+    SetBackground(nullptr, _musicLevel);
+    _musicSampleEnds = -1;
+    if (!_restTune)
+        // A slow falling lullaby, soft and low: G E C, then A F D, then a long low G under C.
+        _restTune = Synth("KG_RestTune",
+                          {{392.0f, 0.0f, 0.9f, 0.26f},
+                           {329.63f, 0.7f, 0.9f, 0.24f},
+                           {261.63f, 1.4f, 1.2f, 0.24f},
+                           {440.0f, 2.6f, 0.9f, 0.22f},
+                           {349.23f, 3.3f, 0.9f, 0.22f},
+                           {293.66f, 4.0f, 1.2f, 0.22f},
+                           {196.0f, 5.2f, 2.2f, 0.2f},
+                           {261.63f, 5.3f, 2.2f, 0.16f}},
+                          7.6f);
+    PlaySfx(_restTune, 0.9f);
+}
+
 void KidAudioService::SetMenuMusic(bool active)
 {
     SetBackground(active ? _menuLoop : nullptr, MenuMusicLevel);
@@ -157,12 +210,13 @@ void KidAudioService::PlayGameMusic(bool quietForInstrument)
 void KidAudioService::SetBackground(const std::shared_ptr<Engine::AudioClip>& clip, float level)
 {
     _musicLevel = level;
+    _musicSampleEnds = -1;
     Engine::AudioSource* music = _menuMusic.Get();
     if (!music) return;
     if (clip && music->clip == clip && music->IsPlaying()) return;
     music->Stop();
     music->clip = clip;
-    music->volume = level;
+    music->volume = level * _musicVolume;
     if (clip) music->Play();
 }
 
@@ -236,8 +290,55 @@ void KidAudioService::SpeakPrompt(std::string_view voiceKey, const KidBilingual&
         voice->Play();
         return;
     }
-    if (TrySpeak(fallbackText.Get(lang), lang)) return;
+    const std::string text = fallbackText.Get(lang);
+    if (TrySpeak(text, lang)) return;
+    if (std::shared_ptr<Engine::AudioClip> baked = BakedSpeechClip(text, lang); baked && voice)
+    {
+        voice->Stop();
+        voice->clip = std::move(baked);
+        voice->Play();
+        return;
+    }
     PlaySfx(_hintClip, 0.72f);
+}
+
+std::string KidAudioService::BakedSpeechPath(std::string_view text, KidLanguage lang)
+{
+    if (!_speechIndexLoaded)
+    {
+        // Read at the first prompt that needs it; a browser that has not fetched it yet gets
+        // the cue this time and the clip once it is there.
+        std::optional<std::string> json = Engine::Resources::LoadText(BakedSpeechIndex);
+        if (!json) return {};
+        _speechIndexLoaded = true;
+        const nlohmann::json doc = Engine::JsonNestingWithin(*json)
+                                       ? nlohmann::json::parse(*json, nullptr, false)
+                                       : nlohmann::json(nlohmann::json::value_t::discarded);
+        if (!doc.is_object())
+        {
+            Engine::LogWarning("Audio",
+                               std::string(BakedSpeechIndex) + " is not a speech index; no baked speech");
+            return {};
+        }
+        for (const char* code : {"vi", "en"})
+        {
+            const auto it = doc.find(code);
+            if (it == doc.end() || !it->is_object()) continue;
+            auto& table = _bakedSpeech[std::string(code) == "en" ? 1 : 0];
+            for (auto entry = it->begin(); entry != it->end(); ++entry)
+                if (entry->is_string()) table[entry.key()] = entry->get<std::string>();
+        }
+    }
+    const auto& table = _bakedSpeech[lang == KidLanguage::English ? 1 : 0];
+    const auto found = table.find(std::string(text));
+    return found == table.end() ? std::string() : found->second;
+}
+
+std::shared_ptr<Engine::AudioClip> KidAudioService::BakedSpeechClip(std::string_view text, KidLanguage lang)
+{
+    if (text.empty()) return nullptr;
+    const std::string path = BakedSpeechPath(text, lang);
+    return path.empty() ? nullptr : Engine::Resources::LoadClip(path);
 }
 
 void KidAudioService::InitSpeechIfAvailable()
@@ -259,9 +360,17 @@ void KidAudioService::Update()
 {
     Engine::AudioSource* music = _menuMusic.Get();
     if (!music || !music->IsPlaying()) return;
+    if (_musicSampleEnds >= 0 && Engine::Time::RealtimeSinceStartup() >= _musicSampleEnds)
+    {
+        _musicSampleEnds = -1;
+        music->Stop();
+        music->clip = nullptr;
+        return;
+    }
     Engine::AudioSource* voice = _voiceSource.Get();
     const bool ducked = (voice && voice->IsPlaying()) || Engine::Time::RealtimeSinceStartup() < _paradeEnds;
-    const float target = ducked ? _musicLevel * DuckFactor : _musicLevel;
+    const float level = _musicLevel * _musicVolume;
+    const float target = ducked ? level * DuckFactor : level;
     const float step = Engine::Time::UnscaledDeltaTime();
     if (music->volume < target)
         music->volume = std::min(target, music->volume + step);

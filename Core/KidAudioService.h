@@ -9,7 +9,9 @@
 // play). So an effect not played yet holds no memory, and nothing is decoded while muted.
 // A spoken prompt is, in this order of preference:
 //   a recorded voice clip of the asset library for (key, language)  -> on the voice source
-//   the speech engine (espeak-ng on the desktop) with the fall-back text -> on the voice source
+//   the speech engine (espeak-ng on the desktop, the browser's voice) with the fall-back text
+//   the baked clip of that exact text and language (Speech/, made by the baker with the
+//     desktop's espeak-ng voice: a browser without a voice for the language) -> voice source
 //   the soft hint cue
 // While the voice source plays (or the full-set parade), the music ducks to a quarter of its
 // level, moving at most 1 volume unit per second. Muted: nothing plays and nothing is spoken.
@@ -23,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -64,6 +67,20 @@ public:
 
     bool IsMuted() const { return _muted; }
     void SetMuted(bool muted);
+    // The parents' volumes, 0..1 each, over the levels above (music: its level, ducking
+    // included; effects: every effect; voice: spoken prompts). Music at 0 is off while the
+    // effects and voices still play.
+    void SetVolumes(float music, float effects, float voice);
+    float ParentsMusicVolume() const { return _musicVolume; }
+    float ParentsEffectsVolume() const { return _effectsVolume; }
+    float ParentsVoiceVolume() const { return _voiceVolume; }
+    // The settings page's sample of each volume: a few bars of the menu music, a success
+    // chime, a short spoken line. Played even at volume 0 (the parent hears silence).
+    void PlayMusicSample();
+    void PlayEffectsSample();
+    void PlayVoiceSample(KidLanguage lang);
+    // The rest screen's soft tune: the music stops and a slow lullaby plays once.
+    void PlayRestTune();
 
     // Menu music at 0.2 when active, no music when not.
     void SetMenuMusic(bool active);
@@ -99,6 +116,12 @@ public:
     static std::shared_ptr<Engine::AudioClip> Synth(std::string name, const std::vector<KidSynthNote>& notes,
                                                     float totalDuration);
 
+    // The baked speech index (Speech/speech.json) and the resource path of the clip of text
+    // in lang; "" when there is none (or the index is not here yet).
+    static constexpr const char* BakedSpeechIndex = "Speech/speech";
+    std::string BakedSpeechPath(std::string_view text, KidLanguage lang);
+    std::shared_ptr<Engine::AudioClip> BakedSpeechClip(std::string_view text, KidLanguage lang);
+
     // --- Read access for tests and tools ---
     Engine::AudioSource* SfxSource() const { return _sfxSource.Get(); }
     Engine::AudioSource* VoiceSource() const { return _voiceSource.Get(); }
@@ -127,6 +150,9 @@ private:
     Engine::Ref<Engine::AudioSource> _menuMusic;
     std::shared_ptr<Engine::AudioClip> _menuLoop, _playLoop, _parade;
     float _musicLevel = MenuMusicLevel;
+    float _musicVolume = 1, _effectsVolume = 1, _voiceVolume = 1;
+    double _musicSampleEnds = -1;
+    std::shared_ptr<Engine::AudioClip> _restTune;
     double _paradeEnds = -1;
     std::shared_ptr<KidAssetLibrary> _library;
     std::shared_ptr<Engine::AudioClip> _tapClip, _pickupClip, _wrongClip, _hintClip;
@@ -136,6 +162,9 @@ private:
     std::array<std::shared_ptr<Engine::AudioClip>, 6> _successClips{};
     std::array<std::shared_ptr<Engine::AudioClip>, 8> _scaleClips{};
     bool _muted = false;
+    bool _speechIndexLoaded = false;
+    // Exact text -> clip path, per language (0 Vietnamese, 1 English).
+    std::array<std::unordered_map<std::string, std::string>, 2> _bakedSpeech;
     bool _speechReady = false;
     bool _initialized = false;
 };

@@ -37,6 +37,7 @@ void KidDraggableItem::Configure(KidDraggableItemDesc desc)
     _payloadInt = desc.payload;
     _homeParent = desc.homeParent;
     _homeAnchoredPos = desc.homePosition;
+    _restScale = desc.restScale > 0 ? desc.restScale : 1;
     _dragLayer = desc.dragLayer;
     _canvas = desc.canvas;
     _onBegin = std::move(desc.onBegin);
@@ -59,7 +60,7 @@ void KidDraggableItem::ReturnHome()
 
 void KidDraggableItem::SetScale(float s)
 {
-    GetNode()->SetLocalScale({s, s, 1});
+    GetNode()->SetLocalScale({s * _restScale, s * _restScale, 1});
 }
 
 void KidDraggableItem::MoveToPointer(Vec2 screen)

@@ -50,6 +50,9 @@ struct KidDraggableItemDesc
     // ReturnHome only resets the scale.
     Engine::RectTransform* homeParent = nullptr;
     Engine::Vec2 homePosition;
+    // The item's scale at rest (below 1 where the play area was fitted to a smaller screen);
+    // pressed and dragged it grows from there.
+    float restScale = 1;
     // Where the item is carried while dragged (above everything of the game), and the canvas
     // whose plane the pointer is projected onto. No layer: it is dragged where it is.
     Engine::RectTransform* dragLayer = nullptr;
@@ -81,7 +84,7 @@ public:
     void Configure(KidDraggableItemDesc desc);
 
     // Not dragging any more; back under the home parent at the home position (when a home
-    // parent was set), scale 1. Immediate.
+    // parent was set), at its rest scale. Immediate.
     void ReturnHome();
 
     const std::string& ItemKey() const { return _itemKey; }
@@ -110,6 +113,7 @@ private:
     Engine::Ref<Engine::RectTransform> _rect;
     Engine::Ref<Engine::RectTransform> _homeParent;
     Engine::Vec2 _homeAnchoredPos;
+    float _restScale = 1;
     Engine::Ref<Engine::RectTransform> _dragLayer;
     Engine::Ref<Engine::Canvas> _canvas;
     ItemCallback _onBegin;

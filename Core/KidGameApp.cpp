@@ -8,8 +8,13 @@
 #include "Core/KidParentalGate.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
+#include "Core/KidRestScreen.h"
+#include "Core/KidSettingsPage.h"
+#include "Core/KidSettingsStore.h"
 #include "Core/KidUiFactory.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Events/EventSystem.h"
+#include "Engine/Resources/Resources.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -31,9 +36,14 @@ KidGameApp::CatalogProvider& Provider()
 }
 KidGameApp* g_instance = nullptr;
 
-const KidBilingual kWelcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
-                            "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
 } // namespace
+
+const KidBilingual& KidGameApp::WelcomePrompt()
+{
+    static const KidBilingual welcome{"Chào mừng bé đến với Kid Game Tavlo! Chọn một trò chơi nhé!",
+                                      "Welcome to Kid Game Tavlo! Pick a fun game to play!"};
+    return welcome;
+}
 
 void KidGameApp::SetCatalogProvider(CatalogProvider provider)
 {
@@ -76,7 +86,7 @@ void KidGameApp::Awake()
     }
     g_instance = this;
 
-    // 2-3. 60 frames per second, landscape either way round.
+    // 2. 60 frames per second, landscape either way round.
     if (Engine::World* world = GetNode()->GetWorld())
     {
         Engine::ScreenState& screen = world->Screen();
@@ -85,7 +95,7 @@ void KidGameApp::Awake()
         screen.autorotatePortrait = false;
     }
 
-    // 4. Asset library.
+    // 3. Asset library.
     _assets = assetLibraryOverride ? assetLibraryOverride : KidAssetLibrary::LoadDefault();
     if (!_assets)
     {
@@ -94,8 +104,9 @@ void KidGameApp::Awake()
         _assets = std::make_shared<KidAssetLibrary>();
     }
 
-    // 5. Progress. The registry comes first (it reads nothing saved): the store keeps only
-    // levels the registered games have. The launch language is this run's; it is not stored.
+    // 4-5. The registry, then progress: the registry reads nothing saved, and the store keeps
+    // only levels the registered games have. The launch language is this run's; it is not
+    // stored.
     RegisterAll15Games();
     _progress = std::make_shared<KidProgressStore>();
     KidProgressStore::LevelCounts levelCounts;
@@ -104,12 +115,22 @@ void KidGameApp::Awake()
     _progress->SetLevelCounts(std::move(levelCounts));
     _progress->Load();
     _runLanguage = launchSettings.language;
+    _settings = std::make_shared<KidSettingsStore>();
+    {
+        std::vector<std::string> ids;
+        for (const auto& game : _games)
+            ids.push_back(game->Id);
+        _settings->SetKnownGames(std::move(ids));
+    }
+    _settings->Load();
 
     // 6. Audio on the shell's own node, with the launch mute switch, else the stored one
     // (the launch one is not stored either).
     KidAudioService* audio = GetNode()->AddComponent<KidAudioService>();
     _audio = audio;
     audio->Initialize(_assets, launchSettings.muted.value_or(_progress->IsMuted()));
+    const KidSettings& volumes = _settings->Get();
+    audio->SetVolumes(volumes.musicVolume, volumes.effectsVolume, volumes.voiceVolume);
 
     // 7. The one camera of the program, when the scene has none: it clears the screen under
     // the overlay canvases, and the 3D games borrow it (Kid3DStageContext) and give it back
@@ -125,9 +146,27 @@ void KidGameApp::Awake()
         cam->backgroundColor = {0.86f, 0.96f, 1, 1};
     }
 
-    // 8-10 (the registry was filled before the progress store).
+    // 8. The canvases, 9. the menu.
     BuildRootUI();
-    ShowMainMenu(true);
+    _welcomeWaitsForTouch = launchSettings.welcomeAfterFirstTouch;
+    if (_welcomeWaitsForTouch)
+        if (const Engine::World* world = Engine::World::Current())
+            _pressesAtStart = world->Events().PressCount();
+    ShowMainMenu(!_welcomeWaitsForTouch);
+}
+
+void KidGameApp::LateUpdate()
+{
+    if (!_welcomeWaitsForTouch) return;
+    const Engine::World* world = Engine::World::Current();
+    if (!world || world->Events().PressCount() == _pressesAtStart || world->Events().ActivePointerCount() > 0)
+        return;
+    // The first touch has ended: the page may speak now. Only the main menu says the welcome.
+    _welcomeWaitsForTouch = false;
+    Engine::Node* menu = _menuNode.Get();
+    if (menu && menu->ActiveInHierarchy() && !ActiveMiniGame())
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
 }
 
 void KidGameApp::RegisterAll15Games()
@@ -168,7 +207,7 @@ void KidGameApp::BuildRootUI()
     _menuNode = menuRect->GetNode();
     auto* menu = _menuNode->AddComponent<KidMainMenuView>();
     _menuView = menu;
-    menu->Build(this, _games,
+    menu->Build(this, VisibleGames(),
                 [self](const KidGameDescriptor* game)
                 {
                     if (self) self->ShowLevelSelect(game);
@@ -197,17 +236,82 @@ void KidGameApp::BuildRootUI()
     _rainbowTransition = wipe;
     wipe->Build(KidUiFactory::GetSprite(_assets.get(), "ui_circle"));
 
-    // The parents' panel draws over every screen, Shape Match's own canvas included.
+    // The parents' panel draws over every screen, Shape Match's own canvas included; the
+    // rest screen lies under it, the settings page over it.
     Engine::RectTransform* gateCanvasRect = KidUiFactory::CreateRect("ParentalGateCanvas", GetNode());
     Engine::Node* gateCanvasNode = gateCanvasRect->GetNode();
     gateCanvasNode->AddComponent<Engine::Canvas>()->SetSortingOrder(KidParentalGate::SortingOrder);
     auto* gateScaler = gateCanvasNode->AddComponent<Engine::CanvasScaler>();
     gateScaler->referenceResolution = {1920, 1080};
     gateScaler->matchWidthOrHeight = 0.5f;
+    Engine::RectTransform* restRect = KidUiFactory::CreateRect("RestScreen", gateCanvasNode);
+    auto* rest = restRect->GetNode()->AddComponent<KidRestScreen>();
+    _restScreen = rest;
     Engine::RectTransform* gateRect = KidUiFactory::CreateRect("ParentalGate", gateCanvasNode);
     auto* gate = gateRect->GetNode()->AddComponent<KidParentalGate>();
     _parentalGate = gate;
     gate->Build(this);
+    Engine::RectTransform* pageRect = KidUiFactory::CreateRect("SettingsPage", gateCanvasNode);
+    auto* page = pageRect->GetNode()->AddComponent<KidSettingsPage>();
+    _settingsPage = page;
+    page->Build(this);
+    rest->Build(this);
+}
+
+KidSettingsPage* KidGameApp::SettingsPage() const
+{
+    return _settingsPage.Get();
+}
+KidRestScreen* KidGameApp::RestScreen() const
+{
+    return _restScreen.Get();
+}
+
+KidGameDescriptorList KidGameApp::VisibleGames() const
+{
+    KidGameDescriptorList shown;
+    for (const auto& game : _games)
+        if (IsGameShown(game.get())) shown.push_back(game);
+    return shown;
+}
+
+bool KidGameApp::IsGameShown(const KidGameDescriptor* game) const
+{
+    return game && (!_settings || !_settings->Get().IsHidden(game->Id));
+}
+
+bool KidGameApp::ShowsLanguageButton() const
+{
+    return !_settings || _settings->Get().showLanguageButton;
+}
+
+bool KidGameApp::ShowsSoundButton() const
+{
+    return !_settings || _settings->Get().showSoundButton;
+}
+
+void KidGameApp::ApplySettings()
+{
+    if (!_settings) return;
+    const KidSettings& s = _settings->Get();
+    if (KidAudioService* audio = Audio()) audio->SetVolumes(s.musicVolume, s.effectsVolume, s.voiceVolume);
+    if (KidMainMenuView* menu = _menuView.Get()) menu->SetGames(VisibleGames());
+    if (KidGameChrome* chrome = _activeChrome.Get()) chrome->RefreshLabels();
+    // A game hidden while its grid or the game itself shows: back to the menu.
+    const KidLevelSelectView* grid = _levelSelectView.Get();
+    const bool gridShown = _levelSelectNode && _levelSelectNode->ActiveInHierarchy();
+    if ((_activeDescriptor && !IsGameShown(_activeDescriptor)) ||
+        (gridShown && grid && !IsGameShown(grid->Game())))
+        ShowMainMenu(false);
+    else if (gridShown)
+        if (KidLevelSelectView* g = _levelSelectView.Get()) g->Refresh();
+    if (KidRestScreen* rest = _restScreen.Get()) rest->Reevaluate();
+}
+
+void KidGameApp::RestIfDue()
+{
+    if (KidRestScreen* rest = _restScreen.Get())
+        if (rest->RestDue()) rest->ShowRest();
 }
 
 // --- Accessors ---
@@ -298,23 +402,30 @@ void KidGameApp::ShowMainMenu(bool speakWelcome)
 {
     _pendingLaunch.reset();
     UnmountActiveGame();
+    if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->ReleaseCards();
     SetScreenActive(_levelSelectNode.Get(), false);
+    HoldPicturesOf(nullptr);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_menuNode.Get(), true);
     if (KidMainMenuView* menu = _menuView.Get()) menu->Refresh();
     if (speakWelcome)
-        if (KidAudioService* audio = Audio()) audio->SpeakPrompt("welcome", kWelcome, Language());
+        if (KidAudioService* audio = Audio())
+            audio->SpeakPrompt(WelcomeVoiceKey, WelcomePrompt(), Language());
+    RestIfDue();
 }
 
 void KidGameApp::ShowLevelSelect(const KidGameDescriptor* game)
 {
-    if (!game) return;
+    if (!game || !IsGameShown(game)) return;
     _pendingLaunch.reset();
+    PrefetchGamePictures(game);
     UnmountActiveGame();
+    HoldPicturesOf(game);
     SetScreenActive(_menuNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->SetMenuMusic(true);
     SetScreenActive(_levelSelectNode.Get(), true);
     if (KidLevelSelectView* grid = _levelSelectView.Get()) grid->ShowForGame(game);
+    RestIfDue();
 }
 
 void KidGameApp::LaunchGame(std::string_view gameId, int levelIndex)
@@ -326,13 +437,16 @@ void KidGameApp::LaunchGame(const KidGameDescriptor* game, int levelIndex)
 {
     if (!game) return;
     _pendingLaunch.reset();
+    const int level = std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1));
+    PrefetchGamePictures(game, level);
     UnmountActiveGame();
+    HoldPicturesOf(game, level);
     SetScreenActive(_menuNode.Get(), false);
     SetScreenActive(_levelSelectNode.Get(), false);
     if (KidAudioService* audio = Audio()) audio->PlayGameMusic(game->Id == "14_Game");
 
     _activeDescriptor = game;
-    _activeLevelIndex = std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1));
+    _activeLevelIndex = level;
 
     Engine::RectTransform* chromeRect = KidUiFactory::CreateRect("Chrome_" + game->Id, _canvasNode.Get());
     KidUiFactory::Stretch(chromeRect);
@@ -397,14 +511,24 @@ void KidGameApp::LoadLevelInActiveGame(int levelIndex)
     IKidMiniGame* game = ActiveMiniGame();
     if (!_activeDescriptor || !game) return;
     _activeLevelIndex = WrapLevelIndex(levelIndex, _activeDescriptor->LevelCount);
+    PrefetchGamePictures(_activeDescriptor, _activeLevelIndex);
+    HoldPicturesOf(_activeDescriptor, _activeLevelIndex);
     game->LoadLevel(_activeLevelIndex);
 }
 
 void KidGameApp::LoadNextLevelInActiveGame()
 {
     if (!_activeDescriptor) return;
+    // The day's play time ran out during this level: it finished; now the rest.
+    if (KidRestScreen* rest = _restScreen.Get())
+        if (rest->RestDue())
+        {
+            rest->ShowRest();
+            return;
+        }
     const int next = WrapLevelIndex(_activeLevelIndex + 1, _activeDescriptor->LevelCount);
     const KidGameDescriptor* game = _activeDescriptor;
+    PrefetchGamePictures(game, next); // decoded while the wipe closes
     Engine::Ref<KidGameApp> self(this);
     PlayWipeThen(
         [self, game, next]
@@ -432,6 +556,8 @@ void KidGameApp::LaunchBehindWipe(const KidGameDescriptor* game, int levelIndex)
         LaunchGame(game, levelIndex);
         return;
     }
+    // The level's pictures decode while the wipe closes.
+    PrefetchGamePictures(game, std::clamp(levelIndex, 0, std::max(0, game->LevelCount - 1)));
     if (IsLaunchPending())
     {
         _pendingLaunch->game = game;
@@ -472,6 +598,40 @@ void KidGameApp::UnmountActiveGame()
     _chromeNode.Reset();
     _activeChrome.Reset();
     _activeDescriptor = nullptr;
+}
+
+namespace
+{
+std::string LevelGroup(const KidGameDescriptor& game, int levelIndex)
+{
+    return game.Id + "/" + std::to_string(levelIndex + 1);
+}
+} // namespace
+
+std::vector<std::string> KidGameApp::AtlasGroupsFor(const KidGameDescriptor* game, int levelIndex)
+{
+    std::vector<std::string> groups{"firstScreen", "menu_pages"};
+    if (game)
+    {
+        groups.push_back("chrome");
+        groups.push_back(game->Id);
+        if (levelIndex >= 0) groups.push_back(LevelGroup(*game, levelIndex));
+    }
+    return groups;
+}
+
+void KidGameApp::PrefetchGamePictures(const KidGameDescriptor* game, int levelIndex)
+{
+    if (!game) return;
+    std::vector<std::string> groups{"chrome", game->Id};
+    if (levelIndex >= 0) groups.push_back(LevelGroup(*game, levelIndex));
+    Engine::Resources::PrefetchAtlasGroups(groups);
+}
+
+void KidGameApp::HoldPicturesOf(const KidGameDescriptor* game, int levelIndex)
+{
+    if (_assets) _assets->ForgetLoadedSprites();
+    Engine::Resources::HoldOnlyAtlasGroups(AtlasGroupsFor(game, levelIndex));
 }
 
 void KidGameApp::PlayWipeThen(std::function<void()> action)

@@ -5,13 +5,21 @@
 //   2. 60 frames per second, landscape auto-rotation
 //   3. asset library (assetLibraryOverride, else KidAssetLibrary::LoadDefault)
 //   4. registry: the fifteen descriptors from the catalog provider (Games/GameCatalog.cpp)
-//   5. progress store: new, told each game's level count, Load
+//   5. progress store: new, told each game's level count, Load; the launch language, when
+//      given, is this run's language
 //   6. audio service added to this node, Initialize(Assets, launch mute switch, else the
-//      stored one); the launch language, when given, is this run's language
-//   7. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
+//      stored one)
+//   7. camera "Main Camera" (orthographic, clearing to the sky colour) when the scene has
+//      none; the 3D games borrow it (Kid3DStageContext)
+//   8. root canvas "KidGameCanvas" (overlay, order 10, 1920 x 1080 reference, match 0.5) with
 //      "MainMenuView", "LevelSelectView" (inactive) and "RainbowTransition"; beside it the
 //      parents' canvas "ParentalGateCanvas" (overlay, order 50) with the parental gate
-//   8. ShowMainMenu(true): menu music and the spoken welcome
+//   9. ShowMainMenu(true): menu music and the spoken welcome
+//
+// The parents' settings (Core/KidSettingsStore.h) load with the progress, before the audio
+// service (its volumes) and the screens (the games the menu shows, the language and sound
+// buttons). On the parents' canvas, under the gate, lies the rest screen of the daily time
+// limit (Core/KidRestScreen.h); above it, the settings page (Core/KidSettingsPage.h).
 //
 // Afterwards it is the navigator between the main menu, the level grid of one game and a
 // running game (chrome + game), and owns that game and its chrome. Games and screens reach
@@ -35,6 +43,7 @@
 #include "Engine/Scene/Ref.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +66,9 @@ class KidMainMenuView;
 class KidLevelSelectView;
 class KidRainbowTransition;
 class KidParentalGate;
+class KidSettingsStore;
+class KidSettingsPage;
+class KidRestScreen;
 
 using KidGameDescriptorList = std::vector<std::shared_ptr<const KidGameDescriptor>>;
 
@@ -70,6 +82,9 @@ public:
     static void SetCatalogProvider(CatalogProvider provider);
     // The live shell, or nullptr.
     static KidGameApp* Instance();
+    // The welcome spoken with the main menu, and its voice key.
+    static constexpr const char* WelcomeVoiceKey = "welcome";
+    static const KidBilingual& WelcomePrompt();
 
     // An asset library to use instead of the default one. The shell starts up as soon as it is
     // added to an active node, so pass it on construction:
@@ -84,6 +99,7 @@ public:
     explicit KidGameApp(KidLaunchSettings settings, std::shared_ptr<KidAssetLibrary> assetLibrary = nullptr);
     ~KidGameApp() override;
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // --- Services ---
@@ -107,6 +123,18 @@ public:
     KidRainbowTransition* RainbowTransition() const;
     // The parents' panel and its overlay canvas "ParentalGateCanvas" (Core/KidParentalGate.h).
     KidParentalGate* ParentalGate() const;
+    KidSettingsStore* Settings() const { return _settings.get(); }
+    KidSettingsPage* SettingsPage() const;
+    KidRestScreen* RestScreen() const;
+    // The registered games the parents have not hidden, in registry order.
+    KidGameDescriptorList VisibleGames() const;
+    bool IsGameShown(const KidGameDescriptor* game) const;
+    // Whether the child's screens carry their language and sound buttons.
+    bool ShowsLanguageButton() const;
+    bool ShowsSoundButton() const;
+    // After a change on the settings page: volumes to the audio service, the menu's games
+    // and every screen's buttons; a screen of a game just hidden goes back to the menu.
+    void ApplySettings();
     Engine::Canvas* RootCanvas() const;
     Engine::Node* RootCanvasNode() const { return _canvasNode.Get(); }
     // The running game's chrome node "Chrome_" + Id, or nullptr.
@@ -142,9 +170,20 @@ public:
     // A launch waits for the midpoint of the wipe.
     bool IsLaunchPending() const;
 
+    // --- Pictures ---
+    // The atlas groups (Content/sprites.json's "firstScreen" and "ownAtlases") the screens of a
+    // game draw: the menu's, the chrome's shared pieces and the game's own (named by its id),
+    // and with a level (from 0) that level's own where the game has them (id + "/" + level
+    // from 1: a game whose levels each show large pictures of their own); for nullptr the
+    // menu's only.
+    static std::vector<std::string> AtlasGroupsFor(const KidGameDescriptor* game, int levelIndex = -1);
+    // Starts every atlas of the game's screens (and of the level, when one is given) decoding
+    // side by side: its card was pressed, a level card tapped, the next level is on its way.
+    // The level grid and the level's first frame then find them decoded.
+    void PrefetchGamePictures(const KidGameDescriptor* game, int levelIndex = -1);
+
     // Creates a new top-level UI node called name, adds a T (a behaviour implementing
-    // IKidMiniGame) and returns it: what KidMiniGame::CreateGame and KidStandInGame::CreateGame
-    // do with the game's node name.
+    // IKidMiniGame) and returns it: what KidMiniGame::CreateGame does with the game's node name.
     template <class T> static IKidMiniGame* SpawnMiniGame(std::string name)
     {
         Engine::Node* node = Engine::Node::Create(std::move(name));
@@ -159,9 +198,17 @@ private:
     void PlayWipeThen(std::function<void()> action);
     void RunPendingLaunch();
     void SetScreenActive(Engine::Node* node, bool active);
+    // Lets go of every atlas outside AtlasGroupsFor(game): a game left gives its pictures back
+    // (on the CPU, and in GL at the next frame) once its nodes are gone.
+    void HoldPicturesOf(const KidGameDescriptor* game, int levelIndex = -1);
+    // The rest screen, when the day's play time is up (the menu or the level grid just showed).
+    void RestIfDue();
 
     std::shared_ptr<KidAssetLibrary> _assets;
     std::shared_ptr<KidProgressStore> _progress;
+    std::shared_ptr<KidSettingsStore> _settings;
+    Engine::Ref<KidSettingsPage> _settingsPage;
+    Engine::Ref<KidRestScreen> _restScreen;
     Engine::Ref<KidAudioService> _audio;
     KidGameDescriptorList _games;
     const KidGameDescriptor* _activeDescriptor = nullptr;
@@ -181,6 +228,9 @@ private:
     int _activeLevelIndex = 0;
     // The launch language while no button has picked one.
     std::optional<KidLanguage> _runLanguage;
+    // The browser's welcome, waiting for the first touch to end (KidLaunchSettings).
+    bool _welcomeWaitsForTouch = false;
+    uint64_t _pressesAtStart = 0;
     // The launch that waits for the midpoint of the wipe numbered `wipe`.
     struct PendingLaunch
     {

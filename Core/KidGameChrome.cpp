@@ -124,12 +124,7 @@ void KidGameChrome::Build(KidGameApp* app, const KidGameDescriptor* descriptor, 
                                 .icon = sprite("ui_icon_hint"),
                                 .label = "Gợi ý",
                                 .color = {1, 0.76f, 0.22f, 1},
-                                .onClick =
-                                    [this]
-                                {
-                                    if (_app && _app->Audio()) _app->Audio()->PlayHint();
-                                    if (_callbacks.onHint) _callbacks.onHint();
-                                }})
+                                .onClick = [this] { PressHint(); }})
                    .label;
     _replayLbl = AddTopBarButton(topRt, "ReplayBtn", -308,
                                  {.background = rounded,
@@ -267,6 +262,7 @@ void KidGameChrome::SetLevelHeader(int levelIndex, const KidBilingual& prompt, c
     _currentLevel = levelIndex;
     _currentPrompt = prompt;
     _currentVoiceKey = voiceKey;
+    _levelWon = false;
     HideHint();
     HideCelebration();
     RefreshLabels();
@@ -280,6 +276,12 @@ void KidGameChrome::ReplayVoiceInstruction()
     ShowToast(_currentPrompt.Get(Lang()), 1.6f);
 }
 
+void KidGameChrome::PressHint()
+{
+    if (_app && _app->Audio()) _app->Audio()->PlayHint();
+    if (_callbacks.onHint) _callbacks.onHint();
+}
+
 void KidGameChrome::RefreshLabels()
 {
     const KidLanguage lang = Lang();
@@ -291,6 +293,19 @@ void KidGameChrome::RefreshLabels()
     if (_replayLbl) _replayLbl->SetText(en ? "Replay" : "Chơi lại");
     if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
     if (_soundLbl) _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
+    // The parents may take the language and sound buttons off; the language button then
+    // takes the sound button's place at the end of the bar.
+    const bool showLang = !_app || _app->ShowsLanguageButton();
+    const bool showSound = !_app || _app->ShowsSoundButton();
+    if (_langLbl)
+        if (Engine::Node* button = _langLbl->GetNode()->Parent())
+        {
+            button->SetActive(showLang);
+            if (auto* rt = button->GetComponent<Engine::RectTransform>())
+                rt->SetAnchoredPosition({showSound ? -188.0f : -68.0f, rt->AnchoredPosition().y});
+        }
+    if (_soundLbl)
+        if (Engine::Node* button = _soundLbl->GetNode()->Parent()) button->SetActive(showSound);
     if (_soundIcon && _app && _app->Assets())
         _soundIcon->SetSprite(_app->Assets()->GetSprite(muted ? "ui_icon_sound_off" : "ui_icon_sound_on"));
 

@@ -98,6 +98,9 @@ public:
                         bool speakNow = true);
     // The prompt banner: speaks the current prompt again and shows it as a 1.6 s toast.
     void ReplayVoiceInstruction();
+    // What the hint button does: the hint sound, then the game's TriggerHint. The idle nudge
+    // (KidIdleNudge) plays the hint the same way.
+    void PressHint();
     // Re-applies every text, the sound icon, the level dots and the celebration texts.
     void RefreshLabels();
     // A short message above the level dots; a new toast replaces the old one at once.
@@ -111,6 +114,9 @@ public:
     void SetBackdropVisible(bool visible);
 
     // --- Celebration (KidLevelCelebration.cpp) ---
+    // The praise spoken when a level is won, and its voice key.
+    static constexpr const char* PraiseVoiceKey = "praise_1";
+    static const KidBilingual& PraisePrompt();
     // The one call a game makes when the current level is won: records it, cheers and runs
     // the balloons -> card sequence, then calls onNextLevel.
     void ShowLevelCompleted();
@@ -118,6 +124,8 @@ public:
     // The skip button: the sequence moves to the card in its next frame.
     void SkipBalloonPhase();
     bool IsCelebrationVisible() const;
+    // From ShowLevelCompleted until the next SetLevelHeader: the level is won.
+    bool IsLevelWon() const { return _levelWon; }
     bool IsBalloonPhaseActive() const;
     bool IsCardPhaseVisible() const;
     int ActiveBalloonCount() const;
@@ -173,6 +181,7 @@ private:
     Engine::Ref<Engine::Image> _backdropImg;
 
     int _currentLevel = 0;
+    bool _levelWon = false;
     KidBilingual _currentPrompt;
     std::string _currentVoiceKey;
 

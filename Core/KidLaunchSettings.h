@@ -16,5 +16,8 @@ struct KidLaunchSettings
 {
     std::optional<KidLanguage> language; // this run's language; unset: the saved one
     std::optional<bool> muted;           // this run's mute switch; unset: the saved one
+    // The browser speaks only from a user gesture: the welcome waits for the end of the
+    // first touch (and is left out when that touch has already left the main menu).
+    bool welcomeAfterFirstTouch = false;
 };
 } // namespace KidGameTavlo::Core

@@ -109,9 +109,16 @@ void KidGameChrome::RefreshCelebrationLabels()
     _celebHeadText->SetText(en ? "You did it!" : "Bé giỏi quá!");
 }
 
+const KidBilingual& KidGameChrome::PraisePrompt()
+{
+    static const KidBilingual praise{"Tuyệt vời quá bé ơi!", "Awesome job! You did it!"};
+    return praise;
+}
+
 void KidGameChrome::ShowLevelCompleted()
 {
     HideHint();
+    _levelWon = true;
     KidProgressStore* progress = _app ? _app->Progress() : nullptr;
     bool wasDone = false;
     bool fullSet = false;
@@ -125,7 +132,7 @@ void KidGameChrome::ShowLevelCompleted()
     if (KidAudioService* audio = _app ? _app->Audio() : nullptr)
     {
         audio->PlayCelebration(!wasDone && fullSet);
-        audio->SpeakPrompt("praise_1", {"Tuyệt vời quá bé ơi!", "Awesome job! You did it!"}, Lang());
+        audio->SpeakPrompt(PraiseVoiceKey, PraisePrompt(), Lang());
     }
     if (!_celebrationRoot) return;
     _celebrationRoot->SetActive(true);

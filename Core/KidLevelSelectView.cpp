@@ -128,6 +128,14 @@ void KidLevelSelectView::ShowForGame(const KidGameDescriptor* game)
     Refresh();
 }
 
+void KidLevelSelectView::ReleaseCards()
+{
+    if (!_gridRt) return;
+    Node* grid = _gridRt->GetNode();
+    for (int i = grid->ChildCount() - 1; i >= 0; --i)
+        World::Destroy(grid->Child(i));
+}
+
 void KidLevelSelectView::Refresh()
 {
     if (!_game || !GetNode()->ActiveInHierarchy()) return;
@@ -135,11 +143,15 @@ void KidLevelSelectView::Refresh()
     const bool en = lang == KidLanguage::English;
     if (_headerTitle)
         _headerTitle->SetText(_game->Title.Get(lang) + (en ? "  —  Choose a Level" : "  —  Chọn màn chơi"));
-    if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
+    if (_langLbl)
+    {
+        _langLbl->SetText(en ? "EN" : "VI");
+        if (Node* button = _langLbl->GetNode()->Parent())
+            button->SetActive(!_app || _app->ShowsLanguageButton());
+    }
     if (!_gridRt) return;
+    ReleaseCards();
     Node* grid = _gridRt->GetNode();
-    for (int i = grid->ChildCount() - 1; i >= 0; --i)
-        World::Destroy(grid->Child(i));
 
     const int n = _game->LevelCount;
     if (n <= 0) return;
@@ -150,7 +162,9 @@ void KidLevelSelectView::Refresh()
     auto sprite = [assets](const std::string& key) { return KidUiFactory::GetSprite(assets, key); };
     KidSprite rounded = sprite("ui_rounded_rect");
     KidSprite circle = sprite("ui_circle");
-    KidSprite cardSprite = sprite(_game->CardSpriteKey);
+    // The game's card picture stands in for a missing thumbnail only: it lies on the menu's
+    // atlases, which a grid of thumbnails would otherwise decode for nothing.
+    KidSprite cardSprite;
     KidProgressStore* progress = _app ? _app->Progress() : nullptr;
     const KidGameDescriptor* game = _game;
 
@@ -173,6 +187,7 @@ void KidLevelSelectView::Refresh()
 
         const std::string thumbKey = game->GetLevelThumbKey ? game->GetLevelThumbKey(i) : game->CardSpriteKey;
         KidSprite thumbSprite = sprite(thumbKey);
+        if (!thumbSprite && !cardSprite) cardSprite = sprite(game->CardSpriteKey);
         KidUiFactory::CreateImage("Thumb", c,
                                   {.sprite = thumbSprite ? thumbSprite : cardSprite,
                                    .size = g.pictureSize,

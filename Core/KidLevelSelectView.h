@@ -55,6 +55,9 @@ public:
     void ShowForGame(const KidGameDescriptor* game);
     // Re-applies the header and rebuilds every card; nothing without a game or while hidden.
     void Refresh();
+    // Destroys the cards (their thumbnails are the game's pictures, on its own atlases, which
+    // the menu does not hold); the next ShowForGame builds them again.
+    void ReleaseCards();
 
     // The size of the block of cards (without the overhanging badges).
     static Engine::Vec2 BlockSize(int levelCount);

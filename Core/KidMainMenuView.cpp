@@ -55,17 +55,28 @@ int KidMainMenuView::FitTitleFontSize(Text& title, float width)
 
 void KidMainMenuView::LateUpdate()
 {
-    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
-    // first touch on the menu, well before a swipe or an arrow's click turns the page; until
-    // then (a child who never turns the page) it is neither decoded nor held.
-    if (!_otherPagesPrefetched && _totalPages > 1)
+    const World* world = World::Current();
+    const bool touched = world && world->Events().ActivePointerCount() > 0;
+    // A press on a card starts its game's pictures decoding, a tenth of a second or so before
+    // the release opens the level grid, which shows them.
+    const KidGameDescriptor* pressed = nullptr;
+    for (const auto& [button, game] : _cardButtons)
+        if (button && button->IsPressed()) pressed = game;
+    if (!touched)
+        _pressedGamePrefetched = nullptr;
+    else if (_app && pressed && pressed != _pressedGamePrefetched)
     {
-        const World* world = World::Current();
-        if (world && world->Events().ActivePointerCount() > 0)
-        {
-            _otherPagesPrefetched = true;
-            PrefetchOtherPages();
-        }
+        _pressedGamePrefetched = pressed;
+        _app->PrefetchGamePictures(pressed);
+    }
+    // The other pages' pictures are baked on an atlas of their own. It starts decoding at the
+    // first touch on the menu that is not a card's press (an arrow, the space between the
+    // cards) or at the start of a swipe, well before the page turns; a child who only taps
+    // cards of this page never decodes nor holds it.
+    if (!_otherPagesPrefetched && _totalPages > 1 && touched && !pressed)
+    {
+        _otherPagesPrefetched = true;
+        PrefetchOtherPages();
     }
     if (Text* title = _appTitleText.Get())
     {
@@ -142,6 +153,7 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
                                                                   });
     lang.Rect()->SetAnchoredAt(RectPoint::Right, {-214, 0}, {114, 102});
     _langLbl = lang.label;
+    _langBtn = lang.GetNode();
     const KidIconButton sound = KidUiFactory::CreateIconButton("SoundBtn", h,
                                                                {.background = rounded,
                                                                 .icon = sprite("ui_icon_sound_on"),
@@ -156,6 +168,7 @@ void KidMainMenuView::Build(KidGameApp* app, const KidGameDescriptorList& games,
     sound.Rect()->SetAnchoredAt(RectPoint::Right, {-84, 0}, {114, 102});
     _soundLbl = sound.label;
     _soundIcon = sound.icon;
+    _soundBtn = sound.GetNode();
 
     RectTransform* viewport = KidUiFactory::Stretch(KidUiFactory::CreateRect("CardsViewport", root),
                                                     {CardsSideInset, 96}, {-CardsSideInset, -158});
@@ -231,15 +244,38 @@ void KidMainMenuView::ShowPage(int pageIndex, bool playSound, int slideDir)
     }
 }
 
+void KidMainMenuView::SetGames(const KidGameDescriptorList& games)
+{
+    _games = games;
+    _totalPages = std::max(1, static_cast<int>(std::ceil(static_cast<double>(_games.size()) * 0.125)));
+    _otherPagesPrefetched = false;
+    if (_built) ShowPage(std::min(_currentPage, _totalPages - 1), false, 0);
+}
+
 void KidMainMenuView::Refresh()
 {
     if (!_built) return;
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
     const bool en = lang == KidLanguage::English;
     const bool muted = _app && _app->Audio() && _app->Audio()->IsMuted();
+    // The parents may take the language and sound buttons off; the language button then
+    // moves into the sound button's place at the end of the header.
+    const bool showLang = !_app || _app->ShowsLanguageButton();
+    const bool showSound = !_app || _app->ShowsSoundButton();
+    if (Node* b = _langBtn.Get())
+    {
+        b->SetActive(showLang);
+        b->GetComponent<RectTransform>()->SetAnchoredPosition({showSound ? -214.0f : -84.0f, 0});
+    }
+    if (Node* b = _soundBtn.Get()) b->SetActive(showSound);
+    // With the games the parents left fitting one page there is nothing to page to.
+    for (Button* arrow : {_prevBtn.Get(), _nextBtn.Get()})
+        if (arrow) arrow->GetNode()->SetActive(_totalPages > 1);
+    const std::string count = std::to_string(_games.size());
     if (_appTitleText)
-        _appTitleText->SetText(en ? "Kid Game Tavlo  •  15 Fun Games"
-                                  : "Kid Game Tavlo  •  15 Trò Chơi Cho Bé");
+        _appTitleText->SetText(en ? "Kid Game Tavlo  •  " + count +
+                                        (_games.size() == 1 ? " Fun Game" : " Fun Games")
+                                  : "Kid Game Tavlo  •  " + count + " Trò Chơi Cho Bé");
     if (_langLbl) _langLbl->SetText(en ? "EN" : "VI");
     if (_soundLbl) _soundLbl->SetText(en ? (muted ? "Muted" : "Sound") : (muted ? "Tắt" : "Âm thanh"));
     if (_soundIcon && _app && _app->Assets())
@@ -247,16 +283,21 @@ void KidMainMenuView::Refresh()
     if (_starsTotalText)
     {
         int total = 0;
+        int won = 0;
+        KidProgressStore* progress = _app ? _app->Progress() : nullptr;
         for (auto& g : _games)
+        {
             total += g ? g->LevelCount : 0;
-        const int won = _app && _app->Progress() ? _app->Progress()->GetTotalCompletedLevels() : 0;
+            won += g && progress ? progress->GetCompletedCount(g->Id) : 0;
+        }
         _starsTotalText->SetText(std::to_string(won) + " / " + std::to_string(total));
     }
     if (_pageIndicatorText)
     {
         const std::string pages = std::to_string(_currentPage + 1) + " / " + std::to_string(_totalPages);
-        _pageIndicatorText->SetText(en ? "Page " + pages + "   (15 Games)"
-                                       : "Trang " + pages + "   (15 Trò)");
+        _pageIndicatorText->SetText(en ? "Page " + pages + "   (" + count +
+                                             (_games.size() == 1 ? " Game)" : " Games)")
+                                       : "Trang " + pages + "   (" + count + " Trò)");
     }
     RebuildCards();
 }
@@ -267,6 +308,7 @@ void KidMainMenuView::RebuildCards()
     Node* grid = _cardsGrid->GetNode();
     for (int i = grid->ChildCount() - 1; i >= 0; --i)
         World::Destroy(grid->Child(i));
+    _cardButtons.clear();
 
     const int count = static_cast<int>(_games.size());
     const int first = _currentPage * GamesPerPage;
@@ -292,6 +334,7 @@ void KidMainMenuView::RebuildCards()
         Button* button = c->AddComponent<Button>();
         button->targetGraphic = card;
         button->onClick.AddListener([this, game] { OnCardClicked(game); });
+        _cardButtons.emplace_back(button, game);
         c->AddComponent<CardSwipeForwarder>()->owner = this;
 
         KidUiFactory::CreateImage("Thumb", c, {.sprite = sprite(game->CardSpriteKey)})
@@ -356,6 +399,11 @@ void KidMainMenuView::StopSlide()
 void KidMainMenuView::OnBeginDrag(PointerEventData& e)
 {
     if (_totalPages <= 1) return;
+    if (!_otherPagesPrefetched)
+    {
+        _otherPagesPrefetched = true;
+        PrefetchOtherPages();
+    }
     _isSwiping = false;
     // Measured from the press, so the distance counts the platform's own drag threshold too.
     _dragStartScreenPos = e.pressPosition;

@@ -58,6 +58,9 @@ public:
     void ShowPage(int pageIndex, bool playSound = true, int slideDir = 0);
     // Re-applies every text and the sound icon, then rebuilds the cards of the current page.
     void Refresh();
+    // The games to show (the parents hide some): pages, the page indicator and the counts
+    // follow; the page shown stays when it still exists.
+    void SetGames(const KidGameDescriptorList& games);
 
     int CurrentPage() const { return _currentPage; }
     int TotalPages() const { return _totalPages; }
@@ -101,6 +104,7 @@ private:
     std::function<void(const KidGameDescriptor*)> _onSelectGame;
     Engine::Ref<Engine::Text> _appTitleText, _starsTotalText, _langLbl, _soundLbl, _pageIndicatorText;
     Engine::Ref<Engine::Image> _soundIcon;
+    Engine::Ref<Engine::Node> _langBtn, _soundBtn;
     Engine::Ref<Engine::RectTransform> _cardsViewport, _cardsGrid;
     Engine::Ref<Engine::Button> _prevBtn, _nextBtn;
     int _currentPage = 0;
@@ -111,6 +115,10 @@ private:
     Engine::RoutineHandle _slideCo;
     bool _built = false;
     bool _otherPagesPrefetched = false;
+    // The cards of the page shown, and the game whose pictures the press on a card started
+    // decoding (cleared once no finger is down).
+    std::vector<std::pair<Engine::Ref<Engine::Button>, const KidGameDescriptor*>> _cardButtons;
+    const KidGameDescriptor* _pressedGamePrefetched = nullptr;
     // The title text and header width the title's font size was last fitted for.
     std::string _titleFittedText;
     float _titleFittedWidth = -1;

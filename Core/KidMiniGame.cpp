@@ -3,6 +3,8 @@
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
+#include "Core/KidIdleNudge.h"
+#include "Core/KidWobble.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 
@@ -16,6 +18,17 @@ void KidMiniGameBase::Mount(KidGameChrome* chrome, KidGameApp* app, const KidGam
     _descriptor = descriptor;
     Engine::Node* node = GetNode();
     KidGameChrome::MountGameNode(chrome, node);
+    if (chrome)
+    {
+        Engine::Ref<KidMiniGameBase> self(this);
+        _idleNudge = node->AddComponent<KidIdleNudge>();
+        _idleNudge->Configure(chrome, app, IdleNudgeFirstDelay(),
+                              [self]
+                              {
+                                  const KidMiniGameBase* game = self.Get();
+                                  return !game || game->IsIdleNudgeHeld();
+                              });
+    }
     Build(node);
     LoadLevel(startLevelIndex);
 }
@@ -51,6 +64,22 @@ int KidMiniGameBase::EnterLevelIndex(int levelIndex)
 void KidMiniGameBase::AnnounceLevel(const KidBilingual& prompt, const std::string& voiceKey)
 {
     if (KidGameChrome* chrome = Chrome()) chrome->SetLevelHeader(_levelIndex, prompt, voiceKey, true);
+    RestartIdleNudge();
+}
+
+void KidMiniGameBase::RestartIdleNudge()
+{
+    if (KidIdleNudge* nudge = _idleNudge.Get()) nudge->Restart();
+}
+
+float KidMiniGameBase::IdleNudgeFirstDelay() const
+{
+    return KidIdleNudge::DefaultFirstDelay;
+}
+
+bool KidMiniGameBase::IsIdleNudgeHeld() const
+{
+    return false;
 }
 
 KidDraggableItem* KidMiniGameBase::AddDraggable(Engine::Node* node, KidDraggableItemDesc desc)
@@ -74,6 +103,14 @@ KidDraggableItem* KidMiniGameBase::AddDraggable(Engine::Node* node, KidDraggable
     KidDraggableItem* item = node->AddComponent<KidDraggableItem>();
     item->Configure(std::move(desc));
     return item;
+}
+
+void KidMiniGameBase::RefuseDrop(KidDraggableItem* item)
+{
+    if (KidAudioService* audio = Audio()) audio->PlayGentleWrong();
+    if (!item || !item->IsAlive()) return;
+    item->ReturnHome();
+    KidWobble::Play(item->GetNode());
 }
 
 KidAudioService* KidMiniGameBase::Audio() const

@@ -58,6 +58,7 @@ namespace KidGameTavlo::Core
 {
 class KidAudioService;
 class KidGameChrome;
+class KidIdleNudge;
 
 // The row of a level table that only has titles and a picture for the level grid.
 struct KidLevelRow
@@ -102,6 +103,8 @@ public:
 
     // The level being played, wrapped into the table.
     int LevelIndex() const { return _levelIndex; }
+    // The game's idle nudge; null when mounted without a chrome.
+    KidIdleNudge* IdleNudge() const { return _idleNudge.Get(); }
 
 protected:
     // --- Hooks ---
@@ -114,6 +117,12 @@ protected:
     virtual void OnUnmount();
     // How many levels LoadLevel wraps into.
     virtual int LevelCount() const = 0;
+    // The idle nudge (Core/KidIdleNudge.h): seconds without a touch before the first one,
+    // and whether the game is busy now (a round change, a ride, a level finishing) so that
+    // it waits. The chrome's celebration, a won level, the wipe and a finger down hold it
+    // for every game already.
+    virtual float IdleNudgeFirstDelay() const;
+    virtual bool IsIdleNudgeHeld() const;
 
     // --- Helpers for LoadLevel and the moves ---
     // Wraps levelIndex into the table and makes it the current level; returns it.
@@ -121,6 +130,12 @@ protected:
     // The chrome's header for the current level: title, level dots, prompt banner; speaks the
     // prompt. Without a chrome nothing happens.
     void AnnounceLevel(const KidBilingual& prompt, const std::string& voiceKey);
+    // Starts the idle nudge's count over (a new round that the game shows without a level
+    // load). AnnounceLevel does it for every level.
+    void RestartIdleNudge();
+    // A drop that misses: the gentle "wrong" sound, the piece goes home and wobbles there
+    // (Core/KidWobble.h) so that the child sees it was not the place.
+    void RefuseDrop(KidDraggableItem* item);
     // Makes node a draggable item of this game. Left out of desc: the drag layer and canvas
     // are the chrome's. Every pick-up hides the chrome's hint and plays the pick-up sound
     // before desc.onBegin.
@@ -141,6 +156,7 @@ private:
     Engine::Ref<KidGameChrome> _chrome;
     Engine::Ref<KidGameApp> _app;
     const KidGameDescriptor* _descriptor = nullptr;
+    Engine::Ref<KidIdleNudge> _idleNudge;
     int _levelIndex = 0;
 };
 

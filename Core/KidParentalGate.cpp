@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace KidGameTavlo::Core
 {
@@ -22,7 +21,7 @@ using namespace Engine;
 namespace
 {
 constexpr const char* kTag = "ParentalGate";
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kPi = Engine::kPi;
 
 KidWindowHost& Host()
 {
@@ -33,9 +32,16 @@ KidWindowHost& Host()
 const KidBilingual kQuitLabel{"Thoát", "Quit"};
 const KidBilingual kLeaveFullscreenLabel{"Thoát toàn màn hình", "Leave full screen"};
 const KidBilingual kEnterFullscreenLabel{"Toàn màn hình", "Full screen"};
+// Two lines of the panel.
+const KidBilingual kDeviceLockNote[2] = {
+    {"Muốn khoá máy cho bé: bật Ghim màn hình (Android)", "To lock the device for your child: turn on"},
+    {"hoặc Truy cập có hướng dẫn (iPad).", "screen pinning (Android) or Guided Access (iPad)."}};
 const KidBilingual kNoticesLabel{"Giấy phép và ghi công", "Licences and notices"};
-// The height of the notices line at the bottom of the panel.
-constexpr float kNoticesLineHeight = 46;
+
+bool IsFullscreenNow()
+{
+    return Host().isFullscreen ? Host().isFullscreen() : false;
+}
 
 // --- Shapes from triangles (local space, centre c) ---
 void AddQuad(VertexHelper& vh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color)
@@ -211,6 +217,32 @@ void KidGateGlyph::OnPopulateMesh(VertexHelper& vh) const
             }
         break;
     }
+    case Shape::Gear:
+    {
+        // A ring with eight square teeth.
+        AddArc(vh, c, 0.16f * s, 0.32f * s, 0, 2 * kPi, color);
+        for (int i = 0; i < 8; ++i)
+        {
+            const float a = static_cast<float>(i) * kPi / 4;
+            const Vec2 d{std::cos(a), std::sin(a)}, n{-d.y, d.x};
+            const Vec2 base = c + d * (0.28f * s), tip = c + d * (0.46f * s);
+            const float half = 0.08f * s;
+            AddQuad(vh, base - n * half, tip - n * half, tip + n * half, base + n * half, color);
+        }
+        break;
+    }
+    case Shape::Clock:
+    {
+        // A clock face with its two hands and a small plus beside it: more time.
+        const Vec2 face = c + Vec2{-0.06f * s, 0};
+        AddArc(vh, face, 0.36f * s - w, 0.36f * s, 0, 2 * kPi, color);
+        AddBox(vh, face + Vec2{-w / 2, -w / 2}, face + Vec2{w / 2, 0.24f * s}, color);
+        AddBox(vh, face + Vec2{-w / 2, -w / 2}, face + Vec2{0.18f * s, w / 2}, color);
+        const Vec2 plus = c + Vec2{0.4f * s, 0.32f * s};
+        AddBox(vh, plus + Vec2{-0.13f * s, -w / 2}, plus + Vec2{0.13f * s, w / 2}, color);
+        AddBox(vh, plus + Vec2{-w / 2, -0.13f * s}, plus + Vec2{w / 2, 0.13f * s}, color);
+        break;
+    }
     }
 }
 
@@ -311,30 +343,87 @@ const KidWindowHost& KidParentalGate::WindowHost()
     return Host();
 }
 
-Node* KidParentalGate::MakePanelButton(const char* name, KidGateGlyph::Shape shape, Vec2 position,
-                                       std::function<void()> onClick, Ref<Text>& label,
-                                       Ref<KidGateGlyph>& glyph)
+void KidParentalGate::MakePanelButton(ButtonView& view)
 {
     KidSprite rounded = KidUiFactory::GetSprite(_app ? _app->Assets() : nullptr, "ui_rounded_rect");
-    Image* background = KidUiFactory::CreatePanel(name, _panelRoot->Find("GatePanel"), rounded,
+    Image* background = KidUiFactory::CreatePanel(view.entry.name, _panelRect->GetNode(), rounded,
                                                   {0.36f, 0.42f, 0.56f, 1}, true);
-    background->GetRect()->SetAnchoredAt(RectPoint::Left, position, {250, 150});
+    background->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {}, PanelButtonSize, RectPoint::BottomLeft);
     Node* node = background->GetNode();
     Button* button = node->AddComponent<Button>();
     button->targetGraphic = background;
-    button->onClick.AddListener(std::move(onClick));
+    Ref<KidParentalGate> self(this);
+    button->onClick.AddListener(
+        [self, name = view.entry.name]
+        {
+            if (!self) return;
+            self->ClosePanel();
+            for (const ButtonView& b : self->_buttons)
+                if (b.entry.name == name && b.entry.onClick)
+                {
+                    std::function<void()> action = b.entry.onClick; // may add entries
+                    action();
+                    return;
+                }
+        });
 
     RectTransform* glyphRect = KidUiFactory::CreateRect("Icon", node);
     glyphRect->SetCentered({0, 26}, {64, 64});
     KidGateGlyph* g = glyphRect->GetNode()->AddComponent<KidGateGlyph>();
-    g->SetShape(shape);
+    g->SetShape(view.entry.shape);
     g->SetColor(Color::White());
-    glyph = g;
+    view.glyph = g;
 
     Text* text = KidUiFactory::CreateText("Label", node, "", 24, Color::White());
     text->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0.42f}, {8, 6}, {-8, 0});
-    label = text;
-    return node;
+    view.label = text;
+    view.node = node;
+}
+
+void KidParentalGate::AddPanelButton(KidPanelButton entry)
+{
+    ButtonView view{std::move(entry), {}, {}, {}};
+    if (_panelRect) MakePanelButton(view);
+    _buttons.insert(_buttons.end() - static_cast<std::ptrdiff_t>(std::min(_builtIn, _buttons.size())),
+                    std::move(view));
+    if (PanelOpen()) RefreshPanel();
+}
+
+void KidParentalGate::MakePanelLine(LineView& view)
+{
+    const bool button = static_cast<bool>(view.entry.onClick);
+    Text* text =
+        KidUiFactory::CreateText(view.entry.name, _panelRect->GetNode(), "", button ? 22 : 24,
+                                 button ? Color{0.3f, 0.36f, 0.5f, 1} : Color{0.26f, 0.28f, 0.34f, 1},
+                                 button ? TextAnchor::MiddleCenter : TextAnchor::MiddleLeft,
+                                 button ? FontStyle::Bold : FontStyle::Normal);
+    view.text = text;
+    if (!button) return;
+    text->SetRaycastTarget(true);
+    Button* b = text->GetNode()->AddComponent<Button>();
+    b->targetGraphic = text;
+    Ref<KidParentalGate> self(this);
+    b->onClick.AddListener(
+        [self, name = view.entry.name]
+        {
+            if (!self) return;
+            self->ClosePanel();
+            for (const LineView& l : self->_lines)
+                if (l.entry.name == name && l.entry.onClick)
+                {
+                    std::function<void()> action = l.entry.onClick;
+                    action();
+                    return;
+                }
+        });
+}
+
+void KidParentalGate::AddPanelLine(KidPanelLine line)
+{
+    LineView view{std::move(line), {}};
+    if (_panelRect) MakePanelLine(view);
+    _lines.push_back(std::move(view));
+    if (PanelOpen()) RefreshPanel();
 }
 
 void KidParentalGate::Build(KidGameApp* app)
@@ -354,43 +443,65 @@ void KidParentalGate::Build(KidGameApp* app)
 
     KidSprite rounded = KidUiFactory::GetSprite(app ? app->Assets() : nullptr, "ui_rounded_rect");
     Image* panel = KidUiFactory::CreatePanel("GatePanel", dim, rounded, {0.97f, 0.97f, 0.95f, 1}, true);
-    // The notices line, where there is one, adds its height under the buttons.
-    const float notices = Host().openNotices ? kNoticesLineHeight : 0;
-    panel->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {170, 24}, {560, 190 + notices},
-                                    RectPoint::BottomLeft);
+    panel->GetRect()->SetAnchoredAt(RectPoint::BottomLeft, {170, 24}, {560, 190}, RectPoint::BottomLeft);
     // The panel itself swallows touches that miss its buttons.
     panel->SetRaycastTarget(true);
+    _panelRect = panel->GetRect();
 
     Ref<KidParentalGate> self(this);
-    MakePanelButton(
-        "GateQuitBtn", KidGateGlyph::Shape::Power, {145, notices / 2},
-        [self]
-        {
-            if (self) self->Quit();
-        },
-        _quitLabel, _quitGlyph);
-    MakePanelButton(
-        "GateFullscreenBtn", KidGateGlyph::Shape::LeaveFullscreen, {415, notices / 2},
-        [self]
-        {
-            if (self) self->ToggleFullscreen();
-        },
-        _fullscreenLabel, _fullscreenGlyph);
-    if (notices > 0)
-    {
-        Text* line =
-            KidUiFactory::CreateText("GateNoticesBtn", panel->GetNode(), "", 22, {0.3f, 0.36f, 0.5f, 1});
-        line->GetRect()->SetAnchorsAndOffsets({0, 0}, {1, 0}, {16, 4}, {-16, notices});
-        line->SetRaycastTarget(true);
-        Button* button = line->GetNode()->AddComponent<Button>();
-        button->targetGraphic = line;
-        button->onClick.AddListener(
-            [self]
-            {
-                if (self) self->OpenNotices();
-            });
-        _noticesLabel = line;
-    }
+    std::vector<ButtonView> earlier = std::move(_buttons);
+    _buttons.clear();
+    // No Quit where nothing can quit (a page): Full screen takes its place.
+    _buttons.push_back({{.name = "GateQuitBtn",
+                         .shape = KidGateGlyph::Shape::Power,
+                         .label = [] { return kQuitLabel; },
+                         .onClick =
+                             [self]
+                         {
+                             if (self) self->Quit();
+                         },
+                         .shown = [] { return !Host().inPage; }},
+                        {},
+                        {},
+                        {}});
+    _buttons.push_back(
+        {{.name = "GateFullscreenBtn",
+          .shape = KidGateGlyph::Shape::LeaveFullscreen,
+          .label = [] { return IsFullscreenNow() ? kLeaveFullscreenLabel : kEnterFullscreenLabel; },
+          .onClick =
+              [self]
+          {
+              if (self) self->ToggleFullscreen();
+          },
+          .currentShape =
+              [] {
+                  return IsFullscreenNow() ? KidGateGlyph::Shape::LeaveFullscreen
+                                           : KidGateGlyph::Shape::EnterFullscreen;
+              }},
+         {},
+         {},
+         {}});
+    for (ButtonView& view : _buttons)
+        MakePanelButton(view);
+    _builtIn = _buttons.size();
+    for (ButtonView& view : earlier)
+        AddPanelButton(std::move(view.entry));
+    for (LineView& view : _lines)
+        MakePanelLine(view);
+    // In a page: where the device's own lock is, the lock a page cannot hold.
+    for (const KidBilingual* part : {&kDeviceLockNote[0], &kDeviceLockNote[1]})
+        AddPanelLine(
+            {.name = part == &kDeviceLockNote[0] ? "GateLockNote" : "GateLockNote2",
+             .text = [part](KidLanguage lang) { return Host().inPage ? part->Get(lang) : std::string(); }});
+    // The third-party notices, where the host can show them (the browser build).
+    if (Host().openNotices)
+        AddPanelLine({.name = "GateNoticesBtn",
+                      .text = [](KidLanguage lang) { return kNoticesLabel.Get(lang); },
+                      .onClick =
+                          [self]
+                      {
+                          if (self) self->OpenNotices();
+                      }});
     dim->SetActive(false);
 
     KidParentsButton* prompt = KidParentsButton::Create("GatePromptBtn", root, app ? app->Assets() : nullptr,
@@ -402,17 +513,55 @@ void KidParentalGate::Build(KidGameApp* app)
     _promptNode->SetActive(false);
 }
 
+// Lays the shown buttons out left to right and the lines under them, and sizes the panel.
 void KidParentalGate::RefreshPanel()
 {
     const KidLanguage lang = _app ? _app->Language() : KidLanguage::Vietnamese;
-    const KidWindowHost& host = Host();
-    const bool fullscreen = host.isFullscreen ? host.isFullscreen() : false;
-    if (Text* t = _quitLabel.Get()) t->SetText(kQuitLabel.Get(lang));
-    if (Text* t = _noticesLabel.Get()) t->SetText(kNoticesLabel.Get(lang));
-    if (Text* t = _fullscreenLabel.Get())
-        t->SetText((fullscreen ? kLeaveFullscreenLabel : kEnterFullscreenLabel).Get(lang));
-    if (KidGateGlyph* g = _fullscreenGlyph.Get())
-        g->SetShape(fullscreen ? KidGateGlyph::Shape::LeaveFullscreen : KidGateGlyph::Shape::EnterFullscreen);
+    float x = PanelGap;
+    for (ButtonView& view : _buttons)
+    {
+        const bool shown = !view.entry.shown || view.entry.shown();
+        if (Node* node = view.node.Get())
+        {
+            node->SetActive(shown);
+            if (!shown) continue;
+            node->GetComponent<RectTransform>()->SetAnchoredPosition({x, PanelGap});
+        }
+        if (!shown) continue;
+        x += PanelButtonSize.x + PanelGap;
+        if (Text* t = view.label.Get()) t->SetText(view.entry.label ? view.entry.label().Get(lang) : "");
+        if (KidGateGlyph* g = view.glyph.Get())
+            g->SetShape(view.entry.currentShape ? view.entry.currentShape() : view.entry.shape);
+    }
+    // The lines stack upwards from the bottom, under the buttons.
+    float y = PanelGap, widest = 0;
+    for (auto it = _lines.rbegin(); it != _lines.rend(); ++it)
+    {
+        Text* text = it->text.Get();
+        if (!text) continue;
+        const std::string line = it->entry.text ? it->entry.text(lang) : "";
+        text->GetNode()->SetActive(!line.empty());
+        if (line.empty()) continue;
+        text->SetText(line);
+        RectTransform* rt = text->GetRect();
+        rt->SetAnchors({0, 0}, {1, 0});
+        rt->SetPivot({0.5f, 0});
+        rt->SetOffsetMin({PanelGap + 6, y});
+        rt->SetOffsetMax({-PanelGap, y + PanelLineHeight});
+        y += PanelLineHeight;
+        widest = std::max(widest, text->PreferredWidth());
+    }
+    const float buttonsBottom = y == PanelGap ? PanelGap : y + 4;
+    for (ButtonView& view : _buttons)
+        if (Node* node = view.node.Get())
+            if (node->ActiveSelf())
+            {
+                RectTransform* rt = node->GetComponent<RectTransform>();
+                rt->SetAnchoredPosition({rt->AnchoredPosition().x, buttonsBottom});
+            }
+    if (RectTransform* panel = _panelRect.Get())
+        panel->SetSizeDelta({std::max({x, 2 * PanelGap + PanelButtonSize.x, widest + 2 * PanelGap + 6}),
+                             buttonsBottom + PanelButtonSize.y + PanelGap});
 }
 
 void KidParentalGate::OpenPanel()
@@ -461,7 +610,6 @@ void KidParentalGate::OnPointerDown(PointerEventData& e)
 
 void KidParentalGate::Quit()
 {
-    ClosePanel();
     LogInfo(kTag, "quit through the parents' panel");
     if (Host().quit)
         Host().quit();
@@ -471,7 +619,6 @@ void KidParentalGate::Quit()
 
 void KidParentalGate::ToggleFullscreen()
 {
-    ClosePanel();
     const KidWindowHost& host = Host();
     if (!host.setFullscreen)
     {

@@ -33,9 +33,20 @@
 // whole gesture over, from both fingers up.
 //
 // Where the window host can show the third-party notices, one line under the buttons opens
-// them. The panel closes itself after PanelSeconds, at a touch anywhere outside it, or after one of
-// its buttons did its work. Quit and full screen go through the window host the app installs
-// (SetWindowHost); without one the buttons do nothing but close the panel.
+// them ("GateNoticesBtn", a panel line). The panel closes itself after PanelSeconds, at a touch anywhere
+// outside it, or after one of its buttons did its work. Quit and full screen go through the window host the
+// app installs (SetWindowHost); without one the buttons do nothing but close the panel.
+//
+// The panel is a row of big buttons over a column of short text lines, both lists of entries
+// that the panel lays out each time it opens (an entry whose `shown` says no leaves no gap):
+//
+//   gate->AddPanelButton({.name = "GateSettingsBtn", .shape = KidGateGlyph::Shape::Gear,
+//                         .label = [] { return KidBilingual{"Cài đặt", "Settings"}; },
+//                         .onClick = [] { ... }});
+//   gate->AddPanelLine({.name = "GateNotice", .text = [](KidLanguage) { return ...; }});
+//
+// Built in: Settings (the parents' settings page, Core/KidSettingsPage.h), "15 more minutes"
+// (only while the rest screen shows, Core/KidRestScreen.h), Quit, Leave full screen.
 #pragma once
 
 #include "Core/KidLanguage.h"
@@ -48,6 +59,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace KidGameTavlo::Engine
 {
@@ -61,10 +73,14 @@ namespace KidGameTavlo::Core
 class KidAssetLibrary;
 class KidGameApp;
 
-// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window).
+// What the gate's buttons do to the window (App/main.cpp fills it in from the SDL window,
+// App/WebMain.cpp from the page). In a page (inPage) the panel has no Quit button (a page
+// cannot close itself) and tells the parent in one line where the device's own lock is
+// (screen pinning, Guided Access): the lock a page cannot hold.
 struct KidWindowHost
 {
     std::function<void()> quit;
+    bool inPage = false;
     std::function<bool()> isFullscreen;
     std::function<void(bool fullscreen)> setFullscreen;
     // Shows the third-party notices (the browser build: its notices page). When set before the
@@ -133,7 +149,9 @@ public:
         Padlock,
         Power,
         LeaveFullscreen,
-        EnterFullscreen
+        EnterFullscreen,
+        Gear,
+        Clock
     };
     KidGateGlyph() { _raycastTarget = false; }
     void SetShape(Shape shape);
@@ -182,9 +200,35 @@ private:
     Engine::Ref<KidGateRing> _ring;
 };
 
+// One button of the parents' panel. The label is asked for each time the panel opens.
+struct KidPanelButton
+{
+    std::string name;
+    KidGateGlyph::Shape shape = KidGateGlyph::Shape::Gear;
+    std::function<KidBilingual()> label;
+    // Runs after the panel has closed.
+    std::function<void()> onClick;
+    // Empty: always shown.
+    std::function<bool()> shown;
+    // The glyph to draw now (empty: shape).
+    std::function<KidGateGlyph::Shape()> currentShape;
+};
+
+// One line of text under the panel's buttons (empty text: the line is left out).
+struct KidPanelLine
+{
+    std::string name;
+    std::function<std::string(KidLanguage)> text;
+    // Set: the line is a button that runs this after the panel has closed.
+    std::function<void()> onClick;
+};
+
 class KidParentalGate final : public Engine::Behaviour, public Engine::IPointerDownHandler
 {
 public:
+    static constexpr Engine::Vec2 PanelButtonSize{250, 150};
+    static constexpr float PanelGap = 20;
+    static constexpr float PanelLineHeight = 46;
     static constexpr int SortingOrder = 50;
     static constexpr double PanelSeconds = 8;
     static constexpr double PromptSeconds = 8;
@@ -209,10 +253,29 @@ public:
     // A touch on the dimmer outside the panel closes it.
     void OnPointerDown(Engine::PointerEventData& e) override;
 
+    // Entries after Build; buttons are added before Quit and Leave full screen, in the
+    // order of the calls, lines in the order of the calls.
+    void AddPanelButton(KidPanelButton entry);
+    void AddPanelLine(KidPanelLine line);
+    // What runs when the parents' gesture passes: opens the panel (the main menu's button
+    // and every other parents' button go through here).
+    void GesturePassed() { OpenPanel(); }
+
 private:
-    Engine::Node* MakePanelButton(const char* name, KidGateGlyph::Shape shape, Engine::Vec2 position,
-                                  std::function<void()> onClick, Engine::Ref<Engine::Text>& label,
-                                  Engine::Ref<KidGateGlyph>& glyph);
+    struct ButtonView
+    {
+        KidPanelButton entry;
+        Engine::Ref<Engine::Node> node;
+        Engine::Ref<Engine::Text> label;
+        Engine::Ref<KidGateGlyph> glyph;
+    };
+    struct LineView
+    {
+        KidPanelLine entry;
+        Engine::Ref<Engine::Text> text;
+    };
+    void MakePanelButton(ButtonView& view);
+    void MakePanelLine(LineView& view);
     void RefreshPanel();
     void Quit();
     void ToggleFullscreen();
@@ -223,8 +286,10 @@ private:
     KidGameApp* _app = nullptr;
     Engine::Ref<Engine::Node> _panelRoot;  // dimmer and panel
     Engine::Ref<Engine::Node> _promptNode; // the copy of the parents' button
-    Engine::Ref<Engine::Text> _quitLabel, _fullscreenLabel, _noticesLabel;
-    Engine::Ref<KidGateGlyph> _quitGlyph, _fullscreenGlyph;
+    Engine::Ref<Engine::RectTransform> _panelRect;
+    std::vector<ButtonView> _buttons; // Quit and full screen last
+    std::vector<LineView> _lines;
+    size_t _builtIn = 0; // buttons at the end that AddPanelButton inserts before
     Engine::RoutineHandle _closeCo, _promptCo;
 };
 } // namespace KidGameTavlo::Core

@@ -194,13 +194,25 @@ void KidProgressStore::Save()
 
     Engine::PlayerPrefs::SetString(PrefsKey, json);
     const bool prefSaved = Engine::PlayerPrefs::Save();
-    if (!prefSaved) Engine::LogWarning(kTag, "could not write the preference copy");
-    if (Engine::DataFolder::WriteAllText(FileName, json)) return;
+    const bool fileSaved = Engine::DataFolder::WriteAllText(FileName, json);
+    if (prefSaved && fileSaved) return;
+    // One line that says where the progress now is (the steps that failed logged their own).
+    if (fileSaved)
+    {
+        Engine::LogWarning(kTag, "could not write the preference copy; the progress file holds the data");
+        return;
+    }
     // The file is read first at the next start: an older file left in place would hide the
     // newer preference copy. With the preference saved, the stale file goes.
-    if (prefSaved && Engine::DataFolder::Exists(FileName))
-        Engine::DataFolder::FileSystem().Remove(GetJsonPath());
-    Engine::LogWarning(kTag, "could not write the progress file; the preference copy holds the data");
+    if (prefSaved)
+    {
+        if (Engine::DataFolder::Exists(FileName)) Engine::DataFolder::FileSystem().Remove(GetJsonPath());
+        Engine::LogWarning(kTag, "could not write the progress file; the preference copy holds the data");
+        return;
+    }
+    Engine::LogError(kTag,
+                     "could not write the progress file nor the preference copy; the copies on disk keep "
+                     "the last saved progress, the running game keeps this change for the next save");
 }
 
 void KidProgressStore::SetLanguage(KidLanguage lang)

@@ -8,6 +8,7 @@
 #include "Engine/UI/Effects.h"
 #include "Engine/UI/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -97,6 +98,14 @@ RectTransform* KidUiFactory::Stretch(RectTransform* rt, Vec2 offsetMin, Vec2 off
 {
     if (rt) rt->SetAnchorsAndOffsets({0, 0}, {1, 1}, offsetMin, offsetMax);
     return rt;
+}
+
+float KidUiFactory::FitScale(Vec2 content, Vec2 room)
+{
+    float s = 1;
+    if (content.x > 0 && room.x > 0) s = std::min(s, room.x / content.x);
+    if (content.y > 0 && room.y > 0) s = std::min(s, room.y / content.y);
+    return s;
 }
 
 Image* KidUiFactory::CreatePanel(std::string name, Node* parent, KidSprite roundedSprite, Color color,

@@ -100,6 +100,9 @@ public:
     // Anchors (0,0)-(1,1), then the offsets: rt fills its parent, inset by them.
     static Engine::RectTransform* Stretch(Engine::RectTransform* rt, Engine::Vec2 offsetMin = {},
                                           Engine::Vec2 offsetMax = {});
+    // The uniform scale (at most 1) at which content of this size fits into room: what a play
+    // area laid out for 16:9 shrinks by on a screen of another shape.
+    static float FitScale(Engine::Vec2 content, Engine::Vec2 room);
     // An image of roundedSprite (sliced; plain filled rectangle without a sprite) in color.
     static Engine::Image* CreatePanel(std::string name, Engine::Node* parent, KidSprite roundedSprite,
                                       Engine::Color color, bool addShadow = false,

@@ -2,7 +2,11 @@
 
 #include "Core/KidGameApp.h"
 #include "Core/KidParentalGate.h"
+#include "Core/KidProgressStore.h"
+#include "Core/KidRestScreen.h"
 #include "Core/KidScenes.h"
+#include "Core/KidSettingsPage.h"
+#include "Core/KidSettingsStore.h"
 #include "Core/TourScratchData.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
@@ -66,6 +70,74 @@ void RegisterParentalGateTourShots()
                  rt.Release(Engine::Vec2{0, 0}, 0);
              });
     }
+    // The settings page, with a little progress, a hidden game and a limit to show.
+    auto settings = [](Runtime& rt, KidGameApp& app)
+    {
+        if (KidProgressStore* progress = app.Progress())
+        {
+            progress->MarkLevelCompleted("01_ConnectDots", 0);
+            progress->MarkLevelCompleted("01_ConnectDots", 1);
+            progress->MarkLevelCompleted("03_Hedgehog", 0);
+        }
+        if (KidSettingsStore* store = app.Settings())
+        {
+            store->SetGameHidden("06_Game", true);
+            store->SetDailyMinutes(30);
+            store->SetMusicVolume(0.4f);
+        }
+        if (KidSettingsPage* page = app.SettingsPage()) page->Open();
+        rt.StepSeconds(0.2);
+    };
+    auto rest = [](Runtime& rt, KidGameApp& app)
+    {
+        if (KidSettingsStore* store = app.Settings()) store->SetDailyMinutes(15);
+        if (KidRestScreen* screen = app.RestScreen())
+        {
+            screen->PlayTime().Add(16 * 60);
+            screen->Reevaluate();
+        }
+        rt.StepSeconds(0.3);
+    };
+    for (KidLanguage lang : {KidLanguage::Vietnamese, KidLanguage::English})
+    {
+        const std::string suffix = lang == KidLanguage::English ? "_en" : "_vi";
+        Shot("parents_settings" + suffix, lang, settings);
+        Shot("parents_settings_confirm" + suffix, lang,
+             [settings](Runtime& rt, KidGameApp& app)
+             {
+                 settings(rt, app);
+                 KidSettingsPage* page = app.SettingsPage();
+                 if (!page) return;
+                 rt.Tap(page->GetNode()->Find("SettingsContent/SettingsBlock/FreshStartBtn"));
+                 rt.Tap(page->GetNode()->Find("SettingsContent/ConfirmDialog/ConfirmBox/ConfirmYesBtn"));
+                 rt.StepSeconds(0.2);
+             });
+        Shot("parents_rest" + suffix, lang, rest);
+        Shot("parents_rest_panel" + suffix, lang,
+             [rest](Runtime& rt, KidGameApp& app)
+             {
+                 rest(rt, app);
+                 Hold(rt, "RestParentsBtn", KidGateHold::HoldSeconds + 0.1);
+             });
+    }
+    // The menu as the child meets it with six games left and both buttons off.
+    Shot("parents_menu_hidden_en", KidLanguage::English,
+         [](Runtime& rt, KidGameApp& app)
+         {
+             if (KidSettingsStore* store = app.Settings())
+             {
+                 for (const char* id : {"01_ConnectDots", "04_Game", "05_Game", "06_Game", "07_Game",
+                                        "09_Game", "10_Game", "12_Game", "13_Game"})
+                     store->SetGameHidden(id, true);
+                 store->SetShowLanguageButton(false);
+                 store->SetShowSoundButton(false);
+             }
+             app.ApplySettings();
+             rt.StepSeconds(0.3);
+         });
+    Shot("parents_settings_4x3_en", KidLanguage::English, settings, 1440, 1080);
+    Shot("parents_settings_20x9_vi", KidLanguage::Vietnamese, settings, 2400, 1080);
+    Shot("parents_rest_20x9_en", KidLanguage::English, rest, 2400, 1080);
     Shot("parents_ring_half_vi", KidLanguage::Vietnamese,
          [](Runtime& rt, KidGameApp&) { Hold(rt, "ParentsBtn", KidGateHold::HoldSeconds / 2); });
     Shot(

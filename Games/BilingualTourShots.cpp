@@ -13,12 +13,12 @@ using Engine::Testing::Runtime;
 
 Core::IKidMiniGame* LaunchInLanguage(Runtime& rt, Core::KidLanguage lang, const char* gameId, int level)
 {
+    // The language is the run's launch setting: nothing stored changes for the next shot.
     RegisterGameCatalog();
-    Core::RegisterScenes();
+    Core::RegisterScenes({.language = lang});
     if (!rt.Boot(Core::MainSceneName)) return nullptr;
     Core::KidGameApp* app = Core::KidGameApp::Instance();
     if (!app) return nullptr;
-    if (app->Language() != lang) app->SetLanguage(lang);
     app->LaunchGame(gameId, level);
     rt.StepSeconds(1.0);
     return app->ActiveMiniGame();

@@ -1,3 +1,20 @@
+// The game catalog: one row a game, in the order of the menu. Start here to add a game.
+//
+// A new game touches, in this order:
+//   1. its folder, Games/NN_Name/ (the build picks its .cpp files up): a class on
+//      Core::KidMiniGame (Core/KidMiniGame.h) with its NodeName and its level table,
+//      Levels(), in a file of its own beside the game once it is long (SlideLevels.cpp);
+//      it includes only Games/, ConnectDots/, Core/ and Engine/ outside Engine/Platform
+//      (Tests/Engine/LayerCheckTest.cpp)
+//   2. its row below: Id ("NN_Name", the key of its saved progress: never rename it), Order,
+//      Title and Prompt in Vietnamese and English, VoiceKey, CardSpriteKey, ThemeColor
+//   3. its content keys: the card picture and the game's own sprites in Content/sprites.json
+//      (a card the menu's first page shows goes into App/StartupSprites.cpp too), the voice
+//      key's entry in Content/voices.json (clips may be null: the prompt is then spoken)
+//   4. its tour rows in Games/GameTourShots.cpp (AddLevelShots, AddEnglishLevelShots, or a
+//      Register...TourShots of its own), which start each shot in the language they name
+//   5. the descriptor test's list and count (Tests/Core/DescriptorTest.cpp: id, English title,
+//      voice key, level count), a test of its own in Tests/Games/, and a bench in Tools/Bench/
 #include "Games/GameCatalog.h"
 
 #include "ConnectDots/ConnectDotsGame.h"

@@ -31,12 +31,13 @@ namespace KidGameTavlo::Games
 {
 namespace
 {
-// Boots the shell (in settings' language), launches game gameId at level, runs settleSeconds;
-// then, with hint, presses the hint button's action (the game's TriggerHint) and lets the hand
-// move in.
+// Boots the shell (in settings' language, Vietnamese when it names none, whatever an earlier
+// shot stored), launches game gameId at level, runs settleSeconds; then, with hint, presses
+// the hint button's action (the game's TriggerHint) and lets the hand move in.
 void LaunchForShot(Engine::Testing::Runtime& rt, const char* gameId, int level, double settleSeconds,
                    bool hint, Core::KidLaunchSettings settings = {})
 {
+    if (!settings.language) settings.language = Core::KidLanguage::Vietnamese;
     RegisterGameCatalog();
     Core::RegisterScenes(settings);
     if (!rt.Boot(Core::MainSceneName)) return;
@@ -181,5 +182,19 @@ void RegisterGameTourShots()
          }});
     FishingBasket3D::RegisterFishingTourShots();
     ShapeMatch::RegisterShapeMatchTourShots();
+    // Every game's first level on the other screen shapes it must fit: 4:3 tablets, 16:10
+    // laptops and tablets, 20:9 phones on their side ("aspect_<shape>_<game id>").
+    struct Shape
+    {
+        const char* name;
+        int width, height;
+    };
+    for (const Shape shape :
+         {Shape{"4x3", 1440, 1080}, Shape{"16x10", 1728, 1080}, Shape{"20x9", 2400, 1080}})
+        for (const Core::KidGameDescriptor& game : BuildGameCatalog())
+            Engine::TourRegistry::Shared().Add({std::string("aspect_") + shape.name + "_" + game.Id,
+                                                [id = game.Id](Engine::Testing::Runtime& rt)
+                                                { LaunchForShot(rt, id.c_str(), 0, 1.0, false); },
+                                                shape.width, shape.height});
 }
 } // namespace KidGameTavlo::Games

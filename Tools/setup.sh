@@ -17,8 +17,8 @@ packages=(
   libespeak-ng-dev espeak-ng-data libwebp-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fluidsynth timgm6mb-soundfont sox vorbis-tools
-  clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace
-  emscripten chromium
+  clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace openbox
+  emscripten chromium python3-fonttools
   dpkg-dev desktop-file-utils appstream lintian
 )
 # Node.js may come from another source that bundles npm; ask Debian only when it is missing.
@@ -65,7 +65,7 @@ case "$mode" in
     # games; their tests are the asan suite's), and its host baker bakes the browser build's
     # resources; the asan suite's browser test plays that build.
     cmake --preset nobackend >/dev/null
-    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker tavlo_games
+    cmake --build --preset nobackend -j "$jobs" --target tavlo_baker tavlo_voice_lines tavlo_games
     cmake --preset web >/dev/null
     cmake --build --preset web -j "$jobs"
     export SDL_AUDIODRIVER=dummy

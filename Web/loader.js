@@ -4,7 +4,12 @@
 //   first   fetched side by side before main runs (a run dependency holds the game back):
 //           the sprite table, fonts, the asset library, colouring pages
 //   atlas   the sprite atlases, with their sizes. main asks for the ones its first screen
-//           draws from (Module.tavloFetchNow) and starts the game once they are here
+//           draws from (Module.tavloFetchNow) and starts the game once they are here. An
+//           atlas sent as WebP (decode "image") is decoded by the browser and handed to the
+//           game under its PNG's name ("as"): as raw pixels when the game waits for it (it
+//           reads it at once), as a PNG made by the browser otherwise (it may lie in the
+//           file system for long: raw, all of them would hold ~100 MB). Should the browser
+//           fail to decode it, its PNG ("fallback") comes instead
 //   later   the recorded sounds
 // Once the menu is drawn the game asks for everything still missing (Module.tavloFetchRest):
 // the other atlases and the sounds arrive while the menu already plays; each file goes into
@@ -43,7 +48,45 @@
     if (Module.onTavloLoad) Module.onTavloLoad(state);
   }
   function relative(file) {
-    return file.path.replace(/^Resources\//, '');
+    return file.as || file.path.replace(/^Resources\//, '');
+  }
+  // A picture the browser decodes (WebP) -> the game's raw atlas form: "TVRGBA1\0", width
+  // and height (u32, little-endian), then straight-alpha RGBA rows, top first; or, with
+  // asPng, a PNG.
+  function decodeImage(buffer, asPng) {
+    return createImageBitmap(new Blob([buffer], { type: 'image/webp' }),
+      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' }).then(function (bitmap) {
+      var w = bitmap.width, h = bitmap.height;
+      var canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      var g = canvas.getContext('2d', { willReadFrequently: true });
+      g.globalCompositeOperation = 'copy';
+      g.drawImage(bitmap, 0, 0);
+      if (bitmap.close) bitmap.close();
+      if (asPng) {
+        var blob = canvas.convertToBlob ? canvas.convertToBlob({ type: 'image/png' })
+          : new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
+        return blob.then(function (b) { return b.arrayBuffer(); });
+      }
+      var pixels = g.getImageData(0, 0, w, h).data;
+      var out = new Uint8Array(16 + pixels.length);
+      out.set([84, 86, 82, 71, 66, 65, 49, 0]);
+      var header = new DataView(out.buffer);
+      header.setUint32(8, w, true);
+      header.setUint32(12, h, true);
+      out.set(pixels, 16);
+      return out.buffer;
+    });
+  }
+  // The bytes the game reads for a file: decoded first where it is a picture for the browser.
+  function getForGame(file, now) {
+    if (file.decode !== 'image') return getWithRetries(file);
+    return getWithRetries(file).then(function (buffer) { return decodeImage(buffer, !now); }).catch(function (err) {
+      if (!file.fallback) throw err;
+      console.warn('[Resources] ' + file.path + ': ' + err + '; fetching ' + file.fallback);
+      return getWithRetries({ path: file.fallback });
+    });
   }
   function callGame(name, text) {
     var fn = Module['_' + name];
@@ -55,15 +98,16 @@
   }
   // Fetches one file of the atlas or later group (once): into the file system, then the game
   // hears of it. Files the game waits for before it starts count with the first group.
-  function fetchOne(state, file, beforeStart) {
+  // started: the file's bytes already on their way (an early atlas).
+  function fetchOne(state, file, beforeStart, started) {
     var rel = relative(file);
     if (state.inFlight[rel]) return state.inFlight[rel];
     if (beforeStart) {
       state.firstTotal += file.size;
       state.restTotal -= file.size;
     }
-    state.inFlight[rel] = getWithRetries(file).then(function (buffer) {
-      write(file.path, buffer);
+    state.inFlight[rel] = (started || getForGame(file, beforeStart)).then(function (buffer) {
+      write('Resources/' + rel, buffer);
       if (beforeStart) state.firstLoaded += file.size;
       else state.restLoaded += file.size;
       delete state.pending[rel];
@@ -78,6 +122,21 @@
     });
     return state.inFlight[rel];
   }
+  // Everything the first screen needs starts downloading at once, beside the game's code
+  // (its run only begins once the code is compiled): files.json, the first group, and the
+  // atlases files.json marks "early" (the first screen's). preRun puts them in place.
+  var listed = fetch('files.json').then(function (r) {
+    if (!r.ok) throw new Error('files.json: HTTP ' + r.status);
+    return r.json();
+  }).then(function (list) {
+    list.files.forEach(function (f) {
+      if (f.group === 'first') f.bytes = get(f).then(function (b) { return { buffer: b }; },
+        function (err) { return { err: err }; });
+      else if (f.early) f.bytes = getForGame(f, true);
+    });
+    return list;
+  });
+  listed.catch(function () {});
   Module.preRun = [].concat(Module.preRun || []);
   Module.preRun.push(function () {
     // pending: the files of the atlas and later groups not here yet, with their sizes (the
@@ -99,11 +158,7 @@
       });
     };
     addRunDependency('tavlo-first-screen');
-    fetch('files.json')
-      .then(function (r) {
-        if (!r.ok) throw new Error('files.json: HTTP ' + r.status);
-        return r.json();
-      })
+    listed
       .then(function (list) {
         var first = list.files.filter(function (f) { return f.group === 'first'; });
         first.forEach(function (f) { state.firstTotal += f.size; });
@@ -113,16 +168,21 @@
           state.files[relative(f)] = f;
           state.pending[relative(f)] = { width: f.width || 0, height: f.height || 0 };
         });
+        list.files.forEach(function (f) {
+          if (f.early) fetchOne(state, f, true, f.bytes);
+        });
         report(state);
         return Promise.all(first.map(function (file) {
-          return get(file).then(function (buffer) {
-            write(file.path, buffer);
+          return file.bytes.then(function (got) {
+            if (got.err) {
+              // The game starts anyway and falls back where a file is missing (one log line).
+              state.failed.push(String(got.err));
+              console.warn('[Resources] ' + got.err);
+              return;
+            }
+            write(file.path, got.buffer);
             state.firstLoaded += file.size;
             report(state);
-          }, function (err) {
-            // The game starts anyway and falls back where a file is missing (one log line).
-            state.failed.push(String(err));
-            console.warn('[Resources] ' + err);
           });
         }));
       })

@@ -59,6 +59,24 @@ AudioSystem::~AudioSystem()
     _device->Shutdown();
 }
 
+bool AudioSystem::SwapDevice(std::unique_ptr<IAudioDevice> device)
+{
+    if (!device || device->SampleRate() != _mixer->SampleRate() || device->Channels() != _mixer->Channels())
+        return false;
+    // Never two devices on one mixer: the old one stops calling it before the new one starts.
+    _device->Shutdown();
+    _pumpedTo = -1; // a null device counts from the next Update
+    if (device->Start(*_mixer))
+    {
+        _device = std::move(device);
+        return true;
+    }
+    LogWarning(kTag, "device \"" + device->Name() + "\" did not start; using the null device");
+    _device = std::make_unique<NullAudioDevice>(_mixer->SampleRate(), _mixer->Channels());
+    _device->Start(*_mixer);
+    return false;
+}
+
 AudioSystem& AudioSystem::Current()
 {
     auto& system = Installed();
@@ -98,7 +116,9 @@ void AudioSystem::PumpNullDevice()
     if (!_device->IsNull()) return;
     World* world = World::Current();
     if (!world) return;
-    const double now = world->Clock().Now();
+    // The world's clock: a gap the world dropped as a clock jump (World::clockJumpSeconds)
+    // is not mixed either, so the music goes on where it was.
+    const double now = world->ClockNow();
     if (world != _pumpedWorld || now < _pumpedTo || _pumpedTo < 0)
     {
         _pumpedWorld = world;

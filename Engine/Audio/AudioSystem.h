@@ -104,6 +104,13 @@ public:
     // Installs system as Current() (null: back to a fresh null-device system on next use).
     static void SetCurrent(std::unique_ptr<AudioSystem> system);
 
+    // Moves the mixer, with every voice where it is (the music's place, a prompt half said),
+    // to another device of the mixer's rate and channels, and starts it: a lost output
+    // handed to the null device and back (Engine/Platform/Sdl/SdlAudioDevice.h). False, on
+    // the current device, for a device of another format; false, on the null device, for
+    // one that does not start (one log line).
+    bool SwapDevice(std::unique_ptr<IAudioDevice> device);
+
     // Per frame on the main thread (AudioSource calls it; extra calls are cheap): collects
     // finished voices, advances the null device, runs tasks posted to the main thread.
     void Update();

@@ -132,6 +132,7 @@ void EventSystem::Dispatch(const PointerInput& input)
     const int id = input.pointerId;
     const Vec2 pos = input.screenPosition;
     bool active = _pointers.count(id) != 0;
+    if (input.phase == PointerPhase::Down) ++_pressCount;
     if (!enabled)
     {
         if (active && (input.phase == PointerPhase::Up || input.phase == PointerPhase::Cancel))

@@ -29,6 +29,7 @@
 #include "Engine/Events/PointerEvents.h"
 #include "Engine/Math/Math.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -77,6 +78,9 @@ public:
     // Pointers currently pressed.
     int ActivePointerCount() const { return static_cast<int>(_pointers.size()); }
     bool IsPointerDown(int pointerId) const { return _pointers.count(pointerId) != 0; }
+    // Presses dispatched since start, input on or off: a number that changes with every new
+    // touch (idle timers compare it with the one they saw last).
+    uint64_t PressCount() const { return _pressCount; }
 
     // Whether the graphic takes a hit at this screen point (rectangle and masks above it).
     static bool HitsGraphic(const Graphic* graphic, Vec2 screen);
@@ -85,6 +89,7 @@ private:
     void Dispatch(const PointerInput& input);
     void Finish(int pointerId, Vec2 screen, bool cancel);
     bool _dispatching = false;
+    uint64_t _pressCount = 0;
     World& _world;
     std::vector<PointerInput> _queue;
     std::map<int, PointerEventData> _pointers;

@@ -9,7 +9,9 @@
 
 namespace KidGameTavlo::Engine
 {
-constexpr float kPi = 3.14159265358979323846f;
+// The one pi of the program (double for sound synthesis, float for everything else).
+constexpr double kPiDouble = 3.14159265358979323846;
+constexpr float kPi = static_cast<float>(kPiDouble);
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 

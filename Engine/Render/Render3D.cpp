@@ -192,6 +192,7 @@ bool Render3D::Build(const World& world)
 
     f.width = std::max(1, world.Screen().width);
     f.height = std::max(1, world.Screen().height);
+    f.renderScale = std::isfinite(resolutionScale) ? std::clamp(resolutionScale, 0.25f, 1.0f) : 1.0f;
     f.clearFlags = camera->clearFlags;
     f.clearColor = camera->backgroundColor;
     f.view = camera->WorldToCameraMatrix();
@@ -250,6 +251,7 @@ bool Render3D::Build(const World& world)
         d.mesh = &mesh;
         d.meshId = mesh.Id();
         d.model = model;
+        d.source = r;
         float det = NormalMatrix(model, d.normalMatrix);
         d.surface = surface;
         d.depth = Vec3::Dot(wb.center - f.cameraPosition, camForward);

@@ -51,6 +51,8 @@ struct Draw3D
     // copy does not count; a generated mesh may shadow itself.
     bool shadowed = false;
     int caster = -1; // this renderer's entry in Frame3D::casters, -1 when it casts none
+    // The renderer drawn (its identity from frame to frame; never dereferenced by the back end).
+    const void* source = nullptr;
 };
 
 struct DirectionalLight3D
@@ -63,6 +65,9 @@ struct DirectionalLight3D
 struct Frame3D
 {
     int width = 1, height = 1;
+    // The share of width and height the view renders at before it is upscaled into the
+    // screen (Render3DScale.h); 1 draws at the screen's own resolution.
+    float renderScale = 1;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     Color clearColor{0, 0, 0, 1};
     Mat4 view, projection, viewProjection;
@@ -89,6 +94,8 @@ public:
 
     // The shadow map's size in texels (the GL side allocates it); used for texel snapping.
     int shadowMapSize = 2048;
+    // The resolution scale the next frames render at (0.6 to 1; Frame3D::renderScale).
+    float resolutionScale = 1;
 
     // Fills Frame(); false (and an empty frame) when the world has no enabled camera.
     bool Build(const World& world);

@@ -1,8 +1,14 @@
 #include "Engine/Render/Scene3DPass.h"
 
+#include "Engine/Base/Log.h"
+
+#include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Mesh.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace KidGameTavlo::Engine
 {
@@ -55,6 +61,7 @@ uint64_t DigestOf(const Frame3D& f)
 {
     Digest d;
     d.Int(static_cast<uint64_t>(f.width) << 32 | static_cast<uint32_t>(f.height));
+    d.Float(f.renderScale);
     d.Int(static_cast<uint64_t>(f.clearFlags));
     d.Colour(f.clearColor);
     d.Matrix(f.view);
@@ -83,9 +90,45 @@ uint64_t DigestOf(const Frame3D& f)
 }
 } // namespace
 
+Scene3DPass::Scene3DPass() : RenderPass(kName)
+{
+    if (const char* fixed = std::getenv("TAVLO_3D_SCALE"); fixed && *fixed)
+    {
+        char* end = nullptr;
+        const float scale = std::strtof(fixed, &end);
+        if (end != fixed && std::isfinite(scale) && scale >= 0.25f && scale <= 1)
+        {
+            adaptiveScale = false;
+            _cpu.resolutionScale = scale;
+        }
+        else
+            LogWarning("Render3D",
+                       std::string("TAVLO_3D_SCALE wants a scale from 0.25 to 1, not \"") + fixed + "\"");
+    }
+}
+
 bool Scene3DPass::Prepare(World& world, const FrameInfo&)
 {
+    // The cost of the frame before, when the loop timed it and it drew the 3D view.
+    const ScreenState& screen = world.Screen();
+    if (screen.framesTimed != _framesTimed)
+    {
+        if (_drewLast && adaptiveScale)
+        {
+            const int changes = _scale.Changes();
+            _cpu.resolutionScale = _scale.Feed(screen.lastFrameSeconds, world.ClockNow());
+            if (_scale.Changes() != changes)
+                LogInfo("Render3D",
+                        "the 3D view renders at " +
+                            std::to_string(static_cast<int>(std::lround(_scale.Scale() * 100))) +
+                            " % of the screen (median frame " +
+                            std::to_string(static_cast<int>(std::lround(_scale.LastMedian() * 1000))) +
+                            " ms)");
+        }
+        _framesTimed = screen.framesTimed;
+    }
     const bool active = _cpu.Build(world);
+    _drewLast = active;
     // Without a camera nothing of the view is drawn; the next camera's first frame counts
     // as a change.
     const uint64_t digest = active ? DigestOf(_cpu.Frame()) : 0;

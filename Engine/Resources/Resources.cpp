@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +52,18 @@ namespace
 {
 constexpr const char* kTag = "Resources";
 
-struct SpriteEntry
+struct Placement
 {
     int atlas = 0;
     int x = 0, y = 0, w = 0, h = 0;
+};
+
+struct SpriteEntry : Placement
+{
     float pivotX = 0.5f, pivotY = 0.5f;
     float border[4] = {0, 0, 0, 0}; // left, bottom, right, top
+    // The same picture packed on other groups' atlases ("also" in the table).
+    std::vector<Placement> also;
 };
 
 // One atlas decoded from its PNG, or why it could not be. Thread-safe: it touches no shared
@@ -77,6 +84,14 @@ struct State
     std::vector<bool> atlasFailed;
     std::vector<bool> atlasPlaceholder;              // atlases[i] is a placeholder waiting for its file
     std::vector<std::future<DecodedAtlas>> decoding; // atlases a worker thread is decoding
+    // Atlases the cache let go of (HoldOnlyAtlasGroups) that a live sprite may still draw: a
+    // later need takes that texture back rather than decoding a second copy.
+    std::vector<std::weak_ptr<Texture>> letGo;
+    // Decodes of atlases let go of while a worker was still at them: kept until they finish
+    // (a future's end waits for its thread), taken back when the atlas is asked for again.
+    std::vector<std::pair<size_t, std::future<DecodedAtlas>>> abandoned;
+    std::map<std::string, std::vector<size_t>, std::less<>> groups; // atlas indices by group name
+    std::vector<bool> held; // atlases of the groups named by the last HoldOnlyAtlasGroups
     bool backgroundDecoding = TAVLO_RESOURCE_THREADS != 0;
     std::map<std::string, SpriteEntry, std::less<>> entries;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> sprites;
@@ -205,6 +220,17 @@ void LoadSpriteTable()
     s.atlasPlaceholder.assign(s.atlasFiles.size(), false);
     s.decoding.clear();
     s.decoding.resize(s.atlasFiles.size());
+    s.letGo.assign(s.atlasFiles.size(), {});
+    s.held.assign(s.atlasFiles.size(), false);
+    if (doc.contains("groups") && doc["groups"].is_object())
+        for (auto it = doc["groups"].begin(); it != doc["groups"].end(); ++it)
+        {
+            std::vector<size_t>& indices = s.groups[it.key()];
+            if (it.value().is_array())
+                for (const auto& v : it.value())
+                    if (const int i = PixelInt(v); i >= 0 && i < static_cast<int>(s.atlasFiles.size()))
+                        indices.push_back(static_cast<size_t>(i));
+        }
     for (auto it = doc["sprites"].begin(); it != doc["sprites"].end(); ++it)
     {
         const auto& j = it.value();
@@ -216,11 +242,22 @@ void LoadSpriteTable()
             continue;
         }
         SpriteEntry e;
-        e.atlas = PixelInt(j["atlas"]);
-        e.x = PixelInt(rect[0]);
-        e.y = PixelInt(rect[1]);
-        e.w = PixelInt(rect[2]);
-        e.h = PixelInt(rect[3]);
+        auto place = [](const nlohmann::json& atlas, const nlohmann::json& r)
+        {
+            Placement p;
+            p.atlas = PixelInt(atlas);
+            p.x = PixelInt(r[0]);
+            p.y = PixelInt(r[1]);
+            p.w = PixelInt(r[2]);
+            p.h = PixelInt(r[3]);
+            return p;
+        };
+        static_cast<Placement&>(e) = place(j["atlas"], rect);
+        if (j.contains("also") && j["also"].is_array())
+            for (const auto& a : j["also"])
+                if (a.is_object() && a.contains("atlas") && a.contains("rect") && a["rect"].is_array() &&
+                    a["rect"].size() == 4)
+                    e.also.push_back(place(a["atlas"], a["rect"]));
         if (j.contains("pivot") && j["pivot"].is_array() && j["pivot"].size() == 2 &&
             j["pivot"][0].is_number() && j["pivot"][1].is_number())
         {
@@ -234,6 +271,45 @@ void LoadSpriteTable()
     }
 }
 
+// An atlas as raw pixels: the page decodes a WebP atlas with the browser's own decoder and
+// hands its pixels over in this form (Web/loader.js): the magic, width and height (u32,
+// little-endian), then width * height straight-alpha RGBA pixels, the top row first.
+constexpr char kRawAtlasMagic[8] = {'T', 'V', 'R', 'G', 'B', 'A', '1', '\0'};
+constexpr size_t kRawAtlasHeader = 16;
+constexpr uint32_t kRawAtlasMaxSide = 8192;
+
+bool IsRawAtlas(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= sizeof kRawAtlasMagic &&
+           std::memcmp(bytes.data(), kRawAtlasMagic, sizeof kRawAtlasMagic) == 0;
+}
+
+void DecodeRawAtlas(const std::vector<uint8_t>& bytes, const std::string& name, DecodedAtlas& out)
+{
+    auto u32 = [&](size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    if (bytes.size() < kRawAtlasHeader)
+    {
+        out.why = "raw pixels without their size";
+        return;
+    }
+    const uint32_t w = u32(8), h = u32(12);
+    if (w == 0 || h == 0 || w > kRawAtlasMaxSide || h > kRawAtlasMaxSide ||
+        bytes.size() != kRawAtlasHeader + static_cast<size_t>(w) * h * 4)
+    {
+        out.why = "raw pixels of the wrong size";
+        return;
+    }
+    out.texture = std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), name);
+    out.texture->usage = TextureUsage::Static;
+    PremultiplyAlpha(bytes.data() + kRawAtlasHeader, out.texture->Pixels().data(),
+                     static_cast<size_t>(w) * h * 4);
+    out.texture->premultiplied = true;
+}
+
 DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
 {
     DecodedAtlas out;
@@ -241,6 +317,11 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     if (!bytes)
     {
         out.why = "missing";
+        return out;
+    }
+    if (IsRawAtlas(*bytes))
+    {
+        DecodeRawAtlas(*bytes, name, out);
         return out;
     }
     // The chunks are checked first (size, layout): the decoder trusts them.
@@ -333,9 +414,42 @@ void FillPlaceholder(Texture& placeholder, Texture& atlas)
 
 // Starts decoding an atlas on a worker thread; it stays inline (decoded when needed) where
 // threads are off or none can be started.
+// A texture the cache let go of that is still alive, or an abandoned decode of it, back into
+// the cache. True when it is loaded or decoding now.
+bool TakeBack(size_t index)
+{
+    State& s = S();
+    if (s.atlases[index] || s.decoding[index].valid()) return true;
+    if (auto alive = s.letGo[index].lock())
+    {
+        s.atlases[index] = std::move(alive);
+        s.letGo[index].reset();
+        return true;
+    }
+    for (auto it = s.abandoned.begin(); it != s.abandoned.end(); ++it)
+        if (it->first == index)
+        {
+            s.decoding[index] = std::move(it->second);
+            s.abandoned.erase(it);
+            return true;
+        }
+    return false;
+}
+
+// Abandoned decodes that have finished: their atlases go.
+void ReapAbandoned()
+{
+#if TAVLO_RESOURCE_THREADS
+    State& s = S();
+    std::erase_if(s.abandoned, [](auto& a)
+                  { return a.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+#endif
+}
+
 void StartDecode(size_t index)
 {
     State& s = S();
+    if (TakeBack(index)) return;
     if (!s.backgroundDecoding || s.atlases[index] || s.atlasFailed[index] || s.decoding[index].valid() ||
         AtlasOnItsWay(index))
         return;
@@ -357,7 +471,7 @@ void StartDecode(size_t index)
 void FinishDecode(size_t index)
 {
     State& s = S();
-    if (s.atlases[index] || s.atlasFailed[index]) return;
+    if (s.atlasFailed[index] || (TakeBack(index) && s.atlases[index])) return;
     DecodedAtlas result;
     if (s.decoding[index].valid())
         result = s.decoding[index].get();
@@ -376,9 +490,9 @@ void FinishDecode(size_t index)
     }
 }
 
-// The first atlas needed that was neither loaded nor prefetched starts every other such atlas
-// decoding side by side (the screens past the start-up one draw from most of them), and waits
-// only for its own. An atlas on its way is a placeholder until it arrives.
+// An atlas needed that was neither loaded nor prefetched decodes here and now (alone: the
+// screens prefetch their own groups, and an atlas decoded for nobody is memory held for
+// nothing). An atlas on its way is a placeholder until it arrives.
 std::shared_ptr<Texture> Atlas(int index)
 {
     State& s = S();
@@ -392,9 +506,6 @@ std::shared_ptr<Texture> Atlas(int index)
             s.atlasPlaceholder[i] = true;
             return s.atlases[i];
         }
-        if (!s.decoding[i].valid())
-            for (size_t k = 0; k < s.atlases.size(); ++k)
-                if (k != i) StartDecode(k);
         FinishDecode(i);
     }
     return s.atlases[i];
@@ -427,6 +538,10 @@ void Resources::ClearCache()
 {
     State& s = S();
     s.decoding.clear(); // waits for the workers still decoding
+    s.abandoned.clear();
+    s.letGo.clear();
+    s.groups.clear();
+    s.held.clear();
     s.spritesLoaded = false;
     s.atlasFiles.clear();
     s.atlases.clear();
@@ -462,6 +577,129 @@ int Resources::AtlasesInMemory()
     return n;
 }
 
+namespace
+{
+// Where a sprite packed on several atlases is drawn from: the placement on an atlas of the held
+// groups, else on an atlas loaded or decoding, else its own.
+const Placement& ChoosePlacement(const SpriteEntry& e)
+{
+    if (e.also.empty()) return e;
+    const State& s = S();
+    auto valid = [&](const Placement& p)
+    { return p.atlas >= 0 && p.atlas < static_cast<int>(s.atlases.size()); };
+    auto held = [&](const Placement& p) { return valid(p) && s.held[static_cast<size_t>(p.atlas)]; };
+    auto loaded = [&](const Placement& p)
+    {
+        const size_t i = static_cast<size_t>(p.atlas);
+        return valid(p) && (s.atlases[i] || s.decoding[i].valid());
+    };
+    for (auto test :
+         {std::function<bool(const Placement&)>(held), std::function<bool(const Placement&)>(loaded)})
+    {
+        if (test(e)) return e;
+        for (const Placement& p : e.also)
+            if (test(p)) return p;
+    }
+    return e;
+}
+
+std::vector<size_t> GroupAtlases(const std::vector<std::string>& groups)
+{
+    LoadSpriteTable();
+    State& s = S();
+    std::vector<size_t> out;
+    for (const std::string& name : groups)
+        if (auto it = s.groups.find(name); it != s.groups.end())
+            out.insert(out.end(), it->second.begin(), it->second.end());
+    return out;
+}
+} // namespace
+
+void Resources::PrefetchAtlasGroups(const std::vector<std::string>& groups)
+{
+    ReapAbandoned();
+    for (size_t i : GroupAtlases(groups))
+        StartDecode(i);
+}
+
+int Resources::HoldOnlyAtlasGroups(const std::vector<std::string>& groups)
+{
+    State& s = S();
+    std::vector<bool> keep(s.atlases.size(), false);
+    for (size_t i : GroupAtlases(groups))
+        keep[i] = true;
+    s.held = keep;
+    int dropped = 0;
+    for (size_t i = 0; i < s.atlases.size(); ++i)
+    {
+        // A placeholder waits for its file; the browser fills it when it arrives.
+        if (keep[i] || s.atlasPlaceholder[i]) continue;
+        if (s.atlases[i])
+        {
+            s.letGo[i] = s.atlases[i];
+            for (auto it = s.sprites.begin(); it != s.sprites.end();)
+                it = it->second && it->second->texture == s.atlases[i] ? s.sprites.erase(it) : std::next(it);
+            s.atlases[i] = nullptr;
+            ++dropped;
+        }
+        if (s.decoding[i].valid())
+        {
+            s.abandoned.emplace_back(i, std::move(s.decoding[i]));
+            s.decoding[i] = {};
+            ++dropped;
+        }
+    }
+    ReapAbandoned();
+    return dropped;
+}
+
+std::vector<std::string> Resources::AtlasGroupNames()
+{
+    LoadSpriteTable();
+    std::vector<std::string> names;
+    for (const auto& [name, indices] : S().groups)
+        names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> Resources::AtlasFilesOfGroups(const std::vector<std::string>& groups)
+{
+    std::vector<size_t> indices = GroupAtlases(groups);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    std::vector<std::string> files;
+    for (size_t i : indices)
+        files.push_back(AtlasFile(i));
+    return files;
+}
+
+std::vector<std::string> Resources::AtlasFilesAlive()
+{
+    ReapAbandoned();
+    const State& s = S();
+    std::vector<std::string> files;
+    for (size_t i = 0; i < s.atlases.size(); ++i)
+    {
+        bool alive = s.atlases[i] || s.decoding[i].valid() || !s.letGo[i].expired();
+        for (const auto& a : s.abandoned)
+            alive = alive || a.first == i;
+        if (alive) files.push_back(AtlasFile(i));
+    }
+    return files;
+}
+
+size_t Resources::AtlasPixelBytesHeld()
+{
+    const State& s = S();
+    size_t bytes = 0;
+    for (size_t i = 0; i < s.atlases.size(); ++i)
+    {
+        std::shared_ptr<const Texture> t = s.atlases[i] ? s.atlases[i] : s.letGo[i].lock();
+        if (t) bytes += t->Pixels().size();
+    }
+    return bytes;
+}
+
 bool Resources::HasSprite(std::string_view name)
 {
     LoadSpriteTable();
@@ -475,11 +713,13 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
     LoadSpriteTable();
     std::shared_ptr<const Sprite> result;
     auto e = s.entries.find(name);
+    const Placement* at = e != s.entries.end() ? &ChoosePlacement(e->second) : nullptr;
     if (e == s.entries.end())
         LogWarning(kTag, "missing sprite \"" + std::string(name) + "\"");
-    else if (auto texture = Atlas(e->second.atlas))
+    else if (auto texture = Atlas(at->atlas))
     {
-        const SpriteEntry& en = e->second;
+        const Placement& en = *at;
+        const SpriteEntry& meta = e->second;
         if (en.x < 0 || en.y < 0 || en.w <= 0 || en.h <= 0 || en.x + en.w > texture->Width() ||
             en.y + en.h > texture->Height())
             LogWarning(kTag, "sprite \"" + std::string(name) + "\" lies outside its atlas");
@@ -492,16 +732,16 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view name)
             sprite->y = en.y;
             sprite->width = en.w;
             sprite->height = en.h;
-            sprite->pivotX = en.pivotX;
-            sprite->pivotY = en.pivotY;
-            sprite->borderLeft = en.border[0];
-            sprite->borderBottom = en.border[1];
-            sprite->borderRight = en.border[2];
-            sprite->borderTop = en.border[3];
+            sprite->pivotX = meta.pivotX;
+            sprite->pivotY = meta.pivotY;
+            sprite->borderLeft = meta.border[0];
+            sprite->borderBottom = meta.border[1];
+            sprite->borderRight = meta.border[2];
+            sprite->borderTop = meta.border[3];
             result = sprite;
         }
     }
-    else if (e->second.atlas < 0 || e->second.atlas >= static_cast<int>(s.atlasFiles.size()))
+    else if (at->atlas < 0 || at->atlas >= static_cast<int>(s.atlasFiles.size()))
         LogWarning(kTag, "sprite \"" + std::string(name) + "\" names an atlas the table does not list");
     // else its atlas file failed to load, which was said once for the file
     s.sprites[std::string(name)] = result; // a miss is remembered too: one line per name
@@ -634,6 +874,16 @@ std::vector<std::string> Resources::AtlasFilesOf(const std::vector<std::string>&
     for (size_t i = 0; i < used.size(); ++i)
         if (used[i] && !s.atlasFiles[i].empty()) files.push_back(AtlasFile(i));
     return files;
+}
+
+bool Resources::IsRawAtlasFile(const std::string& fullPath)
+{
+    char head[sizeof kRawAtlasMagic] = {};
+    std::FILE* f = std::fopen(fullPath.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    return read && std::memcmp(head, kRawAtlasMagic, sizeof head) == 0;
 }
 
 void Resources::SetFileReadHandler(std::function<void(const std::string& fullPath)> handler)

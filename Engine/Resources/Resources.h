@@ -14,11 +14,19 @@
 //
 // Atlases. An atlas decodes when a sprite of it is first loaded. PrefetchSprites starts the
 // atlases of the named sprites decoding on worker threads at once (start-up: while the
-// window opens), and LoadSprite waits for the one it needs. The first atlas needed that was
-// not prefetched starts every other atlas not loaded yet decoding side by side, and waits
-// only for its own. Without threads (the browser build, TAVLO_NO_THREADS) or with
-// SetBackgroundDecoding(false), prefetching does nothing and each atlas decodes on the main
-// thread when first needed.
+// window opens), PrefetchAtlasGroups all the atlases of the named groups side by side (a
+// game's, when its card is tapped), and LoadSprite waits for the one it needs. An atlas
+// needed that was not prefetched decodes alone, on the spot. Without threads (the browser
+// build, TAVLO_NO_THREADS) or with SetBackgroundDecoding(false), prefetching does nothing and
+// each atlas decodes on the main thread when first needed.
+//
+// Atlas groups. sprites.json's "groups" names the atlases of each group of pictures that show
+// together ("firstScreen", the menu's other pages, the chrome's shared pieces, each game's
+// pictures by the game's id). HoldOnlyAtlasGroups lets the cache's hold on every other atlas
+// go: an atlas no sprite in use draws from then dies, and the renderer frees its GL copy at
+// its next frame. An atlas let go of that a live sprite still draws from is taken back, not
+// decoded again, when it is asked for. A sprite packed for several groups ("also" in the
+// table) loads from its copy on an atlas of the groups held last.
 //
 // Files on their way (the browser build fetches most of its files while the menu already
 // plays; ExpectLater names them). A clip whose file is not here yet is a silent pending clip;
@@ -54,6 +62,21 @@ public:
     // Starts decoding the atlases of these sprites in the background (unknown names are
     // skipped without a log line: LoadSprite reports them when they are asked for).
     static void PrefetchSprites(const std::vector<std::string>& names);
+    // Starts decoding every atlas of these groups side by side (see above); a group the table
+    // does not name is skipped (a table baked without groups has none).
+    static void PrefetchAtlasGroups(const std::vector<std::string>& groups);
+    // Lets go of every atlas outside these groups (decoded, or still being decoded: such a
+    // decode finishes on its worker and is dropped). Returns how many were let go.
+    static int HoldOnlyAtlasGroups(const std::vector<std::string>& groups);
+    // The group names of the table, sorted.
+    static std::vector<std::string> AtlasGroupNames();
+    // The atlas files of these groups, in the table's order, each once.
+    static std::vector<std::string> AtlasFilesOfGroups(const std::vector<std::string>& groups);
+    // The atlas files ("Sprites/atlas_3.png") whose textures are alive (held by the cache, by
+    // a sprite in use, or being decoded), in the table's order (tests and checks).
+    static std::vector<std::string> AtlasFilesAlive();
+    // CPU bytes of pixels the live atlases still hold (0 once each is uploaded).
+    static size_t AtlasPixelBytesHeld();
     // Worker threads for atlases on or off (on by default where the build has threads).
     static void SetBackgroundDecoding(bool on);
     // Atlases decoded or being decoded now (start-up checks and tests).
@@ -89,6 +112,9 @@ public:
     // build removes the file there: its folder lives in memory, and a file kept after it was
     // read is held twice. None by default.
     static void SetFileReadHandler(std::function<void(const std::string& fullPath)> handler);
+    // True when the file holds an atlas as raw pixels (the form the page hands decoded WebP
+    // atlases over in).
+    static bool IsRawAtlasFile(const std::string& fullPath);
     // Raw bytes: path as given, then path + ".bytes".
     static std::optional<std::vector<uint8_t>> LoadBytes(std::string_view path);
     // Text: path as given, then path + ".json", then path + ".txt".

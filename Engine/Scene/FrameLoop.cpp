@@ -58,6 +58,7 @@ bool FrameLoop::RunFrame()
     // Input that came while the game started (a tap on the window before it showed anything)
     // waits for the second frame: the first lays the screen out and shows it, and the tap
     // then lands on what it was aimed at.
+    const double workBegan = _world.ClockNow();
     if (_framesRun > 0 && !_host.PumpEvents(_world)) return false;
     const double due = _nextFrameAt;
     const bool onGrid = _framesRun > 0 && !_idle;
@@ -78,6 +79,8 @@ bool FrameLoop::RunFrame()
         {
             _host.Present();
             ++_framesPresented;
+            _world.Screen().lastFrameSeconds = _world.ClockNow() - workBegan;
+            ++_world.Screen().framesTimed;
         }
     }
     ++_framesRun;

@@ -8,6 +8,7 @@
 #include "Engine/UI/RectTransform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace KidGameTavlo::Engine
@@ -316,6 +317,17 @@ void World::Step(double maxDeltaTime)
     _inFrame = true;
     ++_frameCount;
     double now = _clock->Now() - _startTime;
+    if (clockJumpSeconds > 0 && _frameCount > 1 && now - _time > clockJumpSeconds)
+    {
+        const double dropped = now - _time - kJumpFrameSeconds;
+        _startTime += dropped;
+        now -= dropped;
+        ++_clockJumps;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", dropped);
+        LogInfo(kTag, std::string("the clock jumped ") + seconds +
+                          " s ahead (a suspend or a freeze); the game goes on where it was");
+    }
     double delta = std::max(0.0, now - _time);
     if (maxDeltaTime > 0) delta = std::min(delta, maxDeltaTime);
     _deltaTime = static_cast<float>(delta);

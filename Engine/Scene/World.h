@@ -11,6 +11,7 @@
 #include "Engine/Scene/Clock.h"
 #include "Engine/Scene/Node.h"
 
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -32,6 +33,11 @@ struct ScreenState
     bool autorotateLandscape = true;
     bool autorotatePortrait = false;
     bool fullscreen = false;
+    // The wall time of the last presented frame's work (events, step, render, present) in
+    // seconds, and how many frames were timed so far: set by the frame loop (0 where no loop
+    // times frames: tests, the tour). The 3D view picks its resolution scale from it.
+    double lastFrameSeconds = 0;
+    uint64_t framesTimed = 0;
 };
 
 // Named scene builders: a builder creates the scene's root nodes in the current world.
@@ -80,6 +86,17 @@ public:
     // UnscaledDeltaTime (the frame loop's first frame after a sleep: what it starts moves on
     // by one frame, not by the sleep); RealtimeSinceStartup is the clock's time either way.
     void Step(double maxDeltaTime = 0);
+    // A step whose clock moved on more than this since the last step (0: never) is taken as a
+    // jump: a suspend, a frozen or hidden page, a debugger's stop. The world's time then moves
+    // on by one ordinary frame (kJumpFrameSeconds) and the rest of the gap is dropped, so that
+    // routine waits, timers kept in Update and celebrations go on where they were instead of
+    // running to their ends in one frame. One log line per jump.
+    double clockJumpSeconds = 0;
+    static constexpr double kJumpFrameSeconds = 1.0 / 60;
+    // The game's setting: longer than any gap the frame loops leave on purpose (an idle
+    // desktop loop steps every 0.1 s; a frame that decodes a game's atlases takes tenths).
+    static constexpr double kGameClockJumpSeconds = 1.0;
+    int ClockJumps() const { return _clockJumps; }
     // Recomputes world matrices and UI layout now (Step does it at the end of each frame).
     void UpdateLayout();
     int FrameCount() const { return _frameCount; }
@@ -154,6 +171,7 @@ private:
     double _time = 0;
     double _requestedFrame = std::numeric_limits<double>::infinity();
     float _deltaTime = 0;
+    int _clockJumps = 0;
     int _frameCount = 0;
     bool _inFrame = false;
     World* _previous = nullptr;

@@ -59,6 +59,19 @@ Mat4 Camera::WorldToCameraMatrix() const
     return Mat4::TRS(n->Position(), n->Rotation(), Vec3::One()).Inverse();
 }
 
+float Camera::EffectiveFieldOfView() const
+{
+    float fov = Mathf::Clamp(FiniteOr(fieldOfView, 60), 1.0f, 179.0f);
+    const float keep = FiniteOr(keepWidthOfAspect, 0);
+    const float aspect = Aspect();
+    if (keep > 0 && aspect < keep)
+    {
+        const float t = std::tan(fov * kDeg2Rad * 0.5f) * keep / aspect;
+        fov = Mathf::Clamp(2 * std::atan(t) / kDeg2Rad, 1.0f, 179.0f);
+    }
+    return fov;
+}
+
 Mat4 Camera::ProjectionMatrix() const
 {
     float nearZ, farZ;
@@ -70,8 +83,7 @@ Mat4 Camera::ProjectionMatrix() const
         if (h < 1e-4f) h = 1e-4f;
         return Mat4::Orthographic(-h * aspect, h * aspect, -h, h, nearZ, farZ);
     }
-    float fov = Mathf::Clamp(FiniteOr(fieldOfView, 60), 1.0f, 179.0f);
-    return Mat4::Perspective(fov, aspect, nearZ, farZ);
+    return Mat4::Perspective(EffectiveFieldOfView(), aspect, nearZ, farZ);
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const
@@ -110,7 +122,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const
     }
     else
     {
-        float t = std::tan(Mathf::Clamp(fieldOfView, 1.0f, 179.0f) * kDeg2Rad * 0.5f);
+        float t = std::tan(EffectiveFieldOfView() * kDeg2Rad * 0.5f);
         view = {nx * t * Aspect() * screen.z, ny * t * screen.z, screen.z};
     }
     if (!GetNode()) return view;

@@ -44,6 +44,10 @@ public:
     bool orthographic = false;
     float orthographicSize = 5; // half of the view's height, world units
     float fieldOfView = 60;     // vertical, degrees; kept in [1, 179] when used
+    // When set (> 0), a screen narrower than this aspect widens the vertical field of view so
+    // the view keeps the width it has at this aspect (a scene framed for 16:9 stays whole on a
+    // 4:3 tablet); wider screens use fieldOfView as it is.
+    float keepWidthOfAspect = 0;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
@@ -56,6 +60,9 @@ public:
     int PixelWidth() const;
     int PixelHeight() const;
     float Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+    // The vertical field of view used for this screen: fieldOfView made safe, widened for a
+    // screen narrower than keepWidthOfAspect.
+    float EffectiveFieldOfView() const;
 
     // World to view (view: +x right, +y up, +z forward), view to clip, and both.
     Mat4 WorldToCameraMatrix() const;

@@ -46,9 +46,17 @@ std::string BundledFile(const std::string& fileName, const char* systemPath)
     return {};
 }
 
-std::string FallbackFile()
+// The fallbacks in order: the bundled DejaVu Sans (cut to the texts' symbols), then the whole
+// of it for text outside that set (Fonts/Full; a page adds it when it lands, AddFullFallback).
+std::vector<std::string> FallbackFiles()
 {
-    return BundledFile("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    std::vector<std::string> files;
+    if (auto f = BundledFile("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); !f.empty())
+        files.push_back(f);
+    std::error_code ec;
+    const fs::path full = fs::path(FontLibrary::BundledFolder()) / FontLibrary::FullFallbackName;
+    if (fs::is_regular_file(full, ec)) files.push_back(full.string());
+    return files;
 }
 } // namespace
 
@@ -92,9 +100,7 @@ std::shared_ptr<Font> FontLibrary::LoadFamily(const std::string& family)
     }
     if (files)
     {
-        std::vector<std::string> fallbacks;
-        if (auto fb = FallbackFile(); !fb.empty()) fallbacks.push_back(fb);
-        font = LoadFontFromFiles(files->regularPath, files->boldPath, fallbacks);
+        font = LoadFontFromFiles(files->regularPath, files->boldPath, FallbackFiles());
         auto* ttf = static_cast<TrueTypeFont*>(font.get());
         if (!ttf->HasFaces()) font = nullptr;
     }
@@ -109,14 +115,28 @@ std::shared_ptr<Font> FontLibrary::BuiltinFont()
     std::string regular =
         BundledFile("NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
     std::string bold = BundledFile("NotoSans-Bold.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf");
-    std::string fallback = FallbackFile();
+    const std::vector<std::string> fallbacks = FallbackFiles();
     if (regular.empty())
         LogError("Text", "the built-in font NotoSans-Regular.ttf is missing from " + BundledFolder() +
-                             (fallback.empty() ? "; texts will not draw" : "; using the fallback font"));
-    std::vector<std::string> fallbacks;
-    if (!fallback.empty()) fallbacks.push_back(fallback);
+                             (fallbacks.empty() ? "; texts will not draw" : "; using the fallback font"));
     st.builtin = LoadFontFromFiles(regular, bold, fallbacks);
     return st.builtin;
+}
+
+bool FontLibrary::AddFullFallback()
+{
+    auto& st = State();
+    const std::string path = (fs::path(BundledFolder()) / FullFallbackName).string();
+    bool added = false;
+    auto add = [&](const std::shared_ptr<Font>& font)
+    {
+        if (auto* ttf = dynamic_cast<TrueTypeFont*>(font.get()))
+            added = ttf->AddFallback(OpenFontFile(path)) || added;
+    };
+    add(st.builtin);
+    for (const auto& [name, font] : st.families)
+        add(font);
+    return added;
 }
 
 void FontLibrary::SetBundledFolder(std::string folder)

@@ -57,6 +57,14 @@ public:
     static void SetBundledFolder(std::string folder);
     static std::string BundledFolder();
 
+    // The whole fallback font, beside the bundled ones: what draws text outside the set the
+    // bundled fonts were cut to.
+    static constexpr const char* FullFallbackName = "Full/DejaVuSans.ttf";
+    // Adds the whole fallback font to the fonts already made, when it arrives after them (a
+    // page fetches it after its first screen); their texts lay out again. False when the file
+    // is missing or unreadable, or there was no font to add it to.
+    static bool AddFullFallback();
+
     // Drops the cached fonts (tests; a new resource root).
     static void ClearCache();
 };

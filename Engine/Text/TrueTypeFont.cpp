@@ -79,29 +79,31 @@ struct TrueTypeFont::Face
     }
 };
 
+std::unique_ptr<TrueTypeFont::Face> TrueTypeFont::LoadFace(FontBytes bytes, const char* what)
+{
+    if (bytes.Empty()) return nullptr;
+    auto face = std::make_unique<Face>();
+    face->bytes = std::move(bytes);
+    face->what = what;
+    // Every table stb_truetype reads is checked against the bytes before it reads one.
+    const std::string why = CheckFontFace(face->bytes.Data(), face->bytes.Size(), face->layout);
+    if (!why.empty() ||
+        !stbtt_InitFont(&face->info, face->bytes.Data(), static_cast<int>(face->layout.fontStart)))
+    {
+        LogWarning("Text", std::string("cannot use the ") + what + " font face (" +
+                               (why.empty() ? std::string("not a font") : why) + "); skipping it");
+        return nullptr;
+    }
+    face->glyphs = GlyphChecker(face->bytes.Data(), face->layout);
+    stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
+    return face;
+}
+
 TrueTypeFont::TrueTypeFont(FontBytes regular, FontBytes bold, std::vector<FontBytes> fallbacks,
                            std::string familyName)
     : _family(std::move(familyName))
 {
-    auto load = [](FontBytes bytes, const char* what) -> std::unique_ptr<Face>
-    {
-        if (bytes.Empty()) return nullptr;
-        auto face = std::make_unique<Face>();
-        face->bytes = std::move(bytes);
-        face->what = what;
-        // Every table stb_truetype reads is checked against the bytes before it reads one.
-        const std::string why = CheckFontFace(face->bytes.Data(), face->bytes.Size(), face->layout);
-        if (!why.empty() ||
-            !stbtt_InitFont(&face->info, face->bytes.Data(), static_cast<int>(face->layout.fontStart)))
-        {
-            LogWarning("Text", std::string("cannot use the ") + what + " font face (" +
-                                   (why.empty() ? std::string("not a font") : why) + "); skipping it");
-            return nullptr;
-        }
-        face->glyphs = GlyphChecker(face->bytes.Data(), face->layout);
-        stbtt_GetFontVMetrics(&face->info, &face->ascent, &face->descent, &face->lineGap);
-        return face;
-    };
+    auto load = &TrueTypeFont::LoadFace;
     // Slot 0 is always the regular face (possibly empty); bold and fallbacks follow.
     _faces.push_back(load(std::move(regular), "regular"));
     if (auto b = load(std::move(bold), "bold"))
@@ -132,6 +134,17 @@ TrueTypeFont::TrueTypeFont(FontBytes regular, FontBytes bold, std::vector<FontBy
 }
 
 TrueTypeFont::~TrueTypeFont() = default;
+
+bool TrueTypeFont::AddFallback(FontBytes bytes)
+{
+    auto face = LoadFace(std::move(bytes), "fallback");
+    if (!face || !HasFaces()) return false;
+    _faces.push_back(std::move(face));
+    // Glyphs that were missing would stay cached as the empty box: start the atlas over.
+    _kerning.clear();
+    NewAtlas(_atlas ? _atlas->Width() : kAtlasWidth, kAtlasStartHeight, false);
+    return true;
+}
 
 bool TrueTypeFont::HasFaces() const
 {

@@ -56,6 +56,9 @@ public:
     const std::string& FamilyName() const override { return _family; }
     bool HasGlyph(char32_t codepoint) const override;
     bool HasBold() const;
+    // One more fallback face after the others (refused bytes: false, one log line). The glyph
+    // atlas starts over, so that texts lay out again and pick up glyphs that were missing.
+    bool AddFallback(FontBytes bytes);
     // False when not even the regular face loaded (text then lays out empty).
     bool HasFaces() const;
 
@@ -74,6 +77,7 @@ public:
 
 private:
     struct Face;
+    static std::unique_ptr<Face> LoadFace(FontBytes bytes, const char* what);
     int FaceFor(char32_t codepoint, FontStyle style) const;
     bool Pack(int w, int h, int& x, int& y);
     void NewAtlas(int width, int height, bool keepContents);

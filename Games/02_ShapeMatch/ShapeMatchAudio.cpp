@@ -45,7 +45,7 @@ std::vector<float> ShapeMatchAudio::SynthesizeSamples(const std::vector<ShapeMat
 {
     const int length = std::max(1, static_cast<int>(std::ceil(totalDuration * SampleRate)));
     std::vector<float> samples(static_cast<size_t>(length), 0.0f);
-    constexpr double kTwoPi = 6.283185307179586;
+    constexpr double kTwoPi = 2 * Engine::kPiDouble;
     for (const ShapeMatchNote& n : notes)
     {
         const int count = static_cast<int>(std::floor(n.duration * SampleRate));

@@ -1,5 +1,8 @@
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 
+#include "Core/KidAssetLibrary.h"
+#include "Core/KidAudioService.h"
+
 #include "Engine/Base/Log.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
@@ -282,6 +285,27 @@ void ShapeMatchController::LoadLevel(int levelIndex)
         _activePieces.push_back(view);
     }
     RefreshLevelHeaderAndDots();
+    Say(ShapeMatchSpeech::LevelInstruction, level.instruction);
+}
+
+void ShapeMatchController::Say(ShapeMatchSpeech what, const BilingualText& text)
+{
+    if ((_audio && _audio->IsMuted()) || (text.vi.empty() && text.en.empty())) return;
+    if (_options && _options->Speak)
+    {
+        _options->Speak(what, text, _language);
+        return;
+    }
+    Core::KidAudioService* speech = _ownSpeech.Get();
+    if (!speech)
+    {
+        speech = GetNode()->AddComponent<Core::KidAudioService>();
+        speech->Initialize(Core::KidAssetLibrary::LoadDefault(), false);
+        _ownSpeech = speech;
+    }
+    speech->SpeakPrompt("", {text.vi, text.en},
+                        _language == ShapeMatchLanguage::English ? Core::KidLanguage::English
+                                                                 : Core::KidLanguage::Vietnamese);
 }
 
 void ShapeMatchController::ClearLevelObjects()
@@ -465,6 +489,7 @@ void ShapeMatchController::CompletePieceMatch(ShapeMatchPieceView* piece, ShapeM
         if (!c) return;
         if (ShapeMatchSlotView* s = slotRef.Get()) s->MarkFilledWithCelebration();
         c->ShowPieceCallout(name.Get(c->_language));
+        c->Say(ShapeMatchSpeech::PieceName, name);
         c->CheckLevelCompleted();
     };
     if (immediateForTest)

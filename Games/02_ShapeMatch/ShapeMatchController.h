@@ -38,6 +38,11 @@ class RectTransform;
 class Text;
 } // namespace KidGameTavlo::Engine
 
+namespace KidGameTavlo::Core
+{
+class KidAudioService;
+}
+
 namespace KidGameTavlo::Games::ShapeMatch
 {
 class ShapeMatchAudio;
@@ -148,6 +153,8 @@ private:
     void BuildLevelDotButtons(ShapeMatchSprite roundedSprite, ShapeMatchSprite starSprite);
     void RefreshStaticLabels();
     void RefreshLevelHeaderAndDots();
+    // Speaks text (options' Speak, else the module's own speech step); nothing when muted.
+    void Say(ShapeMatchSpeech what, const BilingualText& text);
     void ShowPieceCallout(const std::string& pieceName);
     void HideCalloutImmediate();
     Engine::Routine CalloutRoutine();
@@ -169,6 +176,8 @@ private:
     Engine::Ref<Engine::Canvas> _canvas;
     std::shared_ptr<Engine::Font> _uiFont;
     Engine::Ref<ShapeMatchAudio> _audio;
+    // The speech step of the module alone (no hub): made at the first thing it says.
+    Engine::Ref<Core::KidAudioService> _ownSpeech;
     Engine::Ref<Engine::Image> _backdropTint;
     Engine::Ref<Engine::Text> _levelBadgeText, _instructionText, _trayTitleText;
     Engine::Ref<Engine::Text> _menuBtnLabel, _hintBtnLabel, _replayBtnLabel, _langBtnLabel, _soundBtnLabel;

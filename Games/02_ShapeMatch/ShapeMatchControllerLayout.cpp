@@ -176,7 +176,7 @@ void ShapeMatchController::BuildUI()
     picture->GetNode()->AddComponent<RectMask>();
     AspectRatioFitter* fitter = picture->GetNode()->AddComponent<AspectRatioFitter>();
     fitter->aspectMode = AspectRatioFitter::Mode::FitInParent;
-    fitter->aspectRatio = 16.0f / 9.0f;
+    fitter->aspectRatio = ShapeMatchLevelCatalog::PictureAspect;
     _boardInnerRt = picture->GetRect();
     _boardBackgroundImage = picture;
     _slotsLayerRt = Ui::Stretch(Ui::MakeRect("SlotsLayer", picture->GetNode()));

@@ -11,6 +11,18 @@
 //
 // Sprites are resolved by key through the baked atlases; a key that names no sprite leaves the
 // field empty, and the views draw their fallbacks.
+//
+// The baker refuses a faulty catalog, but the loader also takes one from outside the bake (an
+// edited resource folder), so it bounds what it takes, one "[ShapeMatch]" log line for each
+// thing it changes or leaves out:
+//   - a text of more than MaxCatalogBytes is not read; of any list only the first few
+//     elements are kept while it is parsed;
+//   - the first MaxLevels levels and the first MaxPieces pieces of each (the rest left out);
+//   - a piece without an id, with the id of an earlier piece, or whose slot overlaps an
+//     earlier slot is left out (it could never be placed or seen); a level left with no
+//     pieces is left out (it could never be won);
+//   - sizes, drop tolerances, positions and colours that are not finite or out of range are
+//     clamped, so every slot lies wholly on the picture; texts are cut to MaxTextBytes.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -62,6 +74,7 @@ struct ShapeMatchPieceData
     static constexpr float MinSize = 0.18f;
     static constexpr float MaxSize = 0.56f;
     static constexpr float MinSnapMultiplier = 1.05f;
+    static constexpr float MaxSnapMultiplier = 3.0f;
 
     // Pairs the piece with its slot and names "Slot_", "TrayCell_" and "Piece_" + id; unique
     // within a level.
@@ -97,6 +110,17 @@ struct ShapeMatchLevelAsset
 struct ShapeMatchLevelCatalog
 {
     static constexpr const char* ResourceName = "ShapeMatchLevelCatalog";
+    // The hub's level table for this game holds six levels; the tray holds three rows of two.
+    static constexpr int MaxLevels = 6;
+    static constexpr int MaxPieces = 6;
+    // Sprites in each of the celebration's colour lists.
+    static constexpr int MaxColourSprites = 12;
+    // A title, instruction or piece name longer than this (in UTF-8 bytes) is cut.
+    static constexpr size_t MaxTextBytes = 160;
+    // A catalog text longer than this is not read (one log line); the shipped one is 15 kB.
+    static constexpr size_t MaxCatalogBytes = size_t{8} << 20;
+    // The picture area the slots are placed on (width over height).
+    static constexpr float PictureAspect = 16.0f / 9.0f;
 
     std::vector<ShapeMatchLevelAsset> levels;
     ShapeMatchSprite uiRoundedRect, uiCircle;
@@ -117,6 +141,13 @@ struct ShapeMatchLevelCatalog
                                                             const SpriteLookup& lookup = {});
 };
 
+// What the module says aloud.
+enum class ShapeMatchSpeech
+{
+    LevelInstruction,
+    PieceName
+};
+
 // What the controller is told when the module opens. Callbacks belong to whoever made the
 // options; the controller keeps the object for as long as it lives.
 struct ShapeMatchLaunchOptions
@@ -130,6 +161,11 @@ struct ShapeMatchLaunchOptions
     std::function<void(int levelIndex, int totalLevels)> OnLevelCompleted;
     // Asked at start-up for each level, to pre-mark finished ones.
     std::function<bool(int levelIndex)> WasLevelCompleted;
+    // Says a text aloud: the level's instruction when a level starts, a piece's name when it
+    // snaps home (what tells them apart, so that the hub can give the instruction its voice
+    // key). The hub passes its audio service's speech step; unset (the module alone), the
+    // controller speaks through a speech step of its own (Core's KidAudioService).
+    std::function<void(ShapeMatchSpeech what, const BilingualText& text, ShapeMatchLanguage language)> Speak;
     bool InitiallyMuted = false;
     std::function<void(bool muted)> OnMuteChanged;
     std::function<void(ShapeMatchLanguage language)> OnLanguageChanged;

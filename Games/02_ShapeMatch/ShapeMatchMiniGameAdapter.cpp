@@ -1,13 +1,18 @@
 #include "Games/02_ShapeMatch/ShapeMatchMiniGameAdapter.h"
 
 #include "Core/KidAudioService.h"
+#include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidGameDescriptor.h"
 #include "Core/KidProgressStore.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
+#include "Engine/UI/Controls.h"
 #include "Games/02_ShapeMatch/ShapeMatchController.h"
 #include "Games/02_ShapeMatch/ShapeMatchEntry.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace KidGameTavlo::Games::ShapeMatch
 {
@@ -61,10 +66,15 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
         Core::KidGameApp* a = hub.Get();
         return a && a->Progress() && a->Progress()->IsLevelCompleted(gameId, level);
     };
-    options->OnLevelCompleted = [hub, gameId](int level, int)
+    // A catalog with fewer levels than the hub's table plays its level i for every hub level
+    // i + k * total (the module wraps the index): winning it wins each of those.
+    options->OnLevelCompleted = [hub, gameId](int level, int total)
     {
-        if (Core::KidGameApp* a = hub.Get(); a && a->Progress())
-            a->Progress()->MarkLevelCompleted(gameId, level);
+        Core::KidGameApp* a = hub.Get();
+        if (!a || !a->Progress()) return;
+        const int table = static_cast<int>(Levels().size());
+        for (int h = level; h < table; h += std::max(1, total))
+            a->Progress()->MarkLevelCompleted(gameId, h);
     };
     options->OnLanguageChanged = [hub](ShapeMatchLanguage language)
     {
@@ -74,6 +84,17 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
         if (english != (a->Language() == Core::KidLanguage::English))
             a->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
     };
+    // The hub's own speech step: a recorded clip, the speech engine, the baked clip, the cue.
+    // The level's instruction is the game's prompt, under its voice key (as every game's
+    // level prompt is); a piece's name has no recording.
+    options->Speak = [hub](ShapeMatchSpeech what, const BilingualText& text, ShapeMatchLanguage language)
+    {
+        if (Core::KidGameApp* a = hub.Get(); a && a->Audio())
+            a->Audio()->SpeakPrompt(what == ShapeMatchSpeech::LevelInstruction ? VoiceKey : "",
+                                    {text.vi, text.en},
+                                    language == ShapeMatchLanguage::English ? Core::KidLanguage::English
+                                                                            : Core::KidLanguage::Vietnamese);
+    };
     options->OnExitToMenu = [hub]
     {
         if (Core::KidGameApp* a = hub.Get()) a->ReturnToMenuFromActiveGame();
@@ -81,10 +102,14 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
     options->AutoCreateCameraIfMissing = false;
     options->AutoCreateEventSystem = false;
     options->AutoDestroyOnExit = true;
+    // Opening loads the start level, which speaks its instruction (as every game's level
+    // prompt is spoken when the level opens).
     _controller = ShapeMatchEntry::Open(options, nullptr);
-
-    if (app && app->Audio() && descriptor)
-        app->Audio()->SpeakPrompt(VoiceKey, descriptor->Prompt, app->Language());
+    // The parents may take the language and sound buttons off the child's screens.
+    if (ShapeMatchController* controller = _controller.Get(); controller && app)
+        for (auto [label, shown] : {std::pair{controller->LanguageLabel(), app->ShowsLanguageButton()},
+                                    std::pair{controller->SoundLabel(), app->ShowsSoundButton()}})
+            if (label && label->GetNode()->Parent()) label->GetNode()->Parent()->SetActive(shown);
 }
 
 void ShapeMatchMiniGameAdapter::LoadLevel(int levelIndex)

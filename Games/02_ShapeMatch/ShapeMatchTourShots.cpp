@@ -35,8 +35,7 @@ enum class Moment
 ShapeMatchController* LaunchInHub(Runtime& rt, int level, bool english)
 {
     RegisterGameCatalog();
-    Core::RegisterScenes(english ? Core::KidLaunchSettings{.language = Core::KidLanguage::English}
-                                 : Core::KidLaunchSettings{});
+    Core::RegisterScenes({.language = english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese});
     if (!rt.Boot(Core::MainSceneName)) return nullptr;
     Core::KidGameApp* app = Core::KidGameApp::Instance();
     if (!app) return nullptr;

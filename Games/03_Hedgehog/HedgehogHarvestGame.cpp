@@ -208,8 +208,7 @@ void HedgehogHarvestGame::OnTreatDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void HedgehogHarvestGame::PlaceTreatDirect(KidDraggableItem* item)

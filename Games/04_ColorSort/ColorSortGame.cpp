@@ -172,8 +172,7 @@ void ColorBasketSortGame::OnItemDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void ColorBasketSortGame::AcceptIntoBasket(KidDraggableItem* item)

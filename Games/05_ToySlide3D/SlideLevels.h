@@ -1,5 +1,5 @@
 // The Toy Slide's level record and its two enumerations: the seven slide shapes and the
-// seven toys. The table itself is ToySlide3DGame::Levels() (ToySlide3DGame.cpp).
+// seven toys. The table itself, ToySlide3DGame::Levels(), is in SlideLevels.cpp.
 #pragma once
 
 #include "Engine/Math/Math.h"

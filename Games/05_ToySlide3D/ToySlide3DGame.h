@@ -117,6 +117,8 @@ public:
     void TriggerHint() override;
     // Lands every toy at once on the landing ring and completes the level.
     bool AutoCompleteCurrentLevelForTest() override;
+    // The nudge waits while a toy rides and once the last one has landed.
+    bool IsIdleNudgeHeld() const override { return _completed || _landedCount < _nextToyIdx; }
 
     // --- Frame: the idle motion of clouds, stars, toys, arrow and water ---
     void Update() override;

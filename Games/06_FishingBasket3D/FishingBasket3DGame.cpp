@@ -1,5 +1,5 @@
 // Fishing Basket: mount and unmount, level flow, the counter, the per-frame motion, the
-// touches, the catch and return routines, the hint, the test hooks and the level table.
+// touches, the catch and return routines, the hint and the test hooks. The level table is FishingLevels.cpp.
 // The world itself is built in FishingPondWorld.cpp.
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
 
@@ -48,6 +48,76 @@ float WrapDegrees(double deg)
 {
     return static_cast<float>(std::fmod(deg, 360.0));
 }
+
+// --- How each kind moves ---
+// One row of kMotions per kind: a new creature adds its row here (and its model in
+// FishingPondWorld.cpp). Angles in degrees; rates in radians per second of the game clock,
+// "held" while a finger carries the creature; heights in world units above the pond bed.
+
+// Every creature's tail (where it has one) and side fins.
+constexpr double kTailRate = 11, kHeldTailRate = 22;           // rad/s
+constexpr float kTailSwing = 20, kHeldTailSwing = 32;          // degrees either way
+constexpr double kFinRateShare = 0.8;                          // of the tail's rate
+constexpr float kFinFlap = 18, kFinSpread = 25, kFinTilt = 15; // degrees
+
+// A limb's local Euler angles: limb of limbCount, at time t (s).
+using LimbPose = Vec3 (*)(int limb, int limbCount, double t, bool held, float phase);
+
+// A crab's two claws open and close, mirrored.
+Vec3 ClawPose(int limb, int, double t, bool held, float phase)
+{
+    constexpr double kRate = 7, kHeldRate = 18;         // rad/s
+    constexpr float kSwing = 18;                        // degrees either way
+    constexpr float kLift = 20, kTurn = 24, kTilt = 12; // degrees at rest
+    const float side = limb == 0 ? -1.0f : 1.0f;
+    const float m = kSwing * static_cast<float>(std::sin(t * (held ? kHeldRate : kRate) + phase));
+    return {m - kLift, kTurn * side, (kTilt + 0.5f * m) * side};
+}
+
+// An octopus's arms, spread round its body, wave one after another.
+Vec3 TentaclePose(int limb, int limbCount, double t, bool held, float phase)
+{
+    constexpr double kRate = 7.5, kHeldRate = 16; // rad/s
+    constexpr double kArmLag = 0.8;               // rad from one arm to the next
+    constexpr float kSwing = 20, kDroop = 22;     // degrees
+    const float m = static_cast<float>(std::sin(kArmLag * limb + t * (held ? kHeldRate : kRate) + phase));
+    return {kSwing * m + kDroop, 360.0f * static_cast<float>(limb) / static_cast<float>(limbCount), 0};
+}
+
+struct CreatureMotion
+{
+    SeaCreatureKind kind;
+    const char* name;
+    // 0: the tail swings side to side; else it nods up and down, by this share of the swing.
+    float tailNod;
+    // The pose of its animated limbs (none: nullptr).
+    LimbPose limbs;
+    // Its scale while held (a puffer fish puffs up), reached at kPuffRate.
+    float heldScale;
+    // Swimming: the bob's rate (rad/s) and height, and the height it swims at.
+    double bobRate;
+    float bobHeight;
+    float swimHeight;
+};
+constexpr float kPuffRate = 10; // share of the way per second
+
+constexpr CreatureMotion kMotions[] = {
+    // kind, name, tail nod, limbs, scale held, bob rate (rad/s), bob height, swim height
+    {SeaCreatureKind::ClownFish, "ClownFish", 0, nullptr, 1, 2.8, 0.08f, 0.4f},
+    {SeaCreatureKind::Octopus, "Octopus", 0, &TentaclePose, 1, 3.6, 0.14f, 0.48f},
+    {SeaCreatureKind::Shrimp, "Shrimp", 0.75f, nullptr, 1, 2.8, 0.08f, 0.4f},
+    {SeaCreatureKind::PufferFish, "PufferFish", 0, nullptr, 1.24f, 2.8, 0.08f, 0.4f},
+    {SeaCreatureKind::Crab, "Crab", 0, &ClawPose, 1, 2.8, 0.08f, 0.4f},
+    {SeaCreatureKind::AngelFish, "AngelFish", 0, nullptr, 1, 2.8, 0.08f, 0.4f},
+};
+
+// The kind's row; the clown fish's for an unknown value (which also builds as one).
+const CreatureMotion& MotionOf(SeaCreatureKind kind)
+{
+    for (const CreatureMotion& m : kMotions)
+        if (m.kind == kind) return m;
+    return kMotions[0];
+}
 } // namespace
 
 const Color FishingBasket3DGame::FishColors[6] = {
@@ -57,22 +127,7 @@ const Color FishingBasket3DGame::FishColors[6] = {
 
 const char* SeaCreatureKindName(SeaCreatureKind kind)
 {
-    switch (kind)
-    {
-    case SeaCreatureKind::Octopus:
-        return "Octopus";
-    case SeaCreatureKind::Shrimp:
-        return "Shrimp";
-    case SeaCreatureKind::PufferFish:
-        return "PufferFish";
-    case SeaCreatureKind::Crab:
-        return "Crab";
-    case SeaCreatureKind::AngelFish:
-        return "AngelFish";
-    case SeaCreatureKind::ClownFish:
-    default:
-        return "ClownFish";
-    }
+    return MotionOf(kind).name;
 }
 
 // --- Mount and unmount ---
@@ -244,43 +299,29 @@ void FishingBasket3DGame::AnimateCreature(SeaActor& actor, double t, float dt)
     Node* node = actor.root.Get();
     if (!node) return;
     const bool held = actor.IsHeld();
-    const double l = t * (held ? 22 : 11);
+    const CreatureMotion& motion = MotionOf(actor.kind);
+    const double l = t * (held ? kHeldTailRate : kTailRate);
 
     if (Node* tail = actor.tailPivot.Get())
     {
-        const float m = (held ? 32.0f : 20.0f) * static_cast<float>(std::sin(l + actor.phase));
-        tail->SetLocalEulerAngles(actor.kind == SeaCreatureKind::Shrimp ? Vec3{0.75f * m, 0, 0}
-                                                                        : Vec3{0, m, 0});
+        const float m = (held ? kHeldTailSwing : kTailSwing) * static_cast<float>(std::sin(l + actor.phase));
+        tail->SetLocalEulerAngles(motion.tailNod != 0 ? Vec3{motion.tailNod * m, 0, 0} : Vec3{0, m, 0});
     }
-    const float flap = 18 * static_cast<float>(std::sin(0.8 * l + actor.phase));
-    if (Node* fin = actor.finL.Get()) fin->SetLocalEulerAngles({0, 25 + flap, -15});
-    if (Node* fin = actor.finR.Get()) fin->SetLocalEulerAngles({0, -25 - flap, 15});
+    const float flap = kFinFlap * static_cast<float>(std::sin(kFinRateShare * l + actor.phase));
+    if (Node* fin = actor.finL.Get()) fin->SetLocalEulerAngles({0, kFinSpread + flap, -kFinTilt});
+    if (Node* fin = actor.finR.Get()) fin->SetLocalEulerAngles({0, -kFinSpread - flap, kFinTilt});
 
     const int limbCount = static_cast<int>(actor.animatedLimbs.size());
-    for (int i = 0; i < limbCount; ++i)
-    {
-        Node* limb = actor.animatedLimbs[static_cast<size_t>(i)].Get();
-        if (!limb) continue;
-        if (actor.kind == SeaCreatureKind::Crab)
-        {
-            const float g = i == 0 ? -1.0f : 1.0f;
-            const float m = 18 * static_cast<float>(std::sin(t * (held ? 18 : 7) + actor.phase));
-            limb->SetLocalEulerAngles({m - 20, 24 * g, (12 + 0.5f * m) * g});
-        }
-        else if (actor.kind == SeaCreatureKind::Octopus)
-        {
-            const float m = static_cast<float>(std::sin(0.8 * i + t * (held ? 16 : 7.5) + actor.phase));
-            limb->SetLocalEulerAngles(
-                {20 * m + 22, 360.0f * static_cast<float>(i) / static_cast<float>(limbCount), 0});
-        }
-    }
+    if (motion.limbs)
+        for (int i = 0; i < limbCount; ++i)
+            if (Node* limb = actor.animatedLimbs[static_cast<size_t>(i)].Get())
+                limb->SetLocalEulerAngles(motion.limbs(i, limbCount, t, held, actor.phase));
 
-    // A puffer fish puffs up while it is held.
-    if (actor.kind == SeaCreatureKind::PufferFish && !actor.inBasket)
+    if (motion.heldScale != 1 && !actor.inBasket)
     {
-        const float target = actor.baseScale * (held ? 1.24f : 1);
+        const float target = actor.baseScale * (held ? motion.heldScale : 1);
         float s = node->LocalScale().x;
-        s += (target - s) * Mathf::Clamp01(10 * dt);
+        s += (target - s) * Mathf::Clamp01(kPuffRate * dt);
         node->SetLocalScale({s, s, s});
     }
 
@@ -305,10 +346,9 @@ void FishingBasket3DGame::AnimateCreature(SeaActor& actor, double t, float dt)
 
     // Swimming: glide towards the point of the loop (or figure eight) for now, facing the
     // point a little further along it.
-    const bool octopus = actor.kind == SeaCreatureKind::Octopus;
-    const double freq = octopus ? 3.6 : 2.8;
-    const float amp = octopus ? 0.14f : 0.08f;
-    const float base = octopus ? 0.48f : 0.4f;
+    const double freq = motion.bobRate;
+    const float amp = motion.bobHeight;
+    const float base = motion.swimHeight;
     const double theta = t * CurrentLevel().swimSpeed * actor.speedMul + actor.phase;
     auto pathPoint = [&](double th)
     {
@@ -590,75 +630,5 @@ bool FishingBasket3DGame::AutoCompleteCurrentLevelForTest()
     UpdateHud();
     if (Core::KidGameChrome* chrome = Chrome()) chrome->ShowLevelCompleted();
     return true;
-}
-
-// --- Level table ---
-
-const std::vector<PondLevelSpec>& FishingBasket3DGame::Levels()
-{
-    using K = SeaCreatureKind;
-    static const std::vector<PondLevelSpec> levels = {
-        {"Ao Cá Vàng 3D",
-         "Golden Koi Pond 3D",
-         "cd_07_fish_full",
-         {0.58f, 0.87f, 1, 1},
-         {0.46f, 0.84f, 0.42f, 1},
-         {0.1f, 0.5f, 0.68f, 1},
-         {0.22f, 0.82f, 0.96f, 0.52f},
-         false,
-         0.54f,
-         {K::ClownFish, K::ClownFish, K::AngelFish, K::PufferFish}},
-        {"Đầm Tôm & Cá Xinh",
-         "Shrimp & Fish Pond",
-         "food_fishcookie",
-         {0.54f, 0.86f, 1, 1},
-         {0.42f, 0.82f, 0.48f, 1},
-         {0.12f, 0.48f, 0.72f, 1},
-         {0.24f, 0.84f, 0.98f, 0.52f},
-         false,
-         0.64f,
-         {K::Shrimp, K::ClownFish, K::Shrimp, K::AngelFish, K::ClownFish}},
-        {"Hồ Bạch Tuộc Vui Nhộn",
-         "Cute Octopus Lagoon",
-         "cd_07_fish_full",
-         {0.64f, 0.9f, 1, 1},
-         {0.38f, 0.8f, 0.44f, 1},
-         {0.08f, 0.52f, 0.62f, 1},
-         {0.2f, 0.84f, 0.9f, 0.52f},
-         false,
-         0.72f,
-         {K::Octopus, K::ClownFish, K::Octopus, K::PufferFish, K::Shrimp}},
-        {"Rạn San Hô Sôi Động",
-         "Coral Reef Friends",
-         "sh_submarine",
-         {0.46f, 0.84f, 0.99f, 1},
-         {0.96f, 0.86f, 0.6f, 1},
-         {0.1f, 0.42f, 0.72f, 1},
-         {0.18f, 0.78f, 0.98f, 0.5f},
-         true,
-         0.78f,
-         {K::Octopus, K::Shrimp, K::AngelFish, K::PufferFish, K::ClownFish, K::Crab}},
-        {"Bãi Biển Cua & Tôm 3D",
-         "Crab & Shrimp Cove",
-         "card_06",
-         {0.48f, 0.84f, 0.98f, 1},
-         {0.96f, 0.84f, 0.56f, 1},
-         {0.08f, 0.4f, 0.7f, 1},
-         {0.16f, 0.76f, 0.98f, 0.5f},
-         true,
-         0.82f,
-         {K::Crab, K::Shrimp, K::Octopus, K::Crab, K::Shrimp, K::PufferFish}},
-        {"Đại Dương Kỳ Diệu 3D",
-         "Grand Ocean Catch 3D",
-         "card_06",
-         {0.44f, 0.8f, 0.98f, 1},
-         {0.96f, 0.84f, 0.56f, 1},
-         {0.08f, 0.36f, 0.68f, 1},
-         {0.16f, 0.74f, 0.98f, 0.5f},
-         true,
-         0.88f,
-         {K::Octopus, K::Shrimp, K::Crab, K::PufferFish, K::AngelFish, K::ClownFish, K::Octopus}},
-    };
-    return levels;
 }
 } // namespace KidGameTavlo::Games::FishingBasket3D

@@ -156,6 +156,7 @@ public:
     void LoadLevel(int levelIndex) override;
     void TriggerHint() override;
     bool AutoCompleteCurrentLevelForTest() override;
+    bool IsIdleNudgeHeld() const override { return _completed; }
 
     // --- Frame: water, bubbles, swimming, held creatures, halo and arrow ---
     void Update() override;

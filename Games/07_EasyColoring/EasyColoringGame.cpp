@@ -22,7 +22,7 @@ using Core::KidUiFactory;
 
 namespace
 {
-constexpr float Pi = 3.14159265f;
+constexpr float Pi = Engine::kPi;
 const Core::KidBilingual Prompt("Bé nhìn tranh mẫu bên trái và chọn ĐÚNG màu cho từng phần nhé!",
                                 "Look at the example on the left and pick the MATCHING color for each part!");
 constexpr float PageAspect = 1.2f;

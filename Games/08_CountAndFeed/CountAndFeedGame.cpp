@@ -174,8 +174,7 @@ void CountAndFeedGame::OnFoodDropped(KidDraggableItem* food)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    food->ReturnHome();
+    RefuseDrop(food);
 }
 
 void CountAndFeedGame::FeedItem(KidDraggableItem* food)

@@ -69,6 +69,7 @@ public:
     void LoadLevel(int levelIndex) override;
     void TriggerHint() override;
     bool AutoCompleteCurrentLevelForTest() override;
+    bool IsIdleNudgeHeld() const override { return _completed; }
 
     // --- Own operations (public so that tests can drive them directly) ---
     // The bubble's "fed / wanted" and the dots: green for each treat fed.

@@ -159,8 +159,7 @@ void SizeOrderGame::OnItemDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void SizeOrderGame::PlaceItem(KidDraggableItem* item)

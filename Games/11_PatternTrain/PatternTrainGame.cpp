@@ -98,7 +98,10 @@ void PatternTrainGame::BuildRound()
     const Vec2 art{0.78f * a, 0.78f * a};
 
     Image* rail = KidUiFactory::CreatePanel("Rail", track, nullptr, {0.54f, 0.44f, 0.36f, 0.75f});
-    rail->GetRect()->SetCentered({0, -8 - a / 2}, {width + 80, 18});
+    // The rail reaches 40 past both ends of the train, but stays inside the track's border on a
+    // narrower screen (five wagons on 4:3).
+    const float railWidth = std::min(width + 80, _trainRow->Size().x - 2 * 24);
+    rail->GetRect()->SetCentered({0, -8 - a / 2}, {railWidth, 18});
     rail->SetRaycastTarget(false);
 
     KidUiFactory::CreateImage(
@@ -200,8 +203,7 @@ void PatternTrainGame::OnChoiceDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void PatternTrainGame::OnChoicePicked(KidDraggableItem* item)
@@ -219,8 +221,7 @@ void PatternTrainGame::OnChoicePicked(KidDraggableItem* item)
 
     if (item->ItemKey() != round.answerKey)
     {
-        if (audio) audio->PlayGentleWrong();
-        item->ReturnHome();
+        RefuseDrop(item);
         return;
     }
 

@@ -90,6 +90,8 @@ public:
     void LoadLevel(int levelIndex) override;
     void TriggerHint() override;
     bool AutoCompleteCurrentLevelForTest() override;
+    // The nudge waits through the round change and the finished level.
+    bool IsIdleNudgeHeld() const override { return _busy || _completed; }
 
     // --- Static level table (the base binds the catalog's queries to it) ---
     // Built once at first use, never changed.

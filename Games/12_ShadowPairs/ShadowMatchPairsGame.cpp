@@ -5,6 +5,7 @@
 #include "Core/KidChildNodes.h"
 #include "Core/KidGameChrome.h"
 #include "Core/KidUiFactory.h"
+#include "Core/KidWobble.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Scene/World.h"
 #include "Engine/UI/Controls.h"
@@ -76,6 +77,11 @@ void ShadowMatchPairsGame::LoadLevel(int levelIndex)
         const float top = (b * static_cast<float>(n) + gap * static_cast<float>(n - 1)) / 2 - b / 2;
         auto rounded = Sprite("ui_rounded_rect");
         Ref<ShadowMatchPairsGame> self = this;
+        // Both columns and their lines shrink as one on a board too short for them (20:9).
+        const float fit = KidUiFactory::FitScale({2 * ColumnX + b + 56 + 2 * 16, 2 * top + b + 2 * 16},
+                                                 _nodesLayer->Size());
+        for (Engine::RectTransform* layer : {_nodesLayer.Get(), _linesLayer.Get()})
+            layer->GetNode()->SetLocalScale({fit, fit, 1});
         for (int i = 0; i < n; ++i)
         {
             const float y = top - pitch * static_cast<float>(i);
@@ -160,6 +166,7 @@ void ShadowMatchPairsGame::TryMatchRight(const std::shared_ptr<NodeItem>& right)
     if (selected->key != right->key)
     {
         if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
+        Core::KidWobble::Play(right->rt->GetNode()); // the shadow it is not
         return;
     }
     _selectedLeft = nullptr;

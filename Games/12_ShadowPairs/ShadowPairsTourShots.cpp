@@ -25,5 +25,19 @@ void RegisterShadowPairsTourShots()
                      }
              rt.StepSeconds(0.3);
          }});
+    // A wrong shadow rocks: the frame near its widest swing.
+    Engine::TourRegistry::Shared().Add({"shadowpairs_wrong_wobble", [](Engine::Testing::Runtime& rt)
+                                        {
+                                            auto* game = dynamic_cast<ShadowMatchPairsGame*>(LaunchInLanguage(
+                                                rt, Core::KidLanguage::English, "12_Game", 0));
+                                            if (!game || !game->SelectedLeft()) return;
+                                            for (const auto& right : game->RightNodes())
+                                                if (right->key != game->SelectedLeft()->key)
+                                                {
+                                                    game->TryMatchRight(right);
+                                                    break;
+                                                }
+                                            rt.Step(2);
+                                        }});
 }
 } // namespace KidGameTavlo::Games::ShadowPairs

@@ -71,6 +71,9 @@ void DressUpBearGame::LoadLevel(int levelIndex)
 
     auto rounded = Sprite("ui_rounded_rect");
     Ref<DressUpBearGame> self = this;
+    // The column of cards with a margin: shrunk as one on a wardrobe too short for it (20:9).
+    const float column = static_cast<float>(count) * CardSize.y + static_cast<float>(count - 1) * CardGap;
+    const float fit = KidUiFactory::FitScale({CardSize.x + 2 * 12, column + 2 * 12}, _wardrobeRt->Size());
     for (int k = 0; k < count; ++k)
     {
         const ClothingSlot& cloth = level.clothes[static_cast<size_t>(k)];
@@ -86,16 +89,18 @@ void DressUpBearGame::LoadLevel(int levelIndex)
         worn->GetNode()->SetActive(false);
         _targetSlots.push_back({cloth.itemKey, spot->GetRect(), worn});
 
-        const Vec2 home{0, CardY(k, count)};
+        const Vec2 home{0, CardY(k, count) * fit};
         Image* card = KidUiFactory::CreatePanel("Cloth_" + std::to_string(k), _wardrobeRt->GetNode(), rounded,
                                                 Color::White(), true, Color{0.88f, 0.78f, 0.68f, 1}, 4);
         card->GetRect()->SetCentered(home, CardSize);
+        card->GetNode()->SetLocalScale({fit, fit, 1});
         KidUiFactory::CreateImage("Art", card->GetNode(), {.sprite = art, .size = {180, 180}});
 
         KidDraggableItem* item = AddDraggable(card->GetNode(), {.key = cloth.itemKey,
                                                                 .payload = k,
                                                                 .homeParent = _wardrobeRt.Get(),
                                                                 .homePosition = home,
+                                                                .restScale = fit,
                                                                 .onEnd =
                                                                     [self](KidDraggableItem* dropped)
                                                                 {
@@ -136,8 +141,7 @@ void DressUpBearGame::OnClothDropped(KidDraggableItem* item)
             return;
         }
     }
-    if (Core::KidAudioService* audio = Audio()) audio->PlayGentleWrong();
-    item->ReturnHome();
+    RefuseDrop(item);
 }
 
 void DressUpBearGame::WearCloth(KidDraggableItem* item)

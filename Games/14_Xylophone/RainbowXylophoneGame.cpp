@@ -84,13 +84,19 @@ void RainbowXylophoneGame::BuildKeys()
     auto circle = Sprite("ui_circle");
     auto star = Sprite("ui_icon_star");
     Ref<RainbowXylophoneGame> self = this;
+    // The row with a margin, the tallest key grown as the target: shrunk as one on a frame
+    // smaller than that.
+    const float rowWidth = KeyCount * KeyPitch - (KeyPitch - KeyWidth);
+    _keyScale =
+        KidUiFactory::FitScale({rowWidth + 2 * 40, KeyHeight(0) * TargetKeyScale + 2 * 8}, _keysRow->Size());
     for (int i = 0; i < KeyCount; ++i)
     {
         const float h = KeyHeight(i);
         Image* key = KidUiFactory::CreatePanel("Key_" + std::to_string(i), _keysRow->GetNode(), rounded,
                                                KeyColors[static_cast<size_t>(i)], true,
                                                Color{0.26f, 0.16f, 0.1f, 0.85f}, 5);
-        key->GetRect()->SetCentered({KeyX(i), 0}, {KeyWidth, h});
+        key->GetRect()->SetCentered({KeyX(i) * _keyScale, 0}, {KeyWidth, h});
+        SetUniformScale(key->GetNode(), _keyScale);
         for (const float y : {-0.36f * h, 0.36f * h})
         {
             Image* peg = KidUiFactory::CreatePanel("Peg", key->GetNode(), circle, {1, 0.96f, 0.88f, 0.9f});
@@ -172,7 +178,7 @@ void RainbowXylophoneGame::RefreshGuide()
             SetUniformScale(star, 1);
         }
         if (RectTransform* key = _keyRts[static_cast<size_t>(i)].Get())
-            SetUniformScale(key->GetNode(), isTarget ? TargetKeyScale : 1);
+            SetUniformScale(key->GetNode(), (isTarget ? TargetKeyScale : 1) * _keyScale);
     }
 }
 

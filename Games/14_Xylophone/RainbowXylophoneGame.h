@@ -13,7 +13,9 @@
 //     NoteDot_<i>               one dot per note: pale key colour, full once played
 //   XylophoneFrame              the wooden frame
 //     Key_<i>                   key i (0 = Đô ... 6 = Si), 200 wide, shorter to the right;
-//                               sounds on press (XylophoneKeyStrike)
+//                               sounds on press (XylophoneKeyStrike); on a frame too small
+//                               for the row (4:3, 20:9) the row shrinks uniformly to fit
+
 //       Peg, Peg, NoteLbl, TargetStar
 //
 // The keys are built once per mount and reused by every song. One level:
@@ -91,6 +93,7 @@ public:
     void LoadLevel(int levelIndex) override;
     void TriggerHint() override;
     bool AutoCompleteCurrentLevelForTest() override;
+    bool IsIdleNudgeHeld() const override { return _completed; }
 
     // --- Frame ---
     // The target key's star pulses while the melody is being played.
@@ -134,6 +137,8 @@ private:
     void BuildKeys();
 
     Engine::Ref<Engine::RectTransform> _keysRow;
+    // The row's uniform scale in the frame: 1 where it fits as laid out (16:9).
+    float _keyScale = 1;
     Engine::Ref<Engine::RectTransform> _notesBar;
     std::vector<Engine::Ref<Engine::RectTransform>> _keyRts; // by key index
     std::vector<Engine::Ref<Engine::Node>> _keyStars;        // by key index

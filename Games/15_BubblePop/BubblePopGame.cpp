@@ -21,7 +21,7 @@ using Core::KidUiFactory;
 
 namespace
 {
-constexpr float TwoPi = 6.2831853f;
+constexpr float TwoPi = 2 * Engine::kPi;
 const Core::KidBilingual PromptWithTarget("Bé chạm để bóp những bong bóng có hình giống góc trái nhé!",
                                           "Tap to pop the bubbles with the matching picture!");
 const Core::KidBilingual PromptAllBubbles("Bé chạm để bóp tất cả các bong bóng cầu vồng nhé!",

@@ -80,6 +80,7 @@ public:
     void LoadLevel(int levelIndex) override;
     void TriggerHint() override;
     bool AutoCompleteCurrentLevelForTest() override;
+    bool IsIdleNudgeHeld() const override { return _completed; }
 
     // --- Frame ---
     void Update() override;

@@ -1,6 +1,7 @@
 // The start-up sprite list against the real start-up: booting the main menu on the baked
 // resources decodes no atlas beyond those the list prefetched, and that is one atlas.
 #include "App/StartupSprites.h"
+#include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Testing/Runtime.h"
@@ -52,11 +53,35 @@ TEST_F(StartupSpritesTest, TheMenuNeedsNoAtlasBeyondTheList)
               std::vector<std::string>{"Sprites/atlas_0.png"});
 
     // The second page's cards: one atlas more, started by the first touch on the menu, and
-    // the page turn that follows needs nothing else (a miss there would start every atlas).
+    // the page turn that follows needs nothing else.
     rt->Press(Named("NextPageBtn"));
     rt->Step();
     EXPECT_EQ(Resources::AtlasesInMemory(), prefetched + 1);
     rt->Release(Named("NextPageBtn"));
     rt->StepSeconds(1);
     EXPECT_EQ(Resources::AtlasesInMemory(), prefetched + 1);
+}
+
+TEST_F(StartupSpritesTest, APressOnACardStartsItsGamesAtlasesAndNotTheOtherPages)
+{
+    using KidGameTavlo::Core::KidGameApp;
+    using KidGameTavlo::Engine::Resources;
+    if (!std::filesystem::exists(std::filesystem::path(TAVLO_TEST_RESOURCES) / "Sprites/sprites.json"))
+        TAVLO_SKIP_UNLESS_CI("no baked resources");
+    Resources::PrefetchSprites(KidGameTavlo::App::StartupSpriteNames());
+    NewRuntime(1920, 1080);
+    ASSERT_TRUE(rt->Boot("Main"));
+    rt->StepSeconds(3);
+    const KidGameTavlo::Core::KidGameDescriptor* game = KidGameApp::Instance()->FindGame("04_Game");
+    ASSERT_NE(game, nullptr);
+    rt->Press(Named("GameCard_04_Game"));
+    rt->Step();
+    // Still pressed: the game's own atlases and the chrome's are decoding, the other pages'
+    // cards are not.
+    std::vector<std::string> expected = Resources::AtlasFilesOfGroups({"firstScreen", "chrome", game->Id});
+    EXPECT_EQ(Resources::AtlasFilesAlive(), expected);
+    rt->Release(Named("GameCard_04_Game"));
+    rt->StepSeconds(1);
+    ASSERT_NE(Named("LevelCard_1"), nullptr) << "the release opens the level grid";
+    EXPECT_EQ(Resources::AtlasFilesAlive(), expected);
 }

@@ -94,6 +94,12 @@ protected:
                                          "/usr/bin/fluidsynth",
                                          "--stamp",
                                          (_dir / out / "stamp").string()};
+        return Run(args, out);
+    }
+
+    // The baker with these arguments (args[0] is the baker); its output goes to <out>.log.
+    BakeResult Run(std::vector<std::string> args, const std::string& out)
+    {
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());
@@ -192,6 +198,25 @@ TEST_F(BakerRun, FirstScreenSpritesGetAnAtlasOfTheirOwn)
     EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
     EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 2);
 
+    // Named groups; a sprite two groups name is packed for each, and the table names each
+    // group's atlases.
+    WriteFile(
+        _dir / "content/sprites.json",
+        R"({"firstScreen": ["ui_icon_home"], "ownAtlases": [{"name": "game", "keys": ["ui_rounded_rect",)"
+        R"( "ui_icon_home"]}], )" +
+            sprites + "}");
+    run = Bake("out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    table = nlohmann::json::parse(ReadFile(_dir / "out/Resources/Sprites/sprites.json"));
+    EXPECT_EQ(table["groups"]["firstScreen"], nlohmann::json::array({0}));
+    EXPECT_EQ(table["groups"]["game"], nlohmann::json::array({1}));
+    EXPECT_EQ(table["sprites"]["ui_icon_home"]["atlas"], 0);
+    ASSERT_EQ(table["sprites"]["ui_icon_home"]["also"].size(), 1u);
+    EXPECT_EQ(table["sprites"]["ui_icon_home"]["also"][0]["atlas"], 1);
+    EXPECT_EQ(table["sprites"]["ui_rounded_rect"]["atlas"], 1);
+    EXPECT_EQ(table["sprites"]["ui_circle"]["atlas"], 2);
+    EXPECT_FALSE(table["sprites"]["ui_circle"].contains("also"));
+
     const struct
     {
         const char* lists;
@@ -201,8 +226,11 @@ TEST_F(BakerRun, FirstScreenSpritesGetAnAtlasOfTheirOwn)
          "the first screen's list names \"ui_icon_hom\", which is no sprite"},
         {R"("ownAtlases": [["ui_circle", "ui_circl"]])",
          "an own-atlas list names \"ui_circl\", which is no sprite"},
-        {R"("firstScreen": ["ui_circle"], "ownAtlases": [["ui_circle"]])",
-         "\"ui_circle\" is named by two of the atlas lists"},
+        {R"("ownAtlases": [{"name": "a", "keys": ["ui_circle", "ui_circle"]}])",
+         "the atlas group \"a\" names \"ui_circle\" twice"},
+        {R"("ownAtlases": [{"name": "a", "keys": []}, {"name": "a", "keys": []}])",
+         "two atlas groups are named \"a\""},
+        {R"("ownAtlases": [{"keys": ["ui_circle"]}])", "a group of \"ownAtlases\" has no name"},
         {R"("ownAtlases": ["ui_circle"])", "a list of \"ownAtlases\" is not a list of sprite keys"},
     };
     for (const auto& f : faults)
@@ -243,6 +271,55 @@ TEST_F(BakerRun, ScoreAndPageFaultsNameTheFile)
     run = Bake("out");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("colouring page \"Boat\" has no region 5"), std::string::npos) << run.output;
+}
+
+// The speech bake and the voice report over a small spoken-text list: before the bake the
+// report fails (texts the browser could only cue), a recorded clip counts for its key and
+// language; after it every text has its clip and the report passes.
+TEST_F(BakerRun, SpeechClipsForEveryTextAndAVoiceReportThatFailsWithoutThem)
+{
+    WriteFile(_dir / "content/voices.json",
+              R"({"voices": [{"key": "welcome", "clipVi": null, "clipEn": "Voice/en/welcome"}]})");
+    WriteFile(_dir / "lines.json", R"({"lines": [
+        {"key": "welcome", "vi": "Xin chào bé!", "en": "Hello!", "where": "welcome"},
+        {"key": "", "vi": "Con mèo", "en": "Cat", "where": "Shape Match piece"}]})");
+    const std::string lines = (_dir / "lines.json").string(), out = (_dir / "speech/Resources").string();
+    const std::vector<std::string> report = {kBaker.string(),
+                                             "--voice-report",
+                                             "--lines",
+                                             lines,
+                                             "--content",
+                                             (_dir / "content").string(),
+                                             "--out",
+                                             out,
+                                             "--require-browser-voice"};
+    BakeResult before = Run(report, "report_before");
+    EXPECT_EQ(before.status, 1) << before.output;
+    EXPECT_NE(before.output.find("3 spoken text(s) have neither a recorded nor a baked clip"),
+              std::string::npos)
+        << before.output;
+    EXPECT_NE(before.output.find("welcome | welcome | en | recorded | recorded | Hello!"), std::string::npos)
+        << before.output;
+
+    BakeResult bake = Run({kBaker.string(), "--speech", "--lines", lines, "--out", out, "--work",
+                           (_dir / "speech/work").string()},
+                          "speech");
+    ASSERT_EQ(bake.status, 0) << bake.output;
+    const nlohmann::json index =
+        nlohmann::json::parse(ReadFile(_dir / "speech/Resources/Speech/speech.json"));
+    for (const auto& [lang, text] : {std::pair{"vi", "Xin chào bé!"}, std::pair{"en", "Hello!"},
+                                     std::pair{"vi", "Con mèo"}, std::pair{"en", "Cat"}})
+    {
+        ASSERT_TRUE(index[lang].contains(text)) << text;
+        const std::string clip =
+            ReadFile(_dir / "speech/Resources" / (index[lang][text].get<std::string>() + ".ogg"));
+        EXPECT_EQ(clip.substr(0, 4), "OggS") << text;
+    }
+    BakeResult after = Run(report, "report_after");
+    EXPECT_EQ(after.status, 0) << after.output;
+    EXPECT_NE(after.output.find("Shape Match piece | - | vi | live | live or baked | Con mèo"),
+              std::string::npos)
+        << after.output;
 }
 
 TEST_F(BakerRun, TheSameContentBakesToTheSameBytes)

@@ -2,6 +2,7 @@
 // baker refuses a catalog with a fault, naming the level and piece.
 #include "Games/02_ShapeMatch/ShapeMatchData.h"
 #include "Tests/Content/ContentTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,11 @@ using ShapeMatchCatalogContent = ContentTest;
 
 TEST_F(ShapeMatchCatalogContent, TheBakedCatalogLoadsWithEverySpriteFound)
 {
+    Testing::LogCapture log;
     const std::shared_ptr<ShapeMatchLevelCatalog> catalog = ShapeMatchLevelCatalog::LoadDefault();
     ASSERT_NE(catalog, nullptr);
     ASSERT_EQ(catalog->levels.size(), 6u);
+    EXPECT_EQ(log.Count("ShapeMatchLevelCatalog: "), 0) << "the loader changes nothing of it: " << log.Dump();
     for (const auto& sprite :
          {catalog->uiRoundedRect, catalog->uiCircle, catalog->iconHome, catalog->iconHint,
           catalog->iconReplay, catalog->iconNext, catalog->iconLang, catalog->iconStar, catalog->iconHand,

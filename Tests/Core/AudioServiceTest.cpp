@@ -251,6 +251,42 @@ TEST_F(AudioService, PromptFallsBackToSpeechThenToTheHintCue)
     EXPECT_EQ(CountPlays("Hint"), 2);
 }
 
+TEST_F(AudioService, WithoutAVoiceTheBakedClipOfTheExactTextPlaysOnTheVoiceSource)
+{
+    // The baker's index: exact text -> clip, per language.
+    Testing::WriteSineWav(resourceDir / "Speech/vi/a1.wav", 0.4f, 300);
+    Testing::WriteSineWav(resourceDir / "Speech/en/b2.wav", 0.4f, 320);
+    std::ofstream(resourceDir / "Speech/speech.json")
+        << R"({"vi": {"Bé chạm vào bong bóng nhé!": "Speech/vi/a1"}, "en": {"Pop the bubbles!": "Speech/en/b2"}})";
+    Engine::Resources::ClearCache();
+    KidAudioService* audio = Make();
+    const KidBilingual text{"Bé chạm vào bong bóng nhé!", "Pop the bubbles!"};
+
+    // A voice for the language speaks it live; none (the browser without one): the clip.
+    audio->SpeakPrompt("game_03", text, KidLanguage::Vietnamese);
+    EXPECT_EQ(speech->calls.size(), 1u);
+    EXPECT_TRUE(PlayLog().empty());
+    speech->result = false;
+    struct Case
+    {
+        KidBilingual text;
+        KidLanguage lang;
+        const char* heard;
+    };
+    for (const Case& c :
+         {Case{text, KidLanguage::Vietnamese, "a1"}, Case{text, KidLanguage::English, "b2"},
+          Case{{"Bé chạm vào bong bóng nhé", "x"}, KidLanguage::Vietnamese, "Hint"}, // not exact
+          Case{{"", ""}, KidLanguage::English, "Hint"}})
+    {
+        audio->SpeakPrompt("game_03", c.text, c.lang);
+        EXPECT_EQ(LastClip(), c.heard) << c.text.Get(c.lang);
+    }
+    EXPECT_EQ(PlayLog()[0].node, audio->VoiceSource()->GetNode()->Name()); // the music ducks under it
+    // A recorded clip for the key still wins.
+    audio->SpeakPrompt("game_15", text, KidLanguage::English);
+    EXPECT_EQ(LastClip(), "game_15");
+}
+
 TEST_F(AudioService, MutedSilencesEverything)
 {
     KidAudioService* audio = Make(/*muted*/ true);

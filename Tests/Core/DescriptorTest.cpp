@@ -96,7 +96,7 @@ TEST(Descriptor, LevelTitlesAndThumbnailsClampTheirIndex)
     const auto catalog = Games::BuildGameCatalog();
     EXPECT_EQ(catalog[4].GetLevelTitle(9).en, "Mega Loop & Wave Finale");
     EXPECT_EQ(catalog[1].GetLevelThumbKey(99), "garden_butterfly");
-    EXPECT_EQ(catalog[0].GetLevelThumbKey(14), "cd_15_star_full");
+    EXPECT_EQ(catalog[0].GetLevelThumbKey(14), "cd_15_star_thumb");
     EXPECT_EQ(catalog[13].GetLevelThumbKey(2), "card_14");
     EXPECT_EQ(catalog[10].GetLevelThumbKey(1), "pat_bell_gold");
 }

@@ -5,8 +5,8 @@
 #include "Core/IKidMiniGame.h"
 #include "Core/KidLevelSelectView.h"
 #include "Core/KidMainMenuView.h"
-#include "Core/KidPlaceholderGame.h"
 #include "Core/KidRainbowTransition.h"
+#include "Tests/Support/PlaceholderGame.h"
 
 #include <functional>
 

@@ -59,6 +59,16 @@ protected:
     // Two fingertips on the button: one low, one high in its zone.
     Engine::Vec2 Low() const { return corner + Engine::Vec2{0, -40}; }
     Engine::Vec2 High() const { return corner + Engine::Vec2{0, 40}; }
+    // Two still fingers on the padlock for its three seconds, then lifted: the panel opens.
+    void HoldPanelOpen()
+    {
+        rt->Press(Low(), 0);
+        rt->Press(High(), 1);
+        StepSeconds(3.1);
+        rt->Release(High(), 1);
+        rt->Release(Low(), 0);
+        ASSERT_TRUE(gate->PanelOpen());
+    }
     void LiftAll(const std::vector<int>& ids, Engine::Vec2 at)
     {
         for (int id : ids)

@@ -164,15 +164,7 @@ TEST_F(ParentalGateTest, OnlyTwoStillFingersOrTheMouseHeldThreeSecondsPass)
 
 TEST_F(ParentalGateTest, ThePanelQuitsAndLeavesFullScreenInBothLanguagesAndClosesItself)
 {
-    auto open = [&]
-    {
-        rt->Press(Low(), 0);
-        rt->Press(High(), 1);
-        StepSeconds(3.1);
-        rt->Release(High(), 1);
-        rt->Release(Low(), 0);
-        ASSERT_TRUE(gate->PanelOpen());
-    };
+    auto open = [&] { HoldPanelOpen(); };
     auto label = [&](const char* buttonName)
     {
         Engine::Node* b = Named(buttonName);
@@ -207,6 +199,49 @@ TEST_F(ParentalGateTest, ThePanelQuitsAndLeavesFullScreenInBothLanguagesAndClose
     StepSeconds(1);
     EXPECT_FALSE(gate->PanelOpen());
     EXPECT_EQ(window.quits, 1);
+}
+
+// In a page: no Quit (a page cannot close itself), Full screen in its place both ways, and
+// the two lines about the device's own lock in the language of the moment, inside the panel
+// under its buttons.
+TEST_F(ParentalGateTest, InAPageThePanelOffersFullScreenAndTheDevicesOwnLockButNoQuit)
+{
+    window.fullscreen = false;
+    Core::KidWindowHost host = Core::KidParentalGate::WindowHost();
+    host.quit = nullptr;
+    host.inPage = true;
+    Core::KidParentalGate::SetWindowHost(host);
+    auto open = [&] { HoldPanelOpen(); };
+    auto rectOf = [](const Engine::Node* n)
+    {
+        const auto c = n->GetRect()->GetWorldCorners();
+        return Engine::Rect::MinMax({c[0].x, c[0].y}, {c[2].x, c[2].y});
+    };
+    for (const bool english : {false, true})
+    {
+        app->SetLanguage(english ? Core::KidLanguage::English : Core::KidLanguage::Vietnamese);
+        open();
+        EXPECT_EQ(Named("GateQuitBtn"), nullptr) << "no Quit in a page";
+        std::string said;
+        const Engine::Rect panel = rectOf(Named("GatePanel")), full = rectOf(Named("GateFullscreenBtn"));
+        for (const char* name : {"GateLockNote", "GateLockNote2"})
+        {
+            Engine::Node* note = Named(name);
+            ASSERT_NE(note, nullptr) << name;
+            const auto* text = note->GetComponent<Engine::Text>();
+            said += text->GetText() + " ";
+            const Engine::Rect noteRect = rectOf(note);
+            EXPECT_TRUE(noteRect.x >= panel.x && noteRect.Max().x <= panel.Max().x && noteRect.y >= panel.y &&
+                        noteRect.Max().y <= panel.Max().y)
+                << name << " inside the panel";
+            EXPECT_LE(noteRect.Max().y, full.y + 0.5f) << name << " under the buttons";
+            EXPECT_LE(text->PreferredWidth(), noteRect.Size().x + 0.5f) << name << " fits its line";
+        }
+        EXPECT_NE(said.find(english ? "Guided Access" : "Ghim màn hình"), std::string::npos) << said;
+        ASSERT_TRUE(rt->Tap(Named("GateFullscreenBtn")));
+    }
+    EXPECT_EQ(window.fullscreenCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(window.quits, 0);
 }
 
 class ParentalGateNoticesTest : public ParentalGateTest

@@ -84,7 +84,8 @@ class FaultAtStep final : public Engine::IFileSystem
 {
 public:
     Fault fault = Fault::None;
-    int failAt = -1; // occurrence (0-based) of the fault's step that fails
+    int failAt = -1;        // occurrence (0-based) of the fault's step that fails
+    bool failEvery = false; // every occurrence fails instead
     std::vector<Op> steps;
 
     std::optional<std::string> ReadFile(const std::string& p, size_t maxBytes) override
@@ -141,7 +142,7 @@ private:
     {
         const int occurrence = Count(op);
         steps.push_back(op);
-        return fault != Fault::None && StepOf(fault) == op && occurrence == failAt;
+        return fault != Fault::None && StepOf(fault) == op && (failEvery || occurrence == failAt);
     }
     static bool Fail(int e)
     {
@@ -290,5 +291,42 @@ TEST_F(SaveFault, EveryStepOfASaveCanFailWithoutLosingWhatWasSaved)
     // Every step of both writes was hit; a fault in one of the two copies leaves the other.
     EXPECT_GE(injected, 2 * 8);
     EXPECT_GT(keptNewLevel, 0);
+}
+
+// The store's one line after a failed save says where the progress is: in the copy that was
+// written, or, when neither could be, in neither (never that a copy holds it).
+TEST_F(SaveFault, TheLogSaysWhichCopyHoldsTheProgress)
+{
+    struct Row
+    {
+        const char* name;
+        int failAt; // the preference copy opens first, the progress file second
+        bool every;
+        const char* line;
+    } rows[] = {
+        {"preference copy", 0, false,
+         "could not write the preference copy; the progress file holds the data"},
+        {"progress file", 1, false, "could not write the progress file; the preference copy holds the data"},
+        {"both", -1, true,
+         "could not write the progress file nor the preference copy; the copies on disk keep"},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        auto store = Restart();
+        store->MarkLevelCompleted("15_Game", 0);
+        auto faulty = std::make_shared<FaultAtStep>();
+        faulty->fault = Fault::OpenFails;
+        faulty->failAt = r.failAt;
+        faulty->failEvery = r.every;
+        DataFolder::SetFileSystem(faulty);
+        Testing::LogCapture log;
+        store->MarkLevelCompleted("15_Game", 1);
+        DataFolder::SetFileSystem(nullptr);
+        EXPECT_EQ(log.Count("[Progress]"), 1) << log.Dump();
+        EXPECT_EQ(log.Count(r.line), 1) << log.Dump();
+        EXPECT_EQ(log.Count("holds the data"), r.every ? 0 : 1) << log.Dump();
+    }
 }
 } // namespace KidGameTavlo::Tests

@@ -2,7 +2,6 @@
 #include "Core/KidAssetLibrary.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
-#include "Core/KidPlaceholderGame.h"
 #include "Core/KidProgressStore.h"
 #include "Core/KidScenes.h"
 #include "Engine/Audio/AudioSource.h"
@@ -10,6 +9,7 @@
 #include "Engine/UI/Graphic.h"
 #include "Games/GameCatalog.h"
 #include "ShellTestFixture.h"
+#include "Tests/Support/PlaceholderGame.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ template <class T> int CountInWorld(const Engine::World& world)
 } // namespace
 
 // The shell with every game a stand-in would be: game 02 ("02_ShapeMatch", the last real game
-// to replace its stand-in) runs the stand-in (Core/KidPlaceholderGame.h) on its usual node,
+// to replace its stand-in) runs the stand-in (Tests/Support/PlaceholderGame.h) on its usual node,
 // with the descriptor's titles, so the shell's own behaviour around a plain game stays tested.
 class StandInShellTest : public ShellTest
 {
@@ -52,7 +52,7 @@ protected:
                 for (Core::KidGameDescriptor& game : games)
                     if (game.Id == "02_ShapeMatch")
                         game.CreateGame = [] {
-                            return Core::KidGameApp::SpawnMiniGame<Core::KidPlaceholderGame>(
+                            return Core::KidGameApp::SpawnMiniGame<Testing::KidPlaceholderGame>(
                                 "Game_02_ShapeMatch");
                         };
                 return games;
@@ -112,6 +112,41 @@ TEST_F(ShellTest, EnglishWelcomeWithoutRecordingIsSpoken)
     Core::KidProgressStore store;
     store.Load();
     EXPECT_EQ(store.Language(), KidLanguage::Vietnamese);
+}
+
+// The browser's welcome: nothing spoken until the first touch has ended, then the welcome
+// once (the English one through speech here); a first touch that leaves the menu gets none.
+TEST_F(ShellTest, TheWelcomeAfterTheFirstTouchSpeaksOnceWhenTheTouchEnds)
+{
+    Core::RegisterScenes({.language = KidLanguage::English, .welcomeAfterFirstTouch = true});
+    Restart();
+    KidGameApp* app = Boot();
+    StepSeconds(3);
+    EXPECT_TRUE(speech->calls.empty());
+    EXPECT_EQ(CountPlays("Hint"), 0) << "not even the cue";
+    rt->Press(Engine::Vec2{6, 6});
+    StepSeconds(0.5);
+    EXPECT_TRUE(speech->calls.empty()) << "the page may speak only once the touch ends";
+    rt->Release(Engine::Vec2{6, 6});
+    ASSERT_EQ(speech->calls.size(), 1u);
+    EXPECT_EQ(speech->calls[0].text, KidGameApp::WelcomePrompt().en);
+    rt->Tap(Engine::Vec2{6, 6});
+    StepSeconds(1);
+    EXPECT_EQ(speech->calls.size(), 1u);
+
+    // The first touch opens a game straight away: no welcome over it.
+    Restart();
+    app = Boot();
+    speech->calls.clear();
+    app->LaunchGame("15_Game", 0);
+    rt->Step();
+    const size_t prompts = speech->calls.size();
+    rt->Tap(Engine::Vec2{6, 6});
+    StepSeconds(0.5);
+    EXPECT_EQ(speech->calls.size(), prompts);
+    for (const auto& call : speech->calls)
+        EXPECT_NE(call.text, KidGameApp::WelcomePrompt().en);
+    Core::RegisterScenes({});
 }
 
 // Launch switches and the language and sound buttons, run after run on one data folder, all
@@ -275,7 +310,7 @@ TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
         ASSERT_NE(app->ActiveGameDescriptor(), nullptr);
         EXPECT_EQ(app->ActiveGameDescriptor()->Id, "02_ShapeMatch");
         EXPECT_EQ(app->ActiveLevelIndex(), c.expected);
-        auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+        auto* game = dynamic_cast<Testing::KidPlaceholderGame*>(app->ActiveMiniGame());
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->LevelIndex(), c.expected);
         Engine::Node* chrome = world->Find("KidGameApp/KidGameCanvas/Chrome_02_ShapeMatch");
@@ -290,7 +325,7 @@ TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
     for (int i = 0; i < canvas->ChildCount(); ++i)
         chromes += canvas->Child(i)->Name().rfind("Chrome_", 0) == 0 ? 1 : 0;
     EXPECT_EQ(chromes, 1);
-    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 1);
+    EXPECT_EQ(CountInWorld<Testing::KidPlaceholderGame>(*world), 1);
     EXPECT_EQ(CountPlays("Meadow"), 1) << "game music, started once";
 
     app->LaunchGame("nope", 0); // unknown id: nothing changes
@@ -301,7 +336,7 @@ TEST_F(StandInShellTest, LaunchClampsTheLevelAndBuildsChromeAndGame)
     Step();
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
     EXPECT_EQ(app->ActiveGameDescriptor(), nullptr);
-    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
+    EXPECT_EQ(CountInWorld<Testing::KidPlaceholderGame>(*world), 0);
     EXPECT_EQ(canvas->FindQuiet("Chrome_02_ShapeMatch"), nullptr);
     EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
     EXPECT_EQ(CountPlays("Picnic"), 2) << "the menu loop starts again from its beginning";
@@ -344,7 +379,7 @@ TEST_F(ShellTest, LevelsButtonUnmountsTheGameAndShowsTheGrid)
     app->ShowLevelSelect(hedgehog);
     Step();
     EXPECT_EQ(app->ActiveMiniGame(), nullptr);
-    EXPECT_EQ(CountInWorld<Core::KidPlaceholderGame>(*world), 0);
+    EXPECT_EQ(CountInWorld<Testing::KidPlaceholderGame>(*world), 0);
     EXPECT_TRUE(world->Find("KidGameApp/KidGameCanvas/LevelSelectView")->ActiveSelf());
     EXPECT_FALSE(world->Find("KidGameApp/KidGameCanvas/MainMenuView")->ActiveSelf());
     EXPECT_EQ(CountPlays("Picnic"), 2) << "menu music again";
@@ -356,7 +391,7 @@ TEST_F(StandInShellTest, LanguageToggleStoresSavesAndTellsTheGame)
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 2); // a stand-in: it shows the level title itself
     const int saves = app->Progress()->SaveCount();
-    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    auto* game = dynamic_cast<Testing::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     Engine::Node* title = game->GetNode()->FindQuiet("Card/LevelTitle");
     ASSERT_NE(title, nullptr);
@@ -405,7 +440,7 @@ TEST_F(StandInShellTest, TappingTheStandInButtonWinsTheLevel)
     KidGameApp* app = Boot();
     app->LaunchGame("02_ShapeMatch", 2);
     StepSeconds(0.5);
-    auto* game = dynamic_cast<Core::KidPlaceholderGame*>(app->ActiveMiniGame());
+    auto* game = dynamic_cast<Testing::KidPlaceholderGame*>(app->ActiveMiniGame());
     ASSERT_NE(game, nullptr);
     Engine::Node* button = game->GetNode()->FindQuiet("Card/WinButton");
     ASSERT_NE(button, nullptr);

@@ -38,9 +38,10 @@ std::string NotoRegular()
 {
     return FontFile("NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
 }
+// The whole DejaVu Sans (the bundled DejaVuSans.ttf is cut to the texts' symbols).
 std::string DejaVu()
 {
-    return FontFile("DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    return FontFile(FontLibrary::FullFallbackName, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 }
 
 uint32_t U16(const Bytes& b, size_t o)

@@ -3,7 +3,9 @@
 //
 //   folder                    may include
 //   App/                      App, Games, ConnectDots, Core, Engine (back ends too)
-//   Games/, ConnectDots/      Games, ConnectDots, Core, Engine outside Engine/Platform
+//   Games/                    Games, ConnectDots, Core, Engine outside Engine/Platform
+//   ConnectDots/              ConnectDots, Core, Engine outside Engine/Platform (the catalog
+//                             in Games/ lists it, not the other way round)
 //   Core/                     Core, Engine outside Engine/Platform
 //   Engine/ (not Platform)    Engine outside Engine/Platform (Testing and Tour too)
 //   Engine/Platform/<B>/      Engine outside Engine/Platform, its own folder and the back
@@ -74,8 +76,8 @@ std::string Forbidden(const std::string& from, const std::string& to)
     if (StartsWith(from, "App/"))
         return InAny(to, {"App", "Games", "ConnectDots", "Core", "Engine"}) ? ""
                                                                             : "not a layer the app runs on";
-    if (StartsWith(from, "Games/") || StartsWith(from, "ConnectDots/"))
-        return engineOnly({"Games", "ConnectDots", "Core"});
+    if (StartsWith(from, "Games/")) return engineOnly({"Games", "ConnectDots", "Core"});
+    if (StartsWith(from, "ConnectDots/")) return engineOnly({"ConnectDots", "Core"});
     if (StartsWith(from, "Core/")) return engineOnly({"Core"});
     if (StartsWith(from, "Engine/Platform/"))
     {
@@ -201,6 +203,7 @@ TEST(LayerCheck, ReportsEachUpwardIncludeWithItsFileAndLine)
         {"Core/KidAudioService.cpp", "Engine/Platform/Espeak/EspeakSpeech.h", true},
         {"Games/GameCatalog.cpp", "ConnectDots/ConnectDotsGame.h", false},
         {"ConnectDots/ConnectDotsGame.cpp", "App/CommandLine.h", true},
+        {"ConnectDots/ConnectDotsTourShots.cpp", "Games/GameCatalog.h", true},
         {"App/main.cpp", "Engine/Platform/Egl/TourRunner.h", false},
         {"App/WebMain.cpp", "Engine/Platform/Web/WebPage.h", false},
         {"Engine/Platform/Web/WebPage.h", "Engine/Platform/Gl/GlRenderer.h", false},

@@ -141,6 +141,38 @@ TEST_F(ResourcesTest, BadEntriesAreMissesNotCrashes)
     EXPECT_FALSE(Resources::LoadSprite("ball"));
 }
 
+// The form a page hands over an atlas it decoded itself (WebP, by the browser): raw pixels
+// behind a small header. Straight alpha in, premultiplied like a PNG's; a header whose size
+// does not match its pixels is refused with a log line.
+TEST_F(ResourcesTest, AnAtlasAsRawPixelsLoadsLikeAPngAndAWrongSizeIsRefused)
+{
+    auto raw = [](uint32_t w, uint32_t h, size_t pixels)
+    {
+        std::string bytes("TVRGBA1", 8);
+        for (uint32_t v : {w, h})
+            for (int k = 0; k < 4; ++k)
+                bytes.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+        for (size_t i = 0; i < pixels; ++i)
+            bytes += i == 0 ? std::string("\xff\x00\x00\x80", 4) : std::string("\x00\x00\xff\xff", 4);
+        return bytes;
+    };
+    Write(root + "/Sprites/atlas_0.png", raw(64, 32, 64 * 32));
+    Write(root + "/Sprites/atlas_1.png", raw(64, 32, 64 * 31));
+    Resources::SetRoot(root);
+    auto sprite = Resources::LoadSprite("ui_rounded_rect");
+    ASSERT_TRUE(sprite && sprite->texture);
+    EXPECT_EQ(sprite->texture->Width(), 64);
+    EXPECT_EQ(sprite->texture->Height(), 32);
+    const auto& px = sprite->texture->Pixels();
+    EXPECT_EQ(px[0], 128) << "premultiplied: half-transparent red";
+    EXPECT_EQ(px[3], 128);
+    EXPECT_EQ(px[6], 255) << "the next pixel is blue";
+
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadSprite("ghost"));
+    EXPECT_NE(log.Dump().find("wrong size"), std::string::npos) << log.Dump();
+}
+
 // Prefetching starts only the named sprites' atlases; a sprite waits for its own atlas; the
 // first atlas needed without a prefetch starts the rest. The same results on worker threads
 // and inline (the build without threads).
@@ -446,4 +478,56 @@ TEST(Resources, DefaultRootIsTheEnvironmentOrNextToTheBinary)
         ::setenv("TAVLO_RESOURCES", saved.c_str(), 1);
     else
         ::unsetenv("TAVLO_RESOURCES");
+}
+
+// Atlas groups: a group's atlases decode together; holding other groups lets them go, and the
+// texture dies once no sprite draws from it; a texture let go of that a sprite still draws is
+// taken back (the same texture, not a second decode); a sprite packed for two groups loads
+// from the copy on an atlas of the groups held.
+TEST_F(ResourcesTest, GroupsDecodeTogetherAreLetGoAndPickTheirOwnCopyOfASharedPicture)
+{
+    WriteAtlas(root + "/Sprites/atlas_1.png", 8, 8, 0, 255, 0);
+    WriteAtlas(root + "/Sprites/atlas_2.png", 8, 8, 0, 0, 255);
+    Write(root + "/Sprites/sprites.json",
+          R"({"version":1,"atlases":["atlas_0.png","atlas_1.png","atlas_2.png"],
+            "groups":{"menu":[0],"game":[1,2]},"sprites":{
+            "ball":{"atlas":0,"rect":[34,2,20,10]},
+            "leaf":{"atlas":1,"rect":[0,0,8,8]},
+            "sky":{"atlas":2,"rect":[0,0,8,8]},
+            "shared":{"atlas":0,"rect":[0,0,4,4],"also":[{"atlas":2,"rect":[2,2,4,4]}]}}})");
+    for (bool threads : {true, false})
+    {
+        SCOPED_TRACE(threads ? "worker threads" : "inline");
+        Resources::SetBackgroundDecoding(threads);
+        Resources::SetRoot(root);
+        EXPECT_EQ(Resources::AtlasFilesOfGroups({"game", "no_such_group"}),
+                  (std::vector<std::string>{"Sprites/atlas_1.png", "Sprites/atlas_2.png"}));
+        Resources::PrefetchAtlasGroups({"game"});
+        EXPECT_EQ(Resources::AtlasesInMemory(), threads ? 2 : 0);
+        auto ball = Resources::LoadSprite("ball"); // the menu shows it all along
+
+        Resources::HoldOnlyAtlasGroups({"menu"});
+        EXPECT_EQ(Resources::LoadSprite("shared")->texture->Width(), 64) << "its own place: the menu's atlas";
+        Resources::HoldOnlyAtlasGroups({"game"}); // the shared sprite's menu copy is let go
+        auto leaf = Resources::LoadSprite("leaf");
+        auto shared = Resources::LoadSprite("shared");
+        ASSERT_TRUE(leaf && shared);
+        EXPECT_EQ(shared->texture, Resources::LoadSprite("sky")->texture) << "the game's copy";
+        EXPECT_EQ(shared->x, 2);
+
+        // Back to the menu: the game's atlases go; one the leaf still draws from stays alive
+        // and is taken back, not decoded again, when it is asked for.
+        EXPECT_GE(Resources::HoldOnlyAtlasGroups({"menu"}), 2);
+        const std::weak_ptr<Texture> sky = Resources::LoadSprite("sky")->texture;
+        Resources::HoldOnlyAtlasGroups({"menu"}); // the sky sprite loaded just now is let go too
+        shared.reset();
+        EXPECT_TRUE(sky.expired()) << "no sprite draws from it";
+        EXPECT_EQ(Resources::AtlasFilesAlive(),
+                  (std::vector<std::string>{"Sprites/atlas_0.png", "Sprites/atlas_1.png"}));
+        EXPECT_EQ(Resources::LoadSprite("leaf")->texture, leaf->texture);
+        leaf.reset();
+        Resources::HoldOnlyAtlasGroups({"menu"});
+        EXPECT_EQ(Resources::AtlasFilesAlive(), std::vector<std::string>{"Sprites/atlas_0.png"});
+    }
+    Resources::SetBackgroundDecoding(true);
 }

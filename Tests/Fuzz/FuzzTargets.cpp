@@ -22,6 +22,7 @@
 #include "Png.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -324,16 +325,38 @@ void ShapeMatchCatalog(const uint8_t* data, size_t size)
         ShapeMatchLevelCatalog::FromJson(std::string_view(reinterpret_cast<const char*>(data), size),
                                          [](std::string_view) { return ShapeMatchSprite(); });
     if (!catalog) return;
-    // What the controller reads of every level when it builds one.
+    // What the controller reads of every level when it builds one, and the bounds the loader
+    // keeps: a violation is a fault (abort, so the fuzzer keeps the input).
+    auto require = [](bool held)
+    {
+        if (!held) std::abort();
+    };
+    require(catalog->levels.size() <= static_cast<size_t>(ShapeMatchLevelCatalog::MaxLevels));
+    require(catalog->coloredBalloons.size() <= static_cast<size_t>(ShapeMatchLevelCatalog::MaxColourSprites));
     for (const ShapeMatchLevelAsset& level : catalog->levels)
     {
         (void)level.title.Get(ShapeMatchLanguage::English);
         (void)level.instruction.Get(ShapeMatchLanguage::Vietnamese);
+        require(!level.pieces.empty() &&
+                level.pieces.size() <= static_cast<size_t>(ShapeMatchLevelCatalog::MaxPieces));
+        require(level.title.vi.size() <= ShapeMatchLevelCatalog::MaxTextBytes);
+        for (const float c : {level.boardFrameColor.r, level.boardFrameColor.g, level.boardFrameColor.b,
+                              level.boardFrameColor.a})
+            require(c >= 0 && c <= 1);
         for (const ShapeMatchPieceData& piece : level.pieces)
         {
             (void)piece.displayName.Get(ShapeMatchLanguage::English);
-            (void)piece.ClampedSize();
-            (void)piece.EffectiveSnapMultiplier();
+            const float edge = piece.ClampedSize();
+            require(edge == piece.sizeNormalizedHeight);
+            require(piece.EffectiveSnapMultiplier() <= ShapeMatchPieceData::MaxSnapMultiplier);
+            const float halfW = edge / 2 / ShapeMatchLevelCatalog::PictureAspect, halfH = edge / 2;
+            const Engine::Vec2 at = piece.targetNormalizedPosition;
+            require(at.x >= halfW && at.x <= 1 - halfW && at.y >= halfH && at.y <= 1 - halfH);
+            require(!piece.pieceId.empty());
+            int sameId = 0;
+            for (const ShapeMatchPieceData& other : level.pieces)
+                sameId += other.pieceId == piece.pieceId;
+            require(sameId == 1);
         }
     }
 }

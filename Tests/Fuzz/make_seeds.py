@@ -156,6 +156,20 @@ def main():
     put("shape_match_catalog", "odd_piece.json", '{"levels": [{"pieces": [{"pieceId": "a", "sizeNormalizedHeight": 1e40,'
         ' "targetNormalizedPosition": {"x": -3}, "snapRadiusMultiplier": "big"}, {"pieceId": "a"}]}]}')
     put("shape_match_catalog", "array.json", "[1, 2]")
+    # Catalogs from outside the bake: too many levels and pieces, pieces that cannot be
+    # placed, numbers that are not finite or off the picture, texts too long.
+    level = catalog["levels"][0]
+    put("shape_match_catalog", "many_levels.json", json.dumps({"levels": [level] * 40}))
+    put("shape_match_catalog", "many_pieces.json", json.dumps({"levels": [dict(level, pieces=[
+        {"pieceId": "p%d" % i, "targetNormalizedPosition": [(i % 7) / 6, (i // 7 % 5) / 4]} for i in range(300)])]}))
+    put("shape_match_catalog", "unplaceable.json", '{"levels": [{"pieces": [{"pieceId": ""}, {"pieceId": "a"},'
+        ' {"pieceId": "a"}, {"pieceId": "b"}, 3]}, {"pieces": []}, {"pieces": {"a": 1}}]}')
+    put("shape_match_catalog", "off_picture.json", '{"levels": [{"boardFrameColor": [2, -1, 1e39, "x"], "pieces": ['
+        '{"pieceId": "a", "targetNormalizedPosition": [-1e38, 1e38], "sizeNormalizedHeight": -5},'
+        ' {"pieceId": "b", "targetNormalizedPosition": [2, -2], "sizeNormalizedHeight": 3e38, "snapRadiusMultiplier": 1e9},'
+        ' {"pieceId": "c", "targetNormalizedPosition": ["x", null]}]}]}')
+    put("shape_match_catalog", "long_texts.json", json.dumps({"levels": [dict(level, title={
+        "vi": "\u1ed9" * 400, "en": "o" * 5000})]}))
 
     # Colouring page maps (first byte: bit 0 = the rest as it is, bits 1-4 = how many crayon
     # bytes follow; then the map). A page-sized map with three boxed regions and outlines.

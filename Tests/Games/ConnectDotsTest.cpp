@@ -233,7 +233,7 @@ TEST_F(ConnectDotsTest, TheHouseBoardPlacesFiveDotsAndClosesBackAtDotOne)
     ConnectDotsGame* game = LaunchLevel(0);
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(ConnectDotsGame::StaticLevelCount(), 15);
-    EXPECT_EQ(ConnectDotsGame::GetStaticLevelThumb(99), "cd_15_star_full");
+    EXPECT_EQ(ConnectDotsGame::GetStaticLevelThumb(99), "cd_15_star_thumb");
     EXPECT_EQ(ConnectDotsGame::GetStaticLevelTitle(-3).en, "Cozy House");
     EXPECT_EQ(game->ArtFrame()->Size().x, 736);
     EXPECT_EQ(Named("DotBoard")->GetRect()->Size().x, 1280);

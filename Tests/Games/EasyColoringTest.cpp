@@ -59,15 +59,7 @@ protected:
     }
 
     // The build's baked page maps in this test's resource folder.
-    void UseBakedPages()
-    {
-        std::filesystem::path baked;
-#ifdef TAVLO_TEST_RESOURCES
-        baked = TAVLO_TEST_RESOURCES;
-#endif
-        ASSERT_TRUE(std::filesystem::exists(baked / "ColoringPages" / "House.bytes")) << baked;
-        std::filesystem::create_directory_symlink(baked / "ColoringPages", resourceDir / "ColoringPages");
-    }
+    void UseBakedPages() { UseBakedColoringPages(); }
 
     EasyColoringGame* LaunchLevel(int level)
     {
@@ -90,14 +82,8 @@ protected:
         paper->SetPencil(0, EasyColoringGame::CrayonColors()[0]);
     }
 
-    Engine::Vec2 At(float x, float y) const
-    {
-        return paper->ScreenPointOfPage({x, y});
-    }
-    Engine::Vec2 At(Engine::Vec2 page) const
-    {
-        return paper->ScreenPointOfPage(page);
-    }
+    Engine::Vec2 At(float x, float y) const { return paper->ScreenPointOfPage({x, y}); }
+    Engine::Vec2 At(Engine::Vec2 page) const { return paper->ScreenPointOfPage(page); }
 
     // The screen point of the first pixel of region r with r for 6 pixels on every side.
     Engine::Vec2 Inside(int r) const

@@ -27,6 +27,7 @@
 #include "Core/KidProgressStore.h"
 #include "Core/KidRainbowTransition.h"
 #include "Core/KidScenes.h"
+#include "Core/KidWobble.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Random.h"
 #include "Engine/Events/EventSystem.h"
@@ -148,17 +149,33 @@ protected:
 
     // A real drag of piece to the screen point to, where the game must refuse it: true when
     // the piece is not locked, the wrong sound played once more and the piece is back under
-    // home.
+    // home, wobbling there.
     bool DragIsRefused(Core::KidDraggableItem* piece, Engine::Vec2 to, const Engine::Node* home)
     {
         const int wrongSounds = CountPlaysContaining("KG_Wrong");
         rt->Drag(piece->GetNode(), to, 10);
+        const Core::KidWobble* wobble = piece->GetNode()->GetComponent<Core::KidWobble>();
         return !piece->Locked && CountPlaysContaining("KG_Wrong") == wrongSounds + 1 &&
-               piece->GetNode()->Parent() == home;
+               piece->GetNode()->Parent() == home && wobble && wobble->IsWobbling();
+    }
+
+    // The build's baked colouring page maps in this test's resource folder: Easy Colouring
+    // plays (and wins) only on them.
+    void UseBakedColoringPages()
+    {
+        std::filesystem::path baked;
+#ifdef TAVLO_TEST_RESOURCES
+        baked = TAVLO_TEST_RESOURCES;
+#endif
+        ASSERT_TRUE(std::filesystem::exists(baked / "ColoringPages" / "House.bytes")) << baked;
+        std::filesystem::create_directory_symlink(baked / "ColoringPages", resourceDir / "ColoringPages");
     }
 
     // The baked pictures are available (see the file comment).
-    bool HasPictures() const { return app && app->Assets() && app->Assets()->GetSprite("bubble") != nullptr; }
+    bool HasPictures() const
+    {
+        return app && app->Assets() && app->Assets()->GetSprite("bubble") != nullptr;
+    }
     // The sprite the asset library gives key (nullptr when unknown).
     const Engine::Sprite* SpriteOf(const std::string& key) const
     {

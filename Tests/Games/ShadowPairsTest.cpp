@@ -163,9 +163,21 @@ TEST_F(ShadowPairsTest, TheFirstPictureIsSelectedSilentlyAndATapMovesTheSelectio
     EXPECT_EQ(Fill(left[0]), Engine::Color::White());
     EXPECT_FLOAT_EQ(Scale(left[0]), 1);
 
-    // A wrong shadow only sounds; the selection stays.
+    // A wrong shadow sounds and wobbles (a second tap mid-wobble starts it over and it still
+    // comes to rest straight); the selection stays.
+    Engine::Node* cow = ShadowOf(game, "sh_cow")->rt->GetNode();
     ASSERT_TRUE(TapCard(ShadowOf(game, "sh_cow")));
     EXPECT_EQ(CountPlaysContaining("KG_Wrong"), 1);
+    ASSERT_NE(cow->GetComponent<Core::KidWobble>(), nullptr);
+    EXPECT_TRUE(cow->GetComponent<Core::KidWobble>()->IsWobbling());
+    rt->Step();
+    EXPECT_GT(std::fabs(cow->LocalEulerAngles().z), 1);
+    rt->StepSeconds(0.1);
+    ASSERT_TRUE(TapCard(ShadowOf(game, "sh_cow")));
+    rt->StepSeconds(Core::KidWobble::Seconds + 0.1);
+    EXPECT_FALSE(cow->GetComponent<Core::KidWobble>()->IsWobbling());
+    EXPECT_NEAR(cow->LocalEulerAngles().z, 0, 1e-4);
+    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), 2);
     EXPECT_EQ(game->SelectedLeft(), left[2]);
     EXPECT_EQ(game->MatchedCount(), 0);
     EXPECT_EQ(game->LinesLayer()->GetNode()->ChildCount(), 0);
@@ -186,7 +198,7 @@ TEST_F(ShadowPairsTest, TheFirstPictureIsSelectedSilentlyAndATapMovesTheSelectio
     ASSERT_TRUE(TapCard(ShadowOf(game, "sh_rooster")));
     EXPECT_EQ(game->SelectedLeft(), left[0]);
     EXPECT_EQ(CountPlaysContaining("Pickup"), 1);
-    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), 1);
+    EXPECT_EQ(CountPlaysContaining("KG_Wrong"), 2);
     EXPECT_EQ(game->MatchedCount(), 1);
 }
 

@@ -181,6 +181,28 @@ TEST_F(ShapeMatchModuleTest, LevelsWrapAndTheHeaderFollowsTheLanguage)
               (Engine::Color{1, 0.72f, 0.24f, 1}));
 }
 
+// Alone, the module speaks through a speech step of its own: the level's instruction when it
+// starts, each piece's name once it snaps home, in the module's language; muted, nothing.
+TEST_F(ShapeMatchModuleTest, AloneItSpeaksTheInstructionAndEachPlacedPiecesName)
+{
+    Open(MakeCatalog(1, 2));
+    ASSERT_EQ(speech->calls.size(), 1u);
+    EXPECT_EQ(speech->calls[0].text, "Bé kéo hình nhé!");
+    EXPECT_EQ(speech->calls[0].language, "vi");
+    DropOnOwnSlot("p0");
+    rt->StepSeconds(1);
+    ASSERT_EQ(speech->calls.size(), 2u);
+    EXPECT_EQ(speech->calls[1].text, "Hình 0");
+    controller->SetLanguage(ShapeMatchLanguage::English, false);
+    controller->LoadLevel(0);
+    EXPECT_EQ(speech->calls.back().text, "Drag the shapes!");
+    EXPECT_EQ(speech->calls.back().language, "en-us");
+    controller->Audio()->SetMuted(true);
+    const size_t calls = speech->calls.size();
+    controller->LoadLevel(0);
+    EXPECT_EQ(speech->calls.size(), calls);
+}
+
 TEST_F(ShapeMatchModuleTest, SlotSizesAreClampedAndSnapRadiiHaveAFloor)
 {
     auto catalog = MakeCatalog(1, 3);

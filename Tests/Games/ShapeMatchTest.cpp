@@ -119,8 +119,15 @@ TEST_F(ShapeMatchHubTest, EveryLevelFromTheMenuCardByRealDragsAndKeptAfterAResta
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(app->ActiveChromeNode()->ActiveSelf()) << "the module shows its own frame";
     EXPECT_EQ(c->GetCanvas()->SortingOrder(), 20);
+    // Each level start speaks its instruction, each piece that snaps home its name, through
+    // the hub's speech step.
+    const auto spoken = [&](const std::string& text)
+    {
+        return std::any_of(speech->calls.begin(), speech->calls.end(),
+                           [&](const Engine::FakeSpeechEngine::Call& call) { return call.text == text; });
+    };
     ASSERT_FALSE(speech->calls.empty());
-    EXPECT_EQ(speech->calls.back().text, "Bé kéo hình vào đúng bóng nhé!");
+    EXPECT_EQ(speech->calls.back().text, c->Catalog()->levels[0].instruction.vi);
 
     const int levels = c->TotalLevelCount();
     ASSERT_EQ(levels, 6);
@@ -128,7 +135,10 @@ TEST_F(ShapeMatchHubTest, EveryLevelFromTheMenuCardByRealDragsAndKeptAfterAResta
     {
         SCOPED_TRACE("level " + std::to_string(level));
         ASSERT_EQ(c->CurrentLevelIndex(), level);
+        EXPECT_TRUE(spoken(c->Catalog()->levels[static_cast<size_t>(level)].instruction.vi));
         PlaceEveryPieceByDrag(c, level == 0);
+        for (const auto& piece : c->Catalog()->levels[static_cast<size_t>(level)].pieces)
+            EXPECT_TRUE(spoken(piece.displayName.vi)) << piece.pieceId;
         EXPECT_TRUE(c->IsLevelCompleting());
         EXPECT_TRUE(app->Progress()->IsLevelCompleted("02_ShapeMatch", level)) << "saved at once";
         EXPECT_TRUE(c->LevelDotStars()[static_cast<size_t>(level)]->GetNode()->ActiveSelf());

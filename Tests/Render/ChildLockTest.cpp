@@ -7,6 +7,7 @@
 #include "Engine/Events/EventSystem.h"
 #include "Engine/Platform/Sdl/SdlWindow.h"
 #include "Engine/Scene/World.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/ShellFixture.h"
 #include "Tests/Support/SkipUnlessCi.h"
 #include "Tests/Support/TestFiles.h"
@@ -16,6 +17,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace KidGameTavlo;
@@ -221,4 +226,178 @@ TEST_F(LockedWindow, TheGameStaysUntilAParentHoldsTwoFingersAndTapsQuit)
     frame();
     EXPECT_FALSE(frame());
     EXPECT_TRUE(window.QuitRequested());
+}
+
+// Minimised, hidden or losing the focus while locked (the window events as the window
+// manager sends them): the window restores, raises itself and logs it; in a window nothing
+// of the kind happens.
+TEST_F(LockedWindow, AMinimisedOrHiddenWindowRestoresAndRaisesItselfWhileLocked)
+{
+    Open(true);
+    if (IsSkipped()) return;
+    World world;
+    KidGameTavlo::Testing::LogCapture logs;
+    PushWindowEvent(Sdl(), SDL_WINDOWEVENT_MINIMIZED); // Super+D, iconify, a minimise request
+    PushWindowEvent(Sdl(), SDL_WINDOWEVENT_HIDDEN);    // a desktop switch
+    EXPECT_TRUE(window.PumpEvents(world));
+    EXPECT_EQ(window.LockRestores(), 2);
+    EXPECT_EQ(refused, (std::vector<LockedRequest>{LockedRequest::Hide, LockedRequest::Hide}));
+    EXPECT_EQ(logs.Count("child lock: the window was minimised"), 1) << logs.Dump();
+    EXPECT_EQ(logs.Count("child lock: the window was hidden"), 1);
+    EXPECT_NE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN, 0u);
+    // Focus lost: raised again, at most once a second.
+    PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(window.PumpEvents(world));
+    EXPECT_EQ(window.LockRestores(), 3);
+    EXPECT_EQ(logs.Count("child lock: the window lost the focus"), 1);
+
+    // Unlocked (the parents left full screen): a minimise is the window manager's.
+    window.SetFullscreen(false);
+    PushWindowEvent(Sdl(), SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(Sdl(), SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(window.PumpEvents(world));
+    EXPECT_EQ(window.LockRestores(), 3);
+}
+
+namespace
+{
+// A child process this test started, ended by its pid.
+struct Child
+{
+    pid_t pid = -1;
+    ~Child()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+bool OnPath(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Xvfb on the display TAVLO_WM_TEST_DISPLAY names (a shared machine gives each developer
+// one), else on one it picks itself (-displayfd): the display number, or -1.
+int StartXvfb(Child& xvfb)
+{
+    if (const char* given = std::getenv("TAVLO_WM_TEST_DISPLAY"); given && *given)
+    {
+        const int display = std::atoi(given);
+        xvfb.pid = fork();
+        if (xvfb.pid == 0)
+        {
+            const std::string name = ":" + std::to_string(display);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return display;
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    xvfb.pid = fork();
+    if (xvfb.pid == 0)
+    {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[16] = {};
+    const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+    close(fds[0]);
+    return n > 0 ? std::atoi(buffer) : -1;
+}
+
+bool Shell(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+} // namespace
+
+// Under a real window manager (openbox on Xvfb): show desktop (Super+D), an iconify request
+// and a switch to another desktop leave the locked window shown, in full screen.
+TEST_F(LockedWindow, UnderOpenboxShowDesktopIconifyAndADesktopSwitchLeaveTheWindowShown)
+{
+    if (!OnPath("Xvfb") || !OnPath("openbox") || !OnPath("xdotool") || !OnPath("xprop"))
+        TAVLO_SKIP_UNLESS_CI("no Xvfb, openbox, xdotool or xprop");
+    if (IsSkipped()) return;
+    Child xvfb, wm;
+    const int display = StartXvfb(xvfb);
+    ASSERT_GE(display, 0) << "Xvfb did not start";
+    const std::string env = "DISPLAY=:" + std::to_string(display) + " ";
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i, SDL_Delay(50))
+        up = Shell(env + "xprop -root >/dev/null 2>&1");
+    ASSERT_TRUE(up) << "the X server did not come up";
+    wm.pid = fork();
+    if (wm.pid == 0)
+    {
+        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool managed = false;
+    for (int i = 0; i < 200 && !managed; ++i, SDL_Delay(50))
+        managed = Shell(env + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'");
+    ASSERT_TRUE(managed) << "openbox did not take the display";
+
+    setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    SdlWindow window; // closes before the display goes
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.fullscreen = true;
+    o.childLock = true;
+    ASSERT_TRUE(window.Open(o)) << window.Error();
+    window.onLockedRequest = [this](LockedRequest r) { refused.push_back(r); };
+    World world;
+    auto pumpFor = [&](double seconds)
+    {
+        for (int i = 0; i < seconds * 100; ++i)
+        {
+            window.PumpEvents(world);
+            SDL_Delay(10);
+        }
+    };
+    auto shown = [&]
+    { return (SDL_GetWindowFlags(Sdl()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0; };
+    pumpFor(1.0);
+    ASSERT_TRUE(shown());
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        bool restores; // false: the window is on every desktop, so nothing hides it
+    };
+    const Step steps[] = {
+        {"Super+D (show desktop)", [&] { Shell(env + "xdotool key super+d"); }, true},
+        {"an iconify request", [&] { SDL_MinimizeWindow(Sdl()); }, true},
+        {"Ctrl+Alt+Right (the next desktop)", [&] { Shell(env + "xdotool key ctrl+alt+Right"); }, false},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        const int before = window.LockRestores();
+        step.act();
+        pumpFor(1.5);
+        if (step.restores)
+        {
+            EXPECT_GT(window.LockRestores(), before) << "the lock saw nothing";
+        }
+        EXPECT_TRUE(shown());
+        EXPECT_NE(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_FULLSCREEN, 0u);
+        // The window manager's own view: the window is mapped (viewable) on the desktop shown.
+        EXPECT_TRUE(Shell(env + "xdotool search --onlyvisible --name 'Kid Game Tavlo' >/dev/null 2>&1"));
+    }
+    unsetenv("DISPLAY");
 }

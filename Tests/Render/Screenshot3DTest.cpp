@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -290,4 +291,135 @@ TEST(Screenshot3D, AMultisampledSceneReachesATargetOfAnotherFormat)
     r->SetFramebuffer(0);
     glDeleteFramebuffers(1, &fbo);
     glDeleteRenderbuffers(1, &color);
+}
+
+namespace
+{
+// A ground, two boxes that stand still, a ball that moves (or stands) as `at` says for each
+// frame and a small one that always moves, drawn offscreen at 320 x 240; returns every
+// frame's pixels.
+std::vector<std::vector<uint8_t>> DrawBoxRun(int frames, const std::function<Vec3(int)>& at,
+                                             const std::function<void(Gl3DPass&, int)>& before)
+{
+    std::vector<std::vector<uint8_t>> out;
+    OffscreenGl* gl = SharedOffscreenGl(320, 240);
+    if (!gl) return out;
+    Testing::Runtime rt(320, 240);
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Init(gl->Dialect())) return out;
+    renderer->SetFramebuffer(gl->Framebuffer());
+    GlRenderer* r = renderer.get();
+    rt.SetRenderer(std::move(renderer));
+    if (!r->Pass3D()) return out;
+    Node* camNode = Node::Create("Cam");
+    auto* cam = camNode->AddComponent<Camera>();
+    cam->SetMainTag(true);
+    camNode->SetPosition({0, 9, -12});
+    camNode->LookAt({0, 0, 0});
+    Node* sun = Node::Create("Sun");
+    sun->SetLocalEulerAngles({50, 30, 0});
+    Light* light = sun->AddComponent<Light>();
+    light->shadows = LightShadows::Soft;
+    light->shadowStrength = 1;
+    Node* ground = Primitives::Create(PrimitiveType::Cube, "Ground");
+    ground->SetPosition({0, -0.5f, 0});
+    ground->SetLocalScale({20, 1, 20});
+    for (float x : {-3.0f, 3.0f})
+    {
+        Node* still = Primitives::Create(PrimitiveType::Cube, "Still");
+        still->SetPosition({x, 1, 2});
+        still->SetLocalScale({1.5f, 2, 1.5f});
+    }
+    Node* mover = Primitives::Create(PrimitiveType::Sphere, "Mover");
+    Node* bee = Primitives::Create(PrimitiveType::Sphere, "Bee");
+    bee->SetLocalScale({0.4f, 0.4f, 0.4f});
+    for (int i = 0; i < frames; ++i)
+    {
+        mover->SetPosition(at(i));
+        bee->SetPosition({4.0f - 0.1f * static_cast<float>(i), 2.5f, -2});
+        before(*r->Pass3D(), i);
+        rt.Step(1);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        r->ReadPixels(rgba, w, h);
+        out.push_back(std::move(rgba));
+    }
+    return out;
+}
+} // namespace
+
+// The shadows of what stands still, kept from frame to frame with only the moving caster
+// drawn over them, give the very pixels of drawing every caster every frame: while the ball
+// moves (over the static boxes' shadows too), once it has stood still long enough to join
+// them while the other ball goes on, and when it moves off again.
+TEST(Screenshot3D, StaticShadowsWithTheMovingCasterOverThemMatchDrawingEveryCaster)
+{
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    constexpr int kFrames = 70;
+    auto at = [](int i)
+    {
+        const int t = i < 25 ? i : i < 55 ? 25 : i - 30; // moves, stands 30 frames, moves again
+        return Vec3{-4.0f + 0.3f * static_cast<float>(t), 1.2f, 1.0f};
+    };
+    std::vector<int> moving(kFrames), redraws(kFrames);
+    auto split = DrawBoxRun(kFrames, at,
+                            [&](Gl3DPass& p, int i)
+                            {
+                                if (i > 0)
+                                {
+                                    moving[i - 1] = p.LastMovingCasters();
+                                    redraws[i - 1] = p.LastShadowRedraws();
+                                }
+                            });
+    auto whole = DrawBoxRun(kFrames, at, [](Gl3DPass& p, int) { p.splitShadowCasters = false; });
+    ASSERT_EQ(split.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(whole.size(), static_cast<size_t>(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_TRUE(split[i] == whole[i]) << "frame " << i;
+    EXPECT_EQ(redraws[0], 1) << "the first frame draws the static casters";
+    EXPECT_EQ(moving[10], 2) << "only the two balls are drawn each frame while they move";
+    EXPECT_EQ(redraws[10], 0);
+    int settledAt = -1;
+    for (int i = 25; i < 55 && settledAt < 0; ++i)
+        if (redraws[i]) settledAt = i;
+    EXPECT_GT(settledAt, 25) << "the ball that stood still joins the static casters";
+    EXPECT_EQ(moving[settledAt + 1], 1);
+    EXPECT_EQ(redraws[56], 1) << "it moves off again: the static casters are drawn without it";
+}
+
+// Below full scale the view renders into a smaller target of its own, upscaled with a filter:
+// the same picture, a little softer; one filtered shadow tap and half the shadow map.
+TEST(Screenshot3D, AReducedScaleUpscalesTheSamePicture)
+{
+    if (!HaveGl()) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    auto at = [](int) { return Vec3{0, 1.2f, 1}; };
+    auto full = DrawBoxRun(1, at, [](Gl3DPass&, int) {});
+    float scale = 0;
+    int taps = 0, map = 0;
+    bool copies = false;
+    auto reduced = DrawBoxRun(2, at,
+                              [&](Gl3DPass& p, int i)
+                              {
+                                  p.forcedScale = 0.6f;
+                                  if (i == 1)
+                                  {
+                                      scale = p.LastScale();
+                                      taps = p.LastShadowTaps();
+                                      map = p.ShadowMapSize();
+                                      copies = p.CopiesIntoTarget();
+                                  }
+                              });
+    ASSERT_EQ(full.size(), 1u);
+    ASSERT_EQ(reduced.size(), 2u);
+    EXPECT_FLOAT_EQ(scale, 0.6f);
+    EXPECT_TRUE(copies);
+    EXPECT_EQ(taps, 4);
+    EXPECT_EQ(map, Gl3DPass::kShadowMapSize / 2);
+    const std::vector<uint8_t>& a = full[0];
+    const std::vector<uint8_t>& b = reduced[1];
+    ASSERT_EQ(a.size(), b.size());
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(int(a[i]) - int(b[i]));
+    EXPECT_LT(sum / (static_cast<double>(a.size()) * 0.75), 4.0) << "the same picture, upscaled";
 }

@@ -99,41 +99,54 @@ void PackGroup(const std::vector<BakedSprite>& sprites, std::vector<size_t> pend
 } // namespace
 
 AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::string& spritesDir,
-                        const std::vector<std::vector<std::string>>& groups)
+                        const std::vector<AtlasGroup>& groups)
 {
     namespace fs = std::filesystem;
     fs::create_directories(spritesDir);
-    // group[i]: the list sprite i is packed with (1 + its index in groups), 0 for the rest.
-    std::vector<size_t> group(sprites.size(), 0);
+    // members[g]: the sprites of group g, members.back() the sprites of no group. A sprite that
+    // several groups name is packed once in each (its first group's placement is its own, the
+    // others are its "also" placements), so each group's screens draw from their own atlases.
+    std::vector<std::vector<size_t>> members(groups.size() + 1);
+    std::vector<bool> grouped(sprites.size(), false);
     for (size_t g = 0; g < groups.size(); ++g)
-        for (const std::string& key : groups[g])
+        for (const std::string& key : groups[g].keys)
         {
             auto it = std::find_if(sprites.begin(), sprites.end(),
                                    [&](const BakedSprite& s) { return s.key == key; });
             const std::string list = g == 0 ? "the first screen's list" : "an own-atlas list";
             if (it == sprites.end()) throw BakeError(list + " names \"" + key + "\", which is no sprite");
-            size_t& mine = group[static_cast<size_t>(it - sprites.begin())];
-            if (mine != 0 && mine != g + 1)
-                throw BakeError("\"" + key + "\" is named by two of the atlas lists");
-            mine = g + 1;
+            const size_t i = static_cast<size_t>(it - sprites.begin());
+            if (std::find(members[g].begin(), members[g].end(), i) != members[g].end())
+                throw BakeError("the atlas group \"" + groups[g].name + "\" names \"" + key + "\" twice");
+            members[g].push_back(i);
+            grouped[i] = true;
         }
-    std::vector<std::vector<size_t>> members(groups.size() + 1);
     for (size_t i = 0; i < sprites.size(); ++i)
     {
-        members[group[i] == 0 ? groups.size() : group[i] - 1].push_back(i);
+        if (!grouped[i]) members.back().push_back(i);
         const Image& img = sprites[i].image;
         if (img.w + 2 * kPad > kMaxSize || img.h + 2 * kPad > kMaxSize)
             throw BakeError("sprite \"" + sprites[i].key + "\" is larger than an atlas (" +
                             std::to_string(img.w) + " x " + std::to_string(img.h) + ")");
     }
     std::vector<Page> pages;
-    for (std::vector<size_t>& m : members)
-        PackGroup(sprites, std::move(m), pages);
+    nlohmann::json groupPages = nlohmann::json::object();
+    for (size_t g = 0; g < members.size(); ++g)
+    {
+        const size_t first = pages.size();
+        PackGroup(sprites, std::move(members[g]), pages);
+        if (g == groups.size()) break; // the rest belongs to no group
+        nlohmann::json indices = nlohmann::json::array();
+        for (size_t pi = first; pi < pages.size(); ++pi)
+            indices.push_back(pi);
+        groupPages[groups[g].name] = std::move(indices);
+    }
 
     nlohmann::json doc;
     doc["version"] = 1;
     doc["atlases"] = nlohmann::json::array();
     doc["sprites"] = nlohmann::json::object();
+    doc["groups"] = std::move(groupPages);
     AtlasStats stats;
     stats.atlasCount = static_cast<int>(pages.size());
     std::vector<std::vector<uint8_t>> pixels(pages.size());
@@ -159,6 +172,11 @@ AtlasStats WriteAtlases(const std::vector<BakedSprite>& sprites, const std::stri
                     uint8_t* dp = &px[(static_cast<size_t>(oy + y) * page.w + (ox + x)) * 4];
                     std::copy(sp, sp + 4, dp);
                 }
+            if (doc["sprites"].contains(s.key))
+            {
+                doc["sprites"][s.key]["also"].push_back({{"atlas", pi}, {"rect", {ox, oy, w, h}}});
+                continue;
+            }
             nlohmann::json e;
             e["atlas"] = pi;
             e["rect"] = {ox, oy, w, h};

@@ -45,23 +45,6 @@ extern char** environ;
 
 namespace KidGameTavlo::Baker
 {
-namespace
-{
-constexpr int kRate = 44100;
-constexpr double kPi = 3.14159265358979323846;
-// Vorbis quality (-1..10): 5 is about 160 kbit/s for stereo music, transparent for these
-// sounds, and the twelve of them come to about 1.5 MB.
-constexpr const char* kQuality = "5";
-
-using Stereo = std::vector<float>; // interleaved L, R
-
-double Db(double v)
-{
-    return v > 1e-12 ? 20 * std::log10(v) : -240;
-}
-
-// Starts a child process with a fixed argument list (no shell); stdout and stderr go to
-// `logPath`.
 pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath)
 {
     std::vector<char*> argv;
@@ -88,6 +71,21 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath)
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) throw BakeError("cannot start " + args[0] + ": " + std::strerror(rc));
     return pid;
+}
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+// Vorbis quality (-1..10): 5 is about 160 kbit/s for stereo music, transparent for these
+// sounds, and the twelve of them come to about 1.5 MB.
+constexpr const char* kQuality = "5";
+
+using Stereo = std::vector<float>; // interleaved L, R
+
+double Db(double v)
+{
+    return v > 1e-12 ? 20 * std::log10(v) : -240;
 }
 
 std::string ReadText(const std::string& path)

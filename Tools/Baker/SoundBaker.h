@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace KidGameTavlo::Baker
@@ -33,6 +34,10 @@ struct SoundResult
     uintmax_t bytes = 0;                  // of the .ogg file
     bool loop = false;
 };
+
+// Starts a child process with a fixed argument list (no shell, stdin from /dev/null, one
+// OpenMP thread); stdout and stderr go to logPath. Throws BakeError when it cannot start.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& logPath);
 
 // Bakes every score into `resourceDir`/<name>.ogg and returns one result per sound.
 std::vector<SoundResult> BakeSounds(const std::vector<std::string>& scorePaths, const SoundTools& tools,

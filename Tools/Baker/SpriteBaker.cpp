@@ -618,7 +618,7 @@ std::vector<BakedSprite> BakeSprites(const SpriteSources& sources)
     return baker.Run();
 }
 
-std::vector<std::vector<std::string>> AtlasGroupKeys(const std::string& manifestPath)
+std::vector<AtlasGroup> AtlasGroupKeys(const std::string& manifestPath)
 {
     std::ifstream in(manifestPath);
     if (!in) throw BakeError("cannot open the sprite manifest " + manifestPath);
@@ -636,14 +636,35 @@ std::vector<std::vector<std::string>> AtlasGroupKeys(const std::string& manifest
         }
         return keys;
     };
-    std::vector<std::vector<std::string>> groups(1);
-    if (doc.contains("firstScreen")) groups[0] = keysOf(doc["firstScreen"], "\"firstScreen\"");
+    std::vector<AtlasGroup> groups(1);
+    groups[0].name = "firstScreen";
+    if (doc.contains("firstScreen")) groups[0].keys = keysOf(doc["firstScreen"], "\"firstScreen\"");
     if (doc.contains("ownAtlases"))
     {
         const Json& lists = doc["ownAtlases"];
-        if (!lists.is_array()) throw BakeError(manifestPath + ": \"ownAtlases\" is not a list of lists");
+        if (!lists.is_array()) throw BakeError(manifestPath + ": \"ownAtlases\" is not a list of groups");
         for (const Json& list : lists)
-            groups.push_back(keysOf(list, "a list of \"ownAtlases\""));
+        {
+            AtlasGroup group;
+            if (list.is_object())
+            {
+                if (!list.contains("name") || !list["name"].is_string() ||
+                    list["name"].get<std::string>().empty())
+                    throw BakeError(manifestPath + ": a group of \"ownAtlases\" has no name");
+                group.name = list["name"].get<std::string>();
+                group.keys = keysOf(list.contains("keys") ? list["keys"] : Json(),
+                                    "the group \"" + group.name + "\" of \"ownAtlases\"");
+            }
+            else
+            {
+                group.name = "list_" + std::to_string(groups.size() - 1);
+                group.keys = keysOf(list, "a list of \"ownAtlases\"");
+            }
+            for (const AtlasGroup& other : groups)
+                if (other.name == group.name)
+                    throw BakeError(manifestPath + ": two atlas groups are named \"" + group.name + "\"");
+            groups.push_back(std::move(group));
+        }
     }
     return groups;
 }

@@ -28,8 +28,11 @@
 // "tint", "shadow", "silhouette", "recolor" or "cover".
 //
 // Beside "sprites", the manifest's "firstScreen" lists the keys the first screen (the main
-// menu) draws, and "ownAtlases" lists of keys that show together later (the menu's second
-// page); each list is packed on atlases of its own (see AtlasGroupKeys).
+// menu) draws, and "ownAtlases" the groups of keys that show together later (the menu's second
+// page, the chrome's shared pieces, each game's pictures), each {"name": ..., "keys": [...]}
+// (a bare list of keys is a group named "list_<n>", n its place in "ownAtlases"); each group
+// is packed on atlases of its own (see AtlasGroupKeys), and the baked table names the atlases
+// of each group, so a screen can decode, and later give back, exactly its own.
 //
 // All positions are fractions of the picture, y from the top. A key without a source, an
 // unknown key in "from", a missing emoji file or a cycle stops the bake with a message that
@@ -63,8 +66,14 @@ struct SpriteSources
 
 // The sprites in manifest (authoring) order.
 std::vector<BakedSprite> BakeSprites(const SpriteSources& sources);
-// The manifest's atlas lists: "firstScreen" (the keys the game's first screen draws; empty
-// when the manifest has none) and then each list of "ownAtlases", which the atlas packer puts
-// on atlases of their own (AtlasPacker.h).
-std::vector<std::vector<std::string>> AtlasGroupKeys(const std::string& manifestPath);
+// A named list of keys that the atlas packer puts on atlases of their own (AtlasPacker.h).
+struct AtlasGroup
+{
+    std::string name;
+    std::vector<std::string> keys;
+};
+// The manifest's atlas groups: "firstScreen" (the keys the game's first screen draws; empty
+// when the manifest has none) and then each group of "ownAtlases". Two groups of one name stop
+// the bake.
+std::vector<AtlasGroup> AtlasGroupKeys(const std::string& manifestPath);
 } // namespace KidGameTavlo::Baker

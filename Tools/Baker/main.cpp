@@ -29,10 +29,13 @@
 #include <nlohmann/json.hpp>
 
 #include "AtlasPacker.h"
+#include "AtlasWebp.h"
 #include "ColoringPages.h"
 #include "ContactSheet.h"
+#include "FontSubset.h"
 #include "ShapeMatchCatalog.h"
 #include "SoundBaker.h"
+#include "SpeechBaker.h"
 #include "SpriteBaker.h"
 #include "TextRender.h"
 
@@ -45,6 +48,11 @@ struct Options
 {
     std::string content, emoji, out, report, work, fontRegular, fontBold, fontFallback, soundfont, fluidsynth,
         oggenc, stamp;
+    // A Python with fontTools that cuts the fonts to the texts' glyphs ("" copies them
+    // whole), and the folders whose sources hold the texts (';' between them).
+    std::string fontSubsetter, textSources;
+    // "1": WebP copies of the atlases beside their PNGs where smaller (the browser build).
+    std::string atlasWebp;
 };
 
 Options ParseArgs(int argc, char** argv)
@@ -59,6 +67,9 @@ Options ParseArgs(int argc, char** argv)
         {"--font-regular", &o.fontRegular},
         {"--font-bold", &o.fontBold},
         {"--font-fallback", &o.fontFallback},
+        {"--font-subsetter", &o.fontSubsetter},
+        {"--text-sources", &o.textSources},
+        {"--atlas-webp", &o.atlasWebp},
         {"--soundfont", &o.soundfont},
         {"--fluidsynth", &o.fluidsynth},
         {"--oggenc", &o.oggenc}, // default: oggenc on PATH
@@ -189,8 +200,70 @@ double Seconds(std::chrono::steady_clock::time_point since)
 }
 } // namespace
 
+// The speech modes, apart from the full bake (each takes only its own flags):
+//   --speech --lines FILE --out DIR --work DIR [--oggenc PATH] [--stamp FILE]
+//       bakes the clips of every spoken text of FILE (tavlo_voice_lines) into DIR/Speech
+//   --voice-report --lines FILE --content DIR --out DIR [--report FILE] [--require-browser-voice]
+//       prints (or writes) the voice report; with --require-browser-voice it fails when a
+//       text has neither a recorded nor a baked clip, which the browser then cannot speak
+//       where it has no voice of its own
+int SpeechMain(int argc, char** argv)
+{
+    const std::string mode = argv[1];
+    std::map<std::string, std::string> flags;
+    bool requireBrowserVoice = false;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if (a == "--require-browser-voice")
+            requireBrowserVoice = true;
+        else if (i + 1 < argc && a.rfind("--", 0) == 0)
+            flags[a] = argv[++i];
+        else
+            throw BakeError("unknown or incomplete argument \"" + a + "\"");
+    }
+    for (const char* required : {"--lines", "--out"})
+        if (flags[required].empty()) throw BakeError(std::string("missing ") + required);
+    const std::vector<SpeechLine> lines = ReadSpeechLines(flags["--lines"]);
+    if (mode == "--speech")
+    {
+        if (!flags["--stamp"].empty()) fs::remove(flags["--stamp"]);
+        const std::string oggenc = flags["--oggenc"].empty() ? FindOnPath("oggenc") : flags["--oggenc"];
+        const std::string work =
+            flags["--work"].empty() ? flags["--out"] + "/../speech_work" : flags["--work"];
+        const SpeechBakeResult r = BakeSpeech(lines, oggenc, flags["--out"], work);
+        std::printf("tavlo_baker: speech: %zu texts, %d clips (%d new), %.0f kB\n", lines.size(), r.clips,
+                    r.rendered, static_cast<double>(r.bytes) / 1024.0);
+        if (!flags["--stamp"].empty()) WriteText(flags["--stamp"], "ok\n");
+        return 0;
+    }
+    int missing = 0;
+    const std::string report = FormatVoiceReport(lines, flags["--content"], flags["--out"], missing);
+    if (flags["--report"].empty())
+        std::fputs(report.c_str(), stdout);
+    else
+        WriteText(flags["--report"], report);
+    if (requireBrowserVoice && missing > 0)
+    {
+        std::fprintf(stderr,
+                     "tavlo_baker: error: %d spoken text(s) have neither a recorded nor a baked clip\n",
+                     missing);
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::string(argv[1]) == "--speech" || std::string(argv[1]) == "--voice-report")) try
+        {
+            return SpeechMain(argc, argv);
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "tavlo_baker: error: %s\n", e.what());
+            return 1;
+        }
     try
     {
         auto t0 = std::chrono::steady_clock::now();
@@ -266,6 +339,12 @@ int main(int argc, char** argv)
                 stats =
                     WriteAtlases(sprites, o.out + "/Sprites", AtlasGroupKeys(o.content + "/sprites.json"));
                 WriteLibrary(o, sprites);
+                if (o.atlasWebp == "1")
+                {
+                    const WebpStats webp = WriteAtlasWebps(o.out + "/Sprites");
+                    std::printf("tavlo_baker: %d atlases also as WebP (%.2f -> %.2f MB)\n", webp.written,
+                                webp.pngBytes / 1e6, webp.webpBytes / 1e6);
+                }
             }
             catch (...)
             {
@@ -290,9 +369,13 @@ int main(int argc, char** argv)
             BakeColoringPages(o.content + "/ColoringPages", o.out + "/ColoringPages");
         WriteText(o.report + "/pages.txt", PageListing(pages));
 
-        CopyFile(o.fontRegular, o.out + "/Fonts/NotoSans-Regular.ttf");
-        CopyFile(o.fontBold, o.out + "/Fonts/NotoSans-Bold.ttf");
-        CopyFile(o.fontFallback, o.out + "/Fonts/DejaVuSans.ttf");
+        std::vector<std::string> textDirs;
+        std::stringstream sources(o.textSources);
+        for (std::string dir; std::getline(sources, dir, ';');)
+            if (!dir.empty()) textDirs.push_back(dir);
+        if (textDirs.empty()) textDirs.push_back(o.content);
+        WriteBundledFonts({o.fontRegular, o.fontBold, o.fontFallback}, o.out + "/Fonts", o.fontSubsetter,
+                          textDirs);
 
         // Raw resources that other parts of the game author (copied as they are).
         fs::path raw = fs::path(o.content) / "Raw";

@@ -11,16 +11,21 @@
 //                                         the GL renderer on the offscreen context at 1920 x 1080
 //                                         (llvmpipe without a GPU: run with and without
 //                                         LP_NUM_THREADS=2), synchronised by reading one pixel;
-//                                         all_threads_ms: the CPU time of every thread per frame
+//                                         all_threads_ms: the CPU time of every thread per frame;
+//                                         into a colour-only target like the window, at a
+//                                         resolution scale of 100, 80 and 60 %, with the shadows
+//                                         of what stands still kept (/1) or drawn every frame (/0)
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Render3D.h"
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/06_FishingBasket3D/FishingBasket3DGame.h"
+#include "GlBenchTarget.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -109,10 +114,15 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     if (!Bench::Require(state, gl != nullptr, "no offscreen GL")) return;
     FishingBenchWorld w;
     if (!Bench::Require(state, w.game, "Fishing Basket did not launch")) return;
+    Bench::WindowLikeFramebuffer window(1920, 1080);
+    if (!Bench::Require(state, window.Ok(), "no window-like framebuffer")) return;
     auto renderer = std::make_unique<Engine::GlRenderer>();
     if (!Bench::Require(state, renderer->Init(gl->Dialect()), "GL renderer did not initialise")) return;
-    renderer->SetFramebuffer(gl->Framebuffer());
+    renderer->SetFramebuffer(window.Fbo());
     Engine::GlRenderer* r = renderer.get();
+    if (!Bench::Require(state, r->Pass3D() != nullptr, "no 3D pass")) return;
+    r->Pass3D()->forcedScale = static_cast<float>(state.range(0)) / 100.0f;
+    r->Pass3D()->splitShadowCasters = state.range(1) != 0;
     w.rt->SetRenderer(std::move(renderer));
     if (!Bench::Require(state, w.HoldOne(), "no creature was picked up")) return;
     uint8_t pixel[4];
@@ -125,7 +135,14 @@ void BM_FishingBasket_FullFrame_GL(benchmark::State& state)
     }
     cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
+    state.counters["shadow_taps"] = r->Pass3D()->LastShadowTaps();
+    state.counters["moving_casters"] = r->Pass3D()->LastMovingCasters();
     state.SetLabel(Engine::CurrentGlRendererName());
 }
-BENCHMARK(BM_FishingBasket_FullFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The arguments: the 3D view's resolution scale in per cent; whether the shadows of what
+// stands still are kept from frame to frame (1) or every caster is drawn every frame (0).
+BENCHMARK(BM_FishingBasket_FullFrame_GL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ArgsProduct({{100, 80, 60}, {1, 0}});
 } // namespace

@@ -18,6 +18,16 @@
 //                                   uploaded, the screen built and drawn). Screens: 0 the
 //                                   Connect the Dots level grid (thumbnails from five atlases),
 //                                   1 Colour Sort, 2 Bubble Pop
+//   BM_ShellGl_EnterGame/<game>     a game entered right after another, as a child does it:
+//                                   the previous game's level 1 (the game before it in the
+//                                   catalog), its Menu button, the card (pressed a tenth of a
+//                                   second, released: the level grid opens),
+//                                   then the first level card, launched at the wipe's midpoint.
+//                                   Counters: grid_frame_ms (the grid's first frame),
+//                                   level_frame_ms (the frame that mounts and draws the level)
+//                                   and worst_frame_ms (the longest frame from the Menu button
+//                                   to half a second into the level), wall time with the GL
+//                                   frame finished
 //   TAVLO_BENCH_RESOURCES=DIR       the shells of these benchmarks load another baked folder
 //                                   (to compare atlas layouts)
 //   BM_ShellGl_RssAfterBoot         resident memory (MiB, counter rss_mib) of this process
@@ -28,19 +38,25 @@
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
+#include "Core/KidLevelSelectView.h"
 #include "Core/KidMainMenuView.h"
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Resources/Resources.h"
+#include "Engine/Scene/Node.h"
+#include "Engine/Scene/World.h"
 #include "Engine/Testing/Runtime.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <memory>
@@ -240,6 +256,91 @@ BENCHMARK(BM_ShellGl_OpenScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// The first active node of that name (depth first under every root).
+const Engine::Node* FindNode(Engine::Testing::Runtime& rt, const std::string& name)
+{
+    std::function<const Engine::Node*(const Engine::Node*)> find =
+        [&](const Engine::Node* n) -> const Engine::Node*
+    {
+        if (!n || !n->ActiveInHierarchy()) return nullptr;
+        if (n->Name() == name) return n;
+        for (int i = 0; i < n->ChildCount(); ++i)
+            if (const Engine::Node* hit = find(n->Child(i))) return hit;
+        return nullptr;
+    };
+    for (const auto& root : rt.GetWorld().Roots())
+        if (const Engine::Node* hit = find(root.get())) return hit;
+    return nullptr;
+}
+
+void BM_ShellGl_EnterGame(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        GlShell w(Fresh("shell_gl_enter"));
+        if (!Bench::Require(state, w.renderer != nullptr && w.shell.app != nullptr, "no GL shell")) return;
+        Core::KidGameApp* app = w.shell.app;
+        auto& rt = *w.shell.rt;
+        const auto& games = app->Games();
+        const int n = static_cast<int>(games.size());
+        const Core::KidGameDescriptor* game = games[static_cast<size_t>(state.range(0) % n)].get();
+        const Core::KidGameDescriptor* before =
+            games[static_cast<size_t>((state.range(0) + n - 1) % n)].get();
+        state.SetLabel(game->Id);
+        app->LaunchGame(before, 0);
+        rt.StepSeconds(1.5);
+        double worst = 0, inputMs = 0;
+        auto frame = [&](const std::function<void()>& input)
+        {
+            const auto t0 = std::chrono::steady_clock::now();
+            if (input) input();
+            inputMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            rt.Step(1);
+            uint8_t pixel[4];
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel); // waits for the frame
+            benchmark::DoNotOptimize(pixel[0]);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            worst = std::max(worst, ms);
+            return ms;
+        };
+        state.counters["menu_frame_ms"] = frame([&] { app->ShowMainMenu(false); });
+        state.counters["menu_call_ms"] = inputMs;
+        for (int i = 0; i < 30; ++i)
+            frame(nullptr);
+        state.counters["menu_worst_ms"] = worst;
+        // The card pressed for a tenth of a second, then released (the click opens the grid).
+        if (game->Order > 8) app->MenuView()->ShowPage(1, false, 0);
+        for (int i = 0; i < 30; ++i)
+            frame(nullptr);
+        const Engine::Node* card = FindNode(rt, "GameCard_" + game->Id);
+        if (!Bench::Require(state, card != nullptr, "no card")) return;
+        frame([&] { rt.Press(card); });
+        for (int i = 0; i < 5; ++i)
+            frame(nullptr);
+        state.counters["grid_frame_ms"] = frame([&] { rt.Release(card); });
+        if (!Bench::Require(state, app->LevelSelectView() && app->LevelSelectView()->Game() == game,
+                            "no grid"))
+            return;
+        for (int i = 0; i < 20; ++i)
+            frame(nullptr);
+        frame([&] { app->LaunchBehindWipe(game, 0); });
+        double level = 0;
+        for (int i = 0; i < 120 && app->ActiveGameDescriptor() != game; ++i)
+            level = frame(nullptr);
+        state.counters["level_frame_ms"] = level;
+        for (int i = 0; i < 30; ++i)
+            frame(nullptr);
+        state.counters["worst_frame_ms"] = worst;
+    }
+}
+BENCHMARK(BM_ShellGl_EnterGame)
+    ->DenseRange(0, 14)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_ShellGl_RssAfterBoot(benchmark::State& state)
 {

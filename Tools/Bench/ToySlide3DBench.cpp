@@ -12,17 +12,22 @@
 //                                      chrome and HUD over the 3D view, synchronised by
 //                                      reading one pixel back. Run with and without
 //                                      LP_NUM_THREADS=2. all_threads_ms: the CPU time of
-//                                      every thread per frame (the rasteriser's too).
+//                                      every thread per frame (the rasteriser's too). Into a
+//                                      colour-only target like the window, at a resolution
+//                                      scale of 100, 80 and 60 %, with the shadows of what
+//                                      stands still kept (/1) or drawn every frame (/0).
 #include "BenchSupport.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Render3D.h"
 #include "Engine/Render/UiBatcher.h"
 #include "Engine/Testing/Runtime.h"
 #include "Games/05_ToySlide3D/ToySlide3DGame.h"
+#include "GlBenchTarget.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -118,14 +123,17 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     Bench::ScratchDataFolder data("toyslide_gl");
     Bench::RegisterShell();
     auto rt = std::make_unique<Engine::Testing::Runtime>(1920, 1080);
+    Bench::WindowLikeFramebuffer window(1920, 1080);
     auto renderer = std::make_unique<Engine::GlRenderer>();
-    if (!renderer->Init(gl->Dialect()))
+    if (!window.Ok() || !renderer->Init(gl->Dialect()) || !renderer->Pass3D())
     {
         state.SkipWithError("GL renderer did not initialise");
         return;
     }
-    renderer->SetFramebuffer(gl->Framebuffer());
+    renderer->SetFramebuffer(window.Fbo());
     Engine::GlRenderer* r = renderer.get();
+    r->Pass3D()->forcedScale = static_cast<float>(state.range(0)) / 100.0f;
+    r->Pass3D()->splitShadowCasters = state.range(1) != 0;
     rt->SetRenderer(std::move(renderer));
     rt->Boot(Core::MainSceneName);
     Core::KidGameApp* app = Core::KidGameApp::Instance();
@@ -158,9 +166,18 @@ void BM_ToySlide_RideFrame_GL(benchmark::State& state)
     }
     cpu.Report(state);
     state.counters["draw_calls"] = r->LastDrawCalls();
+    state.counters["shadow_taps"] = r->Pass3D()->LastShadowTaps();
+    state.counters["moving_casters"] = r->Pass3D()->LastMovingCasters();
+    state.counters["shadow_reused"] = r->Pass3D()->LastShadowReuses();
     state.SetLabel(Engine::CurrentGlRendererName());
     app = nullptr;
     rt.reset();
 }
-BENCHMARK(BM_ToySlide_RideFrame_GL)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+// The arguments: the 3D view's resolution scale in per cent; whether the shadows of what
+// stands still are kept from frame to frame (1) or every caster is drawn every frame (0).
+BENCHMARK(BM_ToySlide_RideFrame_GL)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3)
+    ->ArgsProduct({{100, 80, 60}, {1, 0}});
 } // namespace

@@ -3,7 +3,7 @@
 # $pid, when one was started), the server and removes the scratch folder.
 #   start_xvfb_session WxH     sets display, xvfb, scratch and pid, exports DISPLAY and
 #                              SDL_AUDIODRIVER (dummy unless set)
-# XVFB_DISPLAY=:N picks the display number (on a shared machine, the one you were given).
+# XVFB_DISPLAY (":46") picks the display number on a shared machine.
 start_xvfb_session() {
     display=${XVFB_DISPLAY:-:$((90 + RANDOM % 100))}
     Xvfb "$display" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &

@@ -27,6 +27,7 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
+import { findNodes } from './find-nodes.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const args = {};
@@ -90,13 +91,7 @@ page.on('console', (m) => {
 });
 
 // The game's own view of the screen: active nodes by name prefix, centres in page pixels.
-const find = (prefix) => page.evaluate((p) => {
-  if (!window.Module || !Module._tavlo_web_find || !Module.ccall) return [];
-  const ptr = Module.ccall('tavlo_web_find', 'number', ['string'], [p]);
-  const text = Module.UTF8ToString(ptr);
-  Module._free(ptr);
-  return JSON.parse(text);
-}, prefix);
+const find = (prefix) => findNodes(page, prefix);
 async function waitFor(prefix, timeout = 20000) {
   const end = Date.now() + timeout;
   for (;;) {

@@ -2,7 +2,8 @@
 // what compresses (code, JSON, fonts, raw maps) with gzip as any static host does, answers
 // a revalidation of an unchanged file with 304 (ETag), and counts the bytes it sends (the
 // test's download figures). hold(path) keeps the answers for that path back until the
-// returned release() is called (a slow network, for one file).
+// returned release() is called (a slow network, for one file); holding an atlas's PNG holds
+// the WebP the site may send in its place too.
 //
 //   node serve.mjs <site folder> [port]        serve until stopped (port 8080 by default)
 //   import { serve } from './serve.mjs'        const s = await serve(dir); ...; await s.close()
@@ -14,7 +15,7 @@ import zlib from 'node:zlib';
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.ttf': 'font/ttf', '.bytes': 'application/octet-stream',
+  '.png': 'image/png', '.webp': 'image/webp', '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.ttf': 'font/ttf', '.bytes': 'application/octet-stream',
 };
 const COMPRESS = new Set(['.html', '.js', '.json', '.webmanifest', '.wasm', '.ttf', '.bytes']);
 
@@ -25,7 +26,8 @@ export async function serve(root, port = 0) {
   const held = new Map(); // path -> answers waiting for release
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    const wait = held.get(decodeURIComponent(url.pathname));
+    const wanted = decodeURIComponent(url.pathname);
+    const wait = held.get(wanted) || held.get(wanted.replace(/\.webp$/, '.png'));
     if (wait) wait.push(() => answer(req, res));
     else answer(req, res);
   });

@@ -4,11 +4,13 @@
 // third-party notices of what the site ships (the parents' panel opens it).
 //
 //   node assemble-site.mjs --web <Web folder> --bin <build>/bin --out <build>/site --notices <file>
+//     [--content <Content>]
 //
 // Groups: "first" is fetched before the game starts (the sprite table, fonts, the asset
 // library, colouring pages); "atlas" holds the sprite atlases, with their sizes: the game
-// asks for those its first screen draws from before it starts, and the rest arrive with
-// "later" (the recorded sounds) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
+// asks for those its first screen draws from before it starts (marked "early": fetched from
+// the start), and the rest arrive with "later" (the recorded sounds, the baked speech clips,
+// the whole fallback font) once the menu is drawn. Deterministic: the same inputs give the same site, and the version
 // that names the offline cache is a hash of every file, so any change replaces the cache.
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -66,14 +68,33 @@ function chunk(type, data) {
   crc.writeUInt32BE(crc32(td));
   return Buffer.concat([len, td, crc]);
 }
+// Opaque pictures as RGB; every row through the Paeth filter (smooth gradients shrink to a
+// fraction: the 192 px icon 37 -> 15 kB).
 function png(w, h, rgba) {
-  const raw = Buffer.alloc((w * 4 + 1) * h);
-  for (let y = 0; y < h; y++) rgba.copy(raw, y * (w * 4 + 1) + 1, y * w * 4, (y + 1) * w * 4);
+  let opaque = true;
+  for (let i = 3; i < rgba.length && opaque; i += 4) opaque = rgba[i] === 255;
+  const n = opaque ? 3 : 4;
+  const stride = w * n;
+  const px = Buffer.alloc(stride * h);
+  for (let i = 0, o = 0; i < rgba.length; i += 4, o += n) for (let k = 0; k < n; k++) px[o + k] = rgba[i + k];
+  const raw = Buffer.alloc((stride + 1) * h);
+  const paeth = (a, b, c) => {
+    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  for (let y = 0; y < h; y++) {
+    raw[y * (stride + 1)] = 4;
+    for (let x = 0; x < stride; x++) {
+      const at = y * stride + x;
+      const a = x >= n ? px[at - n] : 0, b = y ? px[at - stride] : 0, c = x >= n && y ? px[at - stride - n] : 0;
+      raw[y * (stride + 1) + 1 + x] = (px[at] - paeth(a, b, c)) & 0xff;
+    }
+  }
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(w, 0);
   ihdr.writeUInt32BE(h, 4);
   ihdr[8] = 8;
-  ihdr[9] = 6;
+  ihdr[9] = opaque ? 2 : 6;
   return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', ihdr),
     chunk('IDAT', zlib.deflateSync(raw, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
@@ -122,7 +143,8 @@ function icon(size) {
 copy(path.join(args.bin, 'tavlo.js'), path.join(out, 'tavlo.js'));
 copy(path.join(args.bin, 'tavlo.wasm'), path.join(out, 'tavlo.wasm'));
 for (const name of ['index.html', 'manifest.webmanifest']) copy(path.join(args.web, name), path.join(out, name));
-for (const size of [192, 512]) fs.writeFileSync(path.join(out, `icon-${size}.png`), icon(size));
+// 32: the page's own icon (a tab's), a kilobyte before the first screen rather than 37.
+for (const size of [32, 192, 512]) fs.writeFileSync(path.join(out, `icon-${size}.png`), icon(size));
 if (!fs.existsSync(args.notices)) {
   console.error(`assemble-site: ${args.notices} is missing`);
   process.exit(1);
@@ -159,20 +181,49 @@ function pngSize(file) {
   return { width: head.readUInt32BE(16), height: head.readUInt32BE(20) };
 }
 
+// The atlases of the first screen's pictures (the sprite manifest's "firstScreen" list, with
+// --content): marked "early", the loader fetches them beside the game's code.
+const earlyAtlases = new Set();
+if (args.content) {
+  const manifest = JSON.parse(fs.readFileSync(path.join(args.content, 'sprites.json'), 'utf8'));
+  const table = JSON.parse(fs.readFileSync(path.join(resourcesDir, 'Sprites/sprites.json'), 'utf8'));
+  for (const key of manifest.firstScreen || [])
+    if (table.sprites[key]) earlyAtlases.add('Sprites/' + table.atlases[table.sprites[key].atlas]);
+}
+
 const resources = [];
 for (const rel of listFiles(resourcesDir)) {
+  // An atlas the baker also wrote as WebP (where smaller) ships as that alone: the loader
+  // decodes it with the browser's decoder and hands the game its pixels under the PNG's
+  // name ("as"), so the game reads the same path either way.
+  if (/^Sprites\/.*\.webp$/.test(rel)) continue;
+  const webp = rel.replace(/\.png$/, '.webp');
+  if (/^Sprites\/.*\.png$/.test(rel) && fs.existsSync(path.join(resourcesDir, webp))) {
+    // The PNG stays on the site for a browser that cannot decode the WebP (not kept offline).
+    copy(path.join(resourcesDir, webp), path.join(out, 'Resources', webp));
+    copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
+    resources.push({ path: `Resources/${webp}`, size: fs.statSync(path.join(resourcesDir, webp)).size, group: 'atlas',
+      as: rel, decode: 'image', fallback: `Resources/${rel}`, ...(pngSize(path.join(resourcesDir, rel)) || {}),
+      ...(earlyAtlases.has(rel) ? { early: true } : {}) });
+    continue;
+  }
   copy(path.join(resourcesDir, rel), path.join(out, 'Resources', rel));
   const entry = { path: `Resources/${rel}`, size: fs.statSync(path.join(resourcesDir, rel)).size, group: 'first' };
-  if (rel.startsWith('TavloSounds/')) entry.group = 'later';
+  // Recorded sounds and the baked speech clips come once the menu is drawn (the small speech
+  // index is there from the start, so that a prompt finds its clip as soon as it arrives); so
+  // does the whole fallback font, for text outside the set the bundled fonts were cut to.
+  if (rel.startsWith('TavloSounds/') || (rel.startsWith('Speech/') && rel.endsWith('.ogg')) ||
+    rel.startsWith('Fonts/Full/')) entry.group = 'later';
   else if (/^Sprites\/.*\.png$/.test(rel)) {
     entry.group = 'atlas';
     Object.assign(entry, pngSize(path.join(resourcesDir, rel)) || {});
+    if (earlyAtlases.has(rel)) entry.early = true;
   }
   resources.push(entry);
 }
 
-const shell = ['./', 'index.html', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'tavlo.js', 'tavlo.wasm',
-  'files.json', 'notices.html'];
+const shell = ['./', 'index.html', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png', 'tavlo.js',
+  'tavlo.wasm', 'files.json', 'notices.html'];
 const hash = createHash('sha256');
 for (const rel of listFiles(out)) hash.update(rel).update(fs.readFileSync(path.join(out, rel)));
 const version = hash.digest('hex').slice(0, 16);

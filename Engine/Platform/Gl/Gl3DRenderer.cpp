@@ -101,7 +101,17 @@ vec3 Ambient(float y)
 }
 
 #if SHADOWED
-#if NEAREST_TAPS
+#if FEW_TAPS
+// One hardware-filtered compare (2 x 2 texels, bilinear): the view at a reduced resolution
+// scale, where the wider tent's smoothness would be lost in the upscale anyway.
+float ShadowLit()
+{
+    vec3 s = vShadowCoord;
+    float lit = texture(uShadowMap, s);
+    bool outside = s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0;
+    return outside ? 1.0 : mix(1.0, lit, uShadow.x);
+}
+#elif NEAREST_TAPS
 // The same 3-texel tent as the four filtered taps below, from the nine texels around the
 // nearest one, each compared and weighted by the tent: per axis, with g the point's offset
 // from the nearest texel centre (-0.5..0.5), 0.5 - g, 1 and 0.5 + g. A software rasteriser
@@ -231,6 +241,15 @@ uint8_t ToByte(float v)
     return static_cast<uint8_t>(std::lround(Mathf::Clamp01(std::isfinite(v) ? v : 1.0f) * 255));
 }
 
+// Gives rb storage of the format and size and attaches it to fbo (left bound) at attachment.
+void AttachStorage(GLuint fbo, GLuint rb, GLenum attachment, GLenum format, int width, int height)
+{
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, rb);
+}
+
 // Live passes, so that released mesh ids reach every one of them (the tour makes a pass per
 // shot in one context).
 std::vector<Gl3DPass*>& LivePasses()
@@ -269,6 +288,8 @@ Gl3DPass::~Gl3DPass()
     glDeleteRenderbuffers(1, &_resolveColor);
     glDeleteFramebuffers(1, &_shadowFbo);
     glDeleteTextures(1, &_shadowTex);
+    glDeleteFramebuffers(1, &_staticFbo);
+    glDeleteRenderbuffers(1, &_staticDepth);
     glDeleteSamplers(1, &_shadowNearest);
 }
 
@@ -294,12 +315,13 @@ bool Gl3DPass::Build()
     std::string version = GlVersionLine(_dialect);
     // A GPU filters four compare taps in hardware; a software rasteriser reads nine texels.
     version += _software ? "#define NEAREST_TAPS 1\n" : "#define NEAREST_TAPS 0\n";
-    for (int shadowed = 0; shadowed < 2; ++shadowed)
+    for (int taps = 0; taps < 3; ++taps)
     {
-        LitProgram& p = _lit[shadowed];
-        std::string variant = version + (shadowed ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n");
-        p.id = CompileGlProgram(variant, kLitVertex, kLitFragment, shadowed ? "3D lit (shadowed)" : "3D lit",
-                                kTag);
+        LitProgram& p = _lit[taps];
+        std::string variant = version + (taps ? "#define SHADOWED 1\n" : "#define SHADOWED 0\n") +
+                              (taps == 2 ? "#define FEW_TAPS 1\n" : "#define FEW_TAPS 0\n");
+        const char* names[] = {"3D lit", "3D lit (shadowed)", "3D lit (shadowed, one tap)"};
+        p.id = CompileGlProgram(variant, kLitVertex, kLitFragment, names[taps], kTag);
         if (!p.id) return false;
         auto loc = [&](const char* name) { return glGetUniformLocation(p.id, name); };
         auto& u = p.u;
@@ -328,6 +350,22 @@ bool Gl3DPass::Build()
     _uDepthModel = glGetUniformLocation(_depth, "uModel");
     _uDepthLightViewProj = glGetUniformLocation(_depth, "uLightViewProj");
 
+    // The nine-texel taps compare one texel each: bound in place of the texture's own
+    // filtering state while the scene draws.
+    glGenSamplers(1, &_shadowNearest);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!MakeShadowMap()) return false;
+    _ready = true;
+    return true;
+}
+
+bool Gl3DPass::MakeShadowMap()
+{
     // The shadow map: a depth texture read through a comparing, bilinear sampler.
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
@@ -341,15 +379,6 @@ bool Gl3DPass::Build()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindTexture(GL_TEXTURE_2D, 0);
-    // The nine-texel taps compare one texel each: bound in place of the texture's own
-    // filtering state while the scene draws.
-    glGenSamplers(1, &_shadowNearest);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glSamplerParameteri(_shadowNearest, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &_shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
@@ -363,34 +392,46 @@ bool Gl3DPass::Build()
         LogError(kTag, "the shadow map cannot be made in this GL context");
         return false;
     }
-    _ready = true;
     return true;
+}
+
+void Gl3DPass::DeleteShadowMap()
+{
+    // The framebuffer first: while it holds the texture as its attachment, deleting the
+    // texture only drops its name, and the driver keeps the storage.
+    glDeleteFramebuffers(1, &_shadowFbo);
+    glDeleteTextures(1, &_shadowTex);
+    _shadowFbo = _shadowTex = 0;
+    _shadowStorage = 0;
+    _shadowValid = false;
 }
 
 void Gl3DPass::SetShadowMapSize(int size)
 {
     size = std::clamp(size, 16, 4096);
-    if (size == _shadowSize) return;
-    _shadowSize = size;
+    if (size == _shadowSize && size == _shadowRequested) return;
+    _shadowRequested = _shadowSize = size;
     _shadowValid = false; // the storage follows at the next frame that draws the map
 }
 
-void Gl3DPass::EnsureShadowMapStorage()
+bool Gl3DPass::EnsureShadowMapStorage()
 {
-    if (_shadowStorage == _shadowSize) return;
-    glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    _shadowStorage = _shadowSize;
-    _shadowValid = false;
+    if (_shadowTex && _shadowStorage == _shadowSize) return true;
+    // Made anew rather than given new storage: Mesa keeps the old storage of a sampled
+    // texture (for its cached sampler views) until the texture itself goes.
+    DeleteShadowMap();
+    if (MakeShadowMap()) return true;
+    DeleteShadowMap();
+    return false;
 }
 
 void Gl3DPass::ReleaseFrameStorage()
 {
-    // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p) and the
-    // shadow map (16 MB at 2048) are handed back to the driver; the next 3D frame makes them
-    // again. (Mesa's llvmpipe 22.3 was seen to keep their storage after a 3D game all the same.)
+    // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p), the shadow
+    // map and the static casters' depth (16 MB each at 2048) are handed back to the driver;
+    // the next 3D frame makes them again.
+    if (_sceneFbo || _shadowTex || _staticFbo)
+        LogInfo(kTag, "no 3D view shows: its targets and shadow map are given back");
     if (_sceneFbo)
     {
         glDeleteFramebuffers(1, &_sceneFbo);
@@ -406,14 +447,35 @@ void Gl3DPass::ReleaseFrameStorage()
     }
     _drawFbo = kNoTarget;
     _blit = false;
-    if (_ready && _shadowStorage > 1)
+    if (_staticFbo)
     {
-        glBindTexture(GL_TEXTURE_2D, _shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        _shadowStorage = 1;
-        _shadowValid = false;
+        glDeleteFramebuffers(1, &_staticFbo);
+        glDeleteRenderbuffers(1, &_staticDepth);
+        _staticFbo = _staticDepth = 0;
+        _staticStorage = 0;
+    }
+    _staticValid = false;
+    _staticKey.clear();
+    _lastCasters.clear();
+    _movingTexels.clear();
+    if (_shadowTex)
+    {
+        DeleteShadowMap();
+        // Mesa's llvmpipe (22.3) keeps the storage of the framebuffers it drew into last
+        // until another framebuffer is drawn into: a clear of a 1 x 1 one hands the shadow
+        // map's back (4 to 16 MB). The scene's colour and depth buffers (6 MB at 60 %, 16 MB
+        // at full scale) stay with the driver all the same until the next 3D frame.
+        GLuint colour = 0, depth = 0, fbo = 0;
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+        glGenFramebuffers(1, &fbo);
+        AttachStorage(fbo, colour, GL_COLOR_ATTACHMENT0, GL_RGBA8, 1, 1);
+        AttachStorage(fbo, depth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
     }
 }
 
@@ -571,7 +633,7 @@ bool Gl3DPass::TargetHasDepth(uint32_t targetFbo, int& colorType, int& colorName
     return depthType != GL_NONE;
 }
 
-bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
+bool Gl3DPass::EnsureTargets(int width, int height, bool scaled, uint32_t targetFbo)
 {
     if (_drawFbo != kNoTarget && width == _width && height == _height && targetFbo == _targetFbo) return true;
     _drawFbo = kNoTarget;
@@ -587,7 +649,7 @@ bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
         glGenRenderbuffers(1, &_sceneDepth);
     }
     int colorType = GL_NONE, colorName = 0;
-    if (_samples == 1 && TargetHasDepth(targetFbo, colorType, colorName))
+    if (!scaled && _samples == 1 && TargetHasDepth(targetFbo, colorType, colorName))
     {
         // Straight into the caller's framebuffer: nothing to copy.
         _drawFbo = targetFbo;
@@ -597,7 +659,7 @@ bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
         return true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
-    bool shared = _samples == 1 && colorName != 0;
+    bool shared = !scaled && _samples == 1 && colorName != 0;
     if (shared)
     {
         // The caller's colour buffer with a depth buffer of ours: still no copy.
@@ -637,10 +699,7 @@ bool Gl3DPass::EnsureTargets(int width, int height, uint32_t targetFbo)
             glGenFramebuffers(1, &_resolveFbo);
             glGenRenderbuffers(1, &_resolveColor);
         }
-        glBindRenderbuffer(GL_RENDERBUFFER, _resolveColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _resolveColor);
+        AttachStorage(_resolveFbo, _resolveColor, GL_COLOR_ATTACHMENT0, GL_RGBA8, width, height);
         complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
     if (!complete)
@@ -665,49 +724,88 @@ bool Gl3DPass::ShadowMapCurrent(const Frame3D& f)
     bool same = _shadowValid && _shadowKey.size() == f.casters.size() &&
                 std::memcmp(_shadowViewProj.m, f.lightViewProjection.m, sizeof _shadowViewProj.m) == 0;
     for (size_t i = 0; same && i < f.casters.size(); ++i)
-    {
-        const CasterKey& k = _shadowKey[i];
-        const Draw3D& d = f.casters[i];
-        same = k.meshId == d.meshId && k.version == d.mesh->Version() &&
-               std::memcmp(k.model.m, d.model.m, sizeof k.model.m) == 0;
-    }
+        same = _shadowKey[i] == KeyOf(f.casters[i]);
     if (same) return true;
     _shadowKey.resize(f.casters.size());
     for (size_t i = 0; i < f.casters.size(); ++i)
-        _shadowKey[i] = {f.casters[i].meshId, f.casters[i].mesh->Version(), f.casters[i].model};
+        _shadowKey[i] = KeyOf(f.casters[i]);
     _shadowViewProj = f.lightViewProjection;
     _shadowValid = true;
     return false;
 }
 
-void Gl3DPass::DrawShadowMap(const Frame3D& f)
+Gl3DPass::CasterKey Gl3DPass::KeyOf(const Draw3D& d)
 {
-    // Without shadows every draw takes the variant without taps and the map is not read: leave it be.
-    if (!f.shadows) return;
-    if (ShadowMapCurrent(f))
+    return {d.meshId, d.mesh->Version(), d.model, d.source};
+}
+
+bool Gl3DPass::CasterKey::operator==(const CasterKey& o) const
+{
+    return meshId == o.meshId && version == o.version && source == o.source &&
+           std::memcmp(model.m, o.model.m, sizeof model.m) == 0;
+}
+
+bool Gl3DPass::EnsureStaticShadowMap()
+{
+    if (_staticFbo && _staticStorage == _shadowSize) return true;
+    if (!_staticFbo)
     {
-        ++_shadowReuses;
-        return;
+        glGenFramebuffers(1, &_staticFbo);
+        glGenRenderbuffers(1, &_staticDepth);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
-    glViewport(0, 0, _shadowSize, _shadowSize);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(_depth);
-    glUniformMatrix4fv(_uDepthLightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    // A renderbuffer (never sampled, only copied from) of the shadow map's own format: the
+    // copy is a plain one, texel for texel.
+    AttachStorage(_staticFbo, _staticDepth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, _shadowSize,
+                  _shadowSize);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    _staticStorage = complete ? _shadowSize : 0;
+    _staticValid = false;
+    if (!complete)
+    {
+        LogWarning(kTag, "no target for the shadows of what stands still; every caster is drawn every frame");
+        splitShadowCasters = false;
+    }
+    return complete;
+}
+
+Gl3DPass::TexelRect Gl3DPass::CasterTexels(const Frame3D& f, const Draw3D& d) const
+{
+    Vec3 corners[8];
+    const Bounds b = d.mesh->GetBounds().Transformed(d.model);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i)
+    {
+        corners[i] =
+            b.center + Vec3{(i & 1) ? b.extents.x : -b.extents.x, (i & 2) ? b.extents.y : -b.extents.y,
+                            (i & 4) ? b.extents.z : -b.extents.z};
+        const Vec3 p = f.lightViewProjection.MultiplyPoint(corners[i]);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    const float size = static_cast<float>(_shadowSize);
+    auto texel = [&](float ndc, float margin)
+    {
+        float t = (ndc * 0.5f + 0.5f) * size + margin;
+        return static_cast<int>(std::clamp(std::isfinite(t) ? t : (margin < 0 ? 0.0f : size), 0.0f, size));
+    };
+    return {texel(x0, -2), texel(y0, -2), texel(x1, 2) + 1, texel(y1, 2) + 1};
+}
+
+void Gl3DPass::DrawCasters(const Frame3D& f, const std::vector<int>& which)
+{
     // Closed primitives only need the faces towards the light (the same depth as drawing
     // both sides); generated meshes, which may be open, are drawn two-sided.
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
     bool culling = false;
     glDisable(GL_CULL_FACE);
     uint32_t vao = 0;
-    for (const Draw3D& d : f.casters)
+    for (int i : which)
     {
+        const Draw3D& d = f.casters[static_cast<size_t>(i)];
         const GpuMesh* g = Upload(*d.mesh);
         if (!g->indexCount) continue;
         if (d.cullBack != culling)
@@ -721,6 +819,107 @@ void Gl3DPass::DrawShadowMap(const Frame3D& f)
         ++_drawCalls;
     }
     glDisable(GL_CULL_FACE);
+}
+
+void Gl3DPass::DrawShadowMap(const Frame3D& f)
+{
+    // Without shadows every draw takes the variant without taps and the map is not read: leave it be.
+    if (!f.shadows) return;
+    if (ShadowMapCurrent(f))
+    {
+        ++_shadowReuses;
+        return;
+    }
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(_depth);
+    glUniformMatrix4fv(_uDepthLightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    // Which casters are in the static map as they stand now; the rest move. A moving one
+    // that stood still for kSettleFrames frames (a toy that landed, a new level's scenery)
+    // has the static map drawn again with it.
+    std::unordered_map<const void*, CasterSeen> now;
+    now.reserve(f.casters.size());
+    _moving.clear();
+    _still.clear();
+    size_t matched = 0;
+    bool settled = false;
+    for (size_t i = 0; i < f.casters.size(); ++i)
+    {
+        const CasterKey k = KeyOf(f.casters[i]);
+        auto it = _staticKey.find(k.source);
+        const bool inStatic = it != _staticKey.end() && it->second == k;
+        matched += inStatic ? 1 : 0;
+        (inStatic ? _still : _moving).push_back(static_cast<int>(i));
+        auto last = _lastCasters.find(k.source);
+        const int stillFor =
+            last != _lastCasters.end() && last->second.key == k ? last->second.stillFrames + 1 : 0;
+        now[k.source] = {k, stillFor};
+        settled |= !inStatic && stillFor == kSettleFrames;
+    }
+    const bool split = splitShadowCasters && EnsureStaticShadowMap();
+    const bool staticCurrent =
+        split && _staticValid && matched == _staticKey.size() && !settled &&
+        std::memcmp(_staticViewProj.m, f.lightViewProjection.m, sizeof _staticViewProj.m) == 0;
+    auto copyStatic = [&](const TexelRect& r)
+    { glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST); };
+    if (!split)
+    {
+        // Every caster, every frame.
+        _moving.clear();
+        for (size_t i = 0; i < f.casters.size(); ++i)
+            _moving.push_back(static_cast<int>(i));
+        glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+        glViewport(0, 0, _shadowSize, _shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    else if (!staticCurrent)
+    {
+        // Drawn again from what stood still since the last frame (everything in the first
+        // frame the pass draws); what moved since is drawn each frame from now on.
+        const bool first = _lastCasters.empty();
+        _moving.clear();
+        _still.clear();
+        _staticKey.clear();
+        for (size_t i = 0; i < f.casters.size(); ++i)
+        {
+            const CasterSeen& seen = now[f.casters[i].source];
+            const bool still = first || seen.stillFrames > 0;
+            (still ? _still : _moving).push_back(static_cast<int>(i));
+            if (still) _staticKey[seen.key.source] = seen.key;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, _staticFbo);
+        glViewport(0, 0, _shadowSize, _shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(f, _still);
+        _staticViewProj = f.lightViewProjection;
+        _staticValid = true;
+        ++_shadowRedraws;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _staticFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _shadowFbo);
+        copyStatic({0, 0, _shadowSize, _shadowSize});
+    }
+    else
+    {
+        // The static depth back where the moving casters were the frame before.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _staticFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _shadowFbo);
+        for (const TexelRect& r : _movingTexels)
+            copyStatic(r);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    DrawCasters(f, _moving);
+    _movingTexels.clear();
+    if (split)
+        for (int i : _moving)
+            _movingTexels.push_back(CasterTexels(f, f.casters[static_cast<size_t>(i)]));
+    _lastCasters = std::move(now);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -757,10 +956,14 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         cols[i * 3 + 1] = l.g * f.lights[i].intensity;
         cols[i * 3 + 2] = l.b * f.lights[i].intensity;
     }
-    // The shadowed variant only when this frame has shadows worth reading.
+    // The shadowed variant only when this frame has shadows worth reading; below full
+    // resolution, with one filtered tap.
     const bool shadows = f.shadows && f.shadowStrength > 0;
-    for (int variant = 0; variant < (shadows ? 2 : 1); ++variant)
+    const int shadowed = _scale < kFewTapsBelow ? 2 : 1;
+    _lastTaps = shadows ? (shadowed == 2 ? 4 : _software ? 9 : 16) : 0;
+    for (int variant : {0, shadowed})
     {
+        if (variant && !shadows) break;
         const LitProgram& p = _lit[variant];
         glUseProgram(p.id);
         glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, f.viewProjection.m);
@@ -771,7 +974,7 @@ void Gl3DPass::DrawScene(const Frame3D& f)
         glUniform3fv(p.u.lightDir, 2, dirs);
         glUniform3fv(p.u.lightColor, 2, cols);
         glUniform1i(p.u.lightCount, f.lightCount);
-        if (variant == 1)
+        if (variant)
         {
             glUniformMatrix4fv(p.u.lightViewProj, 1, GL_FALSE, f.lightViewProjection.m);
             glUniform4f(p.u.shadow, f.shadowStrength, 1.0f / static_cast<float>(_shadowSize),
@@ -782,7 +985,8 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     {
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, _shadowTex);
-        if (_software) glBindSampler(2, _shadowNearest); // compare without a filter: one texel a tap
+        // The nine taps compare without a filter (one texel a tap); the one tap filters.
+        if (_software && shadowed == 1) glBindSampler(2, _shadowNearest);
     }
 
     // Per draw only what differs from the draw before in the same program: the matrices
@@ -791,17 +995,17 @@ void Gl3DPass::DrawScene(const Frame3D& f)
     bool culling = false;
     uint32_t vao = 0;
     int current = -1;
-    const SurfaceParams* last[2] = {nullptr, nullptr};
+    const SurfaceParams* last[3] = {nullptr, nullptr, nullptr};
     auto drawList = [&](const std::vector<Draw3D>& list)
     {
         for (const Draw3D& d : list)
         {
             const GpuMesh* g = Upload(*d.mesh);
             if (!g->indexCount) continue;
-            int variant = shadows && d.shadowed ? 1 : 0;
+            int variant = shadows && d.shadowed ? shadowed : 0;
             if (variant != current) glUseProgram(_lit[current = variant].id);
             const LitProgram& p = _lit[variant];
-            _shadowedDraws += variant;
+            _shadowedDraws += variant ? 1 : 0;
             if (d.cullBack != culling)
             {
                 culling = d.cullBack;
@@ -846,6 +1050,7 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
 {
     _drawCalls = 0;
     _shadowReuses = 0;
+    _shadowRedraws = 0;
     _shadowedDraws = 0;
     if (!_initialized) return false;
     DrainReleased();
@@ -855,17 +1060,30 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
     {
         // A camera with nothing in view (the 2D screens under the app's camera): just its
         // clear colour, no offscreen target, shadow map or copy.
+        ReleaseFrameStorage();
         Color c = f.clearFlags == CameraClearFlags::SolidColor ? f.clearColor : Color{0, 0, 0, 1};
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         glViewport(0, 0, f.width, f.height);
         glClearColor(c.r, c.g, c.b, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        ReleaseFrameStorage();
         return true;
     }
-    if (!EnsureBuilt() || !EnsureTargets(f.width, f.height, targetFbo)) return false;
+    // Below full scale into a target of that size, upscaled into the caller's with a filter.
+    const float scale = forcedScale > 0 ? std::min(forcedScale, 1.0f) : f.renderScale;
+    const int width = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * scale)));
+    const bool scaled = width != f.width || height != f.height;
+    _scale = scaled ? scale : 1.0f;
+    // Below full scale the shadow map halves too: its texels stay about as large on screen.
+    const int mapSize = _scale < kFewTapsBelow ? std::max(16, _shadowRequested / 2) : _shadowRequested;
+    if (mapSize != _shadowSize)
+    {
+        _shadowSize = mapSize;
+        _shadowValid = false;
+    }
+    if (!EnsureBuilt() || !EnsureTargets(width, height, scaled, targetFbo)) return false;
 
-    EnsureShadowMapStorage();
+    if (!EnsureShadowMapStorage()) return false;
     DrawShadowMap(f);
     DrawScene(f);
 
@@ -883,12 +1101,13 @@ bool Gl3DPass::Draw(Render3D& cpu, uint32_t targetFbo)
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFbo);
-        glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, _width, _height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
     }
 
     // The state the 2D pass starts from.
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-    glViewport(0, 0, _width, _height);
+    glViewport(0, 0, f.width, f.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);

@@ -51,13 +51,16 @@ bool GlTextureCache::Init()
 
 int GlTextureCache::ReleaseDead()
 {
+    const int freed = _table.ReleaseDead([](GlTexture& copy) { FreeCopy(copy); });
 #if defined(__GLIBC__)
     // Atlases are megabytes each; once glibc's malloc has raised its mmap threshold above
-    // that, their freed pixels stay in the heap. Give them back to the system.
-    if (_releasedPixels) malloc_trim(0);
+    // that, their freed pixels stay in the heap. And textures die with the screen that drew
+    // them: the screen's nodes, meshes and texts freed with them leave free pages inside the
+    // heap, below its top, which only a trim hands back. Give both back to the system.
+    if (_releasedPixels || freed > 0) malloc_trim(0);
 #endif
     _releasedPixels = false;
-    return _table.ReleaseDead([](GlTexture& copy) { FreeCopy(copy); });
+    return freed;
 }
 
 void GlTextureCache::ResetCounters()

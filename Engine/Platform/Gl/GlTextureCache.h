@@ -38,7 +38,8 @@ public:
     // The GL name of the texture's copy as it is (white when it has none).
     uint32_t NameOf(const Texture* texture);
     // Frees the copies of textures that died (and hands the pixels static textures let go of
-    // in the last frame back to the system); call at the start of a frame.
+    // in the last frame, and the free pages of the heap once textures died, back to the
+    // system); call at the start of a frame.
     int ReleaseDead();
 
     // Uploads since the last ResetCounters, and their size in bytes.

@@ -2,9 +2,15 @@
 
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/GlErrorCheck.h"
+#include "Engine/Platform/Sdl/SdlAudioDevice.h"
 #include "Engine/Scene/World.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define TAVLO_ASK_X11_WINDOW_MANAGER 1
+#endif
 
 #include <cmath>
 #if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
@@ -83,6 +89,71 @@ void PinGlDrivers()
 #else
 void PinGlDrivers() {}
 #endif
+#if defined(TAVLO_ASK_X11_WINDOW_MANAGER)
+// Xlib, looked up in the library SDL already loaded (nothing links against it).
+struct X11Calls
+{
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    bool Ok() const { return internAtom && sendEvent && flush; }
+};
+
+const X11Calls& X11()
+{
+    static const X11Calls calls = []
+    {
+        X11Calls c;
+        void* lib = SDL_LoadObject("libX11.so.6");
+        if (!lib) return c;
+        c.internAtom = reinterpret_cast<decltype(c.internAtom)>(SDL_LoadFunction(lib, "XInternAtom"));
+        c.sendEvent = reinterpret_cast<decltype(c.sendEvent)>(SDL_LoadFunction(lib, "XSendEvent"));
+        c.flush = reinterpret_cast<decltype(c.flush)>(SDL_LoadFunction(lib, "XFlush"));
+        return c;
+    }();
+    return calls;
+}
+
+// An EWMH request to the window manager: a client message to the root window about `about`.
+void AskRoot(Display* display, Window about, const char* type, long d0, long d1 = 0, long d2 = 0)
+{
+    const X11Calls& x = X11();
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.display = display;
+    e.xclient.window = about;
+    e.xclient.message_type = x.internAtom(display, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = d0;
+    e.xclient.data.l[1] = d1;
+    e.xclient.data.l[2] = d2;
+    x.sendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                &e);
+}
+#endif
+
+// What a window cannot do for itself under X11 but may ask the window manager for: to leave
+// "show desktop", to be on every desktop (so a desktop switch leaves it in view), and to be
+// activated as a pager would ask (which a window manager honours across desktops). Elsewhere
+// nothing.
+void AskToBeShown(SDL_Window* window, bool activate)
+{
+#if defined(TAVLO_ASK_X11_WINDOW_MANAGER)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !X11().Ok())
+        return;
+    Display* display = info.info.x11.display;
+    const Window self = info.info.x11.window;
+    AskRoot(display, DefaultRootWindow(display), "_NET_SHOWING_DESKTOP", 0);
+    AskRoot(display, self, "_NET_WM_DESKTOP", static_cast<long>(0xFFFFFFFFu), 2);
+    if (activate) AskRoot(display, self, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0);
+    X11().flush(display);
+#else
+    (void)window;
+    (void)activate;
+#endif
+}
 } // namespace
 
 SdlWindow::SdlWindow()
@@ -116,6 +187,8 @@ bool SdlWindow::Open(const WindowOptions& options)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // Losing the focus never minimises the window by itself (the child lock wants it shown).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // A close request is a window event the lock may refuse; signals quit through our own
     // handlers (SDL's would make both one SDL_QUIT).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -188,6 +261,7 @@ bool SdlWindow::Open(const WindowOptions& options)
         LogInfo("Platform", "vsync is not available; pacing frames with a timer");
     LogInfo("Platform", std::string("window on ") + (driver ? driver : "?") + ", " + contextName + ", " +
                             CurrentGlRendererName());
+    if (Locked()) AskToBeShown(_window, false);
     return true;
 }
 
@@ -212,6 +286,7 @@ void SdlWindow::SetFullscreen(bool on)
     _fullscreen = on;
     if (_window && SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         LogWarning("Platform", std::string("cannot change full screen: ") + SDL_GetError());
+    if (Locked()) AskToBeShown(_window, false);
     _redraw = true;
 }
 
@@ -229,6 +304,39 @@ void SdlWindow::KeepFullscreen()
     SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     _redraw = true;
     Refuse(LockedRequest::LeaveFullscreen);
+}
+
+// Minimised or hidden while locked: shown, restored, full screen and on top again.
+void SdlWindow::Unhide(const char* what)
+{
+    if (!Locked()) return;
+    SDL_ShowWindow(_window);
+    SDL_RestoreWindow(_window);
+    SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(_window);
+    AskToBeShown(_window, true);
+    _redraw = true;
+    ++_lockRestores;
+    LogInfo("Platform",
+            std::string("child lock: the window was ") + what + "; restored, full screen and raised");
+    if (onLockedRequest) onLockedRequest(LockedRequest::Hide);
+}
+
+// Another window took the focus while locked: raise ours again, at most once a second, so
+// that two windows that both want the top never spin.
+void SdlWindow::KeepFocus()
+{
+    if (!Locked()) return;
+    const Uint32 now = SDL_GetTicks();
+    if (_lastRaise != 0 && now - _lastRaise < 1000) return;
+    _lastRaise = now == 0 ? 1 : now;
+    if ((SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) == 0)
+        SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(_window);
+    AskToBeShown(_window, true);
+    _redraw = true;
+    ++_lockRestores;
+    LogInfo("Platform", "child lock: the window lost the focus; raised again");
 }
 
 bool SdlWindow::PumpEvents(World& world)
@@ -259,6 +367,9 @@ bool SdlWindow::PumpEvents(World& world)
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
                 e.window.event == SDL_WINDOWEVENT_RESTORED)
                 KeepFullscreen();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Unhide("minimised");
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) Unhide("hidden");
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KeepFocus();
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             {
                 if (Locked())
@@ -267,12 +378,17 @@ bool SdlWindow::PumpEvents(World& world)
                     _quit = true;
             }
             break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            HandleSdlAudioEvent(e);
+            break;
         default:
             break;
         }
         for (const PointerInput& p : _pointers.Map(e))
             world.Events().Inject(p);
     }
+    ServiceSdlAudio();
     if (g_signalled) _quit = true;
     world.Screen().fullscreen = _fullscreen;
     return !_quit;

@@ -25,13 +25,20 @@
 //   close button, Alt+F4, SDL_QUIT         quits             onLockedRequest(Close), no quit
 //   the window manager takes full screen   (a window)        full screen again,
 //     away                                                   onLockedRequest(LeaveFullscreen)
+//   minimise, iconify, show desktop        minimised         restored, full screen, raised,
+//     (Super+D), hidden (a desktop switch)                   onLockedRequest(Hide)
+//   focus lost (another window on top)     as it comes       raised again (at most once a
+//                                                            second), full screen kept
 //   SIGINT, SIGTERM, SIGHUP (logout)       quits             quits
 //   RequestQuit() (the parents' Quit)      quits             quits
 //   SetFullscreen(false) (the parents')    a window          a window, and so unlocked
 //
-// Keys the window manager keeps for itself (Alt+Tab and the like) stay its own: the window
-// grabs no keyboard. SDL's own signal handlers are replaced by ones that only set a flag the
-// next PumpEvents reads, so that a signal always quits while a close request can be refused.
+// Each of these logs one "[Platform] child lock: ..." line. Keys the window manager keeps
+// for itself (Alt+Tab and the like) stay its own: the window grabs no keyboard, so what they
+// do is undone after the fact, as far as the window manager lets a window raise itself; a
+// kiosk set-up turns them off (README). SDL's own minimise-on-focus-loss is switched off. SDL's own signal
+// handlers are replaced by ones that only set a flag the next PumpEvents reads, so that a signal always quits
+// while a close request can be refused.
 #pragma once
 
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -61,7 +68,8 @@ struct WindowOptions
 enum class LockedRequest
 {
     Close,
-    LeaveFullscreen
+    LeaveFullscreen,
+    Hide
 };
 
 class SdlWindow final : public IFrameHost
@@ -106,6 +114,8 @@ public:
     void SetFullscreen(bool on);
     // Called from PumpEvents with what the lock refused.
     std::function<void(LockedRequest)> onLockedRequest;
+    // Times the lock brought the window back (restored or raised), for tests and the log.
+    int LockRestores() const { return _lockRestores; }
     // Draws and presents every frame at the display rate, changed or not (measuring the
     // drawing cost). Off by default; TAVLO_DRAW_EVERY_FRAME=1 turns it on.
     void SetDrawEveryFrame(bool on) { _drawEveryFrame = on; }
@@ -115,6 +125,8 @@ private:
     void UpdateSize(World& world);
     void Refuse(LockedRequest request);
     void KeepFullscreen();
+    void Unhide(const char* what);
+    void KeepFocus();
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     GlDialect _dialect = GlDialect::Gles3;
@@ -126,5 +138,7 @@ private:
     bool _drawEveryFrame = false;
     bool _childLock = false;
     bool _fullscreen = false; // what the game asked for (the window manager may disagree)
+    unsigned _lastRaise = 0;
+    int _lockRestores = 0; // SDL ticks of the last raise after a focus loss
 };
 } // namespace KidGameTavlo::Engine

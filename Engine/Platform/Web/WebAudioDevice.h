@@ -1,6 +1,7 @@
-// The browser's audio output: a Web Audio context whose script processor pulls the mixer on
-// the page's only thread (between frames, like any other browser callback), so the mixer's
-// lock-free queues simply never see two threads.
+// The browser's audio output: a Web Audio context whose AudioWorklet plays blocks the page
+// renders from the mixer on its only thread (between frames, like any other browser callback),
+// so the mixer's lock-free queues simply never see two threads. A browser without an
+// AudioWorklet gets a script processor that pulls the mixer the same way.
 //
 // Browsers keep a new audio context suspended until the first gesture on the page; the
 // device resumes it at the first touch, click or key. Until it runs (and whenever the browser
@@ -23,7 +24,8 @@ namespace KidGameTavlo::Engine
 class WebAudioDevice final : public IAudioDevice
 {
 public:
-    // Frames the script processor asks for at a time (~46 ms at 44.1 kHz).
+    // The most frames one render makes (the script processor's buffer, ~46 ms at 44.1 kHz;
+    // the worklet's blocks are 1024).
     static constexpr int kBufferFrames = 2048;
 
     // Makes the (suspended) audio context; nullptr, with one log line, without Web Audio.
@@ -51,4 +53,7 @@ private:
 // Installs an AudioSystem on Web Audio as AudioSystem::Current() (the null device without
 // Web Audio). True when Web Audio is there.
 bool InstallWebAudio();
+// Suspends the audio context (a hidden page: the music stops where it is) or resumes it,
+// when it ran before it was suspended.
+void SuspendWebAudio(bool suspend);
 } // namespace KidGameTavlo::Engine

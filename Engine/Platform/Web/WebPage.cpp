@@ -1,6 +1,7 @@
 #include "Engine/Platform/Web/WebPage.h"
 
 #include "Engine/Base/Log.h"
+#include "Engine/Platform/Web/WebAudioDevice.h"
 #include "Engine/Scene/World.h"
 
 #include <emscripten/emscripten.h>
@@ -14,7 +15,20 @@ namespace KidGameTavlo::Engine
 namespace
 {
 constexpr const char* kTag = "Platform";
+WebPage* g_page = nullptr;
+} // namespace
+
+// Called from the page's pagehide listener.
+extern "C" EMSCRIPTEN_KEEPALIVE void tavlo_web_page_hide()
+{
+    if (g_page && g_page->onHide) g_page->onHide();
 }
+
+// clang-format off
+EM_JS(void, tavlo_page_listen_pagehide, (), {
+    window.addEventListener('pagehide', function() { Module['_tavlo_web_page_hide'](); });
+});
+// clang-format on
 
 // The html5.h callbacks, with access to the page. Each returns EM_TRUE where the browser's
 // own handling must not happen: no scrolling or zooming by touch, and no mouse events made
@@ -71,6 +85,7 @@ struct WebPageCallbacks
     {
         auto* page = static_cast<WebPage*>(user);
         if (e->hidden) page->Feed(page->_pointers.CancelAll());
+        page->SetHidden(e->hidden != 0);
         return EM_FALSE;
     }
 
@@ -85,6 +100,7 @@ struct WebPageCallbacks
 
 WebPage::~WebPage()
 {
+    if (g_page == this) g_page = nullptr;
     if (_context) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
 }
 
@@ -132,6 +148,25 @@ void WebPage::InstallInput()
     emscripten_set_mouseup_callback(c, this, EM_TRUE, &WebPageCallbacks::OnMouse);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebPageCallbacks::OnBlur);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebPageCallbacks::OnVisibility);
+    if (!g_page) tavlo_page_listen_pagehide();
+    g_page = this;
+}
+
+void WebPage::SetHidden(bool hidden)
+{
+    if (hidden == _hidden) return;
+    _hidden = hidden;
+    if (hidden)
+    {
+        if (onHide) onHide();
+        SuspendWebAudio(true);
+        emscripten_pause_main_loop();
+        LogInfo(kTag, "page hidden: saved, sound and frames paused");
+        return;
+    }
+    SuspendWebAudio(false);
+    emscripten_resume_main_loop();
+    LogInfo(kTag, "page shown: sound and frames go on");
 }
 
 void WebPage::DrawableSize(int& width, int& height) const

@@ -10,6 +10,11 @@
 // "turn the phone" prompt over the canvas and the game draws nothing; time, sound and the
 // game go on, so turning back shows the game where it was.
 //
+// Hidden (another tab, the screen off) the page calls onHide (the game saves), suspends
+// its audio and pauses the frame loop; shown again it resumes both, and the world, taking
+// the gap as a clock jump, goes on where it was. The page going away (pagehide: a closed
+// tab, a navigation, the browser putting it in its back-forward cache) calls onHide too.
+//
 // The loop (Run): requestAnimationFrame (emscripten_set_main_loop) -> size -> World::Step ->
 // renderer -> afterPresent. Run returns at once; the loop keeps running after main returns,
 // so the page, the world and the renderer must live on the heap, never on main's stack.
@@ -49,18 +54,23 @@ public:
     // Starts the frame loop and returns; world and renderer must outlive the page.
     // afterPresent runs after each drawn frame (start-up timing).
     void Run(World& world, IRenderer& renderer, std::function<void(int frame)> afterPresent = {});
+    // Called when the page is hidden or goes away.
+    std::function<void()> onHide;
+    bool Hidden() const { return _hidden; }
 
 private:
     void UpdateSize();
     void Frame();
     void Feed(const std::vector<PointerInput>& inputs);
     void InstallInput();
+    void SetHidden(bool hidden);
 
     std::string _canvas;
     std::string _error;
     intptr_t _context = 0;
     int _drawableW = 0, _drawableH = 0;
     bool _upright = false;
+    bool _hidden = false;
     WebPointerMapper _pointers;
     World* _world = nullptr;
     IRenderer* _renderer = nullptr;

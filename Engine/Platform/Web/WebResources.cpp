@@ -105,6 +105,13 @@ void ForgetPageFile(const std::string& fullPath)
 {
     const std::string& root = Resources::Root();
     if (fullPath.compare(0, root.size() + 1, root + "/") != 0) return; // only the page's own files
+    if (fullPath.compare(0, root.size() + 9, root + "/Sprites/") == 0)
+    {
+        // A compressed atlas stays: a game's atlases are let go when it is left and decoded
+        // again from this file when it comes back (its bytes are a fraction of its pixels).
+        // Raw pixels (the first screen's atlas, which is never let go) go.
+        if (!Resources::IsRawAtlasFile(fullPath)) return;
+    }
     std::remove(fullPath.c_str());
 }
 } // namespace KidGameTavlo::Engine

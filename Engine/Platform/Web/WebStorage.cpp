@@ -53,7 +53,28 @@ EM_JS(void, tavlo_storage_mount, (const char* folder), {
         Module['_tavlo_web_storage_mounted'](0);
         return;
     }
+    // The first load takes only the store's records inside the folder: a record keyed elsewhere
+    // (left by an older page, or written by another script of the same site) would land in
+    // the page's file system and could shadow a resource on every visit. The next save's
+    // copy, from the folder to the store, deletes such records.
+    var remoteSet = IDBFS.getRemoteSet;
+    var loading = true;
+    IDBFS.getRemoteSet = function(mount, callback) {
+        remoteSet(mount, function(err, remote) {
+            if (!err && loading && remote && remote.entries) {
+                var outside = Object.keys(remote.entries).filter(function(key) {
+                    return key !== path && key.indexOf(path + '/') !== 0;
+                });
+                outside.forEach(function(key) { delete remote.entries[key]; });
+                if (outside.length)
+                    console.warn('[Persistence] ' + outside.length + ' saved record(s) outside ' + path +
+                                 ' ignored: ' + outside.slice(0, 3).join(', ') + (outside.length > 3 ? ", ..." : ""));
+            }
+            callback(err, remote);
+        });
+    };
     FS.syncfs(true, function(err) {
+        loading = false;
         if (err) console.warn('[Persistence] cannot load ' + path + ' from IndexedDB: ' + err);
         Module['_tavlo_web_storage_mounted'](err ? 0 : 1);
     });

@@ -12,7 +12,8 @@
 //              never a mix. Saves that come while a copy is running are copied together
 //              right after it.
 // Without IndexedDB (a private window of some browsers) the folder still works for this
-// visit, with one log line.
+// visit, with one log line. Records of the store keyed outside the folder are not loaded
+// (one log line) and the next save deletes them.
 #pragma once
 
 #include "Engine/Persistence/FileSystem.h"

@@ -1,5 +1,4 @@
-#include "Core/KidPlaceholderGame.h"
-
+#include "Tests/Support/PlaceholderGame.h"
 #include "Core/KidAudioService.h"
 #include "Core/KidGameApp.h"
 #include "Core/KidGameChrome.h"
@@ -11,8 +10,9 @@
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
 
-namespace KidGameTavlo::Core
+namespace KidGameTavlo::Testing
 {
+using namespace Core;
 namespace
 {
 const KidBilingual kTapToWin{"Chạm để thắng!", "Tap to win!"};
@@ -109,4 +109,4 @@ void KidPlaceholderGame::Complete()
     if (KidAudioService* audio = app->Audio()) audio->PlayCelebration(false);
     app->LoadNextLevelInActiveGame();
 }
-} // namespace KidGameTavlo::Core
+} // namespace KidGameTavlo::Testing

@@ -1,0 +1,118 @@
+// What the page-life test and the browser monkey share: the flags, the skip when the site,
+// playwright-core or Chromium is missing (exit status 77, a failure under CI=true), the
+// system's headless Chromium on a fresh profile with the site served, and the game's own view
+// of the screen (active nodes by name prefix, centres in page pixels).
+//
+//   const h = await launch('page-life');   // h.page, h.url, h.find, h.waitFor, h.check, ...
+//   ...; await h.close();
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serve } from './serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+// --name value pairs of the command line.
+export function parseArgs() {
+  const args = {};
+  for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+  return args;
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function launch(name, args = parseArgs()) {
+  const site = path.resolve(args.site || path.join(here, '../../build/web/site'));
+  const chromiumPath = process.env.TAVLO_CHROMIUM || '/usr/bin/chromium';
+  const unavailable = (why) => {
+    if (process.env.CI === 'true') {
+      console.error(`${name}: FAILED: ${why}`);
+      process.exit(1);
+    }
+    console.log(`${name}: SKIPPED: ${why}`);
+    process.exit(77);
+  };
+  if (!fs.existsSync(path.join(site, 'index.html')))
+    unavailable(`no browser build at ${site} (build it: cmake --preset web && cmake --build --preset web)`);
+  if (!fs.existsSync(chromiumPath)) unavailable(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
+  let chromium;
+  try {
+    ({ chromium } = await import('playwright-core'));
+  } catch {
+    unavailable(`playwright-core is not installed in ${here} (bash Tools/setup.sh installs it with npm ci)`);
+  }
+
+  const server = await serve(site);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlo-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+      '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling'],
+    viewport: { width: 1280, height: 720 },
+    deviceScaleFactor: 1,
+    hasTouch: true,
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  const problems = [];
+  const consoleLines = [];
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  page.on('console', (m) => {
+    const text = m.text();
+    consoleLines.push(text);
+    if (m.type() === 'error' && !/favicon/.test(text)) problems.push('console error: ' + text);
+  });
+
+  const results = [];
+  const check = (what, ok, detail = '') => {
+    results.push({ what, ok });
+    console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+    if (!ok) throw new Error(what + (detail ? ': ' + detail : ''));
+  };
+  const find = (prefix) => page.evaluate((p) => {
+    if (!window.Module || !Module._tavlo_web_find || !Module.ccall) return [];
+    const ptr = Module.ccall('tavlo_web_find', 'number', ['string'], [p]);
+    const text = Module.UTF8ToString(ptr);
+    Module._free(ptr);
+    return JSON.parse(text);
+  }, prefix);
+  const waitFor = async (prefix, timeout = 20000) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const nodes = await find(prefix);
+      if (nodes.length || Date.now() > end) return nodes;
+      await sleep(100);
+    }
+  };
+  const tap = async (prefix, timeout) => {
+    const nodes = await waitFor(prefix, timeout);
+    if (!nodes.length) return null;
+    await page.touchscreen.tap(nodes[0].x, nodes[0].y);
+    return nodes[0];
+  };
+  // Loads the page and waits for its first drawn frame.
+  const open = async (url) => {
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.tavloState &&
+      (Module.tavloState.firstFrame || Module.tavloState.failed), null, { timeout: 120000 });
+    const state = await page.evaluate(() => Module.tavloState);
+    check('the page starts the game', !state.failed, state.failed ? 'the game reported a failure' : '');
+    return state;
+  };
+  const frames = () => page.evaluate(() => (Module._tavlo_web_frames ? Module._tavlo_web_frames() : -1));
+  let closed = false;
+  const close = async () => {
+    if (closed) return;
+    closed = true;
+    await context.close();
+    await server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  const summary = (failed) => {
+    const passed = results.filter((r) => r.ok).length;
+    console.log(`${passed} passed, ${results.length - passed + (failed && results.every((r) => r.ok) ? 1 : 0)} failed`);
+  };
+  return { args, site, server, url: server.url, context, page, problems, consoleLines, check, find, waitFor, tap, open,
+    frames, close, summary };
+}
