@@ -33,9 +33,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -136,6 +138,10 @@ int RunGame(const App::CommandLine& cl)
         std::fprintf(stderr, "tavlo: the OpenGL context cannot run the renderer's shaders\n");
         return 1;
     }
+    // 2D frames redraw only what changed, over the last frame kept in a target of the
+    // renderer's own; TAVLO_FULL_REDRAW=1 draws every frame whole (to compare the cost).
+    const char* full = std::getenv("TAVLO_FULL_REDRAW");
+    renderer.SetKeepFrame(!(full && *full && std::strcmp(full, "0") != 0));
     phase("renderer");
     InstallSdlAudio();
     phase("audio");
@@ -163,22 +169,44 @@ int RunGame(const App::CommandLine& cl)
     world.LoadScene(scene);
     phase("scene");
     if (window.Locked()) LogInfo("App", "child lock on (full screen; --no-lock switches it off)");
-    window.Run(world, renderer, cl.frames,
-               [&](int frame)
-               {
-                   if (frame != 0) return;
-                   phase("frame");
-                   // The wall clock lets a launcher (Tools/Perf/measure.sh) count from exec,
-                   // loading the libraries included.
-                   const long long unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count();
-                   LogInfo("App", "first frame presented " +
-                                      std::to_string(static_cast<int>(MillisecondsSinceStart())) +
-                                      " ms after start (" + scene + ", " +
-                                      std::to_string(renderer.LastDrawCalls()) + " draw calls; " + phases +
-                                      " ms; unix time " + std::to_string(unixMs) + " ms)");
-               });
+    // TAVLO_REDRAW_STATS=1: every 60 presented frames, how many redrew only what changed and
+    // what share of the screen they redrew.
+    const char* stats = std::getenv("TAVLO_REDRAW_STATS");
+    const bool redrawStats = stats && *stats && std::strcmp(stats, "0") != 0;
+    int partialFrames = 0;
+    double redrawnShare = 0;
+    window.Run(
+        world, renderer, cl.frames,
+        [&](int frame)
+        {
+            if (redrawStats)
+            {
+                if (renderer.LastFramePartial())
+                    ++partialFrames, redrawnShare += static_cast<double>(renderer.LastRedrawnPixels()) /
+                                                     std::max(1.0, static_cast<double>(world.Screen().width) *
+                                                                       world.Screen().height);
+                if (frame % 60 == 59)
+                {
+                    LogInfo("App",
+                            std::to_string(partialFrames) + " of 60 frames redrawn in part (" +
+                                std::to_string(partialFrames ? 100 * redrawnShare / partialFrames : 0) +
+                                " % of the screen each)");
+                    partialFrames = 0;
+                    redrawnShare = 0;
+                }
+            }
+            if (frame != 0) return;
+            phase("frame");
+            // The wall clock lets a launcher (Tools/Perf/measure.sh) count from exec,
+            // loading the libraries included.
+            const long long unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::system_clock::now().time_since_epoch())
+                                         .count();
+            LogInfo("App",
+                    "first frame presented " + std::to_string(static_cast<int>(MillisecondsSinceStart())) +
+                        " ms after start (" + scene + ", " + std::to_string(renderer.LastDrawCalls()) +
+                        " draw calls; " + phases + " ms; unix time " + std::to_string(unixMs) + " ms)");
+        });
     return 0;
 }
 } // namespace

@@ -376,6 +376,12 @@ void KidAudioService::Update()
         music->volume = std::min(target, music->volume + step);
     else if (music->volume > target)
         music->volume = std::max(target, music->volume - step);
+    // The ramp moves no picture: ask for its frames, and for the one where a parade's duck ends.
+    if (Engine::World* world = GetNode()->GetWorld())
+    {
+        if (music->volume != target) world->RequestFrameAt(world->RealtimeSinceStartup());
+        if (Engine::Time::RealtimeSinceStartup() < _paradeEnds) world->RequestFrameAt(_paradeEnds);
+    }
 }
 
 void KidAudioService::OnDestroy()

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <mutex>
 
@@ -173,11 +174,31 @@ double AudioSystem::StreamHeadroomSeconds() const
     return least;
 }
 
+void AudioSystem::RequestFrames()
+{
+    World* world = World::Current();
+    if (!world) return;
+    const double now = world->RealtimeSinceStartup();
+    double due = std::numeric_limits<double>::infinity();
+    // A stream is topped up when half of what it holds has played.
+    if (double headroom = StreamHeadroomSeconds(); std::isfinite(headroom)) due = now + headroom * 0.5;
+    for (VoiceSlot& slot : _slots)
+    {
+        if (!slot.sounding || !std::isfinite(slot.endsAt)) continue;
+        // The mixer reports the end a little later than the clip's length: look again soon,
+        // without spinning frames on a voice that outlasts it.
+        if (slot.endsAt <= now) slot.endsAt = now + 0.1;
+        due = std::min(due, slot.endsAt);
+    }
+    if (std::isfinite(due)) world->RequestFrameAt(due);
+}
+
 void AudioSystem::Update()
 {
     PumpNullDevice();
     DrainEvents();
     ServiceStreams();
+    RequestFrames();
     {
         std::lock_guard<std::mutex> lock(g_tasksMutex);
         if (PendingTasks().empty()) return;
@@ -304,6 +325,9 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     slot.stream = std::move(stream);
     slot.main = !oneShot;
     slot.sounding = true;
+    slot.endsAt = std::numeric_limits<double>::infinity();
+    if (World* world = World::Current(); world && !c.loop)
+        slot.endsAt = world->RealtimeSinceStartup() + static_cast<double>(clip->Length()) + 0.05;
 }
 
 void AudioSystem::StopSource(uint32_t sourceId)

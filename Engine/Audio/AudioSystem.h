@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -159,7 +160,13 @@ private:
         float scale = 1;
         bool main = false;
         bool sounding = false; // false once stopped or reported finished
+        // When a voice that does not loop should have ended (world clock): the frame loop is
+        // asked for a frame then, so whatever waits on IsPlaying sees it end.
+        double endsAt = std::numeric_limits<double>::infinity();
     };
+    // Asks the world for the frames the voices need: the top-up of a playing stream before
+    // its ring runs dry, the end of each voice (World::RequestFrameAt).
+    void RequestFrames();
     void DrainEvents();
     void PumpNullDevice();
     void ServiceStreams();

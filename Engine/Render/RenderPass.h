@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KidGameTavlo::Engine
@@ -35,6 +36,14 @@ struct FrameInfo
 {
     int width = 0, height = 0; // the screen in pixels
     uint64_t index = 0;        // frames rendered by this renderer, counting this one
+    // Set when the canvases are the frame's only pass that draws (under them at most a 3D
+    // view with nothing in view, which only clears, unchanged since the last frame): a back
+    // end may keep the picture in a target of its own and redraw only what changed.
+    bool canvasOnly = false;
+    // Set (with canvasOnly) when the frame differs from the last drawn one only inside these
+    // disjoint rectangles: a back end that still holds the last frame may redraw just them.
+    // Null: draw the whole frame.
+    const std::vector<ScissorRect>* damage = nullptr;
 };
 
 class RenderPass
@@ -66,14 +75,28 @@ private:
 // atlas).
 // The comparison is exact, so a mesh rebuilt to the same vertices is no change, and any
 // vertex that moved by any amount is one.
+//
+// Damage: the screen rectangles in which this frame's picture can differ from the last
+// Prepare's, from the two frames' DrawRecords. A graphic that is new, gone, changed (its
+// hash or box) or drawn out of its old order among the graphics both frames draw damages
+// its old and new boxes; the rest of the screen shows the same pixels. The rectangles are
+// merged until they are disjoint and at most kMaxDamageRects; when they cover more than
+// kFullDamageShare of the screen (a wipe, a page slide, a celebration), or on the first
+// Prepare or a new screen size, the damage is the whole screen (FullDamage).
 class CanvasPass final : public RenderPass
 {
 public:
     static constexpr const char* kName = "Canvas";
+    static constexpr int kMaxDamageRects = 8;
+    static constexpr double kFullDamageShare = 0.6;
     CanvasPass() : RenderPass(kName) {}
     bool Prepare(World& world, const FrameInfo& frame) override;
     int DrawCount() const override { return static_cast<int>(_batcher.Batches().size()); }
     bool Changed() const override { return _changed; }
+    // The last Prepare's damage (empty when nothing changed), and whether it is the whole
+    // screen (then Damage() holds that one rectangle).
+    const std::vector<ScissorRect>& Damage() const { return _damage; }
+    bool FullDamage() const { return _fullDamage; }
     const UiBatcher& Batcher() const { return _batcher; }
     UiBatcher& Batcher() { return _batcher; }
 
@@ -90,10 +113,17 @@ private:
     };
     // Compares this frame's output with the last one's and keeps it when it differs.
     bool CompareWithLast();
+    // Sets _damage and _fullDamage from this frame's records and the last frame's.
+    void FindDamage(const FrameInfo& frame);
     UiBatcher _batcher;
     std::vector<BatchVertex> _lastVertices;
     std::vector<uint32_t> _lastIndices;
     std::vector<BatchKey> _lastBatches, _batchKeys;
+    std::vector<DrawRecord> _lastRecords;
+    std::unordered_map<const void*, size_t> _lastRecordAt; // id -> index in _lastRecords
+    std::vector<ScissorRect> _damage;
+    int _lastWidth = -1, _lastHeight = -1;
+    bool _fullDamage = true;
     bool _changed = true;
     bool _hasLast = false;
 };

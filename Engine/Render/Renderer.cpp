@@ -6,14 +6,16 @@
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/World.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace KidGameTavlo::Engine
 {
-bool CanvasPass::Prepare(World& world, const FrameInfo&)
+bool CanvasPass::Prepare(World& world, const FrameInfo& frame)
 {
     _batcher.Build(world);
     _changed = CompareWithLast();
+    FindDamage(frame);
     // Every texture the batches sample belongs to a drawn graphic: no indices, no textures.
     return !_batcher.Indices().empty();
 }
@@ -50,6 +52,109 @@ bool CanvasPass::CompareWithLast()
     return true;
 }
 
+namespace
+{
+// Merges the rectangles until no two overlap and at most maxCount are left: each overlapping
+// pair becomes its bounding box (which may overlap others again, so repeat), then, while
+// too many are left, the pair whose bounding box adds the least area.
+void MergeDamage(std::vector<ScissorRect>& rects, size_t maxCount)
+{
+    for (bool merged = true; merged;)
+    {
+        merged = false;
+        for (size_t i = 0; i < rects.size() && !merged; ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+                if (!IntersectBox(rects[i], rects[j]).Empty())
+                {
+                    rects[i] = UnionBox(rects[i], rects[j]);
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                    break;
+                }
+        if (merged || rects.size() <= maxCount) continue;
+        size_t bi = 0, bj = 1;
+        long long best = -1;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+            {
+                long long added = UnionBox(rects[i], rects[j]).Area() - rects[i].Area() - rects[j].Area();
+                if (best < 0 || added < best) best = added, bi = i, bj = j;
+            }
+        rects[bi] = UnionBox(rects[bi], rects[bj]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));
+        merged = true;
+    }
+}
+} // namespace
+
+void CanvasPass::FindDamage(const FrameInfo& frame)
+{
+    const std::vector<DrawRecord>& records = _batcher.Records();
+    const ScissorRect screen{0, 0, frame.width, frame.height};
+    _damage.clear();
+    _fullDamage = _lastWidth != frame.width || _lastHeight != frame.height ||
+                  _lastRecordAt.size() != _lastRecords.size();
+    if (!_fullDamage && records != _lastRecords)
+    {
+        long long area = 0;
+        const long long full = static_cast<long long>(kFullDamageShare * static_cast<double>(screen.Area()));
+        auto add = [&](const ScissorRect& box)
+        {
+            if (box.Empty() || _fullDamage) return;
+            area += box.Area();
+            if (area > full) _fullDamage = true;
+            _damage.push_back(box);
+        };
+        std::vector<char> seen(_lastRecords.size(), 0);
+        size_t inOrder = 0; // the old index of the last graphic that kept its place
+        bool any = false;
+        for (const DrawRecord& r : records)
+        {
+            auto it = _lastRecordAt.find(r.id);
+            if (it == _lastRecordAt.end() || seen[it->second])
+            {
+                add(r.box);
+                continue;
+            }
+            const size_t j = it->second;
+            seen[j] = 1;
+            const DrawRecord& old = _lastRecords[j];
+            // Graphics both frames draw keep their pixels only while they keep their order.
+            if (old.hash != r.hash || old.box != r.box || (any && j < inOrder))
+            {
+                add(old.box);
+                add(r.box);
+                continue;
+            }
+            inOrder = j;
+            any = true;
+        }
+        for (size_t j = 0; j < _lastRecords.size(); ++j)
+            if (!seen[j]) add(_lastRecords[j].box);
+        if (!_fullDamage) MergeDamage(_damage, kMaxDamageRects);
+        long long merged = 0;
+        for (const ScissorRect& d : _damage)
+            merged += d.Area();
+        if (merged > full) _fullDamage = true;
+    }
+    if (_fullDamage)
+    {
+        _damage.assign(1, screen);
+        if (screen.Empty()) _damage.clear();
+    }
+    _lastWidth = frame.width;
+    _lastHeight = frame.height;
+    if (records != _lastRecords)
+    {
+        _lastRecords = records;
+        _lastRecordAt.clear();
+        for (size_t i = 0; i < _lastRecords.size(); ++i)
+            _lastRecordAt.emplace(_lastRecords[i].id, i);
+        // Two records of one id (never from one batcher) would make the map disagree: the
+        // next frame is then drawn whole.
+    }
+}
+
 PassRenderer::PassRenderer()
 {
     // The 3D view first (idle without a camera), the canvases over it.
@@ -64,14 +169,14 @@ PassRenderer::~PassRenderer() = default;
 void PassRenderer::RenderFrame(World& world)
 {
     PrepareFrame(world);
-    DrawPrepared();
+    DrawPrepared(true);
 }
 
 bool PassRenderer::RenderFrameIfChanged(World& world, bool redraw)
 {
     PrepareFrame(world);
     if (!_changed && !redraw) return false;
-    DrawPrepared();
+    DrawPrepared(redraw);
     return true;
 }
 
@@ -99,10 +204,27 @@ void PassRenderer::PrepareFrame(World& world)
     _lastHeight = _frame.height;
 }
 
-void PassRenderer::DrawPrepared()
+void PassRenderer::DrawPrepared(bool whole)
 {
     _drawCalls = 0;
     _drawn.clear();
+    // Only the canvases draw (under them at most a 3D view with nothing in view, which only
+    // clears to its camera's colour, as in the last frame): the frame may be redrawn where it
+    // changed, when the frame before was drawn (every prepared frame since then was the same
+    // picture) with the same passes at the same size.
+    _frame.canvasOnly = std::find(_ready.begin(), _ready.end(), _canvas) != _ready.end();
+    for (RenderPass* pass : _ready)
+        if (pass != _canvas)
+            if (auto* view = dynamic_cast<Scene3DPass*>(pass);
+                !view || view->DrawCount() != 0 || view->Changed())
+                _frame.canvasOnly = false;
+    const bool partial = !whole && _frame.canvasOnly && _drawnFrames > 0 && _ready == _lastDrawnReady &&
+                         _frame.width == _lastDrawnWidth && _frame.height == _lastDrawnHeight &&
+                         !_canvas->FullDamage();
+    _frame.damage = partial ? &_canvas->Damage() : nullptr;
+    _lastDrawnReady = _ready;
+    _lastDrawnWidth = _frame.width;
+    _lastDrawnHeight = _frame.height;
     BeginFrame(_frame);
     for (RenderPass* pass : _ready)
     {

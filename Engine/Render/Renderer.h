@@ -63,7 +63,9 @@ public:
     // something to draw, then EndFrame.
     void RenderFrame(World& world) final;
     // Every pass's Prepare; then BeginFrame, DrawPass and EndFrame only when the frame
-    // changed or redraw is set.
+    // changed or redraw is set. Without redraw, a frame of canvases alone that changed in
+    // a few rectangles carries them (FrameInfo::damage) for a back end that redraws only
+    // those; RenderFrame always draws whole frames.
     bool RenderFrameIfChanged(World& world, bool redraw) final;
     // The first frame, a new screen size, another set of passes with something to draw, or
     // any pass that reports a change.
@@ -98,12 +100,15 @@ protected:
 private:
     // Every pass's CPU half; sets _ready and _changed.
     void PrepareFrame(World& world);
-    void DrawPrepared();
+    // BeginFrame, the passes, EndFrame; whole: no redraw of only the changed rectangles.
+    void DrawPrepared(bool whole);
     std::vector<std::unique_ptr<RenderPass>> _passes;
     CanvasPass* _canvas;
     std::vector<const RenderPass*> _drawn;
-    std::vector<RenderPass*> _ready;     // this frame's passes with something to draw
-    std::vector<RenderPass*> _lastReady; // the last frame's
+    std::vector<RenderPass*> _ready;          // this frame's passes with something to draw
+    std::vector<RenderPass*> _lastReady;      // the last frame's
+    std::vector<RenderPass*> _lastDrawnReady; // the last drawn frame's
+    int _lastDrawnWidth = -1, _lastDrawnHeight = -1;
     FrameInfo _frame;
     int _lastWidth = -1, _lastHeight = -1;
     int _drawCalls = 0;

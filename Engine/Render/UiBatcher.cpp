@@ -160,6 +160,33 @@ struct BatchVertexOps
 
 // Occluders smaller than this (screen pixels) save less than cutting around them costs.
 constexpr float kMinOccluderArea = 1024;
+// Moving graphics over this share of the screen (old and new places) make a frame that is
+// drawn whole: stable cuts are not kept in it.
+constexpr double kWholeFrameMotion = 0.6;
+// Frames a graphic stands still (unchanged, in place) before it hides what is below it again.
+constexpr uint64_t kStillFrames = 20;
+
+// The whole pixels a shape with these bounds can touch (one pixel more on each side, for
+// rounding), cut to the clip (when given) and the screen; width 0 when nothing is left.
+ScissorRect PixelBox(float x0, float y0, float x1, float y1, const ScissorRect* clip, int width, int height)
+{
+    int ax = static_cast<int>(std::floor(x0)) - 1, ay = static_cast<int>(std::floor(y0)) - 1;
+    int bx = static_cast<int>(std::ceil(x1)) + 1, by = static_cast<int>(std::ceil(y1)) + 1;
+    if (!(x0 <= x1 && y0 <= y1)) return {}; // NaN bounds draw nothing anyone can see
+    if (clip)
+    {
+        ax = std::max(ax, clip->x);
+        ay = std::max(ay, clip->y);
+        bx = std::min(bx, clip->x + clip->width);
+        by = std::min(by, clip->y + clip->height);
+    }
+    ax = std::max(ax, 0);
+    ay = std::max(ay, 0);
+    bx = std::min(bx, width);
+    by = std::min(by, height);
+    if (bx <= ax || by <= ay) return {};
+    return {ax, ay, bx - ax, by - ay};
+}
 
 ScissorRect ToScissor(Rect r)
 {
@@ -184,6 +211,11 @@ struct UiBatcher::CachedMesh
     std::vector<const MeshEffect*> effects;
     std::vector<std::shared_ptr<LifeAnchor>> effectAnchors; // outlive the effects they watch
     size_t componentCount = SIZE_MAX;
+    // For stable cuts: the frame it was last rebuilt, the last frame it was drawn and where,
+    // and the area of its vertices' bounds (local units).
+    uint64_t rebuiltFrame = 0, drawnFrame = 0, movedFrame = 0;
+    double area = 0;
+    Mat4 drawnMatrix;
     bool EffectsStale(const Node& node) const
     {
         if (node.Components().size() != componentCount) return true;
@@ -200,6 +232,11 @@ UiBatcher::~UiBatcher() = default;
 void UiBatcher::ClearCache()
 {
     _cache.clear();
+}
+
+void UiBatcher::SetStableCuts(bool on)
+{
+    _stableCuts = on;
 }
 
 void UiBatcher::SetCutHidden(bool on)
@@ -219,6 +256,7 @@ void UiBatcher::Build(World& world)
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _records.clear();
     _textures.clear();
     _screenWidth = world.Screen().width;
     _screenHeight = world.Screen().height;
@@ -298,12 +336,34 @@ void UiBatcher::FindOccluders()
 {
     _occluders.clear();
     _occludersAfter.assign(_drawList.size(), 0);
+    // With stable cuts a graphic that moved or changed since the last frame hides nothing
+    // this frame (see SetStableCuts), unless what moves covers so much of the screen (a page
+    // slide, a wipe) that the frame is drawn whole anyway: then everything cuts, as without.
+    _still.assign(_drawList.size(), 1);
+    double moving = 0;
+    for (size_t i = 0; i < _drawList.size(); ++i)
+    {
+        CachedMesh& mesh = *_drawList[i].mesh;
+        const Mat4& M = _drawList[i].graphic->GetNode()->LocalToWorld();
+        const bool unchanged = mesh.drawnFrame + 1 == _frame && mesh.rebuiltFrame != _frame &&
+                               std::memcmp(mesh.drawnMatrix.m, M.m, sizeof M.m) == 0;
+        if (!unchanged) mesh.movedFrame = _frame;
+        mesh.drawnFrame = _frame;
+        mesh.drawnMatrix = M;
+        // Still for a while: a dragged card that skips a frame between two moves (input
+        // comes at its own pace) does not start and stop cutting each time.
+        const bool still = _frame - mesh.movedFrame >= kStillFrames;
+        _still[i] = still ? 1 : 0;
+        // Its old and new places, by the area of its rectangle on screen.
+        if (!still) moving += 2 * std::abs(M.m[0] * M.m[5] - M.m[1] * M.m[4]) * mesh.area;
+    }
+    const bool cutAll = !_stableCuts || moving > kWholeFrameMotion * _screenWidth * _screenHeight;
     for (size_t i = _drawList.size(); i-- > 0;)
     {
         _occludersAfter[i] = _occluders.size();
         const DrawItem& item = _drawList[i];
-        if (item.mesh->opaque.empty()) continue;
         const Mat4& M = item.graphic->GetNode()->LocalToWorld();
+        if (item.mesh->opaque.empty() || (!cutAll && !_still[i])) continue;
         if (M.m[1] != 0 || M.m[4] != 0) continue; // rotated: its rectangles are not upright
         for (const Rect& r : item.mesh->opaque)
         {
@@ -399,6 +459,7 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
     if (m.anchor == g->Anchor() && m.key == key) return m;
 
     ++_rebuilds;
+    m.rebuiltFrame = _frame;
     _scratch.Clear();
     g->BuildMesh(_scratch);
     if (_cutHidden) CutHiddenCopies(_scratch);
@@ -422,6 +483,17 @@ UiBatcher::CachedMesh& UiBatcher::MeshFor(Graphic* g, float scale)
                              _scratch.indices.begin() + static_cast<std::ptrdiff_t>(i + 3));
     m.invisible =
         std::all_of(m.vertices.begin(), m.vertices.end(), [](const UIVertex& v) { return v.color.a <= 0; });
+    m.area = 0;
+    if (!m.vertices.empty())
+    {
+        float x0 = m.vertices[0].position.x, x1 = x0, y0 = m.vertices[0].position.y, y1 = y0;
+        for (const UIVertex& v : m.vertices)
+        {
+            x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        }
+        m.area = static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    }
     return m;
 }
 
@@ -451,21 +523,46 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
         float w = plain ? kPlainUv : 1.0f - v.uv.y;
         _vertices.push_back({x, y, u, w, PackPremultiplied(v.color)});
     }
-    // The occluders over this graphic's bounds.
+    // The graphic's bounds and what it draws, before any cut.
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t v) { hash = (hash ^ v) * 1099511628211ull + (hash >> 29); };
+    if (_vertices.size() > base)
+    {
+        x0 = x1 = _vertices[base].x;
+        y0 = y1 = _vertices[base].y;
+        for (size_t i = base; i < _vertices.size(); ++i)
+        {
+            const BatchVertex& v = _vertices[i];
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+            uint64_t xy, uv;
+            std::memcpy(&xy, &v.x, 8);
+            std::memcpy(&uv, &v.u, 8);
+            mix(xy);
+            mix(uv);
+            mix(v.color);
+        }
+    }
+    for (uint32_t i : mesh.indices)
+        mix(i);
+    // The occluders over this graphic's bounds. They are part of what it draws: another cut
+    // is other triangles, which may differ anywhere in it by a rounding.
     _hiding.clear();
     if (occluderCount > 0 && _vertices.size() > base)
-    {
-        float x0 = _vertices[base].x, x1 = x0, y0 = _vertices[base].y, y1 = y0;
-        for (size_t i = base + 1; i < _vertices.size(); ++i)
-        {
-            x0 = std::min(x0, _vertices[i].x);
-            x1 = std::max(x1, _vertices[i].x);
-            y0 = std::min(y0, _vertices[i].y);
-            y1 = std::max(y1, _vertices[i].y);
-        }
         for (size_t k = 0; k < occluderCount; ++k)
-            if (Overlaps(_occluders[k], x0, y0, x1, y1)) _hiding.push_back(_occluders[k]);
-    }
+            if (Overlaps(_occluders[k], x0, y0, x1, y1))
+            {
+                const Rect& r = _occluders[k];
+                _hiding.push_back(r);
+                uint64_t xy, wh;
+                std::memcpy(&xy, &r.x, 8);
+                std::memcpy(&wh, &r.width, 8);
+                mix(xy);
+                mix(wh);
+            }
     uint32_t first = static_cast<uint32_t>(_indices.size());
     if (_hiding.empty())
         for (uint32_t i : mesh.indices)
@@ -491,11 +588,23 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
             }
         }
     }
+    ScissorRect scissor = item.clipped ? ToScissor(item.clip) : ScissorRect{};
+    const Texture* tex = mesh.texture;
+    DrawRecord record;
+    record.id = mesh.anchor.get();
+    if (tex) mix(tex->Id()), mix(tex->Version());
+    mix(item.clipped ? 1 : 0);
+    if (item.clipped)
+        mix(static_cast<uint64_t>(static_cast<uint32_t>(scissor.x)) << 32 | static_cast<uint32_t>(scissor.y)),
+            mix(static_cast<uint64_t>(static_cast<uint32_t>(scissor.width)) << 32 |
+                static_cast<uint32_t>(scissor.height));
+    record.hash = hash;
+    record.box = PixelBox(x0, y0, x1, y1, item.clipped ? &scissor : nullptr, _screenWidth, _screenHeight);
+    _records.push_back(record);
+
     uint32_t indexCount = static_cast<uint32_t>(_indices.size()) - first;
     if (indexCount == 0) return; // wholly hidden
 
-    ScissorRect scissor = item.clipped ? ToScissor(item.clip) : ScissorRect{};
-    const Texture* tex = mesh.texture;
     if (tex && std::find(_textures.begin(), _textures.end(), tex) == _textures.end())
         _textures.push_back(tex);
     // Which slot this graphic needs: sprites or glyphs (plain colour needs neither).
@@ -513,6 +622,7 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
             if (sprite) last.texture = sprite;
             if (glyphs) last.glyphTexture = glyphs;
             last.indexCount += indexCount;
+            last.bounds = UnionBox(last.bounds, record.box);
             return;
         }
     }
@@ -523,6 +633,7 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
     b.scissor = scissor;
     b.firstIndex = first;
     b.indexCount = indexCount;
+    b.bounds = record.box;
     _batches.push_back(b);
 }
 } // namespace KidGameTavlo::Engine

@@ -29,7 +29,11 @@
 //      texture in the unused slot samples one (measured on llvmpipe, Tools/Bench
 //      BM_ShellGl_Frame: the menu drawn as 3 mixed batches took 10.8 ms a frame, as 43
 //      batches of one kind 6.7 ms). A screen is then a few dozen draw calls.
-//   6. Occlusion: where a graphic's mesh hides what is below (HiddenUnder of its covers,
+//   6. Records: each graphic's DrawRecord (identity, a hash of what it draws, its pixel box)
+//      and each batch's bounds, from which CanvasPass tells the rectangles that changed.
+//      The hash covers the vertices before the occlusion cut and the occluders that cut
+//      them (another cut is other triangles; see SetStableCuts).
+//   7. Occlusion: where a graphic's mesh hides what is below (HiddenUnder of its covers,
 //      MeshClip.h; only for an upright node, cut to its clip), the parts of graphics drawn
 //      before it are cut out of their triangles, so the backdrop under the cards is not
 //      shaded twice. The picture is the same: every cut pixel is overwritten (or shows
@@ -39,6 +43,7 @@
 #include "Engine/Math/Math.h"
 #include "Engine/UI/VertexHelper.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -68,7 +73,28 @@ struct ScissorRect
 {
     int x = 0, y = 0, width = 0, height = 0; // pixels, origin bottom-left
     bool operator==(const ScissorRect&) const = default;
+    bool Empty() const { return width <= 0 || height <= 0; }
+    long long Area() const { return Empty() ? 0 : static_cast<long long>(width) * height; }
 };
+
+// The smallest box holding both (an empty one adds nothing).
+inline ScissorRect UnionBox(const ScissorRect& a, const ScissorRect& b)
+{
+    if (a.Empty()) return b;
+    if (b.Empty()) return a;
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The pixels in both (width 0 when none).
+inline ScissorRect IntersectBox(const ScissorRect& a, const ScissorRect& b)
+{
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 struct DrawBatch
 {
@@ -78,6 +104,20 @@ struct DrawBatch
     ScissorRect scissor;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    // The pixels its triangles can touch (the union of its graphics' DrawRecord boxes): a
+    // frame that redraws only some rectangles skips the batches that miss all of them.
+    ScissorRect bounds;
+};
+
+// What one drawn graphic put on screen, for telling frames apart rectangle by rectangle:
+// the same id, hash and box in two frames (and the same order among the graphics both
+// frames draw) is the same picture there.
+struct DrawRecord
+{
+    const void* id = nullptr; // the graphic (its life anchor: a graphic at a recycled address differs)
+    uint64_t hash = 0;        // its screen vertices before occlusion cuts, textures and versions, clip
+    ScissorRect box;          // the pixels it can touch: its vertices' bounds, cut to clip and screen
+    bool operator==(const DrawRecord&) const = default;
 };
 
 class UiBatcher
@@ -93,6 +133,8 @@ public:
     const std::vector<DrawBatch>& Batches() const { return _batches; }
     // Every texture the frame samples, once each (the back end uploads dirty ones).
     const std::vector<const Texture*>& Textures() const { return _textures; }
+    // One record per drawn graphic, in draw order.
+    const std::vector<DrawRecord>& Records() const { return _records; }
     // Graphics drawn and meshes rebuilt by the last Build.
     int GraphicCount() const { return static_cast<int>(_drawList.size()); }
     int MeshRebuilds() const { return _rebuilds; }
@@ -108,6 +150,15 @@ public:
     // whole, the same picture at more cost (for comparisons).
     void SetCutHidden(bool on);
     bool CutHidden() const { return _cutHidden; }
+    // Stable cuts (off by default; on for a renderer that redraws only what changed): a
+    // graphic hides what is below only once it has stood still, unchanged and in place, for
+    // a few frames (20). A cut changes other graphics' triangles, and with them their pixels by
+    // a rounding anywhere in them, so each graphic whose cut changes is damaged whole; a
+    // dragged card or a pulsing hint then does so only when it starts and stops moving, not
+    // in every frame of the move. When what moves covers most of the screen (a page slide),
+    // the frame is drawn whole anyway and everything cuts, for the fill it saves.
+    void SetStableCuts(bool on);
+    bool StableCuts() const { return _stableCuts; }
 
 private:
     struct CachedMesh;
@@ -129,16 +180,19 @@ private:
     std::vector<BatchVertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<DrawBatch> _batches;
+    std::vector<DrawRecord> _records;
     std::vector<const Texture*> _textures;
     // Screen rectangles of opaque graphics, the last drawn first; draw item i is hidden by
     // the first _occludersAfter[i] of them (those of the items after it).
     std::vector<Rect> _occluders;
     std::vector<size_t> _occludersAfter;
+    std::vector<char> _still;         // per draw item: where and as it was in the last frame
     std::vector<Rect> _hiding;        // the occluders over the item being emitted
     std::vector<BatchVertex> _pieces; // triangles left after cutting
     VertexHelper _scratch;
     int _rebuilds = 0;
     bool _cutHidden = true;
+    bool _stableCuts = false;
     uint64_t _frame = 0;
     int _screenWidth = 0, _screenHeight = 0;
 };

@@ -47,12 +47,13 @@ bool FrameLoop::RunFrame()
     bool woken = false;
     if (_framesRun > 0)
     {
-        // Never sooner than one interval after the last frame, input or not.
+        // Never sooner than one interval after the last frame, input or not. Idle, the wait
+        // for input comes first, so a sleep with nothing happening is one wake, not two.
         const double earliest = _idle ? _slot + interval : _nextFrameAt;
-        if (double now = _world.ClockNow(); now < earliest) _host.Sleep(earliest - now);
         if (_idle)
             if (double now = _world.ClockNow(); now < _nextFrameAt)
                 woken = _host.WaitForEvent(_nextFrameAt - now);
+        if (double now = _world.ClockNow(); now < earliest) _host.Sleep(earliest - now);
     }
     // Input that came while the game started (a tap on the window before it showed anything)
     // waits for the second frame: the first lays the screen out and shows it, and the tap
@@ -100,6 +101,6 @@ void FrameLoop::Schedule(bool changed)
         return;
     }
     _idle = true;
-    _nextFrameAt = std::max(next, std::min(wake - interval, _slot + std::max(idleTick, interval)));
+    _nextFrameAt = std::max(next, std::min(wake - interval, _slot + std::max(maxIdleSleep, interval)));
 }
 } // namespace KidGameTavlo::Engine

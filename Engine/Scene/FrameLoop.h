@@ -12,15 +12,19 @@
 //   within two frame intervals (a routine waits      the display rate, never more than 60
 //   for the next frame, a component for Start)       frames a second, with vsync or without
 //   changed nothing                                  at the first of: platform input (a tap),
-//                                                    one frame interval before the earliest
-//                                                    routine deadline, the idle tick
+//                                                    a wake from another thread
+//                                                    (RequestWake), one frame interval before
+//                                                    the earliest deadline (a routine's wait,
+//                                                    World::RequestFrameAt); with none of
+//                                                    them, never: the loop sleeps in the
+//                                                    platform's wait for input
 //
 // Waking one interval before a deadline puts the frame that resumes the routine on the
-// deadline itself, with an ordinary frame's delta time, as when every frame ran. The idle
-// tick (0.1 s) runs what the loop cannot see coming: tasks that worker threads post (a
-// synthesised prompt that starts to play, unless its worker calls RequestWake), audio levels
-// that Update moves, timers kept in Update. It costs one Step and one Prepare, ten times a
-// second.
+// deadline itself, with an ordinary frame's delta time, as when every frame ran. Nothing
+// wakes the still loop on a timer: work that the loop cannot see coming says when it is due
+// (tasks that worker threads post call RequestWake; the audio system asks for the frame that
+// tops up a playing stream; Update code that keeps time without moving the picture calls
+// World::RequestFrameAt), so a still screen costs no CPU at all.
 //
 // The first frame takes no platform events: input queued during start-up reaches the second
 // frame, the first one with the screen laid out and shown.
@@ -36,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace KidGameTavlo::Engine
 {
@@ -67,7 +72,6 @@ class FrameLoop
 {
 public:
     static constexpr int kMaxFrameRate = 60;
-    static constexpr double kIdleTickSeconds = 0.1;
 
     FrameLoop(World& world, IRenderer& renderer, IFrameHost& host);
     ~FrameLoop();
@@ -85,8 +89,9 @@ public:
 
     // Seconds between frames: 1 / min(the screen's target frame rate, 60).
     double FrameInterval() const;
-    // After a frame: when the next one runs (world clock, RealtimeSinceStartup's scale), and
-    // whether the loop sleeps until then, waking on input (idle), or only paces.
+    // After a frame: when the next one runs (world clock, RealtimeSinceStartup's scale;
+    // +infinity: only input or a wake), and whether the loop sleeps until then, waking on
+    // input (idle), or only paces.
     double NextFrameAt() const { return _nextFrameAt; }
     bool Idle() const { return _idle; }
 
@@ -96,10 +101,11 @@ public:
     bool LastPresented() const { return _lastPresented; }
     bool LastWokenByInput() const { return _lastWoken; }
 
-    // The longest idle sleep (tests lengthen it to watch a deadline alone).
-    double idleTick = kIdleTickSeconds;
     // Draws and presents every frame at the display rate (measuring the drawing cost).
     bool drawEveryFrame = false;
+    // The longest idle sleep (none by default): a run of a set number of frames (--frames)
+    // keeps them coming on a still screen.
+    double maxIdleSleep = std::numeric_limits<double>::infinity();
 
 private:
     void Schedule(bool changed);

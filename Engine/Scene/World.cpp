@@ -284,12 +284,18 @@ void World::DestroyAllRoots()
     _roots.clear();
 }
 
+void World::RequestFrameAt(double time)
+{
+    _requestedFrame = std::min(_requestedFrame, std::max(time, _time));
+}
+
 double World::NextWakeTime() const
 {
     if (!_pendingScene.empty()) return _time;
+    if (_requestedFrame <= _time) return _time;
     for (const auto& ref : _pendingStart)
         if (const Component* c = ref.Get(); c && !c->_started && c->IsActiveAndEnabled()) return _time;
-    double wake = std::numeric_limits<double>::infinity();
+    double wake = _requestedFrame;
     for (const Updatable& u : _updatables)
         if (u.behaviour && u.ref.Get() && u.behaviour->GetNode()->ActiveInHierarchy())
         {
@@ -326,6 +332,8 @@ void World::Step(double maxDeltaTime)
     if (maxDeltaTime > 0) delta = std::min(delta, maxDeltaTime);
     _deltaTime = static_cast<float>(delta);
     _time = now;
+    // This frame answers the requests that are due; Update may ask again.
+    if (_requestedFrame <= _time) _requestedFrame = std::numeric_limits<double>::infinity();
 
     _events->DispatchQueued();
 

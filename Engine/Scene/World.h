@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,7 +109,13 @@ public:
     // components wait for their Start or a scene load is pending; the end of the earliest
     // routine wait in seconds otherwise; +infinity when only input can change anything.
     // Update callbacks are not in it: the frame loop keeps stepping while the picture moves.
+    // A frame asked for with RequestFrameAt counts as well.
     double NextWakeTime() const;
+    // Asks for a frame at `time` (RealtimeSinceStartup's scale; now or earlier: the next
+    // frame) for work that keeps time in Update without moving the picture: an audio level
+    // that ramps, a timer, a stream to top up. The earliest request stands until a frame
+    // reaches it. Main thread only (other threads use FrameLoop::RequestWake).
+    void RequestFrameAt(double time);
     float UnscaledDeltaTime() const { return _deltaTime; }
     IClock& Clock() const { return *_clock; }
 
@@ -162,6 +169,7 @@ private:
     std::string _pendingScene;
     double _startTime = 0;
     double _time = 0;
+    double _requestedFrame = std::numeric_limits<double>::infinity();
     float _deltaTime = 0;
     int _clockJumps = 0;
     int _frameCount = 0;

@@ -180,6 +180,9 @@ void BubblePopGame::Update()
         SpawnBubble(SpawnY);
         _spawnTimer = SpawnInterval;
     }
+    // With every bubble popped nothing moves until the next one: ask for its frame.
+    if (World* world = GetNode()->GetWorld(); world && _bubbles.empty())
+        world->RequestFrameAt(world->RealtimeSinceStartup() + std::max(0.0f, _spawnTimer));
 
     const float skyHeight = _skyRt ? _skyRt->Size().y : 0;
     const float topLimit = std::max(420.0f, skyHeight * 0.5f + 120);

@@ -1,10 +1,12 @@
 // The frame loop's decisions on the manual clock, with the real shell: the still menu
-// sleeps (no frame drawn, a few idle ticks a second), a routine's wait wakes it at the
+// sleeps (no frame drawn, no wake at all until input), a routine's wait wakes it at the
 // deadline, an animating celebration keeps it stepping at the display rate, and a tap wakes
 // it at once. The host stands in for the window: its waits move the manual clock, and
 // scheduled input arrives at its time.
 #include "Engine/Scene/FrameLoop.h"
 
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Audio/AudioSource.h"
 #include "Engine/Events/EventSystem.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Tests/Core/ChromeTestFixture.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,6 +38,13 @@ public:
     {
         const double end = _clock.Now() + seconds;
         if (std::exchange(woken, false)) return true;
+        if (!std::isfinite(end) && _inputs.empty())
+        {
+            // Asleep for good: an hour passes, and the test sees it.
+            ++foreverWaits;
+            _clock.Advance(3600);
+            return false;
+        }
         for (const Scheduled& s : _inputs)
             if (s.at <= end && s.at > _clock.Now() - 1e-12)
             {
@@ -71,6 +81,7 @@ public:
     }
 
     std::vector<double> sleeps;
+    int foreverWaits = 0; // waits with nothing due (no deadline) and no input to come
     int presents = 0;
     bool redraw = false;
     bool woken = false;
@@ -138,16 +149,17 @@ protected:
     std::unique_ptr<FrameLoop> loop;
 };
 
-TEST_F(FrameLoopTest, TheStillMenuDrawsNothingAndWakesOnlyForItsIdleTick)
+TEST_F(FrameLoopTest, TheStillMenuDrawsNothingAndSleepsUntilInput)
 {
     RunFor(5); // the welcome and the menu's entry settle
     const int presentsBefore = host->presents;
+    const int waitsBefore = host->foreverWaits;
     const int frames = RunFor(5);
     EXPECT_EQ(host->presents, presentsBefore) << "a still screen is not drawn again";
-    EXPECT_LE(frames, static_cast<int>(5 / FrameLoop::kIdleTickSeconds) + 1);
+    EXPECT_LE(frames, 1) << "and nothing wakes it";
+    EXPECT_GT(host->foreverWaits, waitsBefore);
     EXPECT_TRUE(loop->Idle());
-    EXPECT_NEAR(loop->NextFrameAt() - rt->GetWorld().RealtimeSinceStartup(), FrameLoop::kIdleTickSeconds,
-                1e-9);
+    EXPECT_TRUE(std::isinf(loop->NextFrameAt()));
 
     // The platform lost the picture: the same picture is drawn once more, and the loop sleeps on.
     host->redraw = true;
@@ -155,7 +167,7 @@ TEST_F(FrameLoopTest, TheStillMenuDrawsNothingAndWakesOnlyForItsIdleTick)
     EXPECT_EQ(host->presents, presentsBefore + 1);
     EXPECT_TRUE(loop->Idle());
 
-    // A worker thread that posted work wakes it before the idle tick.
+    // A worker thread that posted work wakes it.
     std::thread([] { FrameLoop::RequestWake(); }).join();
     const double before = Now();
     loop->RunFrame();
@@ -167,8 +179,8 @@ TEST_F(FrameLoopTest, ARoutineWaitWakesTheLoopAtItsDeadlineWithAnOrdinaryFrame)
 {
     RunFor(5);
     auto* waiter = Canvas()->AddComponent<HalfSecondWait>();
-    loop->idleTick = 100; // from the next frame on, only the deadline wakes the loop
-    loop->RunFrame();     // its Start, at the idle tick the loop had planned
+    host->Wake();     // as a worker that added it would
+    loop->RunFrame(); // its Start
     ASSERT_GT(waiter->startedAt, 0);
     int frames = 0;
     while (waiter->resumedAt < 0 && frames < 1000)
@@ -179,6 +191,51 @@ TEST_F(FrameLoopTest, ARoutineWaitWakesTheLoopAtItsDeadlineWithAnOrdinaryFrame)
     EXPECT_EQ(frames, 2) << "asleep until one frame before the deadline, then the deadline's frame";
     EXPECT_NEAR(waiter->resumedAt, waiter->startedAt + 0.5, 1e-6);
     EXPECT_NEAR(waiter->resumedDelta, loop->FrameInterval(), 1e-6);
+}
+
+// What keeps time outside routines says when it is due, and the sleeping loop runs a frame
+// then: a frame asked for in Update, the end of a sound (whatever waits on IsPlaying sees it).
+TEST_F(FrameLoopTest, FramesAskedForAndTheEndOfASoundWakeTheLoop)
+{
+    RunFor(5);
+    auto* source = Canvas()->AddComponent<Engine::AudioSource>();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        double dueIn;
+    };
+    const Case cases[] = {
+        {"a frame asked for",
+         [&] { rt->GetWorld().RequestFrameAt(rt->GetWorld().RealtimeSinceStartup() + 0.7); }, 0.7},
+        {"a sound of 0.4 s",
+         [&] {
+             source->PlayOneShot(
+                 Engine::AudioClip::Create("beep", std::vector<float>(17640, 0.1f), 1, 44100));
+         },
+         0.4},
+    };
+    for (const Case& c : cases)
+    {
+        loop->RunFrame();
+        ASSERT_TRUE(loop->Idle()) << c.name;
+        const double at = Now();
+        c.start();
+        host->Wake();     // as the tap that started it would
+        loop->RunFrame(); // the frame that sees the request (the sound's first Update)
+        EXPECT_TRUE(loop->Idle()) << c.name << ": asleep until then";
+        EXPECT_NEAR(loop->NextFrameAt(), at + c.dueIn - loop->FrameInterval(), 0.06) << c.name;
+        int frames = 0;
+        while (Now() < at + c.dueIn && frames < 100)
+        {
+            loop->RunFrame();
+            ++frames;
+        }
+        EXPECT_LE(frames, 4) << c.name << ": the due frames, no more";
+        RunFor(c.dueIn + 0.3);
+        EXPECT_FALSE(source->IsPlaying()) << c.name;
+        EXPECT_TRUE(std::isinf(loop->NextFrameAt())) << c.name << ": and then asleep for good";
+    }
 }
 
 TEST_F(FrameLoopTest, AnAnimatingCelebrationKeepsTheDisplayRate)

@@ -114,19 +114,8 @@ int GlCanvasDrawer::Draw(RenderPass& pass, GlFrame& frame)
                  indices.data(), GL_STREAM_DRAW);
 
     int drawCalls = 0;
-    bool scissorOn = false;
-    glDisable(GL_SCISSOR_TEST);
-    for (const DrawBatch& b : batcher.Batches())
+    auto draw = [&](const DrawBatch& b)
     {
-        if (b.clipped != scissorOn)
-        {
-            scissorOn = b.clipped;
-            if (scissorOn)
-                glEnable(GL_SCISSOR_TEST);
-            else
-                glDisable(GL_SCISSOR_TEST);
-        }
-        if (b.clipped) glScissor(b.scissor.x, b.scissor.y, b.scissor.width, b.scissor.height);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, frame.textures.NameOf(b.glyphTexture));
         glActiveTexture(GL_TEXTURE0);
@@ -134,6 +123,39 @@ int GlCanvasDrawer::Draw(RenderPass& pass, GlFrame& frame)
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
         ++drawCalls;
+    };
+    if (frame.damage)
+    {
+        // Only the changed rectangles, each with the batches that reach into it, cut to it:
+        // the same triangles in the same order give the same pixels there.
+        glEnable(GL_SCISSOR_TEST);
+        for (const ScissorRect& d : *frame.damage)
+            for (const DrawBatch& b : batcher.Batches())
+            {
+                ScissorRect s = IntersectBox(d, b.bounds);
+                if (b.clipped) s = IntersectBox(s, b.scissor);
+                if (s.Empty()) continue;
+                glScissor(s.x, s.y, s.width, s.height);
+                draw(b);
+            }
+    }
+    else
+    {
+        bool scissorOn = false;
+        glDisable(GL_SCISSOR_TEST);
+        for (const DrawBatch& b : batcher.Batches())
+        {
+            if (b.clipped != scissorOn)
+            {
+                scissorOn = b.clipped;
+                if (scissorOn)
+                    glEnable(GL_SCISSOR_TEST);
+                else
+                    glDisable(GL_SCISSOR_TEST);
+            }
+            if (b.clipped) glScissor(b.scissor.x, b.scissor.y, b.scissor.width, b.scissor.height);
+            draw(b);
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -20,6 +20,9 @@ struct GlFrame
     const FrameInfo& info;
     GlTextureCache& textures;
     uint32_t framebuffer; // bound, with the viewport at the screen size, when Draw is called
+    // Set when the target holds the last frame and only these disjoint rectangles (already
+    // cleared) are to be drawn again; null: draw everything.
+    const std::vector<ScissorRect>* damage = nullptr;
 };
 
 class GlPassDrawer

@@ -4,10 +4,21 @@
 //
 // A frame (PassRenderer::RenderFrame):
 //   BeginFrame   GL copies of resources that died since the last frame are freed (see
-//                RenderResource), the target framebuffer is bound and cleared
+//                RenderResource), the target framebuffer is bound and cleared (only the
+//                changed rectangles, when the frame redraws just those)
 //   Prepare      every pass's CPU half, as on the null renderer
 //   DrawPass     each pass with something to draw goes to the drawer of its type
 //                (Gl3DDrawer for the 3D view, GlCanvasDrawer for the canvases)
+//
+//   EndFrame     a frame drawn into the kept target is copied into the framebuffer
+//
+// Kept frame (SetKeepFrame): frames of canvases alone are drawn into a colour target of the
+// renderer's own, which still holds the last frame when the next one starts; a frame that
+// changed only in a few rectangles (FrameInfo::damage) clears and redraws just those, and
+// the target is then copied whole into the framebuffer (a window's back buffer holds
+// nothing defined after a swap). A frame with the 3D view, and a whole frame after a whole
+// frame (a page slide), draw straight into the framebuffer, as without a kept frame; the
+// next frame of canvases alone that changed in part is then drawn whole into the target.
 //
 // The renderer owns every GL object it makes: its drawers' programs and buffers and its
 // copies of textures (GlTextureCache). All of them go with it, so destroy it while its
@@ -51,6 +62,16 @@ public:
 
     // The framebuffer to draw into (0: the window's).
     void SetFramebuffer(uint32_t fbo) { _fbo = fbo; }
+    // Keeps the last frame of canvases in a target of its own and redraws only what changed
+    // (off by default: every frame is drawn whole into the framebuffer). Its batcher then
+    // cuts hidden layers only under graphics that stand still (UiBatcher::SetStableCuts).
+    void SetKeepFrame(bool on);
+    bool KeepFrame() const { return _keep; }
+    // Static textures keep their CPU pixels after the upload (GlTextureCache::keepStaticPixels).
+    void KeepTexturePixels(bool on) { _textures.keepStaticPixels = on; }
+    // Whether the last frame redrew only its changed rectangles, and their pixels.
+    bool LastFramePartial() const { return _partial; }
+    long long LastRedrawnPixels() const { return _redrawnPixels; }
     Color clearColor{0, 0, 0, 1};
     // Texture uploads of the last frame, and their size in bytes (a texture with only some
     // rows dirty, like a glyph atlas that gained a glyph, sends just those rows).
@@ -66,13 +87,25 @@ public:
 protected:
     void BeginFrame(const FrameInfo& frame) override;
     int DrawPass(RenderPass& pass, const FrameInfo& frame) override;
+    void EndFrame(const FrameInfo& frame) override;
 
 private:
     GlTextureCache _textures;
     std::unordered_map<std::type_index, std::unique_ptr<GlPassDrawer>> _drawers;
     std::vector<std::type_index> _warnedMissing; // pass types without a drawer, logged once
     GlDialect _dialect = GlDialect::Gles3;
+    // (Re)makes the kept target at the frame's size; false when GL refuses it.
+    bool EnsureKeptTarget(int width, int height);
+    void FreeKeptTarget();
     uint32_t _fbo = 0;
+    uint32_t _target = 0; // the framebuffer this frame draws into
+    uint32_t _keptFbo = 0, _keptColor = 0;
+    int _keptWidth = 0, _keptHeight = 0;
+    bool _keep = false;
+    bool _keptValid = false; // the kept target holds the last drawn frame
+    bool _partial = false;
+    bool _lastWhole = false; // the last frame was drawn whole
+    long long _redrawnPixels = 0;
     int _width = 0, _height = 0;
     int _released = 0;
     Gl3DPass* _pass3D = nullptr; // owned by its drawer in _drawers

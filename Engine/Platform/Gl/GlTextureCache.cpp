@@ -143,7 +143,7 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
     copy.version = t.Version();
     ++_uploads;
     // A static texture is written once: the GL copy is all it needs from now on.
-    if (t.usage == TextureUsage::Static && !partial)
+    if (t.usage == TextureUsage::Static && !partial && !keepStaticPixels)
     {
         t.ReleasePixels();
         _releasedPixels = true;

@@ -48,6 +48,9 @@ public:
     size_t UploadedBytes() const { return _uploadedBytes; }
     // GL textures held (the white one not counted).
     size_t Count() const { return _table.Size(); }
+    // Static textures keep their CPU pixels after the upload (a test that draws one world
+    // with two renderers, each uploading its own copy).
+    bool keepStaticPixels = false;
 
 private:
     struct GlTexture

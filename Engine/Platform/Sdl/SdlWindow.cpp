@@ -16,10 +16,13 @@
 #if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
 #include <dlfcn.h>
 #include <link.h>
+#include <semaphore.h>
 #endif
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace KidGameTavlo::Engine
@@ -28,15 +31,37 @@ namespace
 {
 // Set by the signal handlers, read (and kept) by every window's PumpEvents.
 volatile std::sig_atomic_t g_signalled = 0;
+// Posted by the signal handlers (sem_post is safe there): a thread of its own then wakes
+// the loop's wait for input, which a signal alone does not end.
+sem_t g_signalPosted;
 
 extern "C" void OnQuitSignal(int)
 {
     g_signalled = 1;
+    sem_post(&g_signalPosted);
+}
+
+void WakeOnSignals()
+{
+    for (;;)
+    {
+        if (sem_wait(&g_signalPosted) != 0) continue; // interrupted
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }
 }
 
 // A new window starts with no signal seen: until now the default handlers ran.
 void InstallQuitSignals()
 {
+    static std::once_flag started;
+    std::call_once(started,
+                   []
+                   {
+                       sem_init(&g_signalPosted, 0, 0);
+                       std::thread(WakeOnSignals).detach();
+                   });
     g_signalled = 0;
     struct sigaction action
     {
@@ -376,6 +401,12 @@ void SdlWindow::Present()
 
 bool SdlWindow::WaitForEvent(double seconds)
 {
+    if (!std::isfinite(seconds))
+    {
+        // Nothing is due: sleep until input, a wake (RequestWake) or a quit signal.
+        if (g_signalled) return true;
+        return SDL_WaitEventTimeout(nullptr, -1) == 1;
+    }
     // SDL counts whole milliseconds: round up, so the wait never ends before the deadline.
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 end =
@@ -419,6 +450,8 @@ void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames,
 {
     FrameLoop loop(world, renderer, *this);
     loop.drawEveryFrame = _drawEveryFrame;
+    // A set number of frames ends even on a still screen.
+    if (maxFrames > 0) loop.maxIdleSleep = 0.1;
     while ((maxFrames <= 0 || loop.FramesRun() < static_cast<uint64_t>(maxFrames)) && loop.RunFrame())
         if (loop.LastPresented() && afterPresent) afterPresent(static_cast<int>(loop.FramesPresented() - 1));
 }
