@@ -5,7 +5,7 @@
 //   node package-files.mjs metainfo --changelog CHANGELOG.md --version V --in F.xml.in --out F.xml
 //       the AppStream file with @TAVLO_RELEASES@ replaced by one <release> per version
 //   node package-files.mjs notices --license LICENSE --lock Content/package-lock.json
-//       --modules Content/node_modules --soundfont F.sf2 [--font F.ttf]... --contact "N <M>"
+//       --modules Content/node_modules --soundfont F.sf2 [--font F.ttf]... [--speech-data F] --contact "N <M>"
 //       --homepage URL --out F
 //       the third-party notices, as a machine-readable Debian copyright file: our own licence,
 //       each npm picture package (its licence and copyright line), the soundfont the sounds are
@@ -278,6 +278,37 @@ function notices() {
     Comment: comment(`Our music scores, rendered at build time with the instrument samples of the ` +
       `soundfont ${path.basename(args.soundfont)} (Debian package ${sf.owner}).`) });
   licenses.set(sf.licenseName, sf.licenseText);
+
+  // The baked speech clips (Resources/Speech): rendered at build time with espeak-ng's voice
+  // data. Its Debian copyright file is not machine-readable: the holders and the licence are
+  // read from its text.
+  if (args['speech-data']) {
+    let owner;
+    try {
+      owner = execFileSync('dpkg-query', ['-S', fs.realpathSync(args['speech-data'])], { encoding: 'utf8' })
+        .split(':')[0].trim();
+    } catch {
+      fail(`${args['speech-data']} belongs to no Debian package (dpkg-query -S); its licence cannot be told`);
+    }
+    const text = read(`/usr/share/doc/${owner}/copyright`);
+    const holders = /^Copyright Holders:\s*([\s\S]*?)\n\s*\n/m.exec(text);
+    if (!holders) fail(`/usr/share/doc/${owner}/copyright names no "Copyright Holders:"`);
+    if (!/either version 3 of the License, or/.test(text))
+      fail(`/usr/share/doc/${owner}/copyright: its licence is not the GPL 3 or later`);
+    const lines = holders[1].split('\n').map((l) => l.trim()).filter(Boolean);
+    paragraph({ Files: 'Resources/Speech/*', Copyright: lines[0] + (lines.length > 1 ? '\n' + lines.slice(1).map((l) => ' ' + l).join('\n') : ''),
+      License: 'GPL-3+',
+      Comment: comment(`The spoken texts, rendered at build time with espeak-ng and its voice data ` +
+        `(Debian package ${owner}).`) });
+    licenses.set('GPL-3+', ['This program is free software: you can redistribute it and/or modify it under the ' +
+      'terms of the GNU General Public License as published by the Free Software Foundation, either ' +
+      'version 3 of the License, or (at your option) any later version.\n\nThis program is distributed ' +
+      'in the hope that it will be useful, but WITHOUT ANY WARRANTY; without even the implied warranty ' +
+      'of MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE. See the GNU General Public License for ' +
+      'more details.\n\nOn Debian systems the complete text of the GNU General Public License version 3 ' +
+      'is in /usr/share/common-licenses/GPL-3; it is also at https://www.gnu.org/licenses/gpl-3.0.html.']
+      .join('').split('\n\n').map((p) => wrap(p, 78, '', '')).join('\n\n'));
+  }
 
   for (const font of args.font) {
     const d = debianCopyright(font);

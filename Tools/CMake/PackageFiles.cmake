@@ -36,13 +36,19 @@ function(tavlo_notices)
   foreach(font IN LISTS arg_FONTS)
     list(APPEND font_args --font ${font})
   endforeach()
+  # The baked speech clips are rendered with espeak-ng's voice data (its Vietnamese dictionary
+  # stands for the package).
+  set(speech_args)
+  if(EXISTS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/espeak-ng-data/vi_dict)
+    set(speech_args --speech-data /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/espeak-ng-data/vi_dict)
+  endif()
   add_custom_command(OUTPUT ${arg_OUT}
     COMMAND ${TAVLO_NODE} ${TAVLO_PACKAGE_FILES_SCRIPT} notices
       --license ${CMAKE_SOURCE_DIR}/LICENSE
       --lock ${content}/package-lock.json
       --modules ${content}/node_modules
       --soundfont ${TAVLO_SOUNDFONT}
-      ${font_args}
+      ${font_args} ${speech_args}
       --contact ${TAVLO_CONTACT}
       --homepage ${TAVLO_HOMEPAGE}
       --out ${arg_OUT}
