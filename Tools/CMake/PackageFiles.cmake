@@ -37,10 +37,12 @@ function(tavlo_notices)
     list(APPEND font_args --font ${font})
   endforeach()
   # The baked speech clips are rendered with espeak-ng's voice data (its Vietnamese dictionary
-  # stands for the package).
+  # stands for the package; the host's, also in a cross or browser build).
   set(speech_args)
-  if(EXISTS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/espeak-ng-data/vi_dict)
-    set(speech_args --speech-data /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/espeak-ng-data/vi_dict)
+  file(GLOB speech_data /usr/lib/*/espeak-ng-data/vi_dict /usr/share/espeak-ng-data/vi_dict)
+  if(speech_data)
+    list(GET speech_data 0 speech_data)
+    set(speech_args --speech-data ${speech_data})
   endif()
   add_custom_command(OUTPUT ${arg_OUT}
     COMMAND ${TAVLO_NODE} ${TAVLO_PACKAGE_FILES_SCRIPT} notices

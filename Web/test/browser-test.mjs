@@ -25,35 +25,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
+import { parseArgs, requireBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 import { findNodes } from './find-nodes.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const args = {};
-for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-const site = path.resolve(args.site || path.join(here, '../../build/web/site'));
+const args = parseArgs();
+const { site, chromiumPath, chromium } = await requireBrowser('browser test', args);
 const shots = path.resolve(args.shots || path.join(os.tmpdir(), 'tavlo-web-shots'));
-const chromiumPath = process.env.TAVLO_CHROMIUM || '/usr/bin/chromium';
-const inCi = process.env.CI === 'true';
-
-function unavailable(why) {
-  if (inCi) {
-    console.error(`browser test: FAILED: ${why}`);
-    process.exit(1);
-  }
-  console.log(`browser test: SKIPPED: ${why}`);
-  process.exit(77);
-}
-if (!fs.existsSync(path.join(site, 'index.html')))
-  unavailable(`no browser build at ${site} (build it: cmake --preset web && cmake --build --preset web)`);
-if (!fs.existsSync(chromiumPath)) unavailable(`no Chromium at ${chromiumPath} (apt-get install chromium)`);
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  unavailable(`playwright-core is not installed in ${here} (bash Tools/setup.sh installs it with npm ci)`);
-}
 
 const results = [];
 function check(name, ok, detail = '') {

@@ -1,4 +1,4 @@
-// What the page-life test and the browser monkey share: the flags, the skip when the site,
+// What the browser tests share: the flags, the skip when the site,
 // playwright-core or Chromium is missing (exit status 77, a failure under CI=true), the
 // system's headless Chromium on a fresh profile with the site served, and the game's own view
 // of the screen (active nodes by name prefix, centres in page pixels).
@@ -22,7 +22,10 @@ export function parseArgs() {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-export async function launch(name, args = parseArgs()) {
+// The site, Chromium and playwright-core, or the skip: exit status 77 when one is missing,
+// a failure under CI=true (CI builds the site: Tools/setup.sh test). Every browser test
+// starts here.
+export async function requireBrowser(name, args = parseArgs()) {
   const site = path.resolve(args.site || path.join(here, '../../build/web/site'));
   const chromiumPath = process.env.TAVLO_CHROMIUM || '/usr/bin/chromium';
   const unavailable = (why) => {
@@ -42,6 +45,11 @@ export async function launch(name, args = parseArgs()) {
   } catch {
     unavailable(`playwright-core is not installed in ${here} (bash Tools/setup.sh installs it with npm ci)`);
   }
+  return { site, chromiumPath, chromium };
+}
+
+export async function launch(name, args = parseArgs()) {
+  const { site, chromiumPath, chromium } = await requireBrowser(name, args);
 
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlo-chromium-'));
