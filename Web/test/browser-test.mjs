@@ -25,7 +25,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { parseArgs, requireBrowser } from './harness.mjs';
+import { openChromium, parseArgs, requireBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 import { findNodes } from './find-nodes.mjs';
 
@@ -44,16 +44,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 fs.mkdirSync(shots, { recursive: true });
 const server = await serve(site);
 let serverUp = true;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlo-chromium-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
-    '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling'],
-  viewport: { width: 1280, height: 720 },
-  deviceScaleFactor: 1,
-  hasTouch: true,
-});
+const { profile, context } = await openChromium(chromium, chromiumPath, 'tavlo-chromium-');
 const page = context.pages()[0] || (await context.newPage());
 const problems = [];
 page.on('pageerror', (e) => problems.push('page error: ' + e.message));

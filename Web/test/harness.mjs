@@ -48,11 +48,10 @@ export async function requireBrowser(name, args = parseArgs()) {
   return { site, chromiumPath, chromium };
 }
 
-export async function launch(name, args = parseArgs()) {
-  const { site, chromiumPath, chromium } = await requireBrowser(name, args);
-
-  const server = await serve(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlo-chromium-'));
+// The system's headless Chromium on a fresh profile (a folder named prefix...), WebGL 2 on
+// SwiftShader, a 1280x720 touch screen; the caller removes the profile when done.
+export async function openChromium(chromium, chromiumPath, prefix) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     headless: true,
@@ -62,6 +61,14 @@ export async function launch(name, args = parseArgs()) {
     deviceScaleFactor: 1,
     hasTouch: true,
   });
+  return { profile, context };
+}
+
+export async function launch(name, args = parseArgs()) {
+  const { site, chromiumPath, chromium } = await requireBrowser(name, args);
+
+  const server = await serve(site);
+  const { profile, context } = await openChromium(chromium, chromiumPath, 'tavlo-chromium-');
   const page = context.pages()[0] || (await context.newPage());
   const problems = [];
   const consoleLines = [];

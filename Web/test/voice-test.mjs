@@ -19,7 +19,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { parseArgs, requireBrowser, sleep } from './harness.mjs';
+import { openChromium, parseArgs, requireBrowser, sleep } from './harness.mjs';
 import { serve } from './serve.mjs';
 
 const args = parseArgs();
@@ -60,16 +60,7 @@ const clipName = (lang, text) => {
 };
 
 const server = await serve(site, Number(args.port || 0));
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavlo-voice-'));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: chromiumPath,
-  headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
-    '--autoplay-policy=no-user-gesture-required', '--disable-background-timer-throttling'],
-  viewport: { width: 1280, height: 720 },
-  deviceScaleFactor: 1,
-  hasTouch: true,
-});
+const { profile, context } = await openChromium(chromium, chromiumPath, 'tavlo-voice-');
 const page = context.pages()[0] || (await context.newPage());
 page.on('pageerror', (e) => check('no page error', false, e.message));
 
