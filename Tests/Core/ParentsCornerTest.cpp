@@ -45,21 +45,10 @@ std::string Text(const Engine::Node* node)
 }
 } // namespace
 
-class SettingsStore : public ::testing::Test
+class SettingsStore : public DataFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        dir = MakeTempDir("settings");
-        DataFolder::SetPath(dir.string());
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override
-    {
-        PlayerPrefs::Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    SettingsStore() : DataFolderTest("settings") {}
     KidSettingsStore Loaded()
     {
         KidSettingsStore store;
@@ -67,7 +56,6 @@ protected:
         store.Load();
         return store;
     }
-    std::filesystem::path dir;
 };
 
 TEST_F(SettingsStore, EveryChangeSavesBothCopiesWithExactlyTheSevenMembers)

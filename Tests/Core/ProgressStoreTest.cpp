@@ -20,21 +20,10 @@ using Core::KidProgressStore;
 using Engine::DataFolder;
 using Engine::PlayerPrefs;
 
-class ProgressStore : public ::testing::Test
+class ProgressStore : public DataFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        dir = MakeTempDir("progress");
-        DataFolder::SetPath(dir.string());
-        PlayerPrefs::Reload();
-    }
-    void TearDown() override
-    {
-        PlayerPrefs::Reload();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
+    ProgressStore() : DataFolderTest("progress") {}
     void WriteFile(const std::string& text) { std::ofstream(dir / KidProgressStore::FileName) << text; }
     std::string ReadFile() const
     {
@@ -44,8 +33,6 @@ protected:
     }
     static void SetPref(const std::string& text) { PlayerPrefs::SetString(KidProgressStore::PrefsKey, text); }
     static std::string Pref() { return PlayerPrefs::GetString(KidProgressStore::PrefsKey); }
-
-    std::filesystem::path dir;
 };
 
 constexpr const char* kFileRecord = R"({"language": 1, "muted": true,

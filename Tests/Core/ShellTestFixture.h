@@ -60,4 +60,27 @@ protected:
 
     Engine::World* world = nullptr;
 };
+// A test on an empty data folder of its own (named after tag), the preferences read from it;
+// the folder goes with the test.
+class DataFolderTest : public ::testing::Test
+{
+protected:
+    explicit DataFolderTest(std::string tag) : _tag(std::move(tag)) {}
+    void SetUp() override
+    {
+        dir = MakeTempDir(_tag);
+        Engine::DataFolder::SetPath(dir.string());
+        Engine::PlayerPrefs::Reload();
+    }
+    void TearDown() override
+    {
+        Engine::PlayerPrefs::Reload();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path dir;
+
+private:
+    std::string _tag;
+};
 } // namespace KidGameTavlo::Tests

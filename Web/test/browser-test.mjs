@@ -25,7 +25,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { openChromium, parseArgs, requireBrowser } from './harness.mjs';
+import { frameIntervals, openChromium, parseArgs, requireBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 import { findNodes } from './find-nodes.mjs';
 
@@ -226,22 +226,7 @@ try {
   }
 
   // Frame time of the busiest 2D screen: bubbles rising, over two seconds.
-  figures.frames = await page.evaluate(() => new Promise((resolve) => {
-    const times = [];
-    let last = performance.now();
-    const end = last + 2000;
-    const step = (now) => {
-      times.push(now - last);
-      last = now;
-      if (now < end) requestAnimationFrame(step);
-      else {
-        times.sort((a, b) => a - b);
-        resolve({ count: times.length, meanMs: +(times.reduce((a, b) => a + b, 0) / times.length).toFixed(1),
-          p95Ms: +times[Math.floor(times.length * 0.95)].toFixed(1) });
-      }
-    };
-    requestAnimationFrame(step);
-  }));
+  figures.frames = await frameIntervals(page);
 
   // 3. The level is won by real taps on the bubbles that carry its picture. First two
   // fingers at once on two of them: both pop (two pointers, not one).

@@ -22,6 +22,24 @@ export function parseArgs() {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// The page's frame intervals over ms of animation frames: count, mean and 95th percentile.
+export const frameIntervals = (page, ms = 2000) => page.evaluate((ms) => new Promise((resolve) => {
+  const times = [];
+  let last = performance.now();
+  const end = last + ms;
+  const step = (now) => {
+    times.push(now - last);
+    last = now;
+    if (now < end) requestAnimationFrame(step);
+    else {
+      times.sort((a, b) => a - b);
+      resolve({ count: times.length, meanMs: +(times.reduce((a, b) => a + b, 0) / times.length).toFixed(1),
+        p95Ms: +times[Math.floor(times.length * 0.95)].toFixed(1) });
+    }
+  };
+  requestAnimationFrame(step);
+}), ms);
+
 // The site, Chromium and playwright-core, or the skip: exit status 77 when one is missing,
 // a failure under CI=true (CI builds the site: Tools/setup.sh test). Every browser test
 // starts here.

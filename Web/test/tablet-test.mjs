@@ -24,7 +24,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { parseArgs, requireBrowser } from './harness.mjs';
+import { frameIntervals, parseArgs, requireBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 
 const args = parseArgs();
@@ -122,22 +122,7 @@ async function newTablet(viewport, scale = 2) {
     check(`${cardName} opens its levels`, !!(await tablet.tap('LevelCard_' + level)));
   };
   // Frame intervals over two seconds.
-  tablet.frames = () => page.evaluate(() => new Promise((resolve) => {
-    const times = [];
-    let last = performance.now();
-    const end = last + 2000;
-    const step = (now) => {
-      times.push(now - last);
-      last = now;
-      if (now < end) requestAnimationFrame(step);
-      else {
-        times.sort((a, b) => a - b);
-        resolve({ count: times.length, meanMs: +(times.reduce((a, b) => a + b, 0) / times.length).toFixed(1),
-          p95Ms: +times[Math.floor(times.length * 0.95)].toFixed(1) });
-      }
-    };
-    requestAnimationFrame(step);
-  }));
+  tablet.frames = () => frameIntervals(page);
   // The count of a game's counter text ("2 / 5"), -1 without one.
   tablet.counter = async (prefix = 'Count') => {
     const c = (await tablet.find(prefix)).find((n) => /^\d+ \/ \d+$/.test(n.text || ''));
