@@ -40,6 +40,17 @@ export const frameIntervals = (page, ms = 2000) => page.evaluate((ms) => new Pro
   requestAnimationFrame(step);
 }), ms);
 
+// What the game says of its frames (App/WebMain.cpp's tavlo_web_frame_stats): frames drawn
+// and drawn in part (only what changed), the last frame costs it measured (ms) and the 3D
+// view's resolution scale; null before the game runs.
+export const frameStats = (page) => page.evaluate(() => {
+  if (!window.Module || !Module._tavlo_web_frame_stats) return null;
+  const ptr = Module._tavlo_web_frame_stats();
+  const text = Module.UTF8ToString(ptr);
+  Module._free(ptr);
+  return JSON.parse(text);
+});
+
 // The site, Chromium and playwright-core, or the skip: exit status 77 when one is missing,
 // a failure under CI=true (CI builds the site: Tools/setup.sh test). Every browser test
 // starts here.
