@@ -12,6 +12,7 @@
 //
 //   node Tools/Perf/web_frames.mjs [--site build/web/site] [--sizes 1280x720,1920x1080]
 //        [--port 8175] [--seconds 3] [--settle 4] [--query "TAVLO_3D_SCALE=0.6"] [--runs 1]
+//        [--screens menu,bubbles,baskets,slide,fishing]
 //
 // --query adds to the page's query (the game's measurement switches, App/WebMain.cpp).
 // Needs Web/test's playwright-core (bash Tools/setup.sh installs it) and /usr/bin/chromium.
@@ -24,7 +25,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const testDir = path.join(here, '../../Web/test');
 const { serve } = await import(path.join(testDir, 'serve.mjs'));
 const { findNodes } = await import(path.join(testDir, 'find-nodes.mjs'));
-const { frameIntervals, frameStats, openChromium, parseArgs, requireBrowser, sleep } = await import(path.join(testDir, 'harness.mjs'));
+const { enterGame, frameIntervals, frameStats, openChromium, parseArgs, requireBrowser, sleep } = await import(path.join(testDir, 'harness.mjs'));
 
 const args = parseArgs();
 const { site, chromiumPath, chromium } = await requireBrowser('web frames', args);
@@ -33,6 +34,7 @@ const seconds = +(args.seconds || 3);
 const settle = +(args.settle || 4);
 const runs = +(args.runs || 1);
 const extraQuery = args.query ? '&' + args.query : '';
+const screens = new Set((args.screens || 'menu,bubbles,baskets,slide,fishing').split(','));
 
 // CPU seconds of a process and all its descendants (Linux /proc; ticks of 1/100 s).
 function treeCpuSeconds(rootPid) {
@@ -93,19 +95,7 @@ async function measureSize(width, height) {
     return true;
   }
   async function enter(id) {
-    for (let turns = 0; turns < 3; ++turns) {
-      const card = (await find('GameCard_' + id)).filter(onScreen);
-      if (card.length) {
-        await page.touchscreen.tap(card[0].x, card[0].y);
-        break;
-      }
-      const arrow = (await find('NextPageBtn')).concat(await find('PrevPageBtn')).filter(onScreen);
-      if (!arrow.length) return false;
-      await page.touchscreen.tap(arrow[0].x, arrow[0].y);
-      await sleep(900);
-    }
-    if (!(await tap('LevelCard_1', 10000))) return false;
-    if (!(await waitFor('Chrome_' + id, 30000)).length) return false;
+    if (!(await enterGame(page, find, id, onScreen))) return false;
     for (let i = 0; i < 100; ++i) {
       if (!(await page.evaluate(() => Object.keys(Module.tavloLoad.pending).length))) break;
       await sleep(100);
@@ -166,15 +156,17 @@ async function measureSize(width, height) {
       { timeout: 120000 });
     await page.waitForFunction(() => Module.tavloLoad && Module.tavloLoad.restDone, null, { timeout: 120000 });
     await sleep(1000);
-    await measure('menu, still', async () => null);
+    if (screens.has('menu')) await measure('menu, still', async () => null);
 
-    if (await enter('15_Game')) {
+    if (!screens.has('bubbles')) {
+    } else if (await enter('15_Game')) {
       await sleep(settle * 1000);
       await measure('Bubble Pop', async () => null);
     } else console.log('Bubble Pop: could not enter');
-    await home();
+    if (screens.has('bubbles')) await home();
 
-    if (await enter('04_Game')) {
+    if (!screens.has('baskets')) {
+    } else if (await enter('04_Game')) {
       await sleep(1500);
       const items = await waitFor('Item_', 5000);
       if (items.length) {
@@ -182,9 +174,10 @@ async function measureSize(width, height) {
         await measure('Colour Baskets, dragging', async () => circling(items[0], centre, height * 0.12));
       } else console.log('Colour Baskets: no item');
     } else console.log('Colour Baskets: could not enter');
-    await home();
+    if (screens.has('baskets')) await home();
 
-    if (await enter('05_Game')) {
+    if (!screens.has('slide')) {
+    } else if (await enter('05_Game')) {
       await sleep(1000);
       // Rides from the top, one after another, for the settling time and the measurement.
       let riding = true;
@@ -200,9 +193,10 @@ async function measureSize(width, height) {
       riding = false;
       await rides;
     } else console.log('Toy Slide: could not enter');
-    await home();
+    if (screens.has('slide')) await home();
 
-    if (await enter('06_Game')) {
+    if (!screens.has('fishing')) {
+    } else if (await enter('06_Game')) {
       await sleep(1000);
       const creatures = await waitFor('SeaCreature_', 5000);
       const basket = await waitFor('CatchBasket3D', 5000);

@@ -26,7 +26,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { frameIntervals, frameStats, openChromium, parseArgs, requireBrowser } from './harness.mjs';
+import { enterGame, frameIntervals, frameStats, openChromium, parseArgs, requireBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 import { findNodes } from './find-nodes.mjs';
 
@@ -290,21 +290,7 @@ try {
     if (!(await tap(visit.home || 'HomeBtn', 5000))) return false;
     return (await waitFor('GameCard_', 10000)).length > 0;
   }
-  async function enter(visit) {
-    for (let turns = 0; turns < 3; ++turns) {
-      const card = (await find('GameCard_' + visit.id)).filter(onScreen);
-      if (card.length) {
-        await page.touchscreen.tap(card[0].x, card[0].y);
-        break;
-      }
-      const arrow = (await find('NextPageBtn')).concat(await find('PrevPageBtn')).filter(onScreen);
-      if (!arrow.length) return false;
-      await page.touchscreen.tap(arrow[0].x, arrow[0].y);
-      await sleep(900);
-    }
-    if (!(await tap('LevelCard_1', 10000))) return false;
-    return (await waitFor(visit.ready || 'Chrome_' + visit.id, 30000)).length > 0;
-  }
+  const enter = (visit) => enterGame(page, find, visit.id, onScreen, visit.ready);
   async function slideMove() {
     // Tap the toy at the top; the counter rises once it lands in the pool.
     const before = await counterOf();
