@@ -10,11 +10,13 @@
 //      with the start-up scene "Main", and the frame loop of the page
 //   4. once the menu is drawn: the other atlases and the sounds, filling in as they land
 //
-// Frames redraw only what changed, as on the desktop, over the last frame kept in a target
-// of the renderer's own (copied into the canvas) or, with TAVLO_WEB_FRAMEBUFFER=preserved, in
-// the canvas itself (preserveDrawingBuffer). The desktop's measurement switches
-// (TAVLO_FULL_REDRAW, TAVLO_3D_SCALE) and that one come from the page's query
-// ("?TAVLO_3D_SCALE=0.6"), where a page has no environment.
+// Frames redraw only what changed, as on the desktop, over the last frame kept in the canvas
+// itself (preserveDrawingBuffer) or, with TAVLO_WEB_FRAMEBUFFER=kept, in a target of the
+// renderer's own, copied whole into the canvas each frame: on SwiftShader the browser's own
+// copy of a preserved canvas costs less than ours (Tools/Perf/web_frames.mjs). The desktop's
+// measurement switches (TAVLO_FULL_REDRAW, TAVLO_3D_SCALE) and that one come from the page's
+// query ("?TAVLO_3D_SCALE=0.6"), where a page has no environment.
+//
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
@@ -299,8 +301,9 @@ void StartWhenReady()
 void StartGame()
 {
     g_game = new Game();
+    const bool keep = !Switch("TAVLO_FULL_REDRAW");
     const char* framebuffer = std::getenv("TAVLO_WEB_FRAMEBUFFER");
-    const bool preserved = framebuffer && std::strcmp(framebuffer, "preserved") == 0;
+    const bool preserved = keep && (!framebuffer || std::strcmp(framebuffer, "kept") != 0);
     g_game->page.preserveDrawingBuffer = preserved;
     if (!g_game->page.Open("#canvas"))
     {
@@ -314,7 +317,7 @@ void StartGame()
         tavlo_page_state("failed", emscripten_get_now());
         return;
     }
-    g_game->renderer.SetKeepFrame(!Switch("TAVLO_FULL_REDRAW"));
+    g_game->renderer.SetKeepFrame(keep);
     g_game->renderer.SetFramebufferPreserved(preserved);
     InstallWebAudio();
     SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
