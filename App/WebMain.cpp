@@ -13,9 +13,11 @@
 // Frames redraw only what changed, as on the desktop, over the last frame kept in the canvas
 // itself (preserveDrawingBuffer) or, with TAVLO_WEB_FRAMEBUFFER=kept, in a target of the
 // renderer's own, copied whole into the canvas each frame: on SwiftShader the browser's own
-// copy of a preserved canvas costs less than ours (Tools/Perf/web_frames.mjs). The desktop's
-// measurement switches (TAVLO_FULL_REDRAW, TAVLO_3D_SCALE) and that one come from the page's
-// query ("?TAVLO_3D_SCALE=0.6"), where a page has no environment.
+// copy of a preserved canvas costs less than ours (Tools/Perf/web_frames.mjs). The 3D view's
+// scale goes by the GPU's frame times where the browser has the timer (WebFrameCost), by
+// the frame intervals with TAVLO_WEB_GPU_TIMER=0 or without one. The desktop's measurement
+// switches (TAVLO_FULL_REDRAW, TAVLO_3D_SCALE) and these come from the page's query
+// ("?TAVLO_3D_SCALE=0.6"), where a page has no environment.
 //
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
@@ -140,7 +142,8 @@ std::vector<std::string> QueryArguments()
         const size_t eq = part.find('=');
         const std::string key = part.substr(0, eq);
         const std::string value = eq != std::string::npos ? part.substr(eq + 1) : "1";
-        if (key == "TAVLO_FULL_REDRAW" || key == "TAVLO_3D_SCALE" || key == "TAVLO_WEB_FRAMEBUFFER")
+        if (key == "TAVLO_FULL_REDRAW" || key == "TAVLO_3D_SCALE" || key == "TAVLO_WEB_FRAMEBUFFER" ||
+            key == "TAVLO_WEB_GPU_TIMER")
         {
             ::setenv(key.c_str(), value.c_str(), 1);
             continue;
@@ -305,6 +308,8 @@ void StartGame()
     const char* framebuffer = std::getenv("TAVLO_WEB_FRAMEBUFFER");
     const bool preserved = keep && (!framebuffer || std::strcmp(framebuffer, "kept") != 0);
     g_game->page.preserveDrawingBuffer = preserved;
+    const char* timer = std::getenv("TAVLO_WEB_GPU_TIMER");
+    g_game->page.gpuFrameTimer = !timer || std::strcmp(timer, "0") != 0;
     if (!g_game->page.Open("#canvas"))
     {
         LogError("App", g_game->page.Error());

@@ -14,11 +14,12 @@ constexpr GLenum kTimeElapsed = 0x88BF; // GL_TIME_ELAPSED_EXT
 constexpr GLenum kGpuDisjoint = 0x8FBB; // GL_GPU_DISJOINT_EXT
 } // namespace
 
-bool WebFrameCost::Init()
+bool WebFrameCost::Init(bool useTimer)
 {
     Release();
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
-    _timer = context > 0 && emscripten_webgl_enable_extension(context, "EXT_disjoint_timer_query_webgl2");
+    _timer = useTimer && context > 0 &&
+             emscripten_webgl_enable_extension(context, "EXT_disjoint_timer_query_webgl2");
     if (!_timer) return false;
     for (Pending& p : _queries)
         glGenQueries(1, &p.query);

@@ -27,8 +27,9 @@ public:
     static constexpr double kFitsWithin = 1.25;
     static constexpr int kQueries = 4;
 
-    // Asks the current context for the GPU timer; false when the browser offers none.
-    bool Init();
+    // Asks the current context for the GPU timer (unless useTimer is false: the intervals
+    // alone, for measuring them); false when there is none.
+    bool Init(bool useTimer = true);
     void Release();
     bool HasGpuTimer() const { return _timer; }
 

@@ -132,7 +132,7 @@ bool WebPage::Open(const std::string& canvasSelector)
         reinterpret_cast<em_webgl_context_callback>(&WebPageCallbacks::OnContextLost));
     UpdateSize();
     InstallInput();
-    const bool timer = _cost.Init();
+    const bool timer = _cost.Init(gpuFrameTimer);
     LogInfo(kTag, "page canvas " + std::to_string(_drawableW) + "x" + std::to_string(_drawableH) +
                       ", WebGL 2, " + CurrentGlRendererName() +
                       (timer ? ", frames timed on the GPU" : ", frames timed by their intervals"));

@@ -54,6 +54,9 @@ public:
 
     // The canvas keeps its pixels between frames (set before Open).
     bool preserveDrawingBuffer = false;
+    // Frames are timed on the GPU where the browser can (set before Open; off: by their
+    // intervals alone).
+    bool gpuFrameTimer = true;
     // Makes a WebGL 2 context on the canvas (a CSS selector) current; false with one message in
     // Error() when the browser has no WebGL 2.
     bool Open(const std::string& canvasSelector = "#canvas");
