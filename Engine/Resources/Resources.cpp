@@ -329,7 +329,44 @@ void DecodeRawAtlas(const std::vector<uint8_t>& bytes, const std::string& name, 
     out.texture->premultiplied = true;
 }
 
+// Atlases decoded from now on are compressed to ETC2 (where the renderer takes it).
+std::atomic<bool> g_compressAtlases{false};
+
+// An atlas as ETC2 blocks, baked: the magic, width and height (u32, little-endian), then
+// Etc2Bytes(width, height) bytes of blocks.
+constexpr char kEtc2AtlasMagic[8] = {'T', 'V', 'E', 'T', 'C', '2', '1', '\0'};
+
+void DecodeEtc2Atlas(const std::vector<uint8_t>& bytes, const std::string& name, DecodedAtlas& out)
+{
+    auto u32 = [&](size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    const uint32_t w = bytes.size() >= kRawAtlasHeader ? u32(8) : 0,
+                   h = bytes.size() >= kRawAtlasHeader ? u32(12) : 0;
+    if (w == 0 || h == 0 || w > kRawAtlasMaxSide || h > kRawAtlasMaxSide ||
+        bytes.size() != kRawAtlasHeader + Etc2Bytes(static_cast<int>(w), static_cast<int>(h)))
+    {
+        out.why = "ETC2 blocks of the wrong size";
+        return;
+    }
+    out.texture = std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), name);
+    out.texture->usage = TextureUsage::Static;
+    out.texture->premultiplied = true;
+    out.texture->AdoptEtc2(std::vector<uint8_t>(bytes.begin() + kRawAtlasHeader, bytes.end()));
+}
+
+DecodedAtlas DecodePixels(const std::string& path, const std::string& name);
+
 DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
+{
+    DecodedAtlas out = DecodePixels(path, name);
+    if (out.texture && !out.texture->HasEtc2() && g_compressAtlases.load()) out.texture->CompressEtc2();
+    return out;
+}
+
+DecodedAtlas DecodePixels(const std::string& path, const std::string& name)
 {
     DecodedAtlas out;
     auto bytes = ReadBytes(path);
@@ -341,6 +378,12 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     if (IsRawAtlas(*bytes))
     {
         DecodeRawAtlas(*bytes, name, out);
+        return out;
+    }
+    if (bytes->size() >= sizeof kEtc2AtlasMagic &&
+        std::memcmp(bytes->data(), kEtc2AtlasMagic, sizeof kEtc2AtlasMagic) == 0)
+    {
+        DecodeEtc2Atlas(*bytes, name, out);
         return out;
     }
     // The chunks are checked first (size, layout): the decoder trusts them.
@@ -413,7 +456,9 @@ std::shared_ptr<Texture> MakePlaceholder(size_t index, State::Size size)
 // sprite rect inside the placeholder gets its own pixels.
 void FillPlaceholder(Texture& placeholder, Texture& atlas)
 {
-    if (atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+    if (atlas.HasEtc2() && atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+        placeholder.AdoptEtc2(atlas.Etc2Blocks());
+    else if (atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
         placeholder.Pixels().swap(atlas.Pixels());
     else
     {
@@ -423,10 +468,15 @@ void FillPlaceholder(Texture& placeholder, Texture& atlas)
                              std::to_string(placeholder.Height()));
         const int w = std::min(atlas.Width(), placeholder.Width());
         const int h = std::min(atlas.Height(), placeholder.Height());
+        const std::vector<uint8_t> unpacked =
+            atlas.HasEtc2() ? DecodeEtc2Rgba(atlas.Etc2Blocks().data(), atlas.Etc2Blocks().size(),
+                                             atlas.Width(), atlas.Height())
+                            : std::vector<uint8_t>();
+        const std::vector<uint8_t>& from = atlas.HasEtc2() ? unpacked : atlas.Pixels();
+        if (from.size() < atlas.PixelBytes()) return;
         for (int y = 0; y < h; ++y)
             std::memcpy(placeholder.Pixels().data() + static_cast<size_t>(y) * placeholder.Width() * 4,
-                        atlas.Pixels().data() + static_cast<size_t>(y) * atlas.Width() * 4,
-                        static_cast<size_t>(w) * 4);
+                        from.data() + static_cast<size_t>(y) * atlas.Width() * 4, static_cast<size_t>(w) * 4);
     }
     placeholder.usage = TextureUsage::Static;
     placeholder.premultiplied = atlas.premultiplied;
@@ -586,6 +636,11 @@ void Resources::PrefetchSprites(const std::vector<std::string>& names)
             StartDecode(static_cast<size_t>(e->second.atlas));
 }
 
+void Resources::SetAtlasCompression(bool on)
+{
+    g_compressAtlases.store(on);
+}
+
 void Resources::SetBackgroundDecoding(bool on)
 {
     S().backgroundDecoding = on && TAVLO_RESOURCE_THREADS != 0;
@@ -720,7 +775,7 @@ size_t Resources::AtlasPixelBytesHeld()
     for (size_t i = 0; i < s.atlases.size(); ++i)
     {
         std::shared_ptr<const Texture> t = s.atlases[i] ? s.atlases[i] : s.letGo[i].lock();
-        if (t) bytes += t->Pixels().size();
+        if (t) bytes += t->Pixels().size() + t->Etc2Blocks().size();
     }
     return bytes;
 }

@@ -77,6 +77,10 @@ public:
     static std::vector<std::string> AtlasFilesAlive();
     // CPU bytes of pixels the live atlases still hold (0 once each is uploaded).
     static size_t AtlasPixelBytesHeld();
+    // Atlases decoded from now on are compressed to ETC2 blocks (on the worker that decodes
+    // them, or on the spot without threads) for a renderer that takes them (the GL back end
+    // says so at its start); off by default. Baked ETC2 atlases stay ETC2 either way.
+    static void SetAtlasCompression(bool on);
     // Worker threads for atlases on or off (on by default where the build has threads).
     static void SetBackgroundDecoding(bool on);
     // Atlases decoded or being decoded now (start-up checks and tests).
