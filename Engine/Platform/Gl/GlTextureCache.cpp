@@ -49,9 +49,9 @@ std::string RendererName()
 {
 #if defined(__EMSCRIPTEN__)
     char* raw = tavlo_unmasked_gl_renderer();
-    std::string name = raw ? raw : "";
+    std::string unmasked = raw ? raw : "";
     std::free(raw);
-    if (!name.empty()) return name;
+    if (!unmasked.empty()) return unmasked;
 #endif
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return name ? name : "";
