@@ -129,6 +129,10 @@ std::vector<std::string> QueryArguments()
     return args;
 }
 
+// The time each frame gives to compressing atlases (Resources::CompressAtlasesFor): the
+// frame's own work on a phone is well under 16 ms less this.
+constexpr double kCompressMsPerFrame = 4.0;
+
 // The value of one key of the page's query ("" when it is not there).
 std::string PageQueryValue(const std::string& key)
 {
@@ -304,6 +308,9 @@ void StartGame()
     g_game->page.Run(world, g_game->renderer,
                      [](int frame)
                      {
+                         // Atlases to compress for a GPU that takes ETC2: a few milliseconds
+                         // after each frame (nothing to do elsewhere).
+                         Resources::CompressAtlasesFor(kCompressMsPerFrame);
                          if (frame == 0)
                          {
                              const double now = emscripten_get_now();

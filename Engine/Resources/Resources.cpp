@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 // Atlases decode on worker threads where the build has threads (not in the browser build,
 // nor with TAVLO_NO_THREADS); elsewhere each decodes on the main thread when first needed.
@@ -116,6 +117,11 @@ struct State
     std::map<std::string, Size, std::less<>> expected; // files on their way (an atlas's size)
     std::map<std::string, std::vector<std::shared_ptr<AudioClip>>, std::less<>> waiting; // by file
     std::function<void(const std::string&)> onFileRead;
+    // Atlases waiting to be compressed between frames (QueueCompression), the first one's
+    // blocks so far and the next row of blocks to encode.
+    std::vector<std::weak_ptr<Texture>> compressQueue;
+    std::vector<uint8_t> compressBlocks;
+    int compressRow = 0;
 };
 State& S()
 {
@@ -357,16 +363,29 @@ void DecodeEtc2Atlas(const std::vector<uint8_t>& bytes, const std::string& name,
     out.texture->AdoptEtc2(std::vector<uint8_t>(bytes.begin() + kRawAtlasHeader, bytes.end()));
 }
 
-DecodedAtlas DecodePixels(const std::string& path, const std::string& name);
+DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name);
 
-DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
+// On a worker thread: the atlas decoded, and compressed there too when the renderer takes ETC2.
+[[maybe_unused]] DecodedAtlas DecodeOnWorker(const std::string& path, const std::string& name)
 {
-    DecodedAtlas out = DecodePixels(path, name);
+    DecodedAtlas out = DecodeAtlas(path, name);
     if (out.texture && !out.texture->HasEtc2() && g_compressAtlases.load()) out.texture->CompressEtc2();
     return out;
 }
 
-DecodedAtlas DecodePixels(const std::string& path, const std::string& name)
+// An atlas decoded on the main thread (no threads, or needed at once) is not compressed there
+// and then: it goes up as RGBA and keeps its pixels (Dynamic) until CompressAtlasesFor has
+// encoded it, a band of blocks between frames, and its blocks replace the RGBA copy.
+void QueueCompression(const std::shared_ptr<Texture>& texture)
+{
+    if (!g_compressAtlases.load() || !texture || texture->HasEtc2() || texture->PixelsReleased() ||
+        texture->Format() != TextureFormat::Rgba8)
+        return;
+    texture->usage = TextureUsage::Dynamic;
+    S().compressQueue.push_back(texture);
+}
+
+DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
 {
     DecodedAtlas out;
     auto bytes = ReadBytes(path);
@@ -528,7 +547,7 @@ void StartDecode(size_t index)
     try
     {
         s.decoding[index] =
-            std::async(std::launch::async, DecodeAtlas, AtlasPath(index), s.atlasFiles[index]);
+            std::async(std::launch::async, DecodeOnWorker, AtlasPath(index), s.atlasFiles[index]);
     }
     catch (const std::system_error&)
     {
@@ -551,6 +570,7 @@ void FinishDecode(size_t index)
     s.decoding[index] = {};
     if (result.texture)
     {
+        QueueCompression(result.texture);
         s.atlases[index] = std::move(result.texture);
         FileRead(AtlasPath(index));
     }
@@ -624,6 +644,9 @@ void Resources::ClearCache()
     s.sprites.clear();
     s.clips.clear();
     s.waiting.clear();
+    s.compressQueue.clear();
+    s.compressBlocks.clear();
+    s.compressRow = 0;
 }
 
 void Resources::PrefetchSprites(const std::vector<std::string>& names)
@@ -639,6 +662,46 @@ void Resources::PrefetchSprites(const std::vector<std::string>& names)
 void Resources::SetAtlasCompression(bool on)
 {
     g_compressAtlases.store(on);
+}
+
+int Resources::CompressAtlasesFor(double milliseconds)
+{
+    State& s = S();
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+    while (!s.compressQueue.empty())
+    {
+        std::shared_ptr<Texture> t = s.compressQueue.front().lock();
+        if (!t || t->PixelsReleased() || t->Pixels().size() < t->PixelBytes())
+        {
+            // Let go of (or written over) before its turn came.
+            s.compressQueue.erase(s.compressQueue.begin());
+            s.compressBlocks.clear();
+            s.compressRow = 0;
+            continue;
+        }
+        const int rows = (t->Height() + 3) / 4;
+        if (s.compressBlocks.size() != Etc2Bytes(t->Width(), t->Height()))
+        {
+            s.compressBlocks.assign(Etc2Bytes(t->Width(), t->Height()), 0);
+            s.compressRow = 0;
+        }
+        // Four rows of blocks at a time (a 2048-wide atlas: about 2 ms), until the time is up.
+        while (s.compressRow < rows && std::chrono::steady_clock::now() < until)
+        {
+            EncodeEtc2RgbaRows(std::as_const(*t).Pixels().data(), t->Width(), t->Height(), s.compressRow,
+                               s.compressRow + 4, s.compressBlocks.data());
+            s.compressRow += 4;
+        }
+        if (s.compressRow < rows) break;
+        t->AdoptEtc2(std::move(s.compressBlocks));
+        t->usage = TextureUsage::Static;
+        s.compressBlocks = {};
+        s.compressRow = 0;
+        s.compressQueue.erase(s.compressQueue.begin());
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    return static_cast<int>(s.compressQueue.size());
 }
 
 void Resources::SetBackgroundDecoding(bool on)
@@ -917,6 +980,7 @@ bool FillArrivedAtlas(size_t index)
         return false;
     }
     FillPlaceholder(*placeholder, *result.texture);
+    QueueCompression(placeholder);
     FileRead(AtlasPath(index));
     return true;
 }
