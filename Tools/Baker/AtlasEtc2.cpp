@@ -1,10 +1,10 @@
 #include "AtlasEtc2.h"
 
+#include "AtlasWebp.h"
 #include "Image.h"
 
 #include "Engine/Render/Etc2.h"
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
 
 #include <chrono>
@@ -79,12 +79,7 @@ Etc2AtlasStats Encode(const std::string& png, std::vector<uint8_t>& out)
 
 std::vector<Etc2AtlasStats> WriteAtlasEtc2s(const std::string& spritesDir)
 {
-    std::ifstream in(spritesDir + "/sprites.json");
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("atlases")) throw BakeError("no sprite table in " + spritesDir);
-    std::vector<std::string> pngs;
-    for (const auto& a : doc["atlases"])
-        pngs.push_back(spritesDir + "/" + a.get<std::string>());
+    const std::vector<std::string> pngs = AtlasPngs(spritesDir);
     std::vector<Etc2AtlasStats> stats(pngs.size());
     std::vector<std::vector<uint8_t>> files(pngs.size());
     std::vector<std::string> errors(pngs.size());

@@ -69,17 +69,8 @@ async function uploadAll(page, form, list) {
     const gl = canvas.getContext('webgl2', { premultipliedAlpha: true, antialias: false });
     const etc = gl.getExtension('WEBGL_compressed_texture_etc');
     if (form === 'etc2' && !etc) return { error: 'no WEBGL_compressed_texture_etc' };
-    const vs = gl.createShader(gl.VERTEX_SHADER);
-    gl.shaderSource(vs, '#version 300 es\nout vec2 uv; void main(){ vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1); uv = p; gl_Position = vec4(p * 2.0 - 1.0, 0, 1); }');
-    gl.compileShader(vs);
-    const fsh = gl.createShader(gl.FRAGMENT_SHADER);
-    gl.shaderSource(fsh, '#version 300 es\nprecision mediump float; uniform sampler2D t; in vec2 uv; out vec4 o; void main(){ o = texture(t, uv); }');
-    gl.compileShader(fsh);
-    const prog = gl.createProgram();
-    gl.attachShader(prog, vs);
-    gl.attachShader(prog, fsh);
-    gl.linkProgram(prog);
-    gl.useProgram(prog);
+    window.useProgram(gl, 'out vec2 uv; void main(){ vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1); uv = p; gl_Position = vec4(p * 2.0 - 1.0, 0, 1); }',
+      'precision mediump float; uniform sampler2D t; in vec2 uv; out vec4 o; void main(){ o = texture(t, uv); }');
     const bytes = {};
     for (const n of list) {
       if (form === 'etc2') bytes[n] = new Uint8Array(await (await fetch(n + '.etc2')).arrayBuffer());
@@ -151,17 +142,8 @@ async function comparePixels(page, n) {
     gl.bindFramebuffer(gl.FRAMEBUFFER, fb);
     gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, target, 0);
     gl.viewport(0, 0, w, h);
-    const vs = gl.createShader(gl.VERTEX_SHADER);
-    gl.shaderSource(vs, '#version 300 es\nvoid main(){ vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1); gl_Position = vec4(p * 2.0 - 1.0, 0, 1); }');
-    gl.compileShader(vs);
-    const fsh = gl.createShader(gl.FRAGMENT_SHADER);
-    gl.shaderSource(fsh, '#version 300 es\nprecision highp float; uniform highp sampler2D t; out vec4 o; void main(){ o = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }');
-    gl.compileShader(fsh);
-    const prog = gl.createProgram();
-    gl.attachShader(prog, vs);
-    gl.attachShader(prog, fsh);
-    gl.linkProgram(prog);
-    gl.useProgram(prog);
+    const prog = window.useProgram(gl, 'void main(){ vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1); gl_Position = vec4(p * 2.0 - 1.0, 0, 1); }',
+      'precision highp float; uniform highp sampler2D t; out vec4 o; void main(){ o = texelFetch(t, ivec2(gl_FragCoord.xy), 0); }');
     const tex = gl.createTexture();
     gl.activeTexture(gl.TEXTURE1);
     gl.bindTexture(gl.TEXTURE_2D, tex);
@@ -191,6 +173,21 @@ for (const form of ['none', 'rgba', 'etc2']) {
   const { profile, context } = await openChromium(chromium, chromiumPath, 'tavlo-etc2-');
   const page = context.pages()[0] || (await context.newPage());
   await page.goto(server.url + 'index.html');
+  // A full-screen strip's program from two shader bodies, in use.
+  await page.evaluate(() => {
+    window.useProgram = (gl, vertex, fragment) => {
+      const prog = gl.createProgram();
+      for (const [type, body] of [[gl.VERTEX_SHADER, vertex], [gl.FRAGMENT_SHADER, fragment]]) {
+        const sh = gl.createShader(type);
+        gl.shaderSource(sh, '#version 300 es\n' + body);
+        gl.compileShader(sh);
+        gl.attachShader(prog, sh);
+      }
+      gl.linkProgram(prog);
+      gl.useProgram(prog);
+      return prog;
+    };
+  });
   await page.evaluate(() => document.getElementById('c').getContext('webgl2').clear(0));
   await sleep(1500);
   const gpu = gpuProcess(profile);
