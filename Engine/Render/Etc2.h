@@ -15,6 +15,8 @@
 //
 // Pixels are RGBA8 rows from the top, as Texture holds them; the encoder takes them as they
 // are (premultiplied or straight), the decoder gives back what the GPU would sample.
+//
+// The standard library only: the baker compiles this codec too (Tools/Baker/AtlasEtc2.h).
 #pragma once
 
 #include <cstddef>
