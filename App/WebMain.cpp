@@ -155,6 +155,21 @@ std::vector<std::string> QueryArguments()
     return args;
 }
 
+// The time each frame gives to compressing atlases (Resources::CompressAtlasesFor): the
+// frame's own work on a phone is well under 16 ms less this.
+constexpr double kCompressMsPerFrame = 4.0;
+
+// The value of one key of the page's query ("" when it is not there).
+std::string PageQueryValue(const std::string& key)
+{
+    char* raw = tavlo_page_query();
+    std::stringstream in(raw ? raw : "");
+    std::free(raw);
+    for (std::string part; std::getline(in, part, '&');)
+        if (part.rfind(key + "=", 0) == 0) return part.substr(key.size() + 1);
+    return "";
+}
+
 void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& out, bool& first)
 {
     if (!node.ActiveInHierarchy()) return;
@@ -316,6 +331,10 @@ void StartGame()
         tavlo_page_state("failed", emscripten_get_now());
         return;
     }
+    // ?textures=etc2 (or rgba) forces the atlases' GPU form, as TAVLO_TEXTURES does on the
+    // desktop: a check on a real tablet, whose renderer the automatic choice may not know.
+    if (const std::string textures = PageQueryValue("textures"); !textures.empty())
+        setenv("TAVLO_TEXTURES", textures.c_str(), 1);
     if (!g_game->renderer.Init(GlDialect::Gles3))
     {
         LogError("App", "the WebGL 2 context cannot run the renderer's shaders");
@@ -348,6 +367,9 @@ void StartGame()
                      [](int frame)
                      {
                          if (g_game->renderer.LastFramePartial()) ++g_partialFrames;
+                         // Atlases to compress for a GPU that takes ETC2: a few milliseconds
+                         // after each frame (nothing to do elsewhere).
+                         Resources::CompressAtlasesFor(kCompressMsPerFrame);
                          if (frame == 0)
                          {
                              const double now = emscripten_get_now();

@@ -19,7 +19,7 @@
 // It prints the figures: download sizes, time to the first drawn menu and to the menu
 // answering a tap, frame time in Bubble Pop, memory of the page.
 //
-//   node browser-test.mjs --site build/web/site [--shots DIR] [--tavlo build/asan/bin/tavlo]
+//   node browser-test.mjs --site build/web/site [--shots DIR] [--tavlo build/asan/bin/tavlo] [--query textures=etc2]
 // Exit status 77 (a skip for CTest) when the site, playwright-core or Chromium is missing,
 // unless CI=true, where that is a failure: CI builds the site (Tools/setup.sh test).
 import fs from 'node:fs';
@@ -178,7 +178,8 @@ try {
   const releaseLateAtlas = server.hold('/Resources/' + lateAtlas);
 
   // 1. The menu appears.
-  const url = server.url + '?lang=en';
+  // --query adds to the page's query (textures=etc2: the atlases forced to ETC2).
+  const url = server.url + '?lang=en' + (args.query ? '&' + args.query : '');
   const first = await open(url);
   figures.firstFrameMs = Math.round(first.state.firstFrame);
   // What came before the first drawn frame, by the server's clock (the same machine's).

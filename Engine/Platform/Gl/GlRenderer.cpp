@@ -5,6 +5,7 @@
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
 #include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Render/Scene3DPass.h"
+#include "Engine/Resources/Resources.h"
 
 #include <GLES3/gl3.h>
 
@@ -86,6 +87,8 @@ bool GlRenderer::Init(GlDialect dialect)
         LogError("Render", "GL set-up failed");
         return false;
     }
+    // Atlases decoded from now on come as ETC2 blocks where this context takes them.
+    Resources::SetAtlasCompression(_textures.TakesEtc2());
     SetDrawer<CanvasPass>(std::move(canvas));
     // The 3D view; without it (one log line says why) the 2D screens still draw.
     auto scene = std::make_unique<Gl3DDrawer>();

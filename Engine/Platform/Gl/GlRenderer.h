@@ -78,6 +78,11 @@ public:
     bool FramebufferPreserved() const { return _preserved; }
     // Static textures keep their CPU pixels after the upload (GlTextureCache::keepStaticPixels).
     void KeepTexturePixels(bool on) { _textures.keepStaticPixels = on; }
+    // Whether ETC2 textures go up compressed (GlTextureCache::TakesEtc2), and that choice
+    // made again where the context offers the format (tests; a check on a known device).
+    bool TakesEtc2() const { return _textures.TakesEtc2(); }
+    bool Etc2Offered() const { return _textures.Etc2Offered(); }
+    void SetTakesEtc2(bool on) { _textures.SetTakesEtc2(on); }
     // Whether the last frame redrew only its changed rectangles, and their pixels.
     bool LastFramePartial() const { return _partial; }
     long long LastRedrawnPixels() const { return _redrawnPixels; }
