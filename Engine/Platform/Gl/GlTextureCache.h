@@ -31,6 +31,10 @@ public:
     GlTextureCache& operator=(const GlTextureCache&) = delete;
     // Makes the 1 x 1 white texture drawn for "no texture"; false when GL fails.
     bool Init();
+    // The context lost its objects: every copy is let go (nothing is drawn from the cache
+    // until Init again). Textures go up again as frames sample them; a static one whose
+    // pixels were let go makes them again first (Texture::RestorePixels).
+    void DeviceLost();
 
     // Brings the GL copy up to date with the texture (uploading when its version moved) and
     // returns its GL name; the white texture for nullptr or a texture without valid pixels.

@@ -28,6 +28,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavlo_web_page_hide()
 EM_JS(void, tavlo_page_listen_pagehide, (), {
     window.addEventListener('pagehide', function() { Module['_tavlo_web_page_hide'](); });
 });
+// A context come back holds none of the extensions the page enabled: enabled again, as on
+// its creation.
+EM_JS(void, tavlo_page_enable_gl_extensions, (), {
+    var c = GL.currentContext;
+    if (c && GL.initExtensions) {
+        c.initExtensionsDone = false;
+        GL.initExtensions(c);
+    }
+});
 // clang-format on
 
 // The html5.h callbacks, with access to the page. Each returns EM_TRUE where the browser's
@@ -89,10 +98,18 @@ struct WebPageCallbacks
         return EM_FALSE;
     }
 
-    static EM_BOOL OnContextLost(int, const void*, void*)
+    // EM_TRUE: the loss's default is prevented, which tells the browser the page wants its
+    // context back.
+    static EM_BOOL OnContextLost(int, const void*, void* user)
     {
-        LogError(kTag, "the browser took the WebGL context away; reload the page to draw again");
-        return EM_FALSE;
+        static_cast<WebPage*>(user)->LoseContext();
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnContextRestored(int, const void*, void* user)
+    {
+        static_cast<WebPage*>(user)->RestoreContext();
+        return EM_TRUE;
     }
 
     static void OnFrame(void* user) { static_cast<WebPage*>(user)->Frame(); }
@@ -127,8 +144,11 @@ bool WebPage::Open(const std::string& canvasSelector)
     _context = static_cast<intptr_t>(context);
     emscripten_webgl_make_context_current(context);
     emscripten_set_webglcontextlost_callback(
-        _canvas.c_str(), nullptr, EM_FALSE,
+        _canvas.c_str(), this, EM_FALSE,
         reinterpret_cast<em_webgl_context_callback>(&WebPageCallbacks::OnContextLost));
+    emscripten_set_webglcontextrestored_callback(
+        _canvas.c_str(), this, EM_FALSE,
+        reinterpret_cast<em_webgl_context_callback>(&WebPageCallbacks::OnContextRestored));
     UpdateSize();
     InstallInput();
     LogInfo(kTag, "page canvas " + std::to_string(_drawableW) + "x" + std::to_string(_drawableH) +
@@ -167,6 +187,28 @@ void WebPage::SetHidden(bool hidden)
     SuspendWebAudio(false);
     emscripten_resume_main_loop();
     LogInfo(kTag, "page shown: sound and frames go on");
+}
+
+void WebPage::LoseContext()
+{
+    if (_contextLost) return;
+    _contextLost = true;
+    LogWarning(kTag, "the browser took the WebGL context away: the game goes on undrawn until it is back");
+    if (_gl) _gl->DeviceLost();
+}
+
+void WebPage::RestoreContext()
+{
+    if (!_contextLost) return;
+    emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
+    tavlo_page_enable_gl_extensions();
+    if (_gl && !_gl->DeviceRestored())
+    {
+        LogError(kTag, "the WebGL context came back but the game cannot draw in it; reload the page");
+        return;
+    }
+    _contextLost = false;
+    LogInfo(kTag, "the WebGL context is back: the game draws again where it is");
 }
 
 void WebPage::DrawableSize(int& width, int& height) const
@@ -208,6 +250,7 @@ void WebPage::Run(World& world, IRenderer& renderer, std::function<void(int)> af
 {
     _world = &world;
     _renderer = &renderer;
+    _gl = dynamic_cast<GlRenderer*>(&renderer);
     _afterPresent = std::move(afterPresent);
     UpdateSize();
     // 0: the browser's own rate (requestAnimationFrame); false: return to the caller.
@@ -219,7 +262,7 @@ void WebPage::Frame()
     if (!_world || !_renderer) return;
     UpdateSize();
     _world->Step();
-    if (_upright) return;
+    if (_upright || _contextLost) return;
     _renderer->RenderFrame(*_world);
     if (_afterPresent) _afterPresent(_drawnFrames);
     ++_drawnFrames;

@@ -15,6 +15,12 @@
 // the gap as a clock jump, goes on where it was. The page going away (pagehide: a closed
 // tab, a navigation, the browser putting it in its back-forward cache) calls onHide too.
 //
+// A lost WebGL context (a phone puts the tab away, the GPU process restarts): the page asks
+// the browser for it back (the loss's default prevented) and draws nothing meanwhile; the
+// world steps on, so time, sound and the game go on. When it comes back (webglcontextrestored)
+// the renderer makes its GL objects again (GlRenderer::DeviceRestored) and the next frame
+// draws the game where it is.
+//
 // The loop (Run): requestAnimationFrame (emscripten_set_main_loop) -> size -> World::Step ->
 // renderer -> afterPresent. Run returns at once; the loop keeps running after main returns,
 // so the page, the world and the renderer must live on the heap, never on main's stack.
@@ -57,6 +63,8 @@ public:
     // Called when the page is hidden or goes away.
     std::function<void()> onHide;
     bool Hidden() const { return _hidden; }
+    // Between the loss of the WebGL context and its return.
+    bool ContextLost() const { return _contextLost; }
 
 private:
     void UpdateSize();
@@ -64,6 +72,8 @@ private:
     void Feed(const std::vector<PointerInput>& inputs);
     void InstallInput();
     void SetHidden(bool hidden);
+    void LoseContext();
+    void RestoreContext();
 
     std::string _canvas;
     std::string _error;
@@ -74,6 +84,8 @@ private:
     WebPointerMapper _pointers;
     World* _world = nullptr;
     IRenderer* _renderer = nullptr;
+    GlRenderer* _gl = nullptr; // _renderer, when it is the GL one (it makes its objects again)
+    bool _contextLost = false;
     std::function<void(int)> _afterPresent;
     int _drawnFrames = 0;
 
