@@ -366,6 +366,7 @@ try {
       } catch { return false; }
     }, null, { timeout: 10000 }).then(() => true, () => false).then((png) =>
       check('the first screen\'s atlas lies in the page\'s files as a PNG to decode again', png));
+    figures.firstAtlasPngBytes = await t.page.evaluate(() => Module.FS.stat('/Resources/Sprites/atlas_0.png').size);
 
     // The menu, drawn from that atlas.
     await t.waitFor('GameCard_01');

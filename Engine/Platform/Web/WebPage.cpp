@@ -262,6 +262,10 @@ void WebPage::Frame()
     if (!_world || !_renderer) return;
     UpdateSize();
     _world->Step();
+    // The loss's event comes a turn after the context went: no GL call in between either.
+    if (!_contextLost &&
+        emscripten_is_webgl_context_lost(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context)))
+        LoseContext();
     if (_upright || _contextLost) return;
     _renderer->RenderFrame(*_world);
     if (_afterPresent) _afterPresent(_drawnFrames);
