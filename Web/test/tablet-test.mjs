@@ -325,7 +325,7 @@ try {
   if (want(5)) {
     const t = await newTablet({ width: 1180, height: 820 });
     await t.open(server.url + '?lang=en');
-    const loseAndRestore = async (name) => {
+    const loseAndRestore = async (name, whileLost = async () => {}) => {
       const lost = await t.page.evaluate(() => {
         const ext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
         if (!ext) return false;
@@ -340,6 +340,7 @@ try {
       check('the game goes on while the context is gone',
         (await t.page.evaluate(() => Module._tavlo_web_frames())) > framesLost + 20);
       await t.page.screenshot({ path: path.join(shots, name + '-lost.png') });
+      await whileLost();
       await t.page.evaluate(() => window.tavloLoseContext.restoreContext());
       await sleep(2000);
     };
@@ -387,11 +388,13 @@ try {
     }
     const starred = await starKey();
     const shot2D = await before('context-2d-before');
-    await loseAndRestore('context-2d');
+    // A touch on the undrawn page does nothing.
+    await loseAndRestore('context-2d', () => t.page.touchscreen.tap(starred.star.x, starred.star.y));
     const shot2DAfter = await t.page.screenshot({ path: path.join(shots, 'context-2d-restored.png') });
     await sameScreen(shot2D, shot2DAfter, 4, 'Rainbow Music');
     const back = await starKey();
-    check('the star waits on the same key after the context came back', back && back.key === starred.key,
+    check('the star waits on the same key after the context came back (a touch meanwhile did nothing)',
+      back && back.key === starred.key,
       `${starred.key} -> ${back && back.key}`);
     await t.page.touchscreen.tap(back.star.x, back.star.y);
     await sleep(500);

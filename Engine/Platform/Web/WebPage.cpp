@@ -192,6 +192,9 @@ void WebPage::SetHidden(bool hidden)
 void WebPage::LoseContext()
 {
     if (_contextLost) return;
+    // Nothing is drawn until it is back: a touch meanwhile would act on a screen nobody sees.
+    // A press in progress is cancelled, later ones are dropped.
+    Feed(_pointers.CancelAll());
     _contextLost = true;
     LogWarning(kTag, "the browser took the WebGL context away: the game goes on undrawn until it is back");
     if (_gl) _gl->DeviceLost();
@@ -241,7 +244,7 @@ void WebPage::UpdateSize()
 
 void WebPage::Feed(const std::vector<PointerInput>& inputs)
 {
-    if (!_world) return;
+    if (!_world || _contextLost) return;
     for (const PointerInput& p : inputs)
         _world->Events().Inject(p);
 }

@@ -17,7 +17,8 @@
 //
 // A lost WebGL context (a phone puts the tab away, the GPU process restarts): the page asks
 // the browser for it back (the loss's default prevented) and draws nothing meanwhile; the
-// world steps on, so time, sound and the game go on. When it comes back (webglcontextrestored)
+// world steps on, so time, sound and the game go on, but touches on the undrawn page are
+// dropped (a press in progress is cancelled). When it comes back (webglcontextrestored)
 // the renderer makes its GL objects again (GlRenderer::DeviceRestored) and the next frame
 // draws the game where it is.
 //
