@@ -156,9 +156,10 @@
       Promise.all(asked.map(function (file) { return fetchOne(state, file, true); })).then(done);
       report(state);
     };
-    // The game read the raw atlas rel and removed it: its PNG in its place, made while the
-    // page is idle.
-    Module.tavloKeepCompressed = function (rel) {
+    // The game read the raw atlas rel and removed it: its PNG in its place, made once the first
+    // screen is drawn (when the game asks for the rest), while the page is idle.
+    var toCompress = [];
+    var compress = function (rel) {
       var file = state.files[rel];
       if (!file || !file.compressed) return;
       var webp = file.compressed;
@@ -170,7 +171,13 @@
         });
       });
     };
+    Module.tavloKeepCompressed = function (rel) {
+      if (toCompress) toCompress.push(rel);
+      else compress(rel);
+    };
     Module.tavloFetchRest = function () {
+      (toCompress || []).forEach(compress);
+      toCompress = null;
       var rest = Object.keys(state.pending).map(function (rel) { return state.files[rel]; });
       Promise.all(rest.map(function (file) { return fetchOne(state, file, false); })).then(function () {
         state.restDone = true;
