@@ -64,8 +64,6 @@ public:
     // Called when the page is hidden or goes away.
     std::function<void()> onHide;
     bool Hidden() const { return _hidden; }
-    // Between the loss of the WebGL context and its return.
-    bool ContextLost() const { return _contextLost; }
 
 private:
     void UpdateSize();
