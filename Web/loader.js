@@ -9,7 +9,10 @@
 //           game under its PNG's name ("as"): as raw pixels when the game waits for it (it
 //           reads it at once), as a PNG made by the browser otherwise (it may lie in the
 //           file system for long: raw, all of them would hold ~100 MB). Should the browser
-//           fail to decode it, its PNG ("fallback") comes instead
+//           fail to decode it, its PNG ("fallback") comes instead. Once the game has read a
+//           raw atlas (and removed its file), the page puts the browser's PNG of it in its
+//           place (Module.tavloKeepCompressed), as for the others: an atlas the game lets go,
+//           or whose pixels the WebGL context lost, decodes from that file again
 //   later   the recorded sounds
 // Once the menu is drawn the game asks for everything still missing (Module.tavloFetchRest):
 // the other atlases and the sounds arrive while the menu already plays; each file goes into
@@ -82,7 +85,10 @@
   // The bytes the game reads for a file: decoded first where it is a picture for the browser.
   function getForGame(file, now) {
     if (file.decode !== 'image') return getWithRetries(file);
-    return getWithRetries(file).then(function (buffer) { return decodeImage(buffer, !now); }).catch(function (err) {
+    return getWithRetries(file).then(function (buffer) {
+      if (now) file.compressed = buffer; // for its PNG, once the game has read the raw pixels
+      return decodeImage(buffer, !now);
+    }).catch(function (err) {
       if (!file.fallback) throw err;
       console.warn('[Resources] ' + file.path + ': ' + err + '; fetching ' + file.fallback);
       return getWithRetries({ path: file.fallback });
@@ -150,7 +156,28 @@
       Promise.all(asked.map(function (file) { return fetchOne(state, file, true); })).then(done);
       report(state);
     };
+    // The game read the raw atlas rel and removed it: its PNG in its place, made once the first
+    // screen is drawn (when the game asks for the rest), while the page is idle.
+    var toCompress = [];
+    var compress = function (rel) {
+      var file = state.files[rel];
+      if (!file || !file.compressed) return;
+      var webp = file.compressed;
+      file.compressed = null;
+      var later = window.requestIdleCallback || function (fn) { return setTimeout(fn, 500); };
+      later(function () {
+        decodeImage(webp, true).then(function (png) { write('Resources/' + rel, png); }, function (err) {
+          console.warn('[Resources] ' + rel + ': no PNG of it to decode again (' + err + ')');
+        });
+      });
+    };
+    Module.tavloKeepCompressed = function (rel) {
+      if (toCompress) toCompress.push(rel);
+      else compress(rel);
+    };
     Module.tavloFetchRest = function () {
+      (toCompress || []).forEach(compress);
+      toCompress = null;
       var rest = Object.keys(state.pending).map(function (rel) { return state.files[rel]; });
       Promise.all(rest.map(function (file) { return fetchOne(state, file, false); })).then(function () {
         state.restDone = true;

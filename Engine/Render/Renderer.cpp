@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace KidGameTavlo::Engine
 {
@@ -169,12 +170,14 @@ PassRenderer::~PassRenderer() = default;
 void PassRenderer::RenderFrame(World& world)
 {
     PrepareFrame(world);
+    _redrawNext = false;
     DrawPrepared(true);
 }
 
 bool PassRenderer::RenderFrameIfChanged(World& world, bool redraw)
 {
     PrepareFrame(world);
+    redraw = std::exchange(_redrawNext, false) || redraw;
     if (!_changed && !redraw) return false;
     DrawPrepared(redraw);
     return true;

@@ -89,6 +89,9 @@ public:
     uint64_t FrameCount() const { return _frame.index; }
     // Frames whose back-end halves ran.
     uint64_t DrawnFrameCount() const { return _drawnFrames; }
+    // The next RenderFrameIfChanged draws, and whole, whatever its picture (the back end lost
+    // what it showed).
+    void RedrawNextFrame() { _redrawNext = true; }
 
 protected:
     // Back-end hooks. BeginFrame is where released GPU objects are freed and the target is
@@ -114,6 +117,7 @@ private:
     int _drawCalls = 0;
     uint64_t _drawnFrames = 0;
     bool _changed = true;
+    bool _redrawNext = false;
 };
 
 class NullRenderer final : public PassRenderer

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace KidGameTavlo::Engine
 {
@@ -19,7 +20,7 @@ Texture::Texture(const Texture& other)
     : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage),
       premultiplied(other.premultiplied), _width(other._width), _height(other._height),
       _format(other._format), _name(other._name), _pixels(other._pixels), _released(other._released),
-      _etc2(other._etc2), _historyStart(Version())
+      _etc2(other._etc2), _source(other._source), _historyStart(Version())
 {
     if (_released)
         LogWarning("Render", "copy of texture '" + _name + "' made after its pixels were released");
@@ -39,6 +40,7 @@ Texture& Texture::operator=(const Texture& other)
         _pixels = other._pixels;
         _released = other._released;
         _etc2 = other._etc2;
+        _source = other._source;
         _opaqueMask.clear();
         _opaqueMaskVersion = 0;
         MarkDirty(); // the GPU mirror (if any) is re-uploaded with the new pixels
@@ -90,6 +92,22 @@ bool Texture::AdoptEtc2(std::vector<uint8_t> blocks)
     _released = true;
     MarkDirty();
     _opaqueMaskVersion = Version();
+    return true;
+}
+
+bool Texture::RestorePixels() const
+{
+    if (!_released) return true;
+    std::vector<uint8_t> pixels = _source ? _source() : std::vector<uint8_t>{};
+    if (pixels.size() != PixelBytes())
+    {
+        LogWarning("Render",
+                   "texture '" + _name + "' cannot make its released pixels again" +
+                       (_source ? " (its source gave " + std::to_string(pixels.size()) + " bytes)" : ""));
+        return false;
+    }
+    _pixels = std::move(pixels);
+    _released = false;
     return true;
 }
 

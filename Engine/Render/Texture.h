@@ -12,6 +12,7 @@
 #include "Engine/Render/RenderResource.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,17 @@ public:
     bool AdoptEtc2(std::vector<uint8_t> blocks);
     const std::vector<uint8_t>& Etc2Blocks() const { return _etc2; }
     bool HasEtc2() const { return !_etc2.empty(); }
+    // How released pixels are made again when a back end needs them once more (its GPU copy
+    // was lost with its context, or another back end uploaded them): an atlas decodes its
+    // file again. The source returns PixelBytes() bytes as Pixels() held them, or nothing when
+    // it cannot. Set by whoever made the pixels; none by default.
+    using PixelSource = std::function<std::vector<uint8_t>()>;
+    void SetPixelSource(PixelSource source) { _source = std::move(source); }
+    const PixelSource& GetPixelSource() const { return _source; }
+    // Gives released pixels back from the source: the same image, so the version stays. True
+    // when the texture holds its pixels after the call; false (one log line) when the source
+    // is missing or fails, the texture staying released.
+    bool RestorePixels() const;
     // True when every pixel of the rectangle (pixels, rows from the top, clipped to the
     // image) has alpha (or coverage) 255; false for an empty rectangle. Answers from a
     // one-bit-per-pixel mask made from the pixels at the first query of each version (and
@@ -129,6 +141,7 @@ private:
     mutable uint64_t _opaqueMaskVersion = 0;   // the version it was made from (0: none)
     mutable bool _released = false;
     mutable std::vector<uint8_t> _etc2;
+    PixelSource _source;
     std::vector<Change> _changes;
     uint64_t _historyStart = 1;
 };

@@ -385,7 +385,7 @@ void QueueCompression(const std::shared_ptr<Texture>& texture)
     S().compressQueue.push_back(texture);
 }
 
-DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
+DecodedAtlas DecodeAtlasFile(const std::string& path, const std::string& name)
 {
     DecodedAtlas out;
     auto bytes = ReadBytes(path);
@@ -423,6 +423,26 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
                      static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     out.texture->premultiplied = true;
     stbi_image_free(pixels);
+    return out;
+}
+
+// The atlas's pixels once more, decoded from its file (the renderer lost its copy).
+std::vector<uint8_t> DecodeAtlasAgain(const std::string& path, const std::string& name)
+{
+    DecodedAtlas again = DecodeAtlasFile(path, name);
+    if (!again.texture)
+    {
+        LogError(kTag, "cannot decode atlas \"" + path + "\" again (" + again.why + ")");
+        return {};
+    }
+    return std::move(again.texture->Pixels());
+}
+
+// An atlas that can make its pixels again from its file once the renderer let them go.
+DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
+{
+    DecodedAtlas out = DecodeAtlasFile(path, name);
+    if (out.texture) out.texture->SetPixelSource([path, name] { return DecodeAtlasAgain(path, name); });
     return out;
 }
 
@@ -476,9 +496,15 @@ std::shared_ptr<Texture> MakePlaceholder(size_t index, State::Size size)
 void FillPlaceholder(Texture& placeholder, Texture& atlas)
 {
     if (atlas.HasEtc2() && atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+    {
         placeholder.AdoptEtc2(atlas.Etc2Blocks());
+        placeholder.SetPixelSource(atlas.GetPixelSource());
+    }
     else if (atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+    {
         placeholder.Pixels().swap(atlas.Pixels());
+        placeholder.SetPixelSource(atlas.GetPixelSource());
+    }
     else
     {
         LogWarning(kTag, "atlas \"" + placeholder.Name() + "\" is " + std::to_string(atlas.Width()) + "x" +

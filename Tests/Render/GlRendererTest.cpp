@@ -360,6 +360,56 @@ TEST(Fontconfig, InstalledFamiliesAreFoundAndSubstitutesRefused)
     ReleaseFontconfig();
 }
 
+// A static texture whose GL copy is gone (a lost context, another renderer) makes its pixels
+// again from its source, uploads them and lets them go again; a source that gives the wrong
+// bytes leaves it released, drawn white, with one log line.
+TEST(GlRenderer, AReleasedTextureMakesItsPixelsAgainFromItsSource)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    struct Case
+    {
+        const char* name;
+        size_t sourceBytes;
+        int green; // at the centre once drawn again
+        int warnings;
+    };
+    for (const Case& c : {Case{"the right bytes", 2 * 2 * 4, 200, 0}, Case{"too few bytes", 3, 255, 2}})
+    {
+        SCOPED_TRACE(c.name);
+        Testing::Runtime rt(64, 64);
+        GlRenderer* r = UseNewRenderer(rt, *gl);
+        ASSERT_NE(r, nullptr);
+        auto atlas = SolidTexture(20, 200, 90);
+        atlas->usage = TextureUsage::Static;
+        int made = 0;
+        atlas->SetPixelSource(
+            [&]
+            {
+                ++made;
+                std::vector<uint8_t> px(c.sourceBytes, 255);
+                for (size_t i = 0; i + 3 < px.size(); i += 4)
+                    px[i] = 20, px[i + 1] = 200, px[i + 2] = 90;
+                return px;
+            });
+        FullScreenRawImage(atlas);
+        rt.Step(1);
+        ASSERT_TRUE(atlas->PixelsReleased());
+        KidGameTavlo::Testing::LogCapture logs;
+        r->DeviceLost();
+        ASSERT_TRUE(r->DeviceRestored());
+        rt.Step(1);
+        rt.Step(1);
+        EXPECT_EQ(made, 1) << "made once, at the first frame that samples it";
+        EXPECT_TRUE(atlas->PixelsReleased());
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(r->ReadPixels(px, w, h));
+        EXPECT_EQ(px[(32 * 64 + 32) * 4 + 1], c.green);
+        EXPECT_EQ(logs.WarningsAndErrors(), c.warnings) << logs.Dump();
+    }
+}
+
 // A static texture (a sprite atlas) lets its CPU pixels go once it is uploaded and draws on
 // from its GL copy; a dynamic one keeps them for its writers. A second renderer that meets
 // the released texture draws it white (with a log line) instead of reading freed pixels.

@@ -189,3 +189,35 @@ export async function launch(name, args = parseArgs()) {
   return { args, site, server, url: server.url, context, page, problems, consoleLines, check, find, waitFor, tap, open,
     frames, close, summary };
 }
+
+// Mean difference (0..255) between two screenshots (PNG buffers), b scaled to a's size,
+// worked out in page: inside squares around points, or over the whole picture when points is
+// null; pixels inside the rectangle skip ([x0, y0, x1, y1] in a's pixels) are left out.
+export const screenshotDifference = (page, a, b, points = null, half = 0, skip = null) => page.evaluate(async ({ a, b, points, half, skip }) => {
+  const pixels = async (png, w, h) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = w || img.width;
+    c.height = h || img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0, c.width, c.height);
+    return g.getImageData(0, 0, c.width, c.height);
+  };
+  const pa = await pixels(a);
+  const pb = await pixels(b, pa.width, pa.height);
+  const squares = points
+    ? points.map((p) => [Math.round(p.x - half), Math.round(p.y - half), p.x + half, p.y + half])
+    : [[0, 0, pa.width, pa.height]];
+  let sum = 0, n = 0;
+  for (const [x0, y0, x1, y1] of squares)
+    for (let y = Math.max(0, y0); y < Math.min(pa.height, y1); y++)
+      for (let x = Math.max(0, x0); x < Math.min(pa.width, x1); x++) {
+        if (skip && x >= skip[0] && x < skip[2] && y >= skip[1] && y < skip[3]) continue;
+        const i = (y * pa.width + x) * 4;
+        for (let k = 0; k < 3; k++) sum += Math.abs(pa.data[i + k] - pb.data[i + k]);
+        n += 3;
+      }
+  return n ? sum / n : 0;
+}, { a: a.toString('base64'), b: b.toString('base64'), points, half, skip });

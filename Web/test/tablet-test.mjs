@@ -10,8 +10,9 @@
 //      arrows clear of the notch; the parents' panel (two fingers held on the padlock): no
 //      Quit, the line about the device's own lock, Full screen through the Fullscreen API and
 //      back
-//   5. the WebGL context lost mid-level (WEBGL_lose_context) and given back: the game draws
-//      again where it was (only with --only 4,5: the restore is not built yet)
+//   5. the WebGL context lost (WEBGL_lose_context) and given back on the menu and mid-level in
+//      Rainbow Music and in the 3D Toy Slide: the same picture as before the loss, the level
+//      where it was, still played by touch, no GL warning
 //   6. a 4:3 tablet on its side (1024 x 768): Rainbow Music's keys inside the screen, played
 //      by touch
 // and the sound through an AudioWorklet with no deprecated script processor.
@@ -24,7 +25,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { frameIntervals, parseArgs, requireBrowser } from './harness.mjs';
+import { frameIntervals, parseArgs, requireBrowser, screenshotDifference } from './harness.mjs';
 import { serve } from './serve.mjs';
 
 const args = parseArgs();
@@ -68,14 +69,24 @@ async function newTablet(viewport, scale = 2) {
   const page = context.pages()[0] || (await context.newPage());
   const cdp = await context.newCDPSession(page);
   const problems = [];
+  const glWarnings = [];
   page.on('pageerror', (e) => problems.push('page error: ' + e.message));
   page.on('console', (m) => {
     const text = m.text();
     if (/\[(App|Platform|Page|Resources)\]|error/i.test(text)) console.log('  page: ' + text);
     if (m.type() === 'error' && !/favicon/.test(text)) problems.push('console error: ' + text);
     if (/ScriptProcessorNode/.test(text)) problems.push('deprecated: ' + text);
+    // A picture the renderer could not bring back.
+    if (/draws white|cannot decode atlas|cannot make its released pixels/.test(text)) problems.push('picture lost: ' + text);
+    // Any GL complaint of the browser but the one a forced loss makes ("WebGL:
+    // CONTEXT_LOST_WEBGL: loseContext: context lost").
+    if (/WebGL:|GL_INVALID|GL ERROR|INVALID_(OPERATION|ENUM|VALUE|FRAMEBUFFER)/.test(text) &&
+      !/CONTEXT_LOST_WEBGL: loseContext/.test(text)) {
+      console.log('  page: ' + text);
+      glWarnings.push(text);
+    }
   });
-  const tablet = { page, cdp, context, problems };
+  const tablet = { page, cdp, context, problems, glWarnings };
   // The game's own view of the screen: active nodes by name prefix, centres in page pixels.
   tablet.find = (prefix) => page.evaluate((p) => {
     if (!window.Module || !Module._tavlo_web_find || !Module.ccall) return [];
@@ -304,26 +315,119 @@ try {
       jsHeapMB: performance.memory ? +(performance.memory.usedJSHeapSize / 1048576).toFixed(1) : null,
     }));
     check('no page errors in the panel and the 3D game', t.problems.length === 0, t.problems.join('; '));
-    // 5. (--only 4,5: not built yet, the renderer does not re-create its programs and textures)
-    // A lost WebGL context, mid-level, comes back and the game goes on.
-    if (args.only && want(5)) {
+    await t.context.close();
+  }
+
+  // 5. The WebGL context lost and given back on the menu, in a 2D game (Rainbow Music: the
+  // star on its key) and in the 3D Toy Slide (toys down the slide): the page draws again what
+  // it drew before, the level goes on where it was and answers a touch, and the browser logs
+  // no GL warning but the loss itself.
+  if (want(5)) {
+    const t = await newTablet({ width: 1180, height: 820 });
+    await t.open(server.url + '?lang=en');
+    const loseAndRestore = async (name, whileLost = async () => {}) => {
       const lost = await t.page.evaluate(() => {
-        const gl = document.getElementById('canvas').getContext('webgl2');
-        const ext = gl && gl.getExtension('WEBGL_lose_context');
+        const ext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
         if (!ext) return false;
         window.tavloLoseContext = ext;
         ext.loseContext();
         return true;
       });
       check('the test can take the WebGL context away', lost);
+      await sleep(300);
+      const framesLost = await t.page.evaluate(() => Module._tavlo_web_frames());
       await sleep(1000);
+      check('the game goes on while the context is gone',
+        (await t.page.evaluate(() => Module._tavlo_web_frames())) > framesLost + 20);
+      await t.page.screenshot({ path: path.join(shots, name + '-lost.png') });
+      await whileLost();
       await t.page.evaluate(() => window.tavloLoseContext.restoreContext());
-      await sleep(2500);
-      check('the game draws again after the context comes back', await t.drawsGame('context-restored'));
-      check('the level is still there after the context came back', (await t.find('Game_06')).length > 0 ||
-        (await t.find('PondLevel_1')).length > 0);
-      check('no page errors around the context loss', t.problems.length === 0, t.problems.join('; '));
+      await sleep(2000);
+    };
+    const before = (shot) => t.page.screenshot({ path: path.join(shots, shot + '.png') });
+    const sameScreen = async (a, b, most, what) => {
+      const difference = await screenshotDifference(t.page, a, b);
+      figures.contextRestored = { ...(figures.contextRestored || {}), [what]: +difference.toFixed(2) };
+      check(`${what} draws again what it drew before the loss`, difference <= most,
+        `mean difference ${difference.toFixed(2)} (at most ${most})`);
+    };
+    const starKey = async () => {
+      const star = (await t.find('TargetStar'))[0];
+      const keys = await t.find('Key_');
+      if (!star || !keys.length) return null;
+      keys.sort((a, b) => Math.abs(a.x - star.x) - Math.abs(b.x - star.x));
+      return { star, key: keys[0].name };
+    };
+
+    // The first screen's atlas came as raw pixels; once read, a PNG of it takes their place.
+    await t.page.waitForFunction(() => {
+      try {
+        const head = Module.FS.readFile('/Resources/Sprites/atlas_0.png').subarray(0, 4);
+        return head[0] === 0x89 && head[1] === 0x50 && head[2] === 0x4e && head[3] === 0x47;
+      } catch { return false; }
+    }, null, { timeout: 10000 }).then(() => true, () => false).then((png) =>
+      check('the first screen\'s atlas lies in the page\'s files as a PNG to decode again', png));
+    figures.firstAtlasPngBytes = await t.page.evaluate(() => Module.FS.stat('/Resources/Sprites/atlas_0.png').size);
+
+    // The menu, drawn from that atlas.
+    await t.waitFor('GameCard_01');
+    await sleep(1000);
+    const menu = await before('context-menu-before');
+    await loseAndRestore('context-menu');
+    await sameScreen(menu, await t.page.screenshot({ path: path.join(shots, 'context-menu-restored.png') }), 2.6,
+      'the menu');
+
+    // Rainbow Music: two starred keys played, then the loss.
+    await t.openGame('GameCard_14_Game');
+    check('Rainbow Music shows its keys', (await t.waitFor('Key_', 20000)).length === 7);
+    await sleep(1000);
+    for (let i = 0; i < 2; ++i) {
+      const s0 = await starKey();
+      await t.page.touchscreen.tap(s0.star.x, s0.star.y);
+      await sleep(500);
     }
+    const starred = await starKey();
+    const shot2D = await before('context-2d-before');
+    // A touch on the undrawn page does nothing.
+    await loseAndRestore('context-2d', () => t.page.touchscreen.tap(starred.star.x, starred.star.y));
+    const shot2DAfter = await t.page.screenshot({ path: path.join(shots, 'context-2d-restored.png') });
+    await sameScreen(shot2D, shot2DAfter, 4, 'Rainbow Music');
+    const back = await starKey();
+    check('the star waits on the same key after the context came back (a touch meanwhile did nothing)',
+      back && back.key === starred.key,
+      `${starred.key} -> ${back && back.key}`);
+    await t.page.touchscreen.tap(back.star.x, back.star.y);
+    await sleep(500);
+    const next = await starKey();
+    check('a touch on the starred key still moves the star on', next && next.key !== starred.key,
+      `${starred.key} -> ${next && next.key}`);
+
+    // Toy Slide: one toy down the slide, then the loss.
+    check('back to the menu', !!(await t.tap('HomeBtn', 5000)) && (await t.waitFor('GameCard_', 10000)).length > 0);
+    await sleep(800);
+    await t.openGame('GameCard_05_Game');
+    check('Toy Slide shows its toys', (await t.waitFor('Toy_', 30000)).length > 0);
+    await sleep(1500);
+    const slide = async () => {
+      const before = await t.counter();
+      const toys = await t.find('Toy_');
+      toys.sort((a, b) => a.y - b.y);
+      await t.page.touchscreen.tap(toys[0].x, toys[0].y);
+      for (let i = 0; i < 100 && (await t.counter()) === before; ++i) await sleep(100);
+      return (await t.counter()) === before + 1;
+    };
+    check('a tapped toy rides down the slide and counts', await slide());
+    await sleep(2000);
+    const count = await t.counter();
+    const shot3D = await before('context-3d-before');
+    await loseAndRestore('context-3d');
+    const shot3DAfter = await t.page.screenshot({ path: path.join(shots, 'context-3d-restored.png') });
+    await sameScreen(shot3D, shot3DAfter, 6, 'Toy Slide');
+    check('the level keeps its count after the context came back', (await t.counter()) === count,
+      `${count} -> ${await t.counter()}`);
+    check('a tapped toy still rides down the slide and counts', await slide());
+    check('no GL warning around the context losses', t.glWarnings.length === 0, t.glWarnings.join('; '));
+    check('no page errors around the context losses', t.problems.length === 0, t.problems.join('; '));
     await t.context.close();
   }
 

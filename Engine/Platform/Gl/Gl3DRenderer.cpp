@@ -76,12 +76,23 @@ Gl3DPass::~Gl3DPass()
 {
     auto& live = LivePasses();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (!_ready) return;
+    DeviceLost();
+}
+
+void Gl3DPass::DeviceLost()
+{
+    // The next frame with something in view builds the programs again (a build that failed
+    // in the old context is tried again in the new one).
+    _buildFailed = false;
+    if (!_ready) return; // nothing made yet
     for (auto& [id, m] : _meshes)
         DeleteMesh(m);
     _meshes.clear();
     for (LitProgram& p : _lit)
+    {
         glDeleteProgram(p.id);
+        p = {};
+    }
     glDeleteProgram(_depth);
     glDeleteFramebuffers(1, &_sceneFbo);
     glDeleteRenderbuffers(1, &_sceneColor);
@@ -93,6 +104,19 @@ Gl3DPass::~Gl3DPass()
     glDeleteFramebuffers(1, &_staticFbo);
     glDeleteRenderbuffers(1, &_staticDepth);
     glDeleteSamplers(1, &_shadowNearest);
+    _depth = _sceneFbo = _sceneColor = _sceneDepth = _resolveFbo = _resolveColor = 0;
+    _shadowFbo = _shadowTex = _shadowNearest = _staticFbo = _staticDepth = 0;
+    _shadowStorage = _staticStorage = 0;
+    _width = _height = 0;
+    _drawFbo = kNoTarget;
+    _blit = false;
+    // Nothing of what the shadow maps held is there any more: drawn whole at the next frame.
+    _shadowValid = _staticValid = false;
+    _shadowKey.clear();
+    _staticKey.clear();
+    _lastCasters.clear();
+    _movingTexels.clear();
+    _ready = false;
 }
 
 bool Gl3DPass::Init(GlDialect dialect)

@@ -69,6 +69,9 @@ public:
     // state as the 2D pass expects it: target bound, full viewport, depth test, culling and blending off,
     // texture unit 0 active. Hands its shadow-map size to cpu, for the shadow box of the frames that follow.
     bool Draw(Render3D& cpu, uint32_t targetFbo);
+    // The context lost its objects: programs, meshes, targets and shadow maps are let go (the
+    // settings stay) and made again at the next frame with something in view.
+    void DeviceLost();
 
     int LastDrawCalls() const { return _drawCalls; }
     // 1 when the last frame reused the shadow map of the frame before (nothing moved).
@@ -222,6 +225,7 @@ class Gl3DDrawer final : public GlPassDrawer
 public:
     bool Init(GlDialect dialect) { return _pass.Init(dialect); }
     int Draw(RenderPass& pass, GlFrame& frame) override;
+    void DeviceLost() override { _pass.DeviceLost(); }
     Gl3DPass& Pass() { return _pass; }
 
 private:

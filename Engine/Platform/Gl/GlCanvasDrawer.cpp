@@ -49,14 +49,21 @@ void main()
 
 GlCanvasDrawer::~GlCanvasDrawer()
 {
+    DeviceLost();
+}
+
+void GlCanvasDrawer::DeviceLost()
+{
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     if (_program) glDeleteProgram(_program);
+    _program = _vao = _vbo = _ibo = 0;
 }
 
 bool GlCanvasDrawer::Init(GlDialect dialect)
 {
+    _dialect = dialect;
     _program = CompileGlProgram(dialect, kVertexBody, kFragmentBody, "canvas");
     if (!_program) return false;
     _uProjection = glGetUniformLocation(_program, "uProjection");

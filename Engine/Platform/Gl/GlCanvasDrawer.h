@@ -24,8 +24,11 @@ public:
     // log line) when the context cannot run them.
     bool Init(GlDialect dialect);
     int Draw(RenderPass& pass, GlFrame& frame) override;
+    void DeviceLost() override;
+    bool DeviceRestored() override { return Init(_dialect); }
 
 private:
+    GlDialect _dialect = GlDialect::Gles3;
     uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
     int _uProjection = -1, _uTexture = -1, _uGlyphs = -1;
 };

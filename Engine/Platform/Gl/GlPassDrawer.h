@@ -32,5 +32,10 @@ public:
     // Draws pass (a pass of the type this drawer was installed for) and returns the number
     // of draw calls made.
     virtual int Draw(RenderPass& pass, GlFrame& frame) = 0;
+    // The context lost its objects (GlRenderer::DeviceLost): the drawer lets go of all of its
+    // own and draws nothing until DeviceRestored makes them again in the fresh context
+    // (false, with one log line, when it cannot). Settings made on the drawer stay.
+    virtual void DeviceLost() {}
+    virtual bool DeviceRestored() { return true; }
 };
 } // namespace KidGameTavlo::Engine

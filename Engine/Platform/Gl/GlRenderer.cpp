@@ -101,6 +101,42 @@ bool GlRenderer::Init(GlDialect dialect)
     return true;
 }
 
+void GlRenderer::DeviceLost()
+{
+    if (_lost) return;
+    _lost = true;
+    _ready = false;
+    FreeKeptTarget();
+    _lastWhole = false;
+    for (auto& [type, drawer] : _drawers)
+        if (drawer) drawer->DeviceLost();
+    _textures.DeviceLost();
+    LogInfo("Render", "the GL context lost its objects: nothing is drawn until it comes back");
+}
+
+bool GlRenderer::DeviceRestored()
+{
+    if (!_lost) return _ready;
+    // What the lost context reported (a browser's CONTEXT_LOST_WEBGL) is not this context's.
+    for (int drained = 0; drained < 16 && glGetError() != GL_NO_ERROR;)
+        ++drained;
+    bool ok = _textures.Init();
+    for (auto& [type, drawer] : _drawers)
+        if (drawer) ok = drawer->DeviceRestored() && ok;
+    if (!ok)
+    {
+        LogError("Render", "the GL context came back but cannot run the renderer; nothing is drawn");
+        return false;
+    }
+    _lost = false;
+    _ready = true;
+    // The next frame is drawn whole, even when its picture is the one drawn before the loss.
+    RedrawNextFrame();
+    LogInfo("Render", "the GL context is back: programs and buffers made again, textures and meshes "
+                      "follow as frames draw them");
+    return true;
+}
+
 void GlRenderer::BeginFrame(const FrameInfo& frame)
 {
     _textures.ResetCounters();

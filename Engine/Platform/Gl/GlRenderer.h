@@ -28,6 +28,16 @@
 // The renderer owns every GL object it makes: its drawers' programs and buffers and its
 // copies of textures (GlTextureCache). All of them go with it, so destroy it while its
 // context is current. Two renderers never share GL objects, even on one context.
+//
+// Device lost and restored. A context can lose every object in it: a browser takes a page's
+// WebGL context away (a phone putting the tab away), a driver resets the GPU. DeviceLost lets
+// go of everything the renderer made (the GL calls are harmless on a lost context) and it
+// draws nothing from then on; DeviceRestored, in the context come back (or a new one, current),
+// makes the drawers' programs and buffers and the white texture again. All else is made again
+// by the frames that need it, as on a first frame: the textures go up as they are sampled (a
+// static atlas whose pixels were let go decodes its file again, Texture::RestorePixels, and
+// lets them go again), the meshes, the kept frame, the 3D targets and the shadow maps. The
+// world keeps every CPU object, so the picture comes back as it was.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -56,6 +66,12 @@ public:
     // line) when the context cannot run them. Nothing is drawn before a successful Init.
     bool Init(GlDialect dialect);
     GlDialect Dialect() const { return _dialect; }
+    // See above. DeviceRestored: false (with one log line) when the context cannot run the
+    // drawers any more; the renderer then goes on drawing nothing.
+    void DeviceLost();
+    bool DeviceRestored();
+    // Between DeviceLost and a successful DeviceRestored.
+    bool DeviceIsLost() const { return _lost; }
 
     // Installs the drawer for passes of type Pass (replacing the one before).
     template <class Pass> void SetDrawer(std::unique_ptr<GlPassDrawer> drawer)
@@ -126,6 +142,7 @@ private:
     int _released = 0;
     Gl3DPass* _pass3D = nullptr; // owned by its drawer in _drawers
     bool _ready = false;
+    bool _lost = false;
 };
 
 // The GL renderer string of the current context ("llvmpipe (LLVM 15.0.6, 256 bits)").

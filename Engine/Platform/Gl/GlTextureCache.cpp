@@ -87,10 +87,18 @@ bool GlTextureCache::ChooseEtc2(bool offered, const std::string& renderer, const
 
 GlTextureCache::~GlTextureCache()
 {
+    DeviceLost();
+}
+
+void GlTextureCache::DeviceLost()
+{
     if (!_ready) return;
     _table.Clear([](GlTexture& copy) { FreeCopy(copy); });
     GLuint white = _white;
     glDeleteTextures(1, &white);
+    _white = 0;
+    _ready = false;
+    _warnedReleased.clear();
 }
 
 bool GlTextureCache::Init()
@@ -145,9 +153,11 @@ uint32_t GlTextureCache::Prepare(const Texture* texture)
 {
     if (texture && _ready && texture->PixelsReleased() && !texture->HasEtc2() &&
         !_table.Find(texture->Id()) &&
-        std::find(_warnedReleased.begin(), _warnedReleased.end(), texture->Id()) == _warnedReleased.end())
+        std::find(_warnedReleased.begin(), _warnedReleased.end(), texture->Id()) == _warnedReleased.end() &&
+        !texture->RestorePixels())
     {
-        // Another renderer uploaded it and let its pixels go: nothing left to upload here.
+        // Its GL copy went with a lost context, or another renderer uploaded it and let its
+        // pixels go, and it cannot make them again: nothing to upload here.
         _warnedReleased.push_back(texture->Id());
         LogWarning("Render",
                    "texture '" + texture->Name() + "' has no pixels left to upload; it draws white");

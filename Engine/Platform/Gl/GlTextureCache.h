@@ -47,6 +47,10 @@ public:
     bool TakesEtc2() const { return _etc2; }
     void SetTakesEtc2(bool on) { _etc2 = on && _etc2Offered; }
     bool Etc2Offered() const { return _etc2Offered; }
+    // The context lost its objects: every copy is let go (nothing is drawn from the cache
+    // until Init again). Textures go up again as frames sample them; a static one whose
+    // pixels were let go makes them again first (Texture::RestorePixels).
+    void DeviceLost();
 
     // Brings the GL copy up to date with the texture (uploading when its version moved) and
     // returns its GL name; the white texture for nullptr or a texture without valid pixels.

@@ -382,6 +382,9 @@ bool SdlWindow::PumpEvents(World& world)
         case SDL_AUDIODEVICEREMOVED:
             HandleSdlAudioEvent(e);
             break;
+        case SDL_RENDER_DEVICE_RESET:
+            ResetDevice();
+            break;
         default:
             break;
         }
@@ -392,6 +395,18 @@ bool SdlWindow::PumpEvents(World& world)
     if (g_signalled) _quit = true;
     world.Screen().fullscreen = _fullscreen;
     return !_quit;
+}
+
+void SdlWindow::ResetDevice()
+{
+    // The GPU lost every object of the context (a driver reset): the renderer lets go of its
+    // own and makes them again, as a page does when its WebGL context comes back.
+    LogWarning("Platform", "the graphics device was reset: the renderer makes its GL objects again");
+    _redraw = true;
+    if (!_gl) return;
+    _gl->DeviceLost();
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    _gl->DeviceRestored();
 }
 
 void SdlWindow::Present()
@@ -448,6 +463,7 @@ bool SdlWindow::TakeRedraw()
 void SdlWindow::Run(World& world, IRenderer& renderer, int maxFrames,
                     const std::function<void(int)>& afterPresent)
 {
+    _gl = dynamic_cast<GlRenderer*>(&renderer);
     FrameLoop loop(world, renderer, *this);
     loop.drawEveryFrame = _drawEveryFrame;
     // A set number of frames ends even on a still screen.

@@ -13,7 +13,9 @@
 // and a timer for at most 60 frames a second). Expose, resize and restore redraw the
 // picture. TAVLO_DRAW_EVERY_FRAME=1 draws every frame at the display rate (measuring the
 // drawing cost).
-// TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics).
+// TAVLO_GL_PROFILE=core skips the OpenGL ES attempt (diagnostics). Should SDL report that the
+// graphics device was reset (SDL_RENDER_DEVICE_RESET), the GL renderer Run draws with makes its
+// objects again (GlRenderer::DeviceLost, DeviceRestored) and the picture is drawn anew.
 //
 // Quitting, and the child lock (WindowOptions::childLock, SetChildLock). The lock holds while
 // it is switched on and the window is full screen:
@@ -127,7 +129,9 @@ private:
     void KeepFullscreen();
     void Unhide(const char* what);
     void KeepFocus();
+    void ResetDevice();
     SDL_Window* _window = nullptr;
+    GlRenderer* _gl = nullptr; // the renderer Run draws with, when it is the GL one
     void* _context = nullptr;
     GlDialect _dialect = GlDialect::Gles3;
     SdlPointerMapper _pointers;

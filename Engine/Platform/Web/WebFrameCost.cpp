@@ -31,10 +31,14 @@ bool WebFrameCost::Init(bool useTimer)
 void WebFrameCost::Release()
 {
     for (Pending& p : _queries)
-    {
         if (p.query) glDeleteQueries(1, &p.query);
+    Forget();
+}
+
+void WebFrameCost::Forget()
+{
+    for (Pending& p : _queries)
         p = {};
-    }
     _timer = false;
     _next = 0;
     _active = -1;

@@ -31,6 +31,8 @@ public:
     // alone, for measuring them); false when there is none.
     bool Init(bool useTimer = true);
     void Release();
+    // The queries went with a lost context: let go of their names without a GL call.
+    void Forget();
     bool HasGpuTimer() const { return _timer; }
 
     // Before the frame's draw calls.

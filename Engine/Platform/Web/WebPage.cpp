@@ -28,6 +28,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tavlo_web_page_hide()
 EM_JS(void, tavlo_page_listen_pagehide, (), {
     window.addEventListener('pagehide', function() { Module['_tavlo_web_page_hide'](); });
 });
+// A context come back holds none of the extensions the page enabled: enabled again, as on
+// its creation.
+EM_JS(void, tavlo_page_enable_gl_extensions, (), {
+    var c = GL.currentContext;
+    if (c && GL.initExtensions) {
+        c.initExtensionsDone = false;
+        GL.initExtensions(c);
+    }
+});
 // clang-format on
 
 // The html5.h callbacks, with access to the page. Each returns EM_TRUE where the browser's
@@ -89,10 +98,18 @@ struct WebPageCallbacks
         return EM_FALSE;
     }
 
-    static EM_BOOL OnContextLost(int, const void*, void*)
+    // EM_TRUE: the loss's default is prevented, which tells the browser the page wants its
+    // context back.
+    static EM_BOOL OnContextLost(int, const void*, void* user)
     {
-        LogError(kTag, "the browser took the WebGL context away; reload the page to draw again");
-        return EM_FALSE;
+        static_cast<WebPage*>(user)->LoseContext();
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnContextRestored(int, const void*, void* user)
+    {
+        static_cast<WebPage*>(user)->RestoreContext();
+        return EM_TRUE;
     }
 
     static void OnFrame(void* user) { static_cast<WebPage*>(user)->Frame(); }
@@ -128,8 +145,11 @@ bool WebPage::Open(const std::string& canvasSelector)
     _context = static_cast<intptr_t>(context);
     emscripten_webgl_make_context_current(context);
     emscripten_set_webglcontextlost_callback(
-        _canvas.c_str(), nullptr, EM_FALSE,
+        _canvas.c_str(), this, EM_FALSE,
         reinterpret_cast<em_webgl_context_callback>(&WebPageCallbacks::OnContextLost));
+    emscripten_set_webglcontextrestored_callback(
+        _canvas.c_str(), this, EM_FALSE,
+        reinterpret_cast<em_webgl_context_callback>(&WebPageCallbacks::OnContextRestored));
     UpdateSize();
     InstallInput();
     const bool timer = _cost.Init(gpuFrameTimer);
@@ -174,6 +194,34 @@ void WebPage::SetHidden(bool hidden)
     LogInfo(kTag, "page shown: sound and frames go on");
 }
 
+void WebPage::LoseContext()
+{
+    if (_contextLost) return;
+    // Nothing is drawn until it is back: a touch meanwhile would act on a screen nobody sees.
+    // A press in progress is cancelled, later ones are dropped.
+    Feed(_pointers.CancelAll());
+    _contextLost = true;
+    LogWarning(kTag, "the browser took the WebGL context away: the game goes on undrawn until it is back");
+    _cost.Forget();
+    if (_gl) _gl->DeviceLost();
+}
+
+void WebPage::RestoreContext()
+{
+    if (!_contextLost) return;
+    emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
+    tavlo_page_enable_gl_extensions();
+    if (_gl && !_gl->DeviceRestored())
+    {
+        LogError(kTag, "the WebGL context came back but the game cannot draw in it; reload the page");
+        return;
+    }
+    _contextLost = false;
+    _cost.Init(gpuFrameTimer);
+    _redraw = true; // a preserved canvas came back empty
+    LogInfo(kTag, "the WebGL context is back: the game draws again where it is");
+}
+
 void WebPage::DrawableSize(int& width, int& height) const
 {
     width = _drawableW;
@@ -204,7 +252,7 @@ void WebPage::UpdateSize()
 
 void WebPage::Feed(const std::vector<PointerInput>& inputs)
 {
-    if (!_world) return;
+    if (!_world || _contextLost) return;
     for (const PointerInput& p : inputs)
         _world->Events().Inject(p);
 }
@@ -213,6 +261,7 @@ void WebPage::Run(World& world, IRenderer& renderer, std::function<void(int)> af
 {
     _world = &world;
     _renderer = &renderer;
+    _gl = dynamic_cast<GlRenderer*>(&renderer);
     _afterPresent = std::move(afterPresent);
     UpdateSize();
     // 0: the browser's own rate (requestAnimationFrame); false: return to the caller.
@@ -227,9 +276,13 @@ void WebPage::Frame()
     _lastFrameAt = began;
     UpdateSize();
     _world->Step();
-    if (_upright)
+    // The loss's event comes a turn after the context went: no GL call in between either.
+    if (!_contextLost &&
+        emscripten_is_webgl_context_lost(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context)))
+        LoseContext();
+    if (_upright || _contextLost)
     {
-        _redraw = true; // the prompt covered the canvas
+        _redraw = true; // the prompt covered the canvas, or it has nothing to show
         return;
     }
     _cost.BeginDraw();

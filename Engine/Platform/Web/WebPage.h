@@ -15,6 +15,13 @@
 // the gap as a clock jump, goes on where it was. The page going away (pagehide: a closed
 // tab, a navigation, the browser putting it in its back-forward cache) calls onHide too.
 //
+// A lost WebGL context (a phone puts the tab away, the GPU process restarts): the page asks
+// the browser for it back (the loss's default prevented) and draws nothing meanwhile; the
+// world steps on, so time, sound and the game go on, but touches on the undrawn page are
+// dropped (a press in progress is cancelled). When it comes back (webglcontextrestored)
+// the renderer makes its GL objects again (GlRenderer::DeviceRestored) and the next frame
+// draws the game where it is.
+//
 // The loop (Run): requestAnimationFrame (emscripten_set_main_loop) -> size -> World::Step ->
 // renderer (only when the picture changed; a frame the page does not draw leaves the canvas
 // showing the last one) -> afterPresent. Run returns at once; the loop keeps running after main returns,
@@ -81,6 +88,8 @@ private:
     void Feed(const std::vector<PointerInput>& inputs);
     void InstallInput();
     void SetHidden(bool hidden);
+    void LoseContext();
+    void RestoreContext();
 
     std::string _canvas;
     std::string _error;
@@ -91,6 +100,8 @@ private:
     WebPointerMapper _pointers;
     World* _world = nullptr;
     IRenderer* _renderer = nullptr;
+    GlRenderer* _gl = nullptr; // _renderer, when it is the GL one (it makes its objects again)
+    bool _contextLost = false;
     std::function<void(int)> _afterPresent;
     int _drawnFrames = 0;
     bool _redraw = true;     // the next frame is drawn whether it changed or not

@@ -57,6 +57,10 @@ EM_JS(void, tavlo_fetch_now, (const char* files), {
 EM_JS(void, tavlo_fetch_rest, (), {
     if (Module.tavloFetchRest) Module.tavloFetchRest();
 });
+
+EM_JS(void, tavlo_keep_compressed, (const char* file), {
+    if (Module.tavloKeepCompressed) Module.tavloKeepCompressed(UTF8ToString(file));
+});
 // clang-format on
 
 namespace KidGameTavlo::Engine
@@ -108,9 +112,13 @@ void ForgetPageFile(const std::string& fullPath)
     if (fullPath.compare(0, root.size() + 9, root + "/Sprites/") == 0)
     {
         // A compressed atlas stays: a game's atlases are let go when it is left and decoded
-        // again from this file when it comes back (its bytes are a fraction of its pixels).
-        // Raw pixels (the first screen's atlas, which is never let go) go.
+        // again from this file when it comes back, and every atlas decodes from it again when
+        // the WebGL context lost its copy (its bytes are a fraction of its pixels). Raw pixels
+        // (the first screen's atlas) go, and the page puts a compressed copy in their place.
         if (!Resources::IsRawAtlasFile(fullPath)) return;
+        std::remove(fullPath.c_str());
+        tavlo_keep_compressed(fullPath.substr(root.size() + 1).c_str());
+        return;
     }
     std::remove(fullPath.c_str());
 }
