@@ -105,7 +105,7 @@ for run in $(seq 1 "$runs"); do
         b=0
         for bin in "$@"; do
             b=$((b + 1))
-            for threads in default 2; do
+            for threads in ${THREADS:-default 2}; do
                 log=$scratch/frames.$run.$screen.$b.$threads
                 : >"$log"
                 rm -rf "$scratch/data"
@@ -136,7 +136,7 @@ for screen in $screens; do
     b=0
     for bin in "$@"; do
         b=$((b + 1))
-        for threads in default 2; do
+        for threads in ${THREADS:-default 2}; do
             awk -v s="$screen" -v b="$b" -v t="$threads" '$1 == s && $2 == b && $3 == t {n += $4; m = m " " $5; p = p " " $6; c = c " " $7}
                 END {printf "%-10s %-6s %-7s %6d  %s  |%s  |%s\n", s, b, t, n, m, p, c}' "$scratch/results"
         done
