@@ -17,8 +17,9 @@
 #   bash Tools/Perf/frame_times.sh [tavlo ...]
 #
 # Environment: RUNS (default 1) rounds, SCREENS (default all five), SECONDS_EACH (default 6:
-# how long each gesture runs), OUT (screenshots at the start of each gesture, to check the
-# taps landed), XVFB_DISPLAY (the X display to use). Prints per screen, binary and thread
+# how long each gesture runs), THREADS (default "default 2": the llvmpipe thread counts to
+# run), OUT (screenshots at the start of each gesture, to check the taps landed),
+# XVFB_DISPLAY (the X display to use). A copied binary needs its Resources folder beside it. Prints per screen, binary and thread
 # count the frames measured, the median and 95th percentile cost and the median CPU time of
 # a frame (all threads) in ms, per run. Needs Xvfb, xdotool, xwd and a C compiler.
 set -euo pipefail
