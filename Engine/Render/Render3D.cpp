@@ -270,8 +270,10 @@ bool Render3D::Build(const World& world)
         (surface.transparent ? f.transparent : f.opaque).push_back(d);
     }
     // Round primitives small on screen draw coarser copies: w of the nearest point of the
-    // box gives the pixels per world unit, for perspective and orthographic alike.
-    const float pixelsPerUnitAtW = f.projection(1, 1) * 0.5f * static_cast<float>(f.height);
+    // box gives the pixels per world unit, for perspective and orthographic alike. The pixels
+    // are the ones the view renders (below full scale, fewer): tiny triangles cost a software
+    // rasteriser a whole block of fragments each, and the upscale smooths the outline anyway.
+    const float pixelsPerUnitAtW = f.projection(1, 1) * 0.5f * static_cast<float>(f.height) * f.renderScale;
     auto screenDetail = [&](Draw3D& d)
     {
         if (!d.mesh->IsBuiltin()) return;

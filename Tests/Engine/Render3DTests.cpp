@@ -207,4 +207,13 @@ TEST_F(Render3DTest, RoundPrimitivesTakeTheDetailOfTheirOutlineNotTheirBox)
     EXPECT_EQ(levelOf({PrimitiveType::Sphere, {14, 14, 14}, {0, 0, 0}}), 0);
     EXPECT_EQ(levelOf({PrimitiveType::Sphere, {0.05f, 0.05f, 0.05f}, {0, 0, 0}}),
               Primitives::kDetailLevels - 1);
+
+    // Below full resolution scale the level follows the pixels rendered: coarser at 60 %,
+    // the same again back at full scale.
+    const Case ball{PrimitiveType::Sphere, {1, 1, 1}, {0, 0, 0}};
+    const int full = levelOf(ball);
+    r.resolutionScale = 0.6f;
+    EXPECT_GT(levelOf(ball), full);
+    r.resolutionScale = 1;
+    EXPECT_EQ(levelOf(ball), full);
 }

@@ -17,8 +17,9 @@
 #   bash Tools/Perf/frame_times.sh [tavlo ...]
 #
 # Environment: RUNS (default 1) rounds, SCREENS (default all five), SECONDS_EACH (default 6:
-# how long each gesture runs), OUT (screenshots at the start of each gesture, to check the
-# taps landed), XVFB_DISPLAY (the X display to use). Prints per screen, binary and thread
+# how long each gesture runs), THREADS (default "default 2": the llvmpipe thread counts to
+# run), OUT (screenshots at the start of each gesture, to check the taps landed),
+# XVFB_DISPLAY (the X display to use). A copied binary needs its Resources folder beside it. Prints per screen, binary and thread
 # count the frames measured, the median and 95th percentile cost and the median CPU time of
 # a frame (all threads) in ms, per run. Needs Xvfb, xdotool, xwd and a C compiler.
 set -euo pipefail
@@ -105,7 +106,7 @@ for run in $(seq 1 "$runs"); do
         b=0
         for bin in "$@"; do
             b=$((b + 1))
-            for threads in default 2; do
+            for threads in ${THREADS:-default 2}; do
                 log=$scratch/frames.$run.$screen.$b.$threads
                 : >"$log"
                 rm -rf "$scratch/data"
@@ -136,7 +137,7 @@ for screen in $screens; do
     b=0
     for bin in "$@"; do
         b=$((b + 1))
-        for threads in default 2; do
+        for threads in ${THREADS:-default 2}; do
             awk -v s="$screen" -v b="$b" -v t="$threads" '$1 == s && $2 == b && $3 == t {n += $4; m = m " " $5; p = p " " $6; c = c " " $7}
                 END {printf "%-10s %-6s %-7s %6d  %s  |%s  |%s\n", s, b, t, n, m, p, c}' "$scratch/results"
         done
