@@ -244,6 +244,7 @@ public:
                     mixer.Render(chunk.data(), kChunk);
                     if (_out.size() + kChunk <= _out.capacity())
                         _out.insert(_out.end(), chunk.begin(), chunk.end());
+                    _frames.fetch_add(kChunk);
                     due += std::chrono::microseconds(1000000LL * kChunk / kDeviceRate);
                     std::this_thread::sleep_until(due);
                 }
@@ -260,10 +261,13 @@ public:
     std::string Name() const override { return "paced"; }
     // After Shutdown: every frame rendered.
     const std::vector<float>& Output() const { return _out; }
+    // Any time: how many frames were rendered so far.
+    int64_t Frames() const { return _frames.load(); }
 
 private:
     std::thread _thread;
     std::atomic<bool> _stop{false};
+    std::atomic<int64_t> _frames{0};
     std::vector<float> _out;
 };
 } // namespace
@@ -320,4 +324,44 @@ TEST(AudioStream, MusicPlaysOnWithoutGapsWhileTheMainThreadSleeps)
     }
     EXPECT_LT(worst, 1e-4f) << "the streamed loop differs from the whole decode (a gap?) within "
                             << at / kDeviceRate << " s";
+}
+
+// With the decode-ahead thread and no Update: muted music drains its ring and plays silence;
+// heard again, it is decoded at once and sounds; a muted one-time clip still ends on time.
+TEST(AudioStream, MutedMusicIsHeardAgainAndAMutedClipEndsWithoutTheMainThread)
+{
+    constexpr int kSeconds = 5;
+    auto owned = std::make_unique<PacedDevice>(kSeconds);
+    PacedDevice* device = owned.get();
+    AudioSystem system(std::move(owned));
+    ASSERT_TRUE(system.DecodesAhead());
+    const auto bytes = AudioOggFixtures::Bytes(AudioOggFixtures::kMono11025TwoPages);
+    auto music = AudioClip::FromOggBytes("Music", bytes, 0.0f);
+    auto once = AudioClip::FromOggBytes("Once", bytes, 0.0f);
+    const uint32_t source = system.RegisterSource();
+    const uint32_t quiet = system.RegisterSource();
+    system.SetSourceParams(quiet, 1, true);
+    system.Play(source, music, 1, false, true, PlayRecord{});
+    system.Play(quiet, once, 1, false, false, PlayRecord{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    system.SetSourceParams(source, 1, true);
+    const int64_t mutedAt = device->Frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // longer than the ring holds
+    system.SetSourceParams(source, 1, false);
+    const int64_t heardAt = device->Frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(system.IsSourcePlaying(quiet)) << "the muted 2 s clip ended after 3 s";
+    EXPECT_TRUE(system.IsSourcePlaying(source));
+    device->Shutdown();
+    const std::vector<float>& out = device->Output();
+    auto peak = [&](int64_t from, int64_t to)
+    {
+        float p = 0;
+        for (int64_t i = std::max<int64_t>(from, 0);
+             i < std::min<int64_t>(to, static_cast<int64_t>(out.size())); ++i)
+            p = std::max(p, std::fabs(out[static_cast<size_t>(i)]));
+        return p;
+    };
+    EXPECT_EQ(peak(mutedAt + 2 * kChunk, heardAt), 0.0f) << "muted";
+    EXPECT_GT(peak(heardAt + kDeviceRate / 10, static_cast<int64_t>(out.size())), 0.1f) << "heard again";
 }
