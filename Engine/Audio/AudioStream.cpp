@@ -7,16 +7,21 @@
 
 namespace KidGameTavlo::Engine
 {
-AudioStream::AudioStream(std::shared_ptr<const AudioClip> clip, bool loop)
+AudioStream::AudioStream(std::shared_ptr<const AudioClip> clip, bool loop, int capacity)
     : _clip(std::move(clip)), _loop(loop)
 {
+    // A power of two, and never below what a main-thread top-up keeps ahead.
+    _capacity = kCapacity;
+    while (_capacity < capacity && _capacity < (1 << 24))
+        _capacity *= 2;
+    _mask = static_cast<uint64_t>(_capacity - 1);
     if (!_clip) return;
     _bytes = _clip->EncodedBytes();
     _name = _clip->Name();
     _channels = _clip->Channels();
     _frequency = _clip->Frequency();
     _length = static_cast<uint64_t>(std::max(0, _clip->Samples()));
-    _ring.assign(static_cast<size_t>(kCapacity) * static_cast<size_t>(_channels), 0.0f);
+    _ring.assign(static_cast<size_t>(_capacity) * static_cast<size_t>(_channels), 0.0f);
 }
 
 AudioStream::~AudioStream() = default;
@@ -39,7 +44,7 @@ void AudioStream::Finish()
     _finished.store(true, std::memory_order_release);
 }
 
-AudioStream::Status AudioStream::Service(bool audible)
+AudioStream::Status AudioStream::Service(bool audible, int lead, int ahead)
 {
     if (_failed) return Status::Failed;
     if (!_bytes || _length == 0) return Fail("the clip has no encoded data");
@@ -61,7 +66,7 @@ AudioStream::Status AudioStream::Service(bool audible)
             return Status::Finished;
         }
     }
-    if (!audible || written - read >= static_cast<uint64_t>(kLead)) return Status::Playing;
+    if (!audible || written - read >= static_cast<uint64_t>(std::max(0, lead))) return Status::Playing;
 
     if (!_opened)
     {
@@ -80,12 +85,12 @@ AudioStream::Status AudioStream::Service(bool audible)
         _position = target;
     }
 
-    const uint64_t ahead = std::min<uint64_t>(kCapacity, kLead + kRefill);
+    const uint64_t fill = std::min<uint64_t>(_capacity, static_cast<uint64_t>(std::max(0, ahead)));
     bool rewound = false;
-    while (written - read < ahead)
+    while (written - read < fill)
     {
-        const uint64_t slot = written & (kCapacity - 1);
-        const int want = static_cast<int>(std::min<uint64_t>(ahead - (written - read), kCapacity - slot));
+        const uint64_t slot = written & _mask;
+        const int want = static_cast<int>(std::min<uint64_t>(fill - (written - read), _capacity - slot));
         const int got = _decoder.Read(_ring.data() + slot * static_cast<size_t>(_channels), want);
         if (got < 0)
             return Fail("decode error at frame " + std::to_string(_position) + " (stb_vorbis error " +

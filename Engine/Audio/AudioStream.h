@@ -1,10 +1,16 @@
-// One play of a streamed clip: the main thread decodes a few thousand frames ahead into a
-// ring, the mixer reads the ring on the audio thread.
+// One play of a streamed clip: one thread decodes ahead into a ring, the mixer reads the
+// ring on the audio thread.
 //
-//   main thread (AudioSystem::Update)        audio thread (AudioMixer::Render)
+//   decoding thread (AudioSystem)            audio thread (AudioMixer::Render)
 //   Service(audible): decode up to kLead     reads frames [Read(), Written()), then
 //   frames ahead, rewinding at the end of    Consumed(read, starved): frees them, and
 //   a loop (the seam is the clip's own)      counts the frames it had nothing to play
+//
+// The decoding thread is the main thread (AudioSystem::Update, a few thousand frames at a
+// time, with a ring of kCapacity) or, on a device with a thread of its own, AudioSystem's
+// decode-ahead thread (a second at a time, with a ring of kDecodeAheadSeconds), so that a
+// still screen's main thread sleeps while the music plays. Service is only ever called from
+// one thread at a time: the one that plays the stream first fills it, then hands it over.
 //
 // The ring is single-producer single-consumer over two counters of frames (written, read):
 // the producer never writes into frames the mixer has not consumed, the mixer never reads
@@ -40,6 +46,9 @@ public:
     static constexpr int kCapacity = 16384; // frames in the ring (a power of two)
     static constexpr int kLead = 8192;      // Service keeps at least this many frames ahead
     static constexpr int kRefill = 2048;    // and then decodes this many more in one go
+    // The ring of a stream that a decode-ahead thread tops up holds at least this long (the
+    // capacity is rounded up to a power of two: 65,536 frames, 1.5 s, at 44.1 kHz).
+    static constexpr double kDecodeAheadSeconds = 1.2;
 
     enum class Status
     {
@@ -48,16 +57,20 @@ public:
         Failed,   // damaged data (logged once): ends where the damage starts
     };
 
-    // clip must be streamed (AudioClip::IsStreamed).
-    AudioStream(std::shared_ptr<const AudioClip> clip, bool loop);
+    // clip must be streamed (AudioClip::IsStreamed); capacity is a power of two (frames).
+    AudioStream(std::shared_ptr<const AudioClip> clip, bool loop, int capacity = kCapacity);
     ~AudioStream();
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;
 
-    // --- Main thread ---
-    Status Service(bool audible);
-    // Frames decoded and not yet consumed by the mixer.
+    // --- The decoding thread ---
+    // Decodes nothing while at least lead frames are buffered; else decodes until ahead
+    // frames are (at most the capacity).
+    Status Service(bool audible, int lead = kLead, int ahead = kLead + kRefill);
+    // Frames decoded and not yet consumed by the mixer (any thread).
     int BufferedFrames() const;
+    int Capacity() const { return _capacity; }
+    bool Loops() const { return _loop; }
     int Channels() const { return _channels; }
     int Frequency() const { return _frequency; }
 
@@ -69,7 +82,7 @@ public:
     // Frame index (Read() <= index < Written()): Channels() floats.
     const float* Frame(uint64_t index) const
     {
-        return _ring.data() + (index & (kCapacity - 1)) * static_cast<size_t>(_channels);
+        return _ring.data() + (index & _mask) * static_cast<size_t>(_channels);
     }
     // The mixer is done with every frame before read; starved frames passed with nothing to play.
     void Consumed(uint64_t read, uint32_t starved)
@@ -90,6 +103,8 @@ private:
     uint64_t _length = 0;      // frames of the clip
     uint64_t _position = 0;    // the clip frame the decoder delivers next
     uint64_t _pendingSkip = 0; // frames that passed in silence, not yet skipped by the decoder
+    uint64_t _mask = kCapacity - 1;
+    int _capacity = kCapacity;
     int _channels = 1;
     int _frequency = 44100;
     bool _loop = false;

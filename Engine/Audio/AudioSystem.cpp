@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 namespace KidGameTavlo::Engine
 {
@@ -33,7 +36,88 @@ std::vector<std::function<void()>>& PendingTasks()
 // must not spend minutes mixing).
 constexpr double kMaxPumpSeconds = 600.0;
 constexpr int kPumpChunk = 1024;
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHasThreads = false;
+#else
+constexpr bool kHasThreads = true;
+#endif
 } // namespace
+
+// The decode-ahead thread. It keeps every audible stream between a quarter and all of its
+// ring decoded: it tops up what is below half, then sleeps until the first stream would be
+// down to a quarter (at the stream's own rate), or until the main thread hands it another set
+// of streams. A muted loop needs nothing; a muted one-time stream is looked at four times a
+// second, so that it ends when its time has run out as it would have played.
+struct AudioSystem::Decoder
+{
+    struct Work
+    {
+        std::shared_ptr<AudioStream> stream;
+        bool audible = false;
+    };
+
+    Decoder() : thread([this] { Run(); }) {}
+    ~Decoder()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void Hand(std::vector<Work> streams)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            work.swap(streams);
+            changed = true;
+        }
+        wake.notify_one();
+        // streams (the old set) is released here, outside the lock.
+    }
+
+    void Run()
+    {
+        std::vector<Work> mine;
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!stop)
+        {
+            mine = work;
+            changed = false;
+            lock.unlock();
+            double sleep = std::numeric_limits<double>::infinity();
+            for (const Work& w : mine)
+            {
+                AudioStream& stream = *w.stream;
+                const int capacity = stream.Capacity();
+                if (stream.Service(w.audible, capacity / 2, capacity) != AudioStream::Status::Playing)
+                    continue;
+                if (w.audible)
+                    sleep = std::min(sleep, static_cast<double>(stream.BufferedFrames() - capacity / 4) /
+                                                static_cast<double>(stream.Frequency()));
+                else if (!stream.Loops())
+                    sleep = std::min(sleep, 0.25);
+            }
+            mine.clear(); // a stream the main thread let go of may end here
+            lock.lock();
+            if (stop || changed) continue;
+            const auto woken = [this] { return stop || changed; };
+            if (std::isfinite(sleep))
+                wake.wait_for(lock, std::chrono::duration<double>(std::max(sleep, 0.01)), woken);
+            else
+                wake.wait(lock, woken);
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Work> work; // under mutex
+    bool changed = false;   // under mutex
+    bool stop = false;      // under mutex
+    std::thread thread;     // last: starts when the rest is ready
+};
 
 AudioSystem::AudioSystem(std::unique_ptr<IAudioDevice> device)
 {
@@ -48,6 +132,7 @@ AudioSystem::AudioSystem(std::unique_ptr<IAudioDevice> device)
         device->Start(*_mixer);
     }
     _device = std::move(device);
+    if (kHasThreads && !_device->IsNull()) _decoder = std::make_unique<Decoder>();
     _slots.resize(AudioMixer::kMaxVoices);
     _sourceSilent.assign(AudioMixer::kMaxSources, false);
     _scratch.resize(static_cast<size_t>(kPumpChunk) * static_cast<size_t>(_mixer->Channels()));
@@ -57,6 +142,7 @@ AudioSystem::~AudioSystem()
 {
     // The device stops calling the mixer before the clips it reads are released.
     _device->Shutdown();
+    _decoder.reset();
 }
 
 bool AudioSystem::SwapDevice(std::unique_ptr<IAudioDevice> device)
@@ -103,6 +189,7 @@ void AudioSystem::DrainEvents()
     {
         if (voice < 0 || voice >= static_cast<int>(_slots.size())) continue;
         VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
+        if (slot.stream) _decodeDirty = true;
         slot.clip.reset();
         slot.stream.reset();
         slot.sounding = false;
@@ -156,6 +243,7 @@ bool AudioSystem::IsAudible(const VoiceSlot& slot) const
 
 void AudioSystem::ServiceStreams()
 {
+    if (_decoder) return;
     for (size_t i = 0; i < _slots.size(); ++i)
     {
         VoiceSlot& slot = _slots[i];
@@ -164,9 +252,20 @@ void AudioSystem::ServiceStreams()
     }
 }
 
+void AudioSystem::SyncDecoder()
+{
+    if (!_decoder || !_decodeDirty) return;
+    _decodeDirty = false;
+    std::vector<Decoder::Work> work;
+    for (const VoiceSlot& slot : _slots)
+        if (slot.stream && slot.sounding) work.push_back({slot.stream, IsAudible(slot)});
+    _decoder->Hand(std::move(work));
+}
+
 double AudioSystem::StreamHeadroomSeconds() const
 {
     double least = std::numeric_limits<double>::infinity();
+    if (_decoder) return least;
     for (const VoiceSlot& slot : _slots)
         if (slot.stream && slot.sounding && IsAudible(slot))
             least = std::min(least, static_cast<double>(slot.stream->BufferedFrames()) /
@@ -198,6 +297,7 @@ void AudioSystem::Update()
     PumpNullDevice();
     DrainEvents();
     ServiceStreams();
+    SyncDecoder();
     RequestFrames();
     {
         std::lock_guard<std::mutex> lock(g_tasksMutex);
@@ -245,7 +345,13 @@ void AudioSystem::SetSourceParams(uint32_t sourceId, float volume, bool mute)
     c.volume = volume;
     c.mute = mute;
     Submit(c, "a volume change");
-    if (sourceId < _sourceSilent.size()) _sourceSilent[sourceId] = mute || volume <= 0.0f;
+    if (sourceId >= _sourceSilent.size()) return;
+    const bool silent = mute || volume <= 0.0f;
+    if (_sourceSilent[sourceId] == silent) return;
+    _sourceSilent[sourceId] = silent;
+    for (const VoiceSlot& slot : _slots)
+        if (slot.stream && slot.sounding && slot.source == sourceId) _decodeDirty = true;
+    SyncDecoder(); // a stream that is heard again is decoded at once
 }
 
 bool AudioSystem::Submit(const AudioMixer::Command& command, std::string_view what)
@@ -292,7 +398,9 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
                 AudioMixer::Command stop;
                 stop.type = AudioMixer::Command::Type::StopVoice;
                 stop.voice = static_cast<int>(i);
-                if (Submit(stop, "a stop")) slot.sounding = false;
+                if (!Submit(stop, "a stop")) continue;
+                slot.sounding = false;
+                if (slot.stream) _decodeDirty = true;
             }
         }
     const int voice = FindFreeSlot();
@@ -312,22 +420,27 @@ void AudioSystem::Play(uint32_t sourceId, const std::shared_ptr<AudioClip>& clip
     VoiceSlot& slot = _slots[static_cast<size_t>(voice)];
     slot.source = sourceId;
     slot.scale = c.scale;
-    std::unique_ptr<AudioStream> stream;
+    std::shared_ptr<AudioStream> stream;
     if (clip->IsStreamed())
     {
-        // The first frames are decoded now, so the voice sounds at once.
-        stream = std::make_unique<AudioStream>(clip, c.loop);
+        // The first frames are decoded now, so the voice sounds at once; the decode-ahead
+        // thread, when there is one, takes it from there.
+        const int capacity = _decoder ? static_cast<int>(AudioStream::kDecodeAheadSeconds * clip->Frequency())
+                                      : AudioStream::kCapacity;
+        stream = std::make_shared<AudioStream>(clip, c.loop, capacity);
         if (stream->Service(IsAudible(slot)) == AudioStream::Status::Failed) return;
         c.stream = stream.get();
     }
     if (!Submit(c, clip->Name())) return;
     slot.clip = clip;
+    if (stream) _decodeDirty = true;
     slot.stream = std::move(stream);
     slot.main = !oneShot;
     slot.sounding = true;
     slot.endsAt = std::numeric_limits<double>::infinity();
     if (World* world = World::Current(); world && !c.loop)
         slot.endsAt = world->RealtimeSinceStartup() + static_cast<double>(clip->Length()) + 0.05;
+    SyncDecoder();
 }
 
 void AudioSystem::StopSource(uint32_t sourceId)
@@ -343,7 +456,12 @@ void AudioSystem::StopSource(uint32_t sourceId)
     c.source = sourceId;
     if (!Submit(c, "a stop")) return; // the voices still sound, and IsPlaying says so
     for (VoiceSlot& slot : _slots)
-        if (slot.sounding && slot.source == sourceId) slot.sounding = false;
+        if (slot.sounding && slot.source == sourceId)
+        {
+            slot.sounding = false;
+            if (slot.stream) _decodeDirty = true;
+        }
+    SyncDecoder();
 }
 
 bool AudioSystem::IsSourcePlaying(uint32_t sourceId)

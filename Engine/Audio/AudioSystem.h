@@ -15,11 +15,15 @@
 //
 // Decoding. Play prepares the clip first, on the main thread: an on-play clip is decoded
 // whole at its first play; a streamed clip gets an AudioStream of its own for the voice,
-// filled right away when the source is audible, and topped up by every Update while the
-// voice sounds (nothing is decoded for a muted source, or for a voice that was stopped).
-// A stream whose data turns out damaged plays up to the damage and stops there, with one
-// log line. A frame loop
-// that sleeps must come back to Update within StreamHeadroomSeconds().
+// filled right away when the source is audible (nothing is decoded for a muted source, or
+// for a voice that was stopped). A stream whose data turns out damaged plays up to the
+// damage and stops there, with one log line. Who tops the stream up after that:
+//   - on a device with a thread of its own (SDL), the system's decode-ahead thread: it keeps
+//     about 1.5 s decoded and sleeps until a quarter of that is left (or a stream starts,
+//     stops or becomes audible), so the main thread is never woken for the music;
+//   - on the null device, and where there are no threads (the browser), every Update, a few
+//     thousand frames ahead; a frame loop that sleeps must come back to Update within
+//     StreamHeadroomSeconds() (the system asks for those frames itself).
 //
 // Every Play / PlayOneShot is recorded in PlayLog() for tests.
 #pragma once
@@ -129,8 +133,10 @@ public:
 
     // Seconds of audio the audible streams have decoded ahead (the least of them): how long
     // the main thread may leave Update uncalled before music drops out. Infinity when no
-    // audible stream plays.
+    // audible stream plays, or when the decode-ahead thread tops the streams up.
     double StreamHeadroomSeconds() const;
+    // Whether the decode-ahead thread tops the streams up (else the main thread does).
+    bool DecodesAhead() const { return _decoder != nullptr; }
 
     // Runs fn on the main thread at the next Update of the current system (callable from any
     // thread; the queue outlives any one system).
@@ -155,7 +161,7 @@ private:
     struct VoiceSlot
     {
         std::shared_ptr<AudioClip> clip;     // held until the mixer reports the voice ended
-        std::unique_ptr<AudioStream> stream; // the same, for a voice of a streamed clip
+        std::shared_ptr<AudioStream> stream; // the same, for a voice of a streamed clip
         uint32_t source = 0;
         float scale = 1;
         bool main = false;
@@ -170,10 +176,15 @@ private:
     void DrainEvents();
     void PumpNullDevice();
     void ServiceStreams();
+    // Hands the decode-ahead thread the streams that sound now (when they changed).
+    void SyncDecoder();
     bool IsAudible(const VoiceSlot& slot) const;
     int FindFreeSlot();
     bool Submit(const AudioMixer::Command& command, std::string_view what);
 
+    struct Decoder;
+    std::unique_ptr<Decoder> _decoder; // null: the main thread tops the streams up
+    bool _decodeDirty = false;         // the streams, or whether they are audible, changed
     std::unique_ptr<AudioMixer> _mixer;
     std::unique_ptr<IAudioDevice> _device;
     std::vector<VoiceSlot> _slots;

@@ -610,17 +610,35 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
     // Which slot this graphic needs: sprites or glyphs (plain colour needs neither).
     const Texture* sprite = mesh.isText ? nullptr : tex;
     const Texture* glyphs = mesh.isText ? tex : nullptr;
+    // A large plain area (a backdrop) keeps out of batches that sample a texture, whose
+    // shader would sample for every one of its fragments too (step 5).
+    bool largePlain = false;
+    if (!tex)
+    {
+        double area = 0;
+        for (size_t i = first; i + 2 < _indices.size(); i += 3)
+        {
+            const BatchVertex &a = _vertices[_indices[i]], &b = _vertices[_indices[i + 1]],
+                              &c = _vertices[_indices[i + 2]];
+            area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+        }
+        largePlain = area >= kLargePlainFraction * static_cast<double>(_screenWidth) * _screenHeight;
+    }
     if (!_batches.empty())
     {
         // A batch samples sprites or glyphs, never both (see UiBatcher.h, step 5).
         DrawBatch& last = _batches.back();
-        bool spriteFits = !sprite || (!last.glyphTexture && (!last.texture || last.texture == sprite));
-        bool glyphsFit = !glyphs || (!last.texture && (!last.glyphTexture || last.glyphTexture == glyphs));
-        if (spriteFits && glyphsFit && last.clipped == item.clipped &&
+        const bool samples = last.texture || last.glyphTexture;
+        bool spriteFits =
+            !sprite || (!last.glyphTexture && (!last.texture || last.texture == sprite) && !last.largePlain);
+        bool glyphsFit = !glyphs || (!last.texture && (!last.glyphTexture || last.glyphTexture == glyphs) &&
+                                     !last.largePlain);
+        if (spriteFits && glyphsFit && !(largePlain && samples) && last.clipped == item.clipped &&
             (!item.clipped || last.scissor == scissor))
         {
             if (sprite) last.texture = sprite;
             if (glyphs) last.glyphTexture = glyphs;
+            last.largePlain = last.largePlain || largePlain;
             last.indexCount += indexCount;
             last.bounds = UnionBox(last.bounds, record.box);
             return;
@@ -629,6 +647,7 @@ void UiBatcher::Emit(const DrawItem& item, size_t occluderCount)
     DrawBatch b;
     b.texture = sprite;
     b.glyphTexture = glyphs;
+    b.largePlain = largePlain;
     b.clipped = item.clipped;
     b.scissor = scissor;
     b.firstIndex = first;

@@ -23,12 +23,15 @@
 //      one glyph atlas in the glyph slot. Text vertices carry u + kGlyphUvOffset so the
 //      shader samples the glyph slot; a graphic without a texture (plain rectangles, custom
 //      meshes) carries u = kPlainUv and draws its vertex colour without sampling, so it
-//      fits any batch. Sprites and text never share a batch: a software rasteriser runs
-//      both sides of the shader's branch for every fragment, so a batch with an atlas in
-//      each slot samples two large textures everywhere, where one with the 1 x 1 white
-//      texture in the unused slot samples one (measured on llvmpipe, Tools/Bench
-//      BM_ShellGl_Frame: the menu drawn as 3 mixed batches took 10.8 ms a frame, as 43
-//      batches of one kind 6.7 ms). A screen is then a few dozen draw calls.
+//      fits any batch, unless it is large (kLargePlainFraction of the screen: a backdrop);
+//      then it draws in a batch without textures, with the plain graphics around it. Sprites
+//      and text never share a batch: a software rasteriser runs both sides of the shader's
+//      branch for every fragment, so a batch with an atlas in each slot samples two large
+//      textures everywhere, where one with the 1 x 1 white texture in the unused slot samples
+//      one (measured on llvmpipe, Tools/Bench BM_ShellGl_Frame: the menu drawn as 3 mixed
+//      batches took 10.8 ms a frame, as 43 batches of one kind 6.7 ms). The GL drawer's
+//      shader for a batch samples only the textures it has, so plain fragments in a batch of
+//      their own sample nothing. A screen is then a few dozen draw calls.
 //   6. Records: each graphic's DrawRecord (identity, a hash of what it draws, its pixel box)
 //      and each batch's bounds, from which CanvasPass tells the rectangles that changed.
 //      The hash covers the vertices before the occlusion cut and the occluders that cut
@@ -107,7 +110,14 @@ struct DrawBatch
     // The pixels its triangles can touch (the union of its graphics' DrawRecord boxes): a
     // frame that redraws only some rectangles skips the batches that miss all of them.
     ScissorRect bounds;
+    // It holds a plain graphic of at least kLargePlainFraction of the screen, so it takes no
+    // texture (step 5).
+    bool largePlain = false;
 };
+
+// A plain graphic that shades at least this part of the screen draws in a batch without
+// textures: a batch with a texture samples it for every fragment, its plain ones included.
+inline constexpr double kLargePlainFraction = 1.0 / 64;
 
 // What one drawn graphic put on screen, for telling frames apart rectangle by rectangle:
 // the same id, hash and box in two frames (and the same order among the graphics both

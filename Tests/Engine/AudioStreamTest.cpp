@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <vector>
 
 using namespace KidGameTavlo::Engine;
@@ -218,4 +221,147 @@ TEST(AudioStream, ADamagedPageStopsTheMusicThereWithOneLogLine)
     EXPECT_EQ(log.Lines().size(), 1u);
     world.reset();
     AudioSystem::SetCurrent(nullptr);
+}
+
+namespace
+{
+// A device with a thread of its own that pulls the mixer at the pace of a real output and
+// keeps everything it was handed.
+class PacedDevice final : public IAudioDevice
+{
+public:
+    explicit PacedDevice(int seconds) { _out.reserve(static_cast<size_t>(seconds + 1) * kDeviceRate); }
+    ~PacedDevice() override { Shutdown(); }
+    bool Start(AudioMixer& mixer) override
+    {
+        _thread = std::thread(
+            [this, &mixer]
+            {
+                auto due = std::chrono::steady_clock::now();
+                std::vector<float> chunk(kChunk);
+                while (!_stop.load())
+                {
+                    mixer.Render(chunk.data(), kChunk);
+                    if (_out.size() + kChunk <= _out.capacity())
+                        _out.insert(_out.end(), chunk.begin(), chunk.end());
+                    _frames.fetch_add(kChunk);
+                    due += std::chrono::microseconds(1000000LL * kChunk / kDeviceRate);
+                    std::this_thread::sleep_until(due);
+                }
+            });
+        return true;
+    }
+    void Shutdown() override
+    {
+        _stop.store(true);
+        if (_thread.joinable()) _thread.join();
+    }
+    int SampleRate() const override { return kDeviceRate; }
+    int Channels() const override { return 1; }
+    std::string Name() const override { return "paced"; }
+    // After Shutdown: every frame rendered.
+    const std::vector<float>& Output() const { return _out; }
+    // Any time: how many frames were rendered so far.
+    int64_t Frames() const { return _frames.load(); }
+
+private:
+    std::thread _thread;
+    std::atomic<bool> _stop{false};
+    std::atomic<int64_t> _frames{0};
+    std::vector<float> _out;
+};
+} // namespace
+
+// A still screen's main thread sleeps while the music plays: with no Update for seconds, the
+// decode-ahead thread keeps the looping stream fed across refills and loop seams, and what
+// the device played is the whole decode's loop, frame for frame.
+TEST(AudioStream, MusicPlaysOnWithoutGapsWhileTheMainThreadSleeps)
+{
+    constexpr int kSeconds = 4; // the fixture's 2 s loop twice, about three refills
+    auto owned = std::make_unique<PacedDevice>(kSeconds);
+    PacedDevice* device = owned.get();
+    AudioSystem system(std::move(owned));
+    ASSERT_TRUE(system.DecodesAhead());
+    const auto bytes = AudioOggFixtures::Bytes(AudioOggFixtures::kMono11025TwoPages);
+    auto music = AudioClip::FromOggBytes("Music", bytes, 0.0f);
+    ASSERT_TRUE(music && music->IsStreamed());
+    const uint32_t source = system.RegisterSource();
+    system.SetSourceParams(source, 1, false);
+    system.Play(source, music, 1, false, true, PlayRecord{});
+    std::this_thread::sleep_for(std::chrono::seconds(kSeconds)); // no Update: the loop sleeps
+    system.Update();
+    EXPECT_EQ(system.ActiveStreams(), 1);
+    device->Shutdown(); // the mixer is not called again: its output is final
+    const std::vector<float>& out = device->Output();
+    ASSERT_GE(out.size(), static_cast<size_t>(kSeconds - 1) * kDeviceRate);
+
+    // The same loop from the whole decode, chunk for chunk.
+    auto whole = AudioClip::Create("whole", music->DecodeAll(), 1, 11025);
+    AudioMixer reference(kDeviceRate, 1);
+    Cmd c;
+    c.type = Cmd::Type::SetSource;
+    c.source = 1;
+    c.volume = 1;
+    reference.Submit(c);
+    c.type = Cmd::Type::Play;
+    c.clip = whole.get();
+    c.loop = true;
+    reference.Submit(c);
+    // The device pulled silent chunks until the play reached it: the music starts at a chunk.
+    size_t at = 0;
+    while (at < out.size() && out[at] == 0.0f)
+        ++at;
+    at -= at % kChunk;
+    ASSERT_LT(at, static_cast<size_t>(kDeviceRate) / 2);
+    std::vector<float> chunk(kChunk);
+    float worst = 0;
+    for (; at + kChunk <= out.size(); at += kChunk)
+    {
+        reference.Render(chunk.data(), kChunk);
+        for (int i = 0; i < kChunk; ++i)
+            worst =
+                std::max(worst, std::fabs(out[at + static_cast<size_t>(i)] - chunk[static_cast<size_t>(i)]));
+    }
+    EXPECT_LT(worst, 1e-4f) << "the streamed loop differs from the whole decode (a gap?) within "
+                            << at / kDeviceRate << " s";
+}
+
+// With the decode-ahead thread and no Update: muted music drains its ring and plays silence;
+// heard again, it is decoded at once and sounds; a muted one-time clip still ends on time.
+TEST(AudioStream, MutedMusicIsHeardAgainAndAMutedClipEndsWithoutTheMainThread)
+{
+    constexpr int kSeconds = 5;
+    auto owned = std::make_unique<PacedDevice>(kSeconds);
+    PacedDevice* device = owned.get();
+    AudioSystem system(std::move(owned));
+    ASSERT_TRUE(system.DecodesAhead());
+    const auto bytes = AudioOggFixtures::Bytes(AudioOggFixtures::kMono11025TwoPages);
+    auto music = AudioClip::FromOggBytes("Music", bytes, 0.0f);
+    auto once = AudioClip::FromOggBytes("Once", bytes, 0.0f);
+    const uint32_t source = system.RegisterSource();
+    const uint32_t quiet = system.RegisterSource();
+    system.SetSourceParams(quiet, 1, true);
+    system.Play(source, music, 1, false, true, PlayRecord{});
+    system.Play(quiet, once, 1, false, false, PlayRecord{});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    system.SetSourceParams(source, 1, true);
+    const int64_t mutedAt = device->Frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000)); // longer than the ring holds
+    system.SetSourceParams(source, 1, false);
+    const int64_t heardAt = device->Frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_FALSE(system.IsSourcePlaying(quiet)) << "the muted 2 s clip ended after 3 s";
+    EXPECT_TRUE(system.IsSourcePlaying(source));
+    device->Shutdown();
+    const std::vector<float>& out = device->Output();
+    auto peak = [&](int64_t from, int64_t to)
+    {
+        float p = 0;
+        for (int64_t i = std::max<int64_t>(from, 0);
+             i < std::min<int64_t>(to, static_cast<int64_t>(out.size())); ++i)
+            p = std::max(p, std::fabs(out[static_cast<size_t>(i)]));
+        return p;
+    };
+    EXPECT_EQ(peak(mutedAt + 2 * kChunk, heardAt), 0.0f) << "muted";
+    EXPECT_GT(peak(heardAt + kDeviceRate / 10, static_cast<int64_t>(out.size())), 0.1f) << "heard again";
 }

@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstddef>
+#include <string>
 
 namespace KidGameTavlo::Engine
 {
@@ -25,18 +26,24 @@ void main()
 }
 )";
 
-const char* kFragmentBody = R"(
+// u < 0: plain colour (kPlainUv); u >= 2: the glyph atlas (kGlyphUvOffset); else sprites.
+// The glyph atlas holds coverage in red: premultiplied white at that coverage. (With no
+// atlas bound a unit holds opaque white, red 1 as well.) A software rasteriser shades every
+// branch of a shader for every fragment, so each kind of batch gets a shader that samples
+// only the textures the batch has: a texture it lacks is white, and white times the
+// colour is the colour, so all four draw the same pixels as the first.
+const char* kFragmentHead = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform sampler2D uGlyphs;
 out vec4 outColor;
-void main()
+)";
+const char* kFragmentMains[] = {
+    // Sprites and text.
+    R"(void main()
 {
-    // u < 0: plain colour (kPlainUv); u >= 2: the glyph atlas (kGlyphUvOffset); else sprites.
-    // The glyph atlas holds coverage in red: premultiplied white at that coverage. (With no
-    // atlas bound the unit holds opaque white, red 1 as well.)
     if (vUv.x < -0.5)
         outColor = vColor;
     else if (vUv.x >= 1.5)
@@ -44,7 +51,39 @@ void main()
     else
         outColor = texture(uTexture, vUv) * vColor;
 }
-)";
+)",
+    // Sprites only.
+    R"(void main()
+{
+    if (vUv.x < -0.5 || vUv.x >= 1.5)
+        outColor = vColor;
+    else
+        outColor = texture(uTexture, vUv) * vColor;
+}
+)",
+    // Text only.
+    R"(void main()
+{
+    if (vUv.x >= 1.5)
+        outColor = texture(uGlyphs, vec2(vUv.x - 2.0, vUv.y)).rrrr * vColor;
+    else
+        outColor = vColor;
+}
+)",
+    // Plain colour only.
+    R"(void main()
+{
+    outColor = vColor;
+}
+)",
+};
+
+// Which of kFragmentMains draws b.
+int ShaderOf(const DrawBatch& b)
+{
+    if (b.texture) return b.glyphTexture ? 0 : 1;
+    return b.glyphTexture ? 2 : 3;
+}
 } // namespace
 
 GlCanvasDrawer::~GlCanvasDrawer()
@@ -57,18 +96,25 @@ void GlCanvasDrawer::DeviceLost()
     if (_vao) glDeleteVertexArrays(1, &_vao);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
-    if (_program) glDeleteProgram(_program);
-    _program = _vao = _vbo = _ibo = 0;
+    for (const Shader& shader : _shaders)
+        if (shader.program) glDeleteProgram(shader.program);
+    _shaders = {};
+    _vao = _vbo = _ibo = 0;
 }
 
 bool GlCanvasDrawer::Init(GlDialect dialect)
 {
     _dialect = dialect;
-    _program = CompileGlProgram(dialect, kVertexBody, kFragmentBody, "canvas");
-    if (!_program) return false;
-    _uProjection = glGetUniformLocation(_program, "uProjection");
-    _uTexture = glGetUniformLocation(_program, "uTexture");
-    _uGlyphs = glGetUniformLocation(_program, "uGlyphs");
+    for (size_t i = 0; i < _shaders.size(); ++i)
+    {
+        const std::string fragment = std::string(kFragmentHead) + kFragmentMains[i];
+        Shader& shader = _shaders[i];
+        shader.program = CompileGlProgram(dialect, kVertexBody, fragment.c_str(), "canvas");
+        if (!shader.program) return false;
+        shader.uProjection = glGetUniformLocation(shader.program, "uProjection");
+        shader.uTexture = glGetUniformLocation(shader.program, "uTexture");
+        shader.uGlyphs = glGetUniformLocation(shader.program, "uGlyphs");
+    }
 
     glGenVertexArrays(1, &_vao);
     glGenBuffers(1, &_vbo);
@@ -101,14 +147,18 @@ int GlCanvasDrawer::Draw(RenderPass& pass, GlFrame& frame)
     if (indices.empty()) return 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(_program);
     // Screen pixels (origin bottom-left) to clip space.
     float w = static_cast<float>(frame.info.width > 0 ? frame.info.width : 1);
     float h = static_cast<float>(frame.info.height > 0 ? frame.info.height : 1);
     const float projection[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
-    glUniformMatrix4fv(_uProjection, 1, GL_FALSE, projection);
-    glUniform1i(_uTexture, 0);
-    glUniform1i(_uGlyphs, 1);
+    for (const Shader& shader : _shaders)
+    {
+        glUseProgram(shader.program);
+        glUniformMatrix4fv(shader.uProjection, 1, GL_FALSE, projection);
+        glUniform1i(shader.uTexture, 0);
+        glUniform1i(shader.uGlyphs, 1);
+    }
+    int current = -1;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
@@ -123,6 +173,11 @@ int GlCanvasDrawer::Draw(RenderPass& pass, GlFrame& frame)
     int drawCalls = 0;
     auto draw = [&](const DrawBatch& b)
     {
+        if (const int shader = ShaderOf(b); shader != current)
+        {
+            current = shader;
+            glUseProgram(_shaders[static_cast<size_t>(shader)].program);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, frame.textures.NameOf(b.glyphTexture));
         glActiveTexture(GL_TEXTURE0);

@@ -1,7 +1,8 @@
 // The GL half of the canvas pass. Every texture the batches sample is brought up to date
 // first (GlTextureCache); then one streamed vertex/index buffer and one draw call per
 // batch with its scissor and its two textures (unit 0 sprites, unit 1 glyphs: a coverage
-// texture, read from its red channel). Blending is
+// texture, read from its red channel), by a shader that samples only the textures the batch
+// has. Blending is
 // premultiplied alpha (ONE, ONE_MINUS_SRC_ALPHA), so filtered edges of sprites and glyphs
 // stay clean on coloured panels. No depth test: canvases draw over whatever came before.
 #pragma once
@@ -9,6 +10,7 @@
 #include "Engine/Platform/Gl/GlPassDrawer.h"
 #include "Engine/Platform/Gl/GlProgram.h"
 
+#include <array>
 #include <cstdint>
 
 namespace KidGameTavlo::Engine
@@ -29,7 +31,13 @@ public:
 
 private:
     GlDialect _dialect = GlDialect::Gles3;
-    uint32_t _program = 0, _vao = 0, _vbo = 0, _ibo = 0;
-    int _uProjection = -1, _uTexture = -1, _uGlyphs = -1;
+    struct Shader
+    {
+        uint32_t program = 0;
+        int uProjection = -1, uTexture = -1, uGlyphs = -1;
+    };
+    // By the textures a batch has: both, sprites only, text only, none.
+    std::array<Shader, 4> _shaders{};
+    uint32_t _vao = 0, _vbo = 0, _ibo = 0;
 };
 } // namespace KidGameTavlo::Engine
