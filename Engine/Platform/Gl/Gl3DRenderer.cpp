@@ -7,6 +7,7 @@
 //   Drawing                       the scene, the pass and the drawer
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 
+#include "Engine/Base/Allocator.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DShaders.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
@@ -76,13 +77,9 @@ Gl3DPass::~Gl3DPass()
 {
     auto& live = LivePasses();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    if (!_ready) return;
-    for (auto& [id, m] : _meshes)
-        DeleteMesh(m);
-    _meshes.clear();
-    for (LitProgram& p : _lit)
-        glDeleteProgram(p.id);
-    glDeleteProgram(_depth);
+    if (!_initialized) return;
+    DeleteMeshes();
+    DeletePrograms();
     glDeleteFramebuffers(1, &_sceneFbo);
     glDeleteRenderbuffers(1, &_sceneColor);
     glDeleteRenderbuffers(1, &_sceneDepth);
@@ -92,7 +89,6 @@ Gl3DPass::~Gl3DPass()
     glDeleteTextures(1, &_shadowTex);
     glDeleteFramebuffers(1, &_staticFbo);
     glDeleteRenderbuffers(1, &_staticDepth);
-    glDeleteSamplers(1, &_shadowNearest);
 }
 
 bool Gl3DPass::Init(GlDialect dialect)
@@ -110,6 +106,22 @@ bool Gl3DPass::EnsureBuilt()
     if (_buildFailed) return false;
     _buildFailed = !Build();
     return _ready;
+}
+
+void Gl3DPass::DeletePrograms()
+{
+    // llvmpipe keeps each program's compiled variants (the shaders' IR and the LLVM code it
+    // made for every state the program was drawn in, about 7 MB for the four) until the
+    // program goes.
+    for (LitProgram& p : _lit)
+    {
+        glDeleteProgram(p.id);
+        p = {};
+    }
+    glDeleteProgram(_depth);
+    glDeleteSamplers(1, &_shadowNearest);
+    _depth = _shadowNearest = 0;
+    _ready = false;
 }
 
 bool Gl3DPass::Build()
@@ -236,8 +248,8 @@ void Gl3DPass::ReleaseFrameStorage()
     // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p), the shadow
     // map and the static casters' depth (16 MB each at 2048) are handed back to the driver;
     // the next 3D frame makes them again.
-    if (_sceneFbo || _shadowTex || _staticFbo)
-        LogInfo(kTag, "no 3D view shows: its targets and shadow map are given back");
+    if (!HoldsGlObjects()) return;
+    LogInfo(kTag, "no 3D view shows: its targets, shadow map, programs and meshes are given back");
     if (_sceneFbo)
     {
         glDeleteFramebuffers(1, &_sceneFbo);
@@ -283,6 +295,14 @@ void Gl3DPass::ReleaseFrameStorage()
         glDeleteRenderbuffers(1, &colour);
         glDeleteRenderbuffers(1, &depth);
     }
+    // The next frame with something in view builds the programs and uploads its meshes again
+    // (the built-in primitives too: a few kB each).
+    DeleteMeshes();
+    if (_ready) DeletePrograms();
+    // The driver frees what it held of these at once, in the heap, among the game's freed
+    // nodes and meshes: hand the pages back.
+    glFinish();
+    GiveFreePagesBack();
 }
 
 // --- Meshes ---
@@ -301,6 +321,13 @@ void Gl3DPass::DeleteMesh(GpuMesh& m)
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     m = {};
+}
+
+void Gl3DPass::DeleteMeshes()
+{
+    for (auto& [id, m] : _meshes)
+        DeleteMesh(m);
+    _meshes.clear();
 }
 
 void Gl3DPass::DrainReleased()

@@ -88,6 +88,12 @@ public:
     // GPU copies of generated meshes (the built-in primitives not counted).
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
+    // True while the pass holds any GL object or storage: programs, targets, shadow maps,
+    // meshes. A frame with nothing in view (the 2D screens) lets all of them go.
+    bool HoldsGlObjects() const
+    {
+        return _ready || _sceneFbo || _resolveFbo || _shadowTex || _staticFbo || !_meshes.empty();
+    }
     // The shadow map's size at full resolution scale (16 to 4096 texels square; half of it
     // below kFewTapsBelow); reallocated at the next frame that draws it. ShadowMapSize: the
     // size the last frame drew.
@@ -134,6 +140,10 @@ private:
     bool Build();
     const GpuMesh* Upload(const Mesh& mesh);
     void DeleteMesh(GpuMesh& m);
+    void DeleteMeshes();
+    // Deletes the programs and the shadow sampler; the next frame with something in view
+    // builds them again.
+    void DeletePrograms();
     void DrainReleased();
     int WantedSamples();
     // Whether targetFbo has a depth buffer; its colour attachment's type and name (0 when
