@@ -113,7 +113,12 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
         _partial = frame.damage && _keptValid;
     }
     else
-        _keptValid = false;
+    {
+        // The target no longer holds the last frame, so the next frame that uses it draws it
+        // whole anyway: its storage (8 MB at 1080p) goes now rather than staying through a 3D
+        // game or on a screen that went still after a slide or a wipe.
+        FreeKeptTarget();
+    }
     _lastWhole = !_partial;
     glBindFramebuffer(GL_FRAMEBUFFER, _target);
     glViewport(0, 0, _width, _height);
