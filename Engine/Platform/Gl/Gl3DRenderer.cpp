@@ -28,6 +28,9 @@ namespace KidGameTavlo::Engine
 namespace
 {
 constexpr const char* kTag = "Render3D";
+// The shadow map's and the static casters' depth (one format: the copy between them is
+// texel for texel).
+constexpr GLenum kShadowDepthFormat = GL_DEPTH_COMPONENT16;
 
 struct GpuVertex
 {
@@ -184,11 +187,14 @@ bool Gl3DPass::Build()
 
 bool Gl3DPass::MakeShadowMap()
 {
-    // The shadow map: a depth texture read through a comparing, bilinear sampler.
+    // The shadow map: a depth texture read through a comparing, bilinear sampler. 16 bits:
+    // the light's depth range is fitted to the casters and receivers (a few tens of units),
+    // so a step is far below a texel's size, and a software rasteriser stores half of what
+    // 24 bits take (which it pads to 32): 8 MB instead of 16 at 2048.
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     _shadowStorage = _shadowSize;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -246,7 +252,7 @@ bool Gl3DPass::EnsureShadowMapStorage()
 void Gl3DPass::ReleaseFrameStorage()
 {
     // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p), the shadow
-    // map and the static casters' depth (16 MB each at 2048) are handed back to the driver;
+    // map and the static casters' depth (8 MB each at 2048) are handed back to the driver;
     // the next 3D frame makes them again.
     if (!HoldsGlObjects()) return;
     LogInfo(kTag, "no 3D view shows: its targets, shadow map, programs and meshes are given back");
@@ -281,8 +287,9 @@ void Gl3DPass::ReleaseFrameStorage()
         DeleteShadowMap();
         // Mesa's llvmpipe (22.3) keeps the storage of the framebuffers it drew into last
         // until another framebuffer is drawn into: a clear of a 1 x 1 one hands the shadow
-        // map's back (4 to 16 MB). The scene's colour and depth buffers (6 MB at 60 %, 16 MB
-        // at full scale) stay with the driver all the same until the next 3D frame.
+        // map's back (2 to 8 MB). The scene's colour and depth buffers (6 MB at 60 %, 16 MB
+        // at full scale) come back in some runs and stay with the driver in others, until its
+        // next frame into another target (measured with heaptrack and /proc/PID/smaps).
         GLuint colour = 0, depth = 0, fbo = 0;
         glGenRenderbuffers(1, &colour);
         glGenRenderbuffers(1, &depth);
@@ -594,7 +601,7 @@ bool Gl3DPass::EnsureStaticShadowMap()
     }
     // A renderbuffer (never sampled, only copied from) of the shadow map's own format: the
     // copy is a plain one, texel for texel.
-    AttachStorage(_staticFbo, _staticDepth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, _shadowSize,
+    AttachStorage(_staticFbo, _staticDepth, GL_DEPTH_ATTACHMENT, kShadowDepthFormat, _shadowSize,
                   _shadowSize);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);

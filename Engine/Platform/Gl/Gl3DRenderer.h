@@ -3,7 +3,7 @@
 // half, Engine/Render/Render3D.h) in three steps:
 //
 //   1. Shadow map: every caster's depth from the key light into a depth texture
-//      (kShadowMapSize square by default, 24-bit, compare mode on) with a slope-scaled
+//      (kShadowMapSize square by default, 16-bit, compare mode on) with a slope-scaled
 //      polygon offset; closed primitives with their faces towards the light only (the same
 //      depth as both sides), generated meshes two-sided. Drawn again only when a caster, a
 //      caster's mesh or the light's projection changed (a still scene reuses it). What stands
@@ -31,7 +31,8 @@
 //
 // Nothing of this is made before the first frame with something in view (Init only takes the
 // dialect): the 2D screens just clear, and with a software rasteriser the shadow map alone is
-// 16 MiB of memory.
+// 8 MiB of memory. A frame with nothing in view deletes all of it, the programs and the GPU
+// meshes too (HoldsGlObjects).
 //
 // GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
 // queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
