@@ -368,9 +368,10 @@ TEST_F(PartialRedrawGlTest, TheShellAndGamesDrawTheSamePixelsEitherWay)
     }
 }
 
-// The kept target (8 MB at 1080p) while a drag redraws in part, and not through a 3D game,
-// whose frames are never drawn into it; the pixels agree with drawing whole all along.
-TEST_F(PartialRedrawGlTest, TheKeptFrameIsHeldOnlyWhileItHoldsTheLastFrame)
+// The kept target (8 MB at 1080p) while a drag redraws in part, not while the screen is
+// still, and not through a 3D game, whose frames are never drawn into it; the pixels agree
+// with drawing whole all along.
+TEST_F(PartialRedrawGlTest, TheKeptFrameIsHeldOnlyWhileFramesDrawIntoIt)
 {
     OffscreenGl* gl = SharedOffscreenGl(1920, 1080);
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
@@ -398,7 +399,15 @@ TEST_F(PartialRedrawGlTest, TheKeptFrameIsHeldOnlyWhileItHoldsTheLastFrame)
     }
     EXPECT_TRUE(r->LastFramePartial());
     EXPECT_TRUE(r->HoldsKeptFrame());
-    rt->Release({770, 1080 - 446});
+    r->ReleaseIdleStorage(); // the item held still long enough for the loop to sleep
+    EXPECT_FALSE(r->HoldsKeptFrame());
+    for (int i = 1; i <= 4; ++i)
+    {
+        rt->Move({770 + 10.0f * i, 1080 - 446});
+        rt->Step(1);
+    }
+    EXPECT_TRUE(r->LastFramePartial()) << "the first frame after it draws whole, the next in part";
+    rt->Release({810, 1080 - 446});
     app->LaunchGame("05_Game", 0); // Toy Slide: every frame draws the 3D view
     rt->StepSeconds(1.5);
     EXPECT_FALSE(r->HoldsKeptFrame()) << "a 3D game keeps no copy of a 2D frame";

@@ -19,8 +19,9 @@
 // nothing defined after a swap). A frame with the 3D view, and a whole frame after a whole
 // frame (a page slide), draw straight into the framebuffer, as without a kept frame; the
 // next frame of canvases alone that changed in part is then drawn whole into the target.
-// The target exists only while it holds the last frame: such a frame deletes it, and the
-// next one to use it makes it again (HoldsKeptFrame).
+// The target exists only while it holds the last frame and frames follow: a frame that does
+// not draw into it and a screen gone still delete it (ReleaseIdleStorage), and the next
+// frame to use it makes it again (HoldsKeptFrame).
 //
 // The renderer owns every GL object it makes: its drawers' programs and buffers and its
 // copies of textures (GlTextureCache). All of them go with it, so destroy it while its
@@ -71,6 +72,9 @@ public:
     bool KeepFrame() const { return _keep; }
     // Whether the kept target exists (it holds the last frame).
     bool HoldsKeptFrame() const { return _keptFbo != 0; }
+    // A still screen does not hold the kept target: the next frame, mostly a press (a whole
+    // frame all the same), draws whole into a new one.
+    void ReleaseIdleStorage() override { FreeKeptTarget(); }
     // Static textures keep their CPU pixels after the upload (GlTextureCache::keepStaticPixels).
     void KeepTexturePixels(bool on) { _textures.keepStaticPixels = on; }
     // Whether the last frame redrew only its changed rectangles, and their pixels.
