@@ -10,6 +10,7 @@
 #include "Engine/Base/Allocator.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DShaders.h"
+#include "Engine/Platform/Gl/GlDriverStorage.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Scene3DPass.h"
 #include "Engine/Scene/World.h"
@@ -252,8 +253,8 @@ bool Gl3DPass::EnsureShadowMapStorage()
 void Gl3DPass::ReleaseFrameStorage()
 {
     // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p), the shadow
-    // map and the static casters' depth (8 MB each at 2048) are handed back to the driver;
-    // the next 3D frame makes them again.
+    // map and the static casters' depth (8 MB each at 2048) are handed back to the driver
+    // (DropDeletedTargets makes llvmpipe free them); the next 3D frame makes them again.
     if (!HoldsGlObjects()) return;
     LogInfo(kTag, "no 3D view shows: its targets, shadow map, programs and meshes are given back");
     if (_sceneFbo)
@@ -282,30 +283,12 @@ void Gl3DPass::ReleaseFrameStorage()
     _staticKey.clear();
     _lastCasters.clear();
     _movingTexels.clear();
-    if (_shadowTex)
-    {
-        DeleteShadowMap();
-        // Mesa's llvmpipe (22.3) keeps the storage of the framebuffers it drew into last
-        // until another framebuffer is drawn into: a clear of a 1 x 1 one hands the shadow
-        // map's back (2 to 8 MB). The scene's colour and depth buffers (6 MB at 60 %, 16 MB
-        // at full scale) come back in some runs and stay with the driver in others, until its
-        // next frame into another target (measured with heaptrack and /proc/PID/smaps).
-        GLuint colour = 0, depth = 0, fbo = 0;
-        glGenRenderbuffers(1, &colour);
-        glGenRenderbuffers(1, &depth);
-        glGenFramebuffers(1, &fbo);
-        AttachStorage(fbo, colour, GL_COLOR_ATTACHMENT0, GL_RGBA8, 1, 1);
-        AttachStorage(fbo, depth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-    }
+    if (_shadowTex) DeleteShadowMap();
     // The next frame with something in view builds the programs and uploads its meshes again
     // (the built-in primitives too: a few kB each).
     DeleteMeshes();
     if (_ready) DeletePrograms();
+    DropDeletedTargets();
     // The driver frees what it held of these at once, in the heap, among the game's freed
     // nodes and meshes: hand the pages back.
     glFinish();

@@ -3,6 +3,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
+#include "Engine/Platform/Gl/GlDriverStorage.h"
 #include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Render/Scene3DPass.h"
 
@@ -38,7 +39,11 @@ void GlRenderer::SetKeepFrame(bool on)
 void GlRenderer::FreeKeptTarget()
 {
     if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
-    if (_keptColor) glDeleteRenderbuffers(1, &_keptColor);
+    if (_keptColor)
+    {
+        glDeleteRenderbuffers(1, &_keptColor);
+        DropDeletedTargets(); // it was the source of the last copy into the window
+    }
     _keptFbo = _keptColor = 0;
     _keptWidth = _keptHeight = 0;
     _keptValid = false;
