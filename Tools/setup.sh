@@ -17,7 +17,7 @@ packages=(
   libespeak-ng-dev espeak-ng-data libwebp-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fluidsynth timgm6mb-soundfont sox vorbis-tools
-  clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace openbox
+  clang libclang-rt-14-dev xvfb xdotool x11-utils x11-apps strace openbox heaptrack gdb
   emscripten chromium python3-fonttools
   dpkg-dev desktop-file-utils appstream lintian
 )

@@ -16,4 +16,11 @@ void UseSeparateMappingsForLargeBlocks()
     mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
+
+void GiveFreePagesBack()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 } // namespace KidGameTavlo::Engine

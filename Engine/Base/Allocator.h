@@ -26,4 +26,7 @@ inline constexpr size_t kTrimBytes = size_t(8) << 20;
 inline constexpr int kHeaps = 1;
 
 void UseSeparateMappingsForLargeBlocks();
+// Hands the heap's free pages back to the system (those below its top too): after a screen's
+// storage was let go. Elsewhere than glibc it does nothing.
+void GiveFreePagesBack();
 } // namespace KidGameTavlo::Engine

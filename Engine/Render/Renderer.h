@@ -50,6 +50,9 @@ public:
     }
     // Draw calls of the last frame (for benchmarks and tests).
     virtual int LastDrawCalls() const { return 0; }
+    // The screen went still (the frame loop sleeps until input or a deadline): what only
+    // makes the next frame cheaper (a kept copy of the last one) may go.
+    virtual void ReleaseIdleStorage() {}
 };
 
 class PassRenderer : public IRenderer

@@ -100,6 +100,7 @@ void FrameLoop::Schedule(bool changed)
         _nextFrameAt = next;
         return;
     }
+    if (!_idle) _renderer.ReleaseIdleStorage();
     _idle = true;
     _nextFrameAt = std::max(next, std::min(wake - interval, _slot + std::max(maxIdleSleep, interval)));
 }

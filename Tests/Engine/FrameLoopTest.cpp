@@ -285,6 +285,44 @@ TEST_F(FrameLoopTest, ATapWakesTheSleepingLoopAtOnceAndNoInputRunsItFasterThanTh
     EXPECT_LE(frames, static_cast<int>(std::ceil(0.1 / loop->FrameInterval())) + 1);
 }
 
+// Counts the times the loop tells its renderer that the screen went still.
+class IdleCounter final : public Engine::IRenderer
+{
+public:
+    explicit IdleCounter(Engine::IRenderer& inner) : _inner(inner) {}
+    void RenderFrame(Engine::World& world) override { _inner.RenderFrame(world); }
+    bool RenderFrameIfChanged(Engine::World& world, bool redraw) override
+    {
+        return _inner.RenderFrameIfChanged(world, redraw);
+    }
+    bool LastFrameChanged() const override { return _inner.LastFrameChanged(); }
+    void ReleaseIdleStorage() override { ++stills; }
+    int stills = 0;
+
+private:
+    Engine::IRenderer& _inner;
+};
+
+TEST_F(FrameLoopTest, TheRendererHearsWhenTheScreenGoesStillAndNotWhileItSleeps)
+{
+    IdleCounter counter(rt->Renderer());
+    loop = std::make_unique<FrameLoop>(rt->GetWorld(), counter, *host);
+    RunFor(5);
+    ASSERT_TRUE(loop->Idle());
+    const int settled = counter.stills;
+    EXPECT_GE(settled, 1);
+    RunFor(5);
+    EXPECT_EQ(counter.stills, settled) << "not again while it sleeps";
+    Engine::Node* card = Named("GameCard_01_ConnectDots");
+    ASSERT_NE(card, nullptr);
+    const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(card);
+    host->Schedule(Now() + 0.01, {-1, PointerPhase::Down, at});
+    host->Schedule(Now() + 0.01, {-1, PointerPhase::Up, at});
+    RunFor(5);
+    ASSERT_TRUE(loop->Idle());
+    EXPECT_GT(counter.stills, settled) << "the level grid opened and settled";
+}
+
 TEST_F(FrameLoopTest, ATapMadeDuringStartUpReachesTheFirstShownFrame)
 {
     loop.reset();

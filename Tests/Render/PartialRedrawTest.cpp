@@ -421,5 +421,50 @@ TEST_F(PartialRedrawGlTest, TheShellAndGamesDrawTheSamePixelsEitherWay)
         }
     }
 }
+
+// The kept target (8 MB at 1080p) while a drag redraws in part, not while the screen is
+// still, and not through a 3D game, whose frames are never drawn into it; the pixels agree
+// with drawing whole all along.
+TEST_F(PartialRedrawGlTest, TheKeptFrameIsHeldOnlyWhileFramesDrawIntoIt)
+{
+    OffscreenGl* gl = SharedOffscreenGl(1920, 1080);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    std::unique_ptr<GlRenderer> renderers[2];
+    for (auto& renderer : renderers)
+    {
+        renderer = std::make_unique<GlRenderer>();
+        ASSERT_TRUE(renderer->Init(gl->Dialect()));
+        renderer->SetFramebuffer(gl->Framebuffer());
+        renderer->SetKeepFrame(true);
+        renderer->KeepTexturePixels(true); // both upload every picture
+    }
+    GlRenderer* r = renderers[0].get(); // the one that redraws in part
+    rt->SetRenderer(std::make_unique<BothWays>(std::move(renderers[0]), std::move(renderers[1])));
+    rt->Boot(Core::MainSceneName);
+    Core::KidGameApp* app = Core::KidGameApp::Instance();
+    ASSERT_NE(app, nullptr);
+    app->LaunchGame("04_Game", 0); // Colour Baskets: an item dragged redraws in part
+    rt->StepSeconds(1.5);
+    rt->Press({570, 1080 - 350});
+    for (int i = 1; i <= 8; ++i)
+    {
+        rt->Move({570 + 25.0f * i, 1080 - 350 - 12.0f * i});
+        rt->Step(1);
+    }
+    EXPECT_TRUE(r->LastFramePartial());
+    EXPECT_TRUE(r->HoldsKeptFrame());
+    r->ReleaseIdleStorage(); // the item held still long enough for the loop to sleep
+    EXPECT_FALSE(r->HoldsKeptFrame());
+    for (int i = 1; i <= 4; ++i)
+    {
+        rt->Move({770 + 10.0f * i, 1080 - 446});
+        rt->Step(1);
+    }
+    EXPECT_TRUE(r->LastFramePartial()) << "the first frame after it draws whole, the next in part";
+    rt->Release({810, 1080 - 446});
+    app->LaunchGame("05_Game", 0); // Toy Slide: every frame draws the 3D view
+    rt->StepSeconds(1.5);
+    EXPECT_FALSE(r->HoldsKeptFrame()) << "a 3D game keeps no copy of a 2D frame";
+}
 } // namespace
 } // namespace KidGameTavlo::Tests

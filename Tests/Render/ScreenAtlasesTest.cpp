@@ -1,10 +1,12 @@
 // What each screen holds, on the baked resources and the GL back end: a game's level grid and
 // levels draw from the menu's, the chrome's and the game's own atlases only, and back on the
-// menu after every game the atlases alive are the menu's, none with a CPU copy of its pixels.
+// menu after every game the atlases alive are the menu's, none with a CPU copy of its pixels,
+// and the 3D view holds no GL object (program, target, shadow map or mesh).
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
 #include "Engine/Platform/Egl/TourRunner.h"
+#include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Testing/Runtime.h"
@@ -58,7 +60,9 @@ TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
     auto renderer = std::make_unique<Engine::GlRenderer>();
     ASSERT_TRUE(renderer->Init(gl->Dialect()));
     renderer->SetFramebuffer(gl->Framebuffer());
+    Engine::GlRenderer* gpu = renderer.get();
     rt->SetRenderer(std::move(renderer));
+    ASSERT_NE(gpu->Pass3D(), nullptr);
     ASSERT_TRUE(rt->Boot("Main"));
     rt->StepSeconds(2);
     KidGameApp* app = KidGameApp::Instance();
@@ -68,6 +72,7 @@ TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
     EXPECT_EQ(Outside(menu), std::vector<std::string>{});
 
     ASSERT_EQ(app->Games().size(), 15u);
+    int drew3DGames = 0;
     for (const auto& game : app->Games())
     {
         SCOPED_TRACE(game->Id);
@@ -80,6 +85,7 @@ TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
         rt->StepSeconds(2.5);
         ASSERT_EQ(app->ActiveGameDescriptor(), game.get());
         EXPECT_EQ(Outside(own(0)), std::vector<std::string>{}) << "level 1";
+        const bool drew3D = gpu->Pass3D()->GpuMeshCount() > 0;
         for (int level = 1; level < game->LevelCount; ++level)
         {
             app->LoadLevelInActiveGame(level);
@@ -90,5 +96,9 @@ TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
         rt->Step(2); // the game's nodes go at the end of the first frame
         EXPECT_EQ(Outside(menu), std::vector<std::string>{}) << "the menu after the game";
         EXPECT_EQ(Resources::AtlasPixelBytesHeld(), 0u) << "an uploaded atlas kept its pixels";
+        EXPECT_FALSE(gpu->Pass3D()->HoldsGlObjects())
+            << "the 3D view kept programs, targets or meshes on the menu" << (drew3D ? " (a 3D game)" : "");
+        drew3DGames += drew3D ? 1 : 0;
     }
+    EXPECT_EQ(drew3DGames, 2) << "the two 3D games drew meshes in their levels";
 }

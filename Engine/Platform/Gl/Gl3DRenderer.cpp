@@ -7,8 +7,10 @@
 //   Drawing                       the scene, the pass and the drawer
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 
+#include "Engine/Base/Allocator.h"
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DShaders.h"
+#include "Engine/Platform/Gl/GlDriverStorage.h"
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Render/Scene3DPass.h"
 #include "Engine/Scene/World.h"
@@ -27,6 +29,9 @@ namespace KidGameTavlo::Engine
 namespace
 {
 constexpr const char* kTag = "Render3D";
+// The shadow map's and the static casters' depth (one format: the copy between them is
+// texel for texel).
+constexpr GLenum kShadowDepthFormat = GL_DEPTH_COMPONENT16;
 
 struct GpuVertex
 {
@@ -84,16 +89,9 @@ void Gl3DPass::DeviceLost()
     // The next frame with something in view builds the programs again (a build that failed
     // in the old context is tried again in the new one).
     _buildFailed = false;
-    if (!_ready) return; // nothing made yet
-    for (auto& [id, m] : _meshes)
-        DeleteMesh(m);
-    _meshes.clear();
-    for (LitProgram& p : _lit)
-    {
-        glDeleteProgram(p.id);
-        p = {};
-    }
-    glDeleteProgram(_depth);
+    if (!_initialized) return; // nothing made yet
+    DeleteMeshes();
+    DeletePrograms();
     glDeleteFramebuffers(1, &_sceneFbo);
     glDeleteRenderbuffers(1, &_sceneColor);
     glDeleteRenderbuffers(1, &_sceneDepth);
@@ -103,7 +101,6 @@ void Gl3DPass::DeviceLost()
     glDeleteTextures(1, &_shadowTex);
     glDeleteFramebuffers(1, &_staticFbo);
     glDeleteRenderbuffers(1, &_staticDepth);
-    glDeleteSamplers(1, &_shadowNearest);
     _depth = _sceneFbo = _sceneColor = _sceneDepth = _resolveFbo = _resolveColor = 0;
     _shadowFbo = _shadowTex = _shadowNearest = _staticFbo = _staticDepth = 0;
     _shadowStorage = _staticStorage = 0;
@@ -134,6 +131,22 @@ bool Gl3DPass::EnsureBuilt()
     if (_buildFailed) return false;
     _buildFailed = !Build();
     return _ready;
+}
+
+void Gl3DPass::DeletePrograms()
+{
+    // llvmpipe keeps each program's compiled variants (the shaders' IR and the LLVM code it
+    // made for every state the program was drawn in, about 7 MB for the four) until the
+    // program goes.
+    for (LitProgram& p : _lit)
+    {
+        glDeleteProgram(p.id);
+        p = {};
+    }
+    glDeleteProgram(_depth);
+    glDeleteSamplers(1, &_shadowNearest);
+    _depth = _shadowNearest = 0;
+    _ready = false;
 }
 
 bool Gl3DPass::Build()
@@ -196,11 +209,14 @@ bool Gl3DPass::Build()
 
 bool Gl3DPass::MakeShadowMap()
 {
-    // The shadow map: a depth texture read through a comparing, bilinear sampler.
+    // The shadow map: a depth texture read through a comparing, bilinear sampler. 16 bits:
+    // the light's depth range is fitted to the casters and receivers (a few tens of units),
+    // so a step is far below a texel's size, and a software rasteriser stores half of what
+    // 24 bits take (which it pads to 32): 8 MB instead of 16 at 2048.
     glGenTextures(1, &_shadowTex);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, kShadowDepthFormat, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     _shadowStorage = _shadowSize;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -258,10 +274,10 @@ bool Gl3DPass::EnsureShadowMapStorage()
 void Gl3DPass::ReleaseFrameStorage()
 {
     // Back on 2D screens: the offscreen colour and depth buffers (16 MB at 1080p), the shadow
-    // map and the static casters' depth (16 MB each at 2048) are handed back to the driver;
-    // the next 3D frame makes them again.
-    if (_sceneFbo || _shadowTex || _staticFbo)
-        LogInfo(kTag, "no 3D view shows: its targets and shadow map are given back");
+    // map and the static casters' depth (8 MB each at 2048) are handed back to the driver
+    // (DropDeletedTargets makes llvmpipe free them); the next 3D frame makes them again.
+    if (!HoldsGlObjects()) return;
+    LogInfo(kTag, "no 3D view shows: its targets, shadow map, programs and meshes are given back");
     if (_sceneFbo)
     {
         glDeleteFramebuffers(1, &_sceneFbo);
@@ -288,25 +304,16 @@ void Gl3DPass::ReleaseFrameStorage()
     _staticKey.clear();
     _lastCasters.clear();
     _movingTexels.clear();
-    if (_shadowTex)
-    {
-        DeleteShadowMap();
-        // Mesa's llvmpipe (22.3) keeps the storage of the framebuffers it drew into last
-        // until another framebuffer is drawn into: a clear of a 1 x 1 one hands the shadow
-        // map's back (4 to 16 MB). The scene's colour and depth buffers (6 MB at 60 %, 16 MB
-        // at full scale) stay with the driver all the same until the next 3D frame.
-        GLuint colour = 0, depth = 0, fbo = 0;
-        glGenRenderbuffers(1, &colour);
-        glGenRenderbuffers(1, &depth);
-        glGenFramebuffers(1, &fbo);
-        AttachStorage(fbo, colour, GL_COLOR_ATTACHMENT0, GL_RGBA8, 1, 1);
-        AttachStorage(fbo, depth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &fbo);
-        glDeleteRenderbuffers(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-    }
+    if (_shadowTex) DeleteShadowMap();
+    // The next frame with something in view builds the programs and uploads its meshes again
+    // (the built-in primitives too: a few kB each).
+    DeleteMeshes();
+    if (_ready) DeletePrograms();
+    DropDeletedTargets();
+    // The driver frees what it held of these at once, in the heap, among the game's freed
+    // nodes and meshes: hand the pages back.
+    glFinish();
+    GiveFreePagesBack();
 }
 
 // --- Meshes ---
@@ -325,6 +332,13 @@ void Gl3DPass::DeleteMesh(GpuMesh& m)
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     m = {};
+}
+
+void Gl3DPass::DeleteMeshes()
+{
+    for (auto& [id, m] : _meshes)
+        DeleteMesh(m);
+    _meshes.clear();
 }
 
 void Gl3DPass::DrainReleased()
@@ -591,7 +605,7 @@ bool Gl3DPass::EnsureStaticShadowMap()
     }
     // A renderbuffer (never sampled, only copied from) of the shadow map's own format: the
     // copy is a plain one, texel for texel.
-    AttachStorage(_staticFbo, _staticDepth, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT24, _shadowSize,
+    AttachStorage(_staticFbo, _staticDepth, GL_DEPTH_ATTACHMENT, kShadowDepthFormat, _shadowSize,
                   _shadowSize);
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);

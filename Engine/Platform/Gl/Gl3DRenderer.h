@@ -3,7 +3,7 @@
 // half, Engine/Render/Render3D.h) in three steps:
 //
 //   1. Shadow map: every caster's depth from the key light into a depth texture
-//      (kShadowMapSize square by default, 24-bit, compare mode on) with a slope-scaled
+//      (kShadowMapSize square by default, 16-bit, compare mode on) with a slope-scaled
 //      polygon offset; closed primitives with their faces towards the light only (the same
 //      depth as both sides), generated meshes two-sided. Drawn again only when a caster, a
 //      caster's mesh or the light's projection changed (a still scene reuses it). What stands
@@ -31,7 +31,8 @@
 //
 // Nothing of this is made before the first frame with something in view (Init only takes the
 // dialect): the 2D screens just clear, and with a software rasteriser the shadow map alone is
-// 16 MiB of memory.
+// 8 MiB of memory. A frame with nothing in view deletes all of it, the programs and the GPU
+// meshes too (HoldsGlObjects).
 //
 // GPU meshes are cached by Mesh::Id() and re-uploaded when Mesh::Version() changes. Meshes
 // queue their id when released (Mesh::TakeReleasedIds); the pass deletes those buffers at
@@ -91,6 +92,12 @@ public:
     // GPU copies of generated meshes (the built-in primitives not counted).
     int GeneratedGpuMeshCount() const;
     int GpuMeshCount() const { return static_cast<int>(_meshes.size()); }
+    // True while the pass holds any GL object or storage: programs, targets, shadow maps,
+    // meshes. A frame with nothing in view (the 2D screens) lets all of them go.
+    bool HoldsGlObjects() const
+    {
+        return _ready || _sceneFbo || _resolveFbo || _shadowTex || _staticFbo || !_meshes.empty();
+    }
     // The shadow map's size at full resolution scale (16 to 4096 texels square; half of it
     // below kFewTapsBelow); reallocated at the next frame that draws it. ShadowMapSize: the
     // size the last frame drew.
@@ -137,6 +144,10 @@ private:
     bool Build();
     const GpuMesh* Upload(const Mesh& mesh);
     void DeleteMesh(GpuMesh& m);
+    void DeleteMeshes();
+    // Deletes the programs and the shadow sampler; the next frame with something in view
+    // builds them again.
+    void DeletePrograms();
     void DrainReleased();
     int WantedSamples();
     // Whether targetFbo has a depth buffer; its colour attachment's type and name (0 when

@@ -3,6 +3,7 @@
 #include "Engine/Base/Log.h"
 #include "Engine/Platform/Gl/Gl3DRenderer.h"
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
+#include "Engine/Platform/Gl/GlDriverStorage.h"
 #include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Render/Scene3DPass.h"
 #include "Engine/Resources/Resources.h"
@@ -46,7 +47,13 @@ void GlRenderer::SetFramebufferPreserved(bool on)
 void GlRenderer::FreeKeptTarget()
 {
     if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
-    if (_keptColor) glDeleteRenderbuffers(1, &_keptColor);
+    if (_keptColor)
+    {
+        glDeleteRenderbuffers(1, &_keptColor);
+        // It was the source of the last copy into the window (a lost context has nothing
+        // left to give back).
+        if (!_lost) DropDeletedTargets();
+    }
     _keptFbo = _keptColor = 0;
     _keptWidth = _keptHeight = 0;
     _keptValid = false;
@@ -164,7 +171,12 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
         _partial = frame.damage && _keptValid;
     }
     else
-        _keptValid = false;
+    {
+        // The target no longer holds the last frame, so the next frame that uses it draws it
+        // whole anyway: its storage (8 MB at 1080p) goes now rather than staying through a 3D
+        // game or on a screen that went still after a slide or a wipe.
+        FreeKeptTarget();
+    }
     _lastWhole = !_partial;
     glBindFramebuffer(GL_FRAMEBUFFER, _target);
     glViewport(0, 0, _width, _height);

@@ -19,6 +19,9 @@
 // nothing defined after a swap). A frame with the 3D view, and a whole frame after a whole
 // frame (a page slide), draw straight into the framebuffer, as without a kept frame; the
 // next frame of canvases alone that changed in part is then drawn whole into the target.
+// The target exists only while it holds the last frame and frames follow: a frame that does
+// not draw into it and a screen gone still delete it (ReleaseIdleStorage), and the next
+// frame to use it makes it again (HoldsKeptFrame).
 //
 // Preserved framebuffer (SetFramebufferPreserved): where the framebuffer itself still holds
 // the last frame when the next one starts (a WebGL canvas made with preserveDrawingBuffer),
@@ -92,6 +95,11 @@ public:
     // framebuffer is the kept frame (no target of the renderer's own, no copy).
     void SetFramebufferPreserved(bool on);
     bool FramebufferPreserved() const { return _preserved; }
+    // Whether the kept target exists (it holds the last frame).
+    bool HoldsKeptFrame() const { return _keptFbo != 0; }
+    // A still screen does not hold the kept target: the next frame, mostly a press (a whole
+    // frame all the same), draws whole into a new one.
+    void ReleaseIdleStorage() override { FreeKeptTarget(); }
     // Static textures keep their CPU pixels after the upload (GlTextureCache::keepStaticPixels).
     void KeepTexturePixels(bool on) { _textures.keepStaticPixels = on; }
     // Whether ETC2 textures go up compressed (GlTextureCache::TakesEtc2), and that choice
