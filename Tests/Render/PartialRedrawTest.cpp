@@ -439,7 +439,9 @@ TEST_F(PartialRedrawGlTest, TheKeptFrameIsHeldOnlyWhileFramesDrawIntoIt)
         renderer->KeepTexturePixels(true); // both upload every picture
     }
     GlRenderer* r = renderers[0].get(); // the one that redraws in part
-    rt->SetRenderer(std::make_unique<BothWays>(std::move(renderers[0]), std::move(renderers[1])));
+    std::vector<BothWays::Way> ways;
+    ways.push_back({"over a kept target", std::move(renderers[0])});
+    rt->SetRenderer(std::make_unique<BothWays>(std::move(ways), std::move(renderers[1])));
     rt->Boot(Core::MainSceneName);
     Core::KidGameApp* app = Core::KidGameApp::Instance();
     ASSERT_NE(app, nullptr);
