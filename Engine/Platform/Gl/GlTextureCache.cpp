@@ -23,7 +23,14 @@ void FreeCopy(auto& copy)
 
 bool HasValidPixels(const Texture& t)
 {
+    if (t.usage == TextureUsage::Boxes) return t.Width() > 0 && t.Height() > 0;
     return t.Width() > 0 && t.Height() > 0 && t.Pixels().size() >= t.PixelBytes();
+}
+
+// The texture's texel layout in GL: one red byte (coverage) or four.
+GLenum FormatOf(const Texture& t)
+{
+    return t.Format() == TextureFormat::Coverage ? GL_RED : GL_RGBA;
 }
 } // namespace
 
@@ -100,6 +107,11 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
         glGenTextures(1, &name);
         copy.name = name;
     }
+    if (t.usage == TextureUsage::Boxes)
+    {
+        UploadBoxes(t, copy);
+        return;
+    }
     // Only the changed rows when the GL copy has the same size (glyphs added to an atlas).
     RowRange dirty = t.DirtyRowsSince(copy.version);
     const bool coverage = t.Format() == TextureFormat::Coverage;
@@ -150,6 +162,56 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
     }
     // The scratch of a whole atlas is megabytes: keep only what the small uploads (glyph
     // rows) need again.
+    if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
+}
+// A texture written in boxes: the boxes written since this copy's version, each as a
+// sub-image of its own; the whole image drawn by its painter into the scratch when the copy is
+// new, of another size, or older than the boxes the texture kept.
+void GlTextureCache::UploadBoxes(const Texture& t, GlTexture& copy)
+{
+    const bool coverage = t.Format() == TextureFormat::Coverage;
+    const bool whole = copy.width != t.Width() || copy.height != t.Height() || copy.coverage != coverage ||
+                       copy.version < t.BoxesFrom();
+    const GLenum format = FormatOf(t);
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    auto premultiplied = [&](const uint8_t* texels, size_t n)
+    {
+        if (t.premultiplied || coverage) return texels;
+        _scratch.resize(n);
+        PremultiplyAlpha(texels, _scratch.data(), n);
+        return static_cast<const uint8_t*>(_scratch.data());
+    };
+    if (whole)
+    {
+        _scratch.assign(t.PixelBytes(), 0);
+        t.PaintWhole(_scratch.data());
+        if (!t.premultiplied && !coverage)
+            PremultiplyAlpha(_scratch.data(), _scratch.data(), _scratch.size());
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, format,
+                     GL_UNSIGNED_BYTE, _scratch.data());
+        copy.width = t.Width();
+        copy.height = t.Height();
+        copy.coverage = coverage;
+        _uploadedBytes += t.PixelBytes();
+        ++_uploads;
+        GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    else
+        for (const TextureBox& box : t.Boxes())
+        {
+            if (box.version <= copy.version) continue;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, format, GL_UNSIGNED_BYTE,
+                            premultiplied(box.texels.data(), box.texels.size()));
+            _uploadedBytes += box.texels.size();
+            ++_uploads;
+        }
+    copy.version = t.Version();
+    t.ForgetBoxesUpTo(copy.version);
     if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
 }
 } // namespace KidGameTavlo::Engine

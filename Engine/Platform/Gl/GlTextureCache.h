@@ -6,7 +6,10 @@
 // textures keep straight alpha for their writers (those marked premultiplied, the atlases,
 // go up as they are). A static texture (TextureUsage::Static)
 // lets its CPU pixels go once it is uploaded whole (Texture::ReleasePixels), and the upload
-// scratch buffer does not stay larger than kKeptScratchBytes.
+// scratch buffer does not stay larger than kKeptScratchBytes. A texture written in boxes
+// (TextureUsage::Boxes, the glyph atlases) goes up box by box (glTexSubImage2D of each new
+// glyph), or whole from its painter when this copy is new or too far behind; a copy dropped
+// (GL storage lost) is therefore made again from the painter at its next Prepare.
 //
 // Every call needs the cache's GL context current (the renderer's frame, its destructor).
 #pragma once
@@ -62,6 +65,7 @@ private:
     };
     static constexpr size_t kKeptScratchBytes = 256 * 1024;
     void Upload(const Texture& texture, GlTexture& copy);
+    void UploadBoxes(const Texture& texture, GlTexture& copy);
     GpuObjectTable<GlTexture> _table;
     uint32_t _white = 0;
     bool _ready = false;
