@@ -44,15 +44,21 @@ GlRenderer* UseNewRenderer(Testing::Runtime& rt, OffscreenGl& gl)
     return r;
 }
 
-// A raw image over the whole screen showing tex; returns it.
-RawImage* FullScreenRawImage(std::shared_ptr<Texture> tex)
+// A node over the whole screen, on a canvas of its own.
+Node* FullScreenNode(const char* name)
 {
     Node* canvas = Node::Create("C");
     canvas->AddComponent<Canvas>();
-    Node* n = Node::Create("Raw", canvas);
+    Node* n = Node::Create(name, canvas);
     n->GetOrAddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
     n->GetRect()->SetSizeDelta({0, 0});
-    auto* raw = n->AddComponent<RawImage>();
+    return n;
+}
+
+// A raw image over the whole screen showing tex; returns it.
+RawImage* FullScreenRawImage(std::shared_ptr<Texture> tex)
+{
+    auto* raw = FullScreenNode("Raw")->AddComponent<RawImage>();
     raw->SetTexture(std::move(tex));
     return raw;
 }
@@ -198,12 +204,7 @@ TEST(GlRenderer, GlyphAtlasesKeepNoPixelsAndAreMadeAgainFromTheirGlyphs)
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
     auto label = [](const char* what)
     {
-        Node* canvas = Node::Create("C");
-        canvas->AddComponent<Canvas>();
-        Node* n = Node::Create("Label", canvas);
-        n->GetOrAddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
-        n->GetRect()->SetSizeDelta({0, 0});
-        auto* text = n->AddComponent<Text>();
+        auto* text = FullScreenNode("Label")->AddComponent<Text>();
         text->SetFont(FontLibrary::BuiltinFont());
         text->SetFontSize(30);
         text->SetAlignment(TextAnchor::MiddleCenter);
