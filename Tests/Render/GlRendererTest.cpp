@@ -202,42 +202,42 @@ TEST(GlRenderer, GlyphAtlasesKeepNoPixelsAndAreMadeAgainFromTheirGlyphs)
 {
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
-    auto label = [](const char* what)
+    auto* font = dynamic_cast<TrueTypeFont*>(FontLibrary::BuiltinFont().get());
+    ASSERT_NE(font, nullptr);
+    // A label drawn on a new renderer of the runtime; its pixels.
+    auto drawLabel = [&](Testing::Runtime& runtime, GlRenderer*& renderer, std::vector<uint8_t>& px)
     {
+        renderer = UseNewRenderer(runtime, *gl);
+        ASSERT_NE(renderer, nullptr);
         auto* text = FullScreenNode("Label")->AddComponent<Text>();
         text->SetFont(FontLibrary::BuiltinFont());
         text->SetFontSize(30);
         text->SetAlignment(TextAnchor::MiddleCenter);
-        text->SetText(what);
+        text->SetText("Ag\u1ec7");
+        runtime.Step(1);
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadPixels(px, w, h));
     };
-    auto* font = dynamic_cast<TrueTypeFont*>(FontLibrary::BuiltinFont().get());
-    ASSERT_NE(font, nullptr);
     Testing::Runtime rt(64, 64);
-    GlRenderer* r = UseNewRenderer(rt, *gl);
-    ASSERT_NE(r, nullptr);
-    label("Ag\u1ec7");
-    rt.Step(1);
+    GlRenderer* r = nullptr;
+    std::vector<uint8_t> first, px;
+    ASSERT_NO_FATAL_FAILURE(drawLabel(rt, r, first));
     const Texture& atlas = *font->Atlas();
     EXPECT_TRUE(atlas.Pixels().empty());
     EXPECT_EQ(atlas.BoxBytes(), 0u) << "the boxes that went up are let go";
-    std::vector<uint8_t> first, px;
-    int w = 0, h = 0;
-    ASSERT_TRUE(r->ReadPixels(first, w, h));
     ASSERT_NE(std::count(first.begin(), first.end(), uint8_t{255}), 0) << "the text shows";
 
     font->ReuploadAllGlyphs();
     rt.Step(1);
     EXPECT_EQ(r->LastUploads(), 1);
     EXPECT_EQ(r->LastUploadedBytes(), atlas.PixelBytes()) << "the whole atlas, once";
+    int w = 0, h = 0;
     ASSERT_TRUE(r->ReadPixels(px, w, h));
     EXPECT_EQ(px, first);
 
     Testing::Runtime other(64, 64);
-    GlRenderer* r2 = UseNewRenderer(other, *gl);
-    ASSERT_NE(r2, nullptr);
-    label("Ag\u1ec7");
-    other.Step(1);
-    ASSERT_TRUE(r2->ReadPixels(px, w, h));
+    GlRenderer* r2 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(drawLabel(other, r2, px));
     EXPECT_EQ(px, first);
     EXPECT_TRUE(atlas.Pixels().empty());
 }
