@@ -9,6 +9,16 @@
 //   3. once both are here: WebGL 2 on the canvas, Web Audio, the browser's speech, the world
 //      with the start-up scene "Main", and the frame loop of the page
 //   4. once the menu is drawn: the other atlases and the sounds, filling in as they land
+//
+// Frames redraw only what changed, as on the desktop, over the last frame kept in the canvas
+// itself (preserveDrawingBuffer) or, with TAVLO_WEB_FRAMEBUFFER=kept, in a target of the
+// renderer's own, copied whole into the canvas each frame: on SwiftShader the browser's own
+// copy of a preserved canvas costs less than ours (Tools/Perf/web_frames.mjs). The 3D view's
+// scale goes by the GPU's frame times where the browser has the timer (WebFrameCost), by
+// the frame intervals with TAVLO_WEB_GPU_TIMER=0 or without one. The desktop's measurement
+// switches (TAVLO_FULL_REDRAW, TAVLO_3D_SCALE) and these come from the page's query
+// ("?TAVLO_3D_SCALE=0.6"), where a page has no environment.
+//
 // Everything lives on the heap: the frame loop goes on after main returned.
 #include "App/CommandLine.h"
 #include "App/StartupSprites.h"
@@ -25,6 +35,7 @@
 #include "Engine/Platform/Web/WebResources.h"
 #include "Engine/Platform/Web/WebSpeech.h"
 #include "Engine/Platform/Web/WebStorage.h"
+#include "Engine/Render/Scene3DPass.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Scene/World.h"
 #include "Engine/Scene3D/Camera.h"
@@ -62,6 +73,7 @@ struct Game
     std::unique_ptr<World> world;
 };
 Game* g_game = nullptr;
+long long g_partialFrames = 0; // drawn frames that redrew only what changed
 
 // clang-format off
 // The page's query as one string ("lang=en&mute").
@@ -108,7 +120,14 @@ EM_JS(void, tavlo_open_notices, (), {
 });
 // clang-format on
 
-// "lang=en&mute&seed=7" -> {"--lang", "en", "--mute", "--seed", "7"}.
+bool Switch(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// "lang=en&mute&seed=7" -> {"--lang", "en", "--mute", "--seed", "7"}; the measurement
+// switches ("TAVLO_3D_SCALE=0.6") go into the environment.
 std::vector<std::string> QueryArguments()
 {
     char* raw = tavlo_page_query();
@@ -122,11 +141,33 @@ std::vector<std::string> QueryArguments()
         if (part.empty()) continue;
         const size_t eq = part.find('=');
         const std::string key = part.substr(0, eq);
+        const std::string value = eq != std::string::npos ? part.substr(eq + 1) : "1";
+        if (key == "TAVLO_FULL_REDRAW" || key == "TAVLO_3D_SCALE" || key == "TAVLO_WEB_FRAMEBUFFER" ||
+            key == "TAVLO_WEB_GPU_TIMER")
+        {
+            ::setenv(key.c_str(), value.c_str(), 1);
+            continue;
+        }
         if (key != "lang" && key != "mute" && key != "seed") continue; // the page's own keys
         args.push_back("--" + key);
         if (eq != std::string::npos) args.push_back(part.substr(eq + 1));
     }
     return args;
+}
+
+// The time each frame gives to compressing atlases (Resources::CompressAtlasesFor): the
+// frame's own work on a phone is well under 16 ms less this.
+constexpr double kCompressMsPerFrame = 4.0;
+
+// The value of one key of the page's query ("" when it is not there).
+std::string PageQueryValue(const std::string& key)
+{
+    char* raw = tavlo_page_query();
+    std::stringstream in(raw ? raw : "");
+    std::free(raw);
+    for (std::string part; std::getline(in, part, '&');)
+        if (part.rfind(key + "=", 0) == 0) return part.substr(key.size() + 1);
+    return "";
 }
 
 void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& out, bool& first)
@@ -177,6 +218,30 @@ void FindNodes(const Node& node, const std::string& prefix, std::ostringstream& 
 extern "C" EMSCRIPTEN_KEEPALIVE int tavlo_web_frames()
 {
     return g_game && g_game->world ? g_game->world->FrameCount() : 0;
+}
+
+// For the page's tests and measurements: frames drawn and drawn in part, what the last drawn
+// frames cost (WebFrameCost: ms of the page's work, of the GPU, and the cost the 3D view
+// goes by) and the 3D view's resolution scale, as JSON; the caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* tavlo_web_frame_stats()
+{
+    std::ostringstream out;
+    if (g_game)
+    {
+        const WebFrameCost& cost = g_game->page.FrameCost();
+        const auto* view = dynamic_cast<const Scene3DPass*>(g_game->renderer.FindPass(Scene3DPass::kName));
+        out << "{\"drawn\":" << g_game->renderer.DrawnFrameCount() << ",\"partial\":" << g_partialFrames
+            << ",\"workMs\":" << cost.LastWorkMs() << ",\"gpuMs\":" << cost.LastGpuMs()
+            << ",\"costMs\":" << cost.LastCostMs() << ",\"costFrom\":\""
+            << (cost.HasGpuTimer() ? "gpu timer" : "frame interval")
+            << "\",\"scale3d\":" << (view ? view->Cpu().resolutionScale : 1.0f) << "}";
+    }
+    else
+        out << "null";
+    const std::string text = out.str();
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
 }
 
 // For the page's tests (Web/test): the active nodes whose names start with prefix, with their
@@ -254,18 +319,30 @@ void StartWhenReady()
 void StartGame()
 {
     g_game = new Game();
+    const bool keep = !Switch("TAVLO_FULL_REDRAW");
+    const char* framebuffer = std::getenv("TAVLO_WEB_FRAMEBUFFER");
+    const bool preserved = keep && (!framebuffer || std::strcmp(framebuffer, "kept") != 0);
+    g_game->page.preserveDrawingBuffer = preserved;
+    const char* timer = std::getenv("TAVLO_WEB_GPU_TIMER");
+    g_game->page.gpuFrameTimer = !timer || std::strcmp(timer, "0") != 0;
     if (!g_game->page.Open("#canvas"))
     {
         LogError("App", g_game->page.Error());
         tavlo_page_state("failed", emscripten_get_now());
         return;
     }
+    // ?textures=etc2 (or rgba) forces the atlases' GPU form, as TAVLO_TEXTURES does on the
+    // desktop: a check on a real tablet, whose renderer the automatic choice may not know.
+    if (const std::string textures = PageQueryValue("textures"); !textures.empty())
+        setenv("TAVLO_TEXTURES", textures.c_str(), 1);
     if (!g_game->renderer.Init(GlDialect::Gles3))
     {
         LogError("App", "the WebGL 2 context cannot run the renderer's shaders");
         tavlo_page_state("failed", emscripten_get_now());
         return;
     }
+    g_game->renderer.SetKeepFrame(keep);
+    g_game->renderer.SetFramebufferPreserved(preserved);
     InstallWebAudio();
     SpeechEngine::SetCurrent(std::make_shared<WebSpeech>());
     g_game->world = std::make_unique<World>();
@@ -289,6 +366,10 @@ void StartGame()
     g_game->page.Run(world, g_game->renderer,
                      [](int frame)
                      {
+                         if (g_game->renderer.LastFramePartial()) ++g_partialFrames;
+                         // Atlases to compress for a GPU that takes ETC2: a few milliseconds
+                         // after each frame (nothing to do elsewhere).
+                         Resources::CompressAtlasesFor(kCompressMsPerFrame);
                          if (frame == 0)
                          {
                              const double now = emscripten_get_now();

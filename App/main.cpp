@@ -179,6 +179,9 @@ int RunGame(const App::CommandLine& cl)
         world, renderer, cl.frames,
         [&](int frame)
         {
+            // Atlases decoded on this thread, to compress for a GPU that takes ETC2 (workers
+            // compress the others): a few milliseconds after each drawn frame.
+            Resources::CompressAtlasesFor(4.0);
             if (redrawStats)
             {
                 if (renderer.LastFramePartial())

@@ -128,7 +128,9 @@ bool Scene3DPass::Prepare(World& world, const FrameInfo&)
         _framesTimed = screen.framesTimed;
     }
     const bool active = _cpu.Build(world);
-    _drewLast = active;
+    // A camera with nothing in view (under a 2D screen) only clears: its frames say nothing
+    // of what the view costs.
+    _drewLast = active && DrawCount() > 0;
     // Without a camera nothing of the view is drawn; the next camera's first frame counts
     // as a change.
     const uint64_t digest = active ? DigestOf(_cpu.Frame()) : 0;

@@ -20,7 +20,7 @@ Texture::Texture(const Texture& other)
     : RenderResource(other), linearFilter(other.linearFilter), usage(other.usage),
       premultiplied(other.premultiplied), _width(other._width), _height(other._height),
       _format(other._format), _name(other._name), _pixels(other._pixels), _released(other._released),
-      _historyStart(Version())
+      _etc2(other._etc2), _historyStart(Version())
 {
     if (_released)
         LogWarning("Render", "copy of texture '" + _name + "' made after its pixels were released");
@@ -39,6 +39,7 @@ Texture& Texture::operator=(const Texture& other)
         _name = other._name;
         _pixels = other._pixels;
         _released = other._released;
+        _etc2 = other._etc2;
         _opaqueMask.clear();
         _opaqueMaskVersion = 0;
         MarkDirty(); // the GPU mirror (if any) is re-uploaded with the new pixels
@@ -54,6 +55,7 @@ std::vector<uint8_t>& Texture::Pixels()
                                  "' is written after its pixels were released; it starts "
                                  "again from transparent pixels");
         _released = false;
+        std::vector<uint8_t>().swap(_etc2);
         _pixels.assign(PixelBytes(), 0);
     }
     return _pixels;
@@ -61,10 +63,35 @@ std::vector<uint8_t>& Texture::Pixels()
 
 void Texture::ReleasePixels() const
 {
+    std::vector<uint8_t>().swap(_etc2);
     if (_released) return;
     if (_opaqueMaskVersion != Version()) BuildOpaqueMask();
     std::vector<uint8_t>().swap(_pixels);
     _released = true;
+}
+
+void Texture::CompressEtc2(Etc2Effort effort)
+{
+    if (_released || _format != TextureFormat::Rgba8 || _pixels.size() < PixelBytes() || PixelBytes() == 0)
+        return;
+    if (_opaqueMaskVersion != Version()) BuildOpaqueMask();
+    _etc2 = EncodeEtc2Rgba(_pixels.data(), _width, _height, effort);
+    std::vector<uint8_t>().swap(_pixels);
+    _released = true;
+}
+
+bool Texture::AdoptEtc2(std::vector<uint8_t> blocks)
+{
+    if (_format != TextureFormat::Rgba8 || blocks.size() != Etc2Bytes(_width, _height) || blocks.empty())
+        return false;
+    // Opacity comes from the pixels when there are any, else there is no mask.
+    if (!_released && _opaqueMaskVersion != Version()) BuildOpaqueMask();
+    _etc2 = std::move(blocks);
+    std::vector<uint8_t>().swap(_pixels);
+    _released = true;
+    MarkDirty();
+    _opaqueMaskVersion = Version();
+    return true;
 }
 
 void Texture::BuildOpaqueMask() const

@@ -8,6 +8,7 @@
 // their next frame (see RenderResource). No mipmaps; clamped edges.
 #pragma once
 
+#include "Engine/Render/Etc2.h"
 #include "Engine/Render/RenderResource.h"
 
 #include <cstdint>
@@ -86,7 +87,7 @@ public:
         return static_cast<size_t>(_width) * static_cast<size_t>(_height) *
                static_cast<size_t>(BytesPerTexel());
     }
-    // PixelBytes() bytes, rows from the top; empty after ReleasePixels. Writing to a released
+    // PixelBytes() bytes, rows from the top; empty after ReleasePixels or CompressEtc2. Writing to a released
     // texture logs once and starts again from transparent pixels.
     std::vector<uint8_t>& Pixels();
     const std::vector<uint8_t>& Pixels() const { return _pixels; }
@@ -95,6 +96,18 @@ public:
     // queries need is kept. Idempotent.
     void ReleasePixels() const;
     bool PixelsReleased() const { return _released; }
+    // The image as ETC2 RGBA8 blocks (Etc2.h) in place of its pixels: a static RGBA texture
+    // compressed for a GPU that takes the format. Compressing makes the opacity mask, encodes
+    // the pixels and lets them go (PixelsReleased() is true from then on); a back end uploads
+    // the blocks (or, where the GPU cannot take them, the pixels decoded back) and lets them
+    // go like pixels (ReleasePixels). Empty for a texture not compressed.
+    void CompressEtc2(Etc2Effort effort = Etc2Effort::Fast);
+    // Takes blocks made elsewhere (Etc2Bytes(Width(), Height()) of them: false, and nothing
+    // changes, otherwise) in place of the pixels, with the mask of the pixels they were made
+    // from when given (else none: IsOpaque answers false).
+    bool AdoptEtc2(std::vector<uint8_t> blocks);
+    const std::vector<uint8_t>& Etc2Blocks() const { return _etc2; }
+    bool HasEtc2() const { return !_etc2.empty(); }
     // True when every pixel of the rectangle (pixels, rows from the top, clipped to the
     // image) has alpha (or coverage) 255; false for an empty rectangle. Answers from a
     // one-bit-per-pixel mask made from the pixels at the first query of each version (and
@@ -154,6 +167,7 @@ private:
     mutable std::vector<uint64_t> _opaqueMask; // one bit per pixel, rows of whole words
     mutable uint64_t _opaqueMaskVersion = 0;   // the version it was made from (0: none)
     mutable bool _released = false;
+    mutable std::vector<uint8_t> _etc2;
     std::vector<Change> _changes;
     uint64_t _historyStart = 1;
     // Written in boxes: the boxes not yet taken by every back end, and their bytes.

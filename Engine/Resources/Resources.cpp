@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 // Atlases decode on worker threads where the build has threads (not in the browser build,
 // nor with TAVLO_NO_THREADS); elsewhere each decodes on the main thread when first needed.
@@ -116,6 +117,11 @@ struct State
     std::map<std::string, Size, std::less<>> expected; // files on their way (an atlas's size)
     std::map<std::string, std::vector<std::shared_ptr<AudioClip>>, std::less<>> waiting; // by file
     std::function<void(const std::string&)> onFileRead;
+    // Atlases waiting to be compressed between frames (QueueCompression), the first one's
+    // blocks so far and the next row of blocks to encode.
+    std::vector<std::weak_ptr<Texture>> compressQueue;
+    std::vector<uint8_t> compressBlocks;
+    int compressRow = 0;
 };
 State& S()
 {
@@ -329,6 +335,56 @@ void DecodeRawAtlas(const std::vector<uint8_t>& bytes, const std::string& name, 
     out.texture->premultiplied = true;
 }
 
+// Atlases decoded from now on are compressed to ETC2 (where the renderer takes it).
+std::atomic<bool> g_compressAtlases{false};
+
+// An atlas as ETC2 blocks, baked: the magic, width and height (u32, little-endian), then
+// Etc2Bytes(width, height) bytes of blocks.
+constexpr char kEtc2AtlasMagic[8] = {'T', 'V', 'E', 'T', 'C', '2', '1', '\0'};
+
+void DecodeEtc2Atlas(const std::vector<uint8_t>& bytes, const std::string& name, DecodedAtlas& out)
+{
+    auto u32 = [&](size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    const uint32_t w = bytes.size() >= kRawAtlasHeader ? u32(8) : 0,
+                   h = bytes.size() >= kRawAtlasHeader ? u32(12) : 0;
+    if (w == 0 || h == 0 || w > kRawAtlasMaxSide || h > kRawAtlasMaxSide ||
+        bytes.size() != kRawAtlasHeader + Etc2Bytes(static_cast<int>(w), static_cast<int>(h)))
+    {
+        out.why = "ETC2 blocks of the wrong size";
+        return;
+    }
+    out.texture = std::make_shared<Texture>(static_cast<int>(w), static_cast<int>(h), name);
+    out.texture->usage = TextureUsage::Static;
+    out.texture->premultiplied = true;
+    out.texture->AdoptEtc2(std::vector<uint8_t>(bytes.begin() + kRawAtlasHeader, bytes.end()));
+}
+
+DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name);
+
+// On a worker thread: the atlas decoded, and compressed there too when the renderer takes ETC2.
+[[maybe_unused]] DecodedAtlas DecodeOnWorker(const std::string& path, const std::string& name)
+{
+    DecodedAtlas out = DecodeAtlas(path, name);
+    if (out.texture && !out.texture->HasEtc2() && g_compressAtlases.load()) out.texture->CompressEtc2();
+    return out;
+}
+
+// An atlas decoded on the main thread (no threads, or needed at once) is not compressed there
+// and then: it goes up as RGBA and keeps its pixels (Dynamic) until CompressAtlasesFor has
+// encoded it, a band of blocks between frames, and its blocks replace the RGBA copy.
+void QueueCompression(const std::shared_ptr<Texture>& texture)
+{
+    if (!g_compressAtlases.load() || !texture || texture->HasEtc2() || texture->PixelsReleased() ||
+        texture->Format() != TextureFormat::Rgba8)
+        return;
+    texture->usage = TextureUsage::Dynamic;
+    S().compressQueue.push_back(texture);
+}
+
 DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
 {
     DecodedAtlas out;
@@ -341,6 +397,12 @@ DecodedAtlas DecodeAtlas(const std::string& path, const std::string& name)
     if (IsRawAtlas(*bytes))
     {
         DecodeRawAtlas(*bytes, name, out);
+        return out;
+    }
+    if (bytes->size() >= sizeof kEtc2AtlasMagic &&
+        std::memcmp(bytes->data(), kEtc2AtlasMagic, sizeof kEtc2AtlasMagic) == 0)
+    {
+        DecodeEtc2Atlas(*bytes, name, out);
         return out;
     }
     // The chunks are checked first (size, layout): the decoder trusts them.
@@ -413,7 +475,9 @@ std::shared_ptr<Texture> MakePlaceholder(size_t index, State::Size size)
 // sprite rect inside the placeholder gets its own pixels.
 void FillPlaceholder(Texture& placeholder, Texture& atlas)
 {
-    if (atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+    if (atlas.HasEtc2() && atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
+        placeholder.AdoptEtc2(atlas.Etc2Blocks());
+    else if (atlas.Width() == placeholder.Width() && atlas.Height() == placeholder.Height())
         placeholder.Pixels().swap(atlas.Pixels());
     else
     {
@@ -423,10 +487,15 @@ void FillPlaceholder(Texture& placeholder, Texture& atlas)
                              std::to_string(placeholder.Height()));
         const int w = std::min(atlas.Width(), placeholder.Width());
         const int h = std::min(atlas.Height(), placeholder.Height());
+        const std::vector<uint8_t> unpacked =
+            atlas.HasEtc2() ? DecodeEtc2Rgba(atlas.Etc2Blocks().data(), atlas.Etc2Blocks().size(),
+                                             atlas.Width(), atlas.Height())
+                            : std::vector<uint8_t>();
+        const std::vector<uint8_t>& from = atlas.HasEtc2() ? unpacked : atlas.Pixels();
+        if (from.size() < atlas.PixelBytes()) return;
         for (int y = 0; y < h; ++y)
             std::memcpy(placeholder.Pixels().data() + static_cast<size_t>(y) * placeholder.Width() * 4,
-                        atlas.Pixels().data() + static_cast<size_t>(y) * atlas.Width() * 4,
-                        static_cast<size_t>(w) * 4);
+                        from.data() + static_cast<size_t>(y) * atlas.Width() * 4, static_cast<size_t>(w) * 4);
     }
     placeholder.usage = TextureUsage::Static;
     placeholder.premultiplied = atlas.premultiplied;
@@ -478,7 +547,7 @@ void StartDecode(size_t index)
     try
     {
         s.decoding[index] =
-            std::async(std::launch::async, DecodeAtlas, AtlasPath(index), s.atlasFiles[index]);
+            std::async(std::launch::async, DecodeOnWorker, AtlasPath(index), s.atlasFiles[index]);
     }
     catch (const std::system_error&)
     {
@@ -501,6 +570,7 @@ void FinishDecode(size_t index)
     s.decoding[index] = {};
     if (result.texture)
     {
+        QueueCompression(result.texture);
         s.atlases[index] = std::move(result.texture);
         FileRead(AtlasPath(index));
     }
@@ -574,6 +644,9 @@ void Resources::ClearCache()
     s.sprites.clear();
     s.clips.clear();
     s.waiting.clear();
+    s.compressQueue.clear();
+    s.compressBlocks.clear();
+    s.compressRow = 0;
 }
 
 void Resources::PrefetchSprites(const std::vector<std::string>& names)
@@ -584,6 +657,51 @@ void Resources::PrefetchSprites(const std::vector<std::string>& names)
         if (auto e = s.entries.find(name); e != s.entries.end() && e->second.atlas >= 0 &&
                                            e->second.atlas < static_cast<int>(s.atlases.size()))
             StartDecode(static_cast<size_t>(e->second.atlas));
+}
+
+void Resources::SetAtlasCompression(bool on)
+{
+    g_compressAtlases.store(on);
+}
+
+int Resources::CompressAtlasesFor(double milliseconds)
+{
+    State& s = S();
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(milliseconds);
+    while (!s.compressQueue.empty())
+    {
+        std::shared_ptr<Texture> t = s.compressQueue.front().lock();
+        if (!t || t->PixelsReleased() || t->Pixels().size() < t->PixelBytes())
+        {
+            // Let go of (or written over) before its turn came.
+            s.compressQueue.erase(s.compressQueue.begin());
+            s.compressBlocks.clear();
+            s.compressRow = 0;
+            continue;
+        }
+        const int rows = (t->Height() + 3) / 4;
+        if (s.compressBlocks.size() != Etc2Bytes(t->Width(), t->Height()))
+        {
+            s.compressBlocks.assign(Etc2Bytes(t->Width(), t->Height()), 0);
+            s.compressRow = 0;
+        }
+        // Four rows of blocks at a time (a 2048-wide atlas: about 2 ms), until the time is up.
+        while (s.compressRow < rows && std::chrono::steady_clock::now() < until)
+        {
+            EncodeEtc2RgbaRows(std::as_const(*t).Pixels().data(), t->Width(), t->Height(), s.compressRow,
+                               s.compressRow + 4, s.compressBlocks.data());
+            s.compressRow += 4;
+        }
+        if (s.compressRow < rows) break;
+        t->AdoptEtc2(std::move(s.compressBlocks));
+        t->usage = TextureUsage::Static;
+        s.compressBlocks = {};
+        s.compressRow = 0;
+        s.compressQueue.erase(s.compressQueue.begin());
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    return static_cast<int>(s.compressQueue.size());
 }
 
 void Resources::SetBackgroundDecoding(bool on)
@@ -720,7 +838,7 @@ size_t Resources::AtlasPixelBytesHeld()
     for (size_t i = 0; i < s.atlases.size(); ++i)
     {
         std::shared_ptr<const Texture> t = s.atlases[i] ? s.atlases[i] : s.letGo[i].lock();
-        if (t) bytes += t->Pixels().size();
+        if (t) bytes += t->Pixels().size() + t->Etc2Blocks().size();
     }
     return bytes;
 }
@@ -862,6 +980,7 @@ bool FillArrivedAtlas(size_t index)
         return false;
     }
     FillPlaceholder(*placeholder, *result.texture);
+    QueueCompression(placeholder);
     FileRead(AtlasPath(index));
     return true;
 }

@@ -77,6 +77,14 @@ public:
     static std::vector<std::string> AtlasFilesAlive();
     // CPU bytes of pixels the live atlases still hold (0 once each is uploaded).
     static size_t AtlasPixelBytesHeld();
+    // Atlases decoded from now on are compressed to ETC2 blocks (on the worker that decodes
+    // them, or on the spot without threads) for a renderer that takes them (the GL back end
+    // says so at its start); off by default. Baked ETC2 atlases stay ETC2 either way.
+    static void SetAtlasCompression(bool on);
+    // Atlases decoded on the main thread while compression is on are compressed here, between
+    // frames, for at most about this long a call (the loop calls it after each frame): until
+    // then they draw from their RGBA copy and keep their pixels. Returns how many still wait.
+    static int CompressAtlasesFor(double milliseconds);
     // Worker threads for atlases on or off (on by default where the build has threads).
     static void SetBackgroundDecoding(bool on);
     // Atlases decoded or being decoded now (start-up checks and tests).

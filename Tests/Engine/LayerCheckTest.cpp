@@ -11,7 +11,9 @@
 //   Engine/Platform/<B>/      Engine outside Engine/Platform, its own folder and the back
 //                             ends it is built on (Sdl, Egl and Web: Gl), as CMakeLists.txt
 //                             links
-//   Tools/Baker/              Tools/Baker only (a host tool)
+//   Tools/Baker/              Tools/Baker only (a host tool), and the ETC2 codec the game and
+//                             the baker both compile (Engine/Render/Etc2.h: the standard
+//                             library only, no engine library linked)
 //   Tools/Bench/              Tools/Bench, Games, ConnectDots, Core, Engine
 //   Tests/Support/            Tests/Support, Games, ConnectDots, Core, Engine outside
 //                             Engine/Platform (every suite links it)
@@ -90,7 +92,9 @@ std::string Forbidden(const std::string& from, const std::string& to)
     }
     if (StartsWith(from, "Engine/")) return engineOnly({});
     if (StartsWith(from, "Tools/Baker/"))
-        return StartsWith(to, "Tools/Baker/") ? "" : "the baker is a host tool of its own";
+        return StartsWith(to, "Tools/Baker/") || to == "Engine/Render/Etc2.h"
+                   ? ""
+                   : "the baker is a host tool of its own";
     if (StartsWith(from, "Tools/Bench/"))
         return InAny(to, {"Tools/Bench", "Games", "ConnectDots", "Core", "Engine"})
                    ? ""

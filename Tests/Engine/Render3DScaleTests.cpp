@@ -133,7 +133,8 @@ TEST(ResolutionScale, CostsThatAreNoCostsAreIgnored)
 }
 
 // The pass feeds only frames the loop timed that drew the view: the tour and the tests,
-// which time none, keep the full scale; timed slow frames lower it, and the frame says so.
+// which time none, keep the full scale, and so do a 2D screen's slow frames under a camera
+// with nothing in view; timed slow frames of the view lower it, and the frame says so.
 TEST(ResolutionScale, TheViewFollowsTimedFramesOnly)
 {
     KidGameTavlo::Engine::Testing::Runtime rt(320, 200);
@@ -145,12 +146,19 @@ TEST(ResolutionScale, TheViewFollowsTimedFramesOnly)
     Node* camNode = Node::Create("Camera");
     camNode->AddComponent<Camera>()->SetMainTag(true);
     camNode->SetPosition({0, 2, -8});
+    ScreenState& screen = rt.GetWorld().Screen();
+    for (int i = 0; i < 120; ++i)
+    {
+        screen.lastFrameSeconds = 0.040;
+        ++screen.framesTimed;
+        rt.Step();
+    }
+    EXPECT_FLOAT_EQ(scene->Cpu().Frame().renderScale, 1.0f) << "a camera with nothing in view";
     Primitives::Create(PrimitiveType::Sphere, "Ball", nullptr);
     for (int i = 0; i < 120; ++i)
         rt.Step();
     EXPECT_FLOAT_EQ(scene->Cpu().Frame().renderScale, 1.0f) << "untimed frames";
 
-    ScreenState& screen = rt.GetWorld().Screen();
     bool changedOnLowering = false;
     for (int i = 0; i < 120; ++i)
     {

@@ -11,6 +11,7 @@
 #include "Engine/Audio/AudioClip.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Base/Log.h"
+#include "Engine/Render/Etc2.h"
 #include "Engine/Render/Texture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFiles.h"
@@ -223,6 +224,61 @@ TEST_F(ResourcesTest, PrefetchedAtlasesDecodeAheadAndTheRestWhenFirstNeeded)
             << log.Lines()[0].Text();
         EXPECT_EQ(Resources::AtlasesInMemory(), 2);
     }
+    Resources::SetBackgroundDecoding(true);
+}
+
+// Where the renderer takes ETC2: an atlas decoded on a worker is compressed there, one
+// decoded on the main thread draws as RGBA until CompressAtlasesFor has encoded it between
+// frames; either way its pixels go and it stays opaque where it was. A baked ETC2 atlas file
+// loads as its blocks, and one of the wrong size is refused.
+TEST_F(ResourcesTest, AtlasesAreCompressedOnTheirWorkerOrBetweenFramesWhereEtc2IsTaken)
+{
+    std::string etc2("TVETC21", 8);
+    for (uint32_t v : {4u, 4u})
+        for (int k = 0; k < 4; ++k)
+            etc2.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+    const std::vector<uint8_t> green(4 * 4 * 4, 255);
+    const std::vector<uint8_t> blocks = EncodeEtc2Rgba(green.data(), 4, 4);
+    Write(root + "/Sprites/atlas_1.png", etc2 + std::string(blocks.begin(), blocks.end()));
+    Resources::SetAtlasCompression(true);
+    for (bool threads : {true, false})
+    {
+        SCOPED_TRACE(threads ? "worker threads" : "inline");
+        Resources::SetBackgroundDecoding(threads);
+        Resources::SetRoot(root);
+        Resources::PrefetchSprites({"ball"});
+        auto ball = Resources::LoadSprite("ball");
+        ASSERT_TRUE(ball && ball->texture);
+        const Texture& atlas = *ball->texture;
+        if (!threads)
+        {
+            EXPECT_FALSE(atlas.HasEtc2()) << "not on the main thread at once";
+            EXPECT_EQ(atlas.usage, TextureUsage::Dynamic) << "its pixels stay until it is compressed";
+            EXPECT_EQ(Resources::CompressAtlasesFor(0), 1);
+            EXPECT_FALSE(atlas.HasEtc2());
+            EXPECT_EQ(Resources::CompressAtlasesFor(1000), 0);
+        }
+        EXPECT_TRUE(atlas.HasEtc2());
+        EXPECT_EQ(atlas.usage, TextureUsage::Static);
+        EXPECT_TRUE(atlas.Pixels().empty());
+        EXPECT_TRUE(atlas.IsOpaque(0, 0, 64, 32));
+        const std::vector<uint8_t> back =
+            DecodeEtc2Rgba(atlas.Etc2Blocks().data(), atlas.Etc2Blocks().size(), 64, 32);
+        ASSERT_EQ(back.size(), 64u * 32u * 4u);
+        EXPECT_NEAR(back[0], 255, 8) << "red on the left";
+        EXPECT_NEAR(back[(63) * 4 + 2], 255, 8) << "blue on the right";
+
+        auto ghost = Resources::LoadSprite("ghost");
+        ASSERT_TRUE(ghost && ghost->texture);
+        EXPECT_TRUE(ghost->texture->HasEtc2());
+        EXPECT_EQ(ghost->texture->Etc2Blocks(), blocks);
+    }
+    Write(root + "/Sprites/atlas_1.png", etc2 + std::string(blocks.begin(), blocks.end() - 1));
+    Resources::SetRoot(root);
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadSprite("ghost"));
+    EXPECT_NE(log.Dump().find("ETC2 blocks of the wrong size"), std::string::npos) << log.Dump();
+    Resources::SetAtlasCompression(false);
     Resources::SetBackgroundDecoding(true);
 }
 

@@ -5,6 +5,9 @@
 #include "Engine/Platform/Egl/TourRunner.h"
 #include "Engine/Platform/Fontconfig/FontconfigFinder.h"
 #include "Engine/Platform/Gl/GlErrorCheck.h"
+#include "Engine/Platform/Gl/GlTextureCache.h"
+#include "Engine/Render/Etc2.h"
+#include "Engine/Render/PngFile.h"
 #include "Engine/Render/RenderFaults.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Scene/Node.h"
@@ -21,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 using namespace KidGameTavlo::Engine;
 
@@ -453,4 +458,76 @@ TEST(GlRenderer, StaticTexturesReleaseTheirPixelsAfterTheUpload)
     other.Step(1);
     ASSERT_TRUE(r2->ReadPixels(px, w, h));
     EXPECT_EQ(px[(32 * 64 + 32) * 4], 255); // white
+}
+
+// An atlas held as ETC2 blocks draws what the decoder beside the encoder says, texel for
+// texel: uploaded compressed where the context takes ETC2 (Mesa decodes the blocks: a check of
+// the bit layout against another decoder), decoded to RGBA on the way up where it does not.
+// Either way the blocks go after the upload.
+TEST(GlRenderer, Etc2AtlasesDrawWhatTheirBlocksHold)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    const PixelImage source = ReadPng(std::string(TAVLO_TEST_RESOURCES) + "/Sprites/atlas_0.png");
+    ASSERT_FALSE(source.Empty());
+    for (bool compressed : {true, false})
+    {
+        Testing::Runtime rt(64, 64);
+        GlRenderer* r = UseNewRenderer(rt, *gl);
+        ASSERT_NE(r, nullptr);
+        if (!std::getenv("TAVLO_TEXTURES"))
+        {
+            EXPECT_FALSE(r->TakesEtc2()) << "llvmpipe decompresses ETC2 inside: RGBA serves it better";
+        }
+        if (compressed && !r->Etc2Offered()) continue;
+        r->SetTakesEtc2(compressed);
+        // A 64 x 64 crop of the menu's atlas, premultiplied as atlases are.
+        auto atlas = std::make_shared<Texture>(64, 64, "atlas");
+        atlas->usage = TextureUsage::Static;
+        atlas->premultiplied = true;
+        atlas->linearFilter = false;
+        for (int y = 0; y < 64; ++y)
+            std::memcpy(atlas->Pixels().data() + static_cast<size_t>(y) * 64 * 4,
+                        source.rgba.data() + (static_cast<size_t>(y + 40) * source.width + 40) * 4, 64 * 4);
+        PremultiplyAlpha(atlas->Pixels().data(), atlas->Pixels().data(), atlas->Pixels().size());
+        atlas->MarkDirty();
+        atlas->CompressEtc2();
+        const std::vector<uint8_t> expected =
+            DecodeEtc2Rgba(atlas->Etc2Blocks().data(), atlas->Etc2Blocks().size(), 64, 64);
+        FullScreenRawImage(atlas);
+        rt.Step(1);
+        EXPECT_EQ(r->LastUploadedBytes(), compressed ? Etc2Bytes(64, 64) : 64u * 64u * 4u);
+        EXPECT_FALSE(atlas->HasEtc2());
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(r->ReadPixels(px, w, h));
+        ASSERT_EQ(px.size(), expected.size());
+        int worst = 0;
+        for (size_t i = 0; i < px.size(); ++i)
+            if (i % 4 != 3) worst = std::max(worst, std::abs(int(px[i]) - int(expected[i])));
+        EXPECT_LE(worst, 1) << (compressed ? "uploaded as ETC2" : "decoded to RGBA"); // over black
+    }
+}
+
+TEST(GlRenderer, Etc2IsChosenOnlyWhereItIsOfferedAndRenderedOnAGpu)
+{
+    struct Case
+    {
+        bool offered;
+        const char* renderer;
+        const char* forced;
+        bool chosen;
+    } cases[] = {
+        {true, "Mali-G52", "", true},
+        {true, "Adreno (TM) 610", "", true},
+        {false, "Mali-G52", "", false},
+        {true, "llvmpipe (LLVM 15.0.6, 256 bits)", "", false},
+        {true, "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", "", false},
+        {true, "llvmpipe (LLVM 15.0.6, 256 bits)", "etc2", true},
+        {false, "llvmpipe", "etc2", false},
+        {true, "Mali-G52", "rgba", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GlTextureCache::ChooseEtc2(c.offered, c.renderer, c.forced), c.chosen)
+            << c.renderer << " offered " << c.offered << " forced '" << c.forced << "'";
 }

@@ -17,6 +17,7 @@
 #include "Tests/Games/GameTestFixture.h"
 #include "Tests/Support/SkipUnlessCi.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -189,22 +190,37 @@ namespace KidGameTavlo::Tests
 {
 namespace
 {
-// The runtime's renderer: each frame is drawn by a GL renderer that keeps its frame and
-// redraws only the damage, and by one that draws it whole; their pixels must agree.
+// The runtime's renderer: each frame is drawn by GL renderers that keep their frame and
+// redraw only the damage (one over a target of its own, copied into the shared framebuffer;
+// one straight into a framebuffer of its own that keeps its pixels, as a browser's preserved
+// drawing buffer does), and by one that draws it whole; their pixels must agree.
 class BothWays final : public IRenderer
 {
 public:
-    BothWays(std::unique_ptr<GlRenderer> partial, std::unique_ptr<GlRenderer> whole)
-        : _partial(std::move(partial)), _whole(std::move(whole))
+    struct Way
+    {
+        const char* name;
+        std::unique_ptr<GlRenderer> renderer;
+        int drawnFrames = 0, partialFrames = 0, failedFrames = 0;
+        long long redrawn = 0;
+        std::vector<uint8_t> pixels;
+    };
+    BothWays(std::vector<Way> ways, std::unique_ptr<GlRenderer> whole)
+        : ways(std::move(ways)), _whole(std::move(whole))
     {
     }
     void RenderFrame(World& world) override
     {
-        // Each reads its picture before the other draws (both draw into one framebuffer).
+        // The kept-target way reads its picture before the whole one draws (both draw into
+        // one framebuffer).
         int w = 0, h = 0;
-        const bool drawn = _partial->RenderFrameIfChanged(world, false);
-        drawnFrames += drawn ? 1 : 0;
-        const bool read = _partial->ReadPixels(_a, w, h);
+        bool read = true;
+        std::vector<bool> drawn;
+        for (Way& way : ways)
+        {
+            drawn.push_back(way.renderer->RenderFrameIfChanged(world, false));
+            read = way.renderer->ReadPixels(way.pixels, w, h) && read;
+        }
         _whole->RenderFrame(world);
         if (!read || !_whole->ReadPixels(_b, w, h))
         {
@@ -212,34 +228,56 @@ public:
             return;
         }
         ++frames;
-        if (drawn && _partial->LastFramePartial()) ++partialFrames, redrawn += _partial->LastRedrawnPixels();
-        size_t differing = 0;
-        int x0 = w, y0 = h, x1 = -1, y1 = -1, worst = 0;
-        for (size_t i = 0; i + 3 < _a.size(); i += 4)
-            if (_a[i] != _b[i] || _a[i + 1] != _b[i + 1] || _a[i + 2] != _b[i + 2])
-            {
-                ++differing;
-                int x = static_cast<int>(i / 4 % w), y = h - 1 - static_cast<int>(i / 4 / w);
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-                for (int c = 0; c < 3; ++c)
-                    worst = std::max(worst, std::abs(int(_a[i + c]) - int(_b[i + c])));
-            }
-        if (differing > 0)
+        for (size_t k = 0; k < ways.size(); ++k)
         {
-            ++failedFrames;
-            if (failedFrames <= 3)
-                ADD_FAILURE() << what << ", frame " << frames << ": " << differing << " pixels differ";
+            Way& way = ways[k];
+            way.drawnFrames += drawn[k] ? 1 : 0;
+            if (drawn[k] && way.renderer->LastFramePartial())
+                ++way.partialFrames, way.redrawn += way.renderer->LastRedrawnPixels();
+            const std::vector<uint8_t>& a = way.pixels;
+            size_t differing = 0;
+            for (size_t i = 0; i + 3 < a.size() && i + 3 < _b.size(); i += 4)
+                if (a[i] != _b[i] || a[i + 1] != _b[i + 1] || a[i + 2] != _b[i + 2]) ++differing;
+            if (differing > 0 && ++way.failedFrames <= 3)
+                ADD_FAILURE() << way.name << ", " << what << ", frame " << frames << ": " << differing
+                              << " pixels differ";
         }
     }
     int LastDrawCalls() const override { return _whole->LastDrawCalls(); }
 
     std::string what;
-    int frames = 0, drawnFrames = 0, partialFrames = 0, failedFrames = 0;
-    long long redrawn = 0;
+    int frames = 0;
+    std::vector<Way> ways;
 
 private:
-    std::unique_ptr<GlRenderer> _partial, _whole;
-    std::vector<uint8_t> _a, _b;
+    std::unique_ptr<GlRenderer> _whole;
+    std::vector<uint8_t> _b;
+};
+
+// A framebuffer of the test's own (RGBA8), which keeps what was drawn into it.
+class OwnFramebuffer
+{
+public:
+    OwnFramebuffer(int width, int height)
+    {
+        glGenRenderbuffers(1, &_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, _color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~OwnFramebuffer()
+    {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &_color);
+    }
+    GLuint fbo = 0;
+    bool complete = false;
+
+private:
+    GLuint _color = 0;
 };
 
 class PartialRedrawGlTest : public KidGameTavlo::Testing::ShellTestBase
@@ -257,20 +295,26 @@ TEST_F(PartialRedrawGlTest, TheShellAndGamesDrawTheSamePixelsEitherWay)
 {
     OffscreenGl* gl = SharedOffscreenGl(1920, 1080);
     if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
-    auto make = [&](bool keep)
+    OwnFramebuffer own(1920, 1080);
+    ASSERT_TRUE(own.complete);
+    auto make = [&](GLuint fbo, bool preserved)
     {
         auto r = std::make_unique<GlRenderer>();
         if (!r->Init(gl->Dialect())) return std::unique_ptr<GlRenderer>();
-        r->SetFramebuffer(gl->Framebuffer());
-        r->SetKeepFrame(keep);
-        r->KeepTexturePixels(true); // both upload every picture
+        r->SetFramebuffer(fbo);
+        r->SetKeepFrame(true);
+        r->SetFramebufferPreserved(preserved);
+        r->KeepTexturePixels(true); // all upload every picture
         return r;
     };
     // The whole renderer keeps its frame too (the same batches, stable cuts included) and
     // is made to draw every frame whole.
-    auto partial = make(true), whole = make(true);
-    ASSERT_TRUE(partial && whole);
-    auto both = std::make_unique<BothWays>(std::move(partial), std::move(whole));
+    std::vector<BothWays::Way> ways;
+    ways.push_back({"over a kept target", make(gl->Framebuffer(), false)});
+    ways.push_back({"in a preserved framebuffer", make(own.fbo, true)});
+    auto whole = make(gl->Framebuffer(), false);
+    ASSERT_TRUE(ways[0].renderer && ways[1].renderer && whole);
+    auto both = std::make_unique<BothWays>(std::move(ways), std::move(whole));
     BothWays* check = both.get();
     rt->SetRenderer(std::move(both));
     rt->Boot(Core::MainSceneName);
@@ -352,19 +396,29 @@ TEST_F(PartialRedrawGlTest, TheShellAndGamesDrawTheSamePixelsEitherWay)
     for (const Step& s : steps)
     {
         check->what = s.what;
-        const int drawn = check->drawnFrames, partial = check->partialFrames;
+        std::vector<int> drawn, partial;
+        for (const BothWays::Way& way : check->ways)
+            drawn.push_back(way.drawnFrames), partial.push_back(way.partialFrames);
         s.act();
-        const int d = check->drawnFrames - drawn, p = check->partialFrames - partial;
-        std::printf("[ partial  ] %-44s %3d frames drawn, %3d of them in part\n", s.what, d, p);
-        // A drag, a pulse, rising bubbles change a part of the screen; the frames they start
-        // and stop in (and the game's entry) draw whole.
-        EXPECT_GE(p, s.partialShare * d) << s.what;
+        for (size_t k = 0; k < check->ways.size(); ++k)
+        {
+            const BothWays::Way& way = check->ways[k];
+            const int d = way.drawnFrames - drawn[k], p = way.partialFrames - partial[k];
+            std::printf("[ partial  ] %-44s %3d frames drawn, %3d of them in part (%s)\n", s.what, d, p,
+                        way.name);
+            // A drag, a pulse, rising bubbles change a part of the screen; the frames they
+            // start and stop in (and the game's entry) draw whole.
+            EXPECT_GE(p, s.partialShare * d) << s.what << ", " << way.name;
+        }
     }
-    EXPECT_EQ(check->failedFrames, 0) << "of " << check->frames << " frames";
-    if (check->partialFrames > 0)
+    for (const BothWays::Way& way : check->ways)
     {
-        EXPECT_LT(static_cast<double>(check->redrawn) / check->partialFrames, 0.35 * 1920 * 1080)
-            << "a partial frame redraws a part of the screen";
+        EXPECT_EQ(way.failedFrames, 0) << way.name << ": of " << check->frames << " frames";
+        if (way.partialFrames > 0)
+        {
+            EXPECT_LT(static_cast<double>(way.redrawn) / way.partialFrames, 0.35 * 1920 * 1080)
+                << way.name << ": a partial frame redraws a part of the screen";
+        }
     }
 }
 } // namespace

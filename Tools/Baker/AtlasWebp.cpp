@@ -52,7 +52,7 @@ std::vector<uint8_t> EncodeWebp(const std::string& path)
 }
 } // namespace
 
-WebpStats WriteAtlasWebps(const std::string& spritesDir)
+std::vector<std::string> AtlasPngs(const std::string& spritesDir)
 {
     std::ifstream in(spritesDir + "/sprites.json");
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -60,6 +60,12 @@ WebpStats WriteAtlasWebps(const std::string& spritesDir)
     std::vector<std::string> pngs;
     for (const auto& a : doc["atlases"])
         pngs.push_back(spritesDir + "/" + a.get<std::string>());
+    return pngs;
+}
+
+WebpStats WriteAtlasWebps(const std::string& spritesDir)
+{
+    const std::vector<std::string> pngs = AtlasPngs(spritesDir);
     std::vector<std::vector<uint8_t>> webps(pngs.size());
     std::vector<std::string> errors(pngs.size());
     std::vector<std::thread> encoders;

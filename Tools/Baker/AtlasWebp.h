@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace KidGameTavlo::Baker
 {
@@ -17,4 +18,6 @@ struct WebpStats
 // For every atlas sprites.json in spritesDir names; a stale WebP of an atlas now kept as PNG
 // only is removed. Throws BakeError on an unreadable atlas or a failed encode.
 WebpStats WriteAtlasWebps(const std::string& spritesDir);
+// The atlas PNGs sprites.json in spritesDir names, as paths; throws BakeError without a table.
+std::vector<std::string> AtlasPngs(const std::string& spritesDir);
 } // namespace KidGameTavlo::Baker

@@ -12,6 +12,8 @@
 // is deterministic, and on any fault prints "tavlo_baker: error: ..." naming the key or file
 // and exits with status 1, which stops the build.
 //
+// tavlo_baker --etc2-atlases SPRITES_DIR writes ETC2 copies of baked atlases (AtlasEtc2.h).
+//
 // TAVLO_BAKE_TIMES=1 prints the time of every sprite and stage; TAVLO_BAKE_THREADS=n sets
 // the number of sprite workers (1 gives clean per-sprite timings).
 #include <algorithm>
@@ -28,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AtlasEtc2.h"
 #include "AtlasPacker.h"
 #include "AtlasWebp.h"
 #include "ColoringPages.h"
@@ -255,6 +258,26 @@ int SpeechMain(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--etc2-atlases") try
+        {
+            size_t png = 0, etc2 = 0;
+            for (const Etc2AtlasStats& st : WriteAtlasEtc2s(argv[2]))
+            {
+                std::printf("%-14s %5d x %-5d png %8zu  etc2 %9zu  encode fast %6.3f s thorough %6.3f s  "
+                            "difference mean %.2f max %3d psnr %.1f dB\n",
+                            st.file.c_str(), st.width, st.height, st.pngBytes, st.etc2Bytes, st.fastSeconds,
+                            st.thoroughSeconds, st.meanDifference, st.maxDifference, st.psnr);
+                png += st.pngBytes;
+                etc2 += st.etc2Bytes;
+            }
+            std::printf("all: png %.2f MB, etc2 %.2f MB\n", png / 1e6, etc2 / 1e6);
+            return 0;
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "tavlo_baker: error: %s\n", e.what());
+            return 1;
+        }
     if (argc > 1 && (std::string(argv[1]) == "--speech" || std::string(argv[1]) == "--voice-report")) try
         {
             return SpeechMain(argc, argv);

@@ -8,7 +8,8 @@
 //   3. the level is won by tapping its target bubbles, and the save reaches IndexedDB; then
 //      every one of the fifteen games is entered from its menu card and level 1 by touch
 //      (screenshots visit_<id>.png), and each 3D game takes one real move that counts (a toy
-//      down the slide, a creature into the basket)
+//      down the slide, a creature into the basket); in Colour Baskets a picture is dragged
+//      about, and most frames of the drag redraw only what changed
 //   4. a reload: the progress is still there
 //   5. the service worker keeps every file; the server stops; a reload still plays
 // With --tavlo (the desktop program), the menu, the game and every game's level 1 are compared
@@ -18,14 +19,14 @@
 // It prints the figures: download sizes, time to the first drawn menu and to the menu
 // answering a tap, frame time in Bubble Pop, memory of the page.
 //
-//   node browser-test.mjs --site build/web/site [--shots DIR] [--tavlo build/asan/bin/tavlo]
+//   node browser-test.mjs --site build/web/site [--shots DIR] [--tavlo build/asan/bin/tavlo] [--query textures=etc2]
 // Exit status 77 (a skip for CTest) when the site, playwright-core or Chromium is missing,
 // unless CI=true, where that is a failure: CI builds the site (Tools/setup.sh test).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { frameIntervals, openChromium, parseArgs, requireBrowser } from './harness.mjs';
+import { enterGame, frameIntervals, frameStats, openChromium, parseArgs, requireBrowser } from './harness.mjs';
 import { serve } from './serve.mjs';
 import { findNodes } from './find-nodes.mjs';
 
@@ -154,7 +155,7 @@ const visits = [
   { id: '01_ConnectDots', shot: 'connectdots_level01_start_en', most: 4 },
   { id: '02_ShapeMatch', shot: 'shapematch_level1_en', most: 4, ready: 'MenuButton', home: 'MenuButton' },
   { id: '03_Hedgehog', shot: 'hedgehog_level1_en', most: 8 },
-  { id: '04_Game', shot: 'colorsort_level1', most: 4 },
+  { id: '04_Game', shot: 'colorsort_level1', most: 4, move: 'drag' },
   { id: '05_Game', shot: 'toyslide_level1_en', most: 6, move: 'slide' },
   { id: '06_Game', shot: 'fishing_level1_en', most: 8, move: 'fish', swimIn: 'Pebble_' },
   { id: '07_Game', shot: 'coloring_house_blank_en', most: 4 },
@@ -177,7 +178,8 @@ try {
   const releaseLateAtlas = server.hold('/Resources/' + lateAtlas);
 
   // 1. The menu appears.
-  const url = server.url + '?lang=en';
+  // --query adds to the page's query (textures=etc2: the atlases forced to ETC2).
+  const url = server.url + '?lang=en' + (args.query ? '&' + args.query : '');
   const first = await open(url);
   figures.firstFrameMs = Math.round(first.state.firstFrame);
   // What came before the first drawn frame, by the server's clock (the same machine's).
@@ -289,21 +291,7 @@ try {
     if (!(await tap(visit.home || 'HomeBtn', 5000))) return false;
     return (await waitFor('GameCard_', 10000)).length > 0;
   }
-  async function enter(visit) {
-    for (let turns = 0; turns < 3; ++turns) {
-      const card = (await find('GameCard_' + visit.id)).filter(onScreen);
-      if (card.length) {
-        await page.touchscreen.tap(card[0].x, card[0].y);
-        break;
-      }
-      const arrow = (await find('NextPageBtn')).concat(await find('PrevPageBtn')).filter(onScreen);
-      if (!arrow.length) return false;
-      await page.touchscreen.tap(arrow[0].x, arrow[0].y);
-      await sleep(900);
-    }
-    if (!(await tap('LevelCard_1', 10000))) return false;
-    return (await waitFor(visit.ready || 'Chrome_' + visit.id, 30000)).length > 0;
-  }
+  const enter = (visit) => enterGame(page, find, visit.id, onScreen, visit.ready);
   async function slideMove() {
     // Tap the toy at the top; the counter rises once it lands in the pool.
     const before = await counterOf();
@@ -327,6 +315,31 @@ try {
       if ((await counterOf()) === before + 1) return '';
     }
     return `counter stays ${before}`;
+  }
+  async function dragMove() {
+    // A picture dragged about over the play area and let go where it was: the frames of the
+    // drag redraw only the picture's old and new place (the first and last draw whole).
+    const items = (await find('Item_')).filter(onScreen);
+    if (!items.length) return 'no picture to drag';
+    const from = items[0];
+    const before = await frameStats(page);
+    const legs = [{ x: from.x + 160, y: from.y - 140 }, { x: from.x - 160, y: from.y - 100 }, from];
+    let at = from;
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
+    for (const to of legs) {
+      for (let i = 1; i <= 12; ++i) {
+        const p = { x: at.x + ((to.x - at.x) * i) / 12, y: at.y + ((to.y - at.y) * i) / 12 };
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...p, id: 1 }] });
+        await sleep(30);
+      }
+      at = to;
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await sleep(300);
+    const after = await frameStats(page);
+    const drawn = after.drawn - before.drawn, partial = after.partial - before.partial;
+    figures.dragFrames = { drawn, partial };
+    return drawn >= 20 && partial >= 0.7 * drawn ? '' : `${partial} of ${drawn} drawn frames in part`;
   }
   check('back to the menu from Bubble Pop', await backToMenu({}));
   figures.visits = {};
@@ -355,9 +368,14 @@ try {
       }
     }
     if (visit.move) {
-      const fault = visit.move === 'slide' ? await slideMove() : await fishMove();
-      check(visit.move === 'slide' ? 'a tapped toy rides down the slide and counts'
-        : 'a creature dragged into the basket counts', !fault, fault);
+      const moves = {
+        slide: ['a tapped toy rides down the slide and counts', slideMove],
+        fish: ['a creature dragged into the basket counts', fishMove],
+        drag: ['a dragged picture redraws only what changed', dragMove],
+      };
+      const [what, move] = moves[visit.move];
+      const fault = await move();
+      check(what, !fault, fault);
     }
     check(`${visit.id} goes back to the menu`, await backToMenu(visit));
   }

@@ -40,6 +40,46 @@ export const frameIntervals = (page, ms = 2000) => page.evaluate((ms) => new Pro
   requestAnimationFrame(step);
 }), ms);
 
+// What the game says of its frames (App/WebMain.cpp's tavlo_web_frame_stats): frames drawn
+// and drawn in part (only what changed), the last frame costs it measured (ms) and the 3D
+// view's resolution scale; null before the game runs.
+export const frameStats = (page) => page.evaluate(() => {
+  if (!window.Module || !Module._tavlo_web_frame_stats) return null;
+  const ptr = Module._tavlo_web_frame_stats();
+  const text = Module.UTF8ToString(ptr);
+  Module._free(ptr);
+  return JSON.parse(text);
+});
+
+// From the menu into a game's level 1 by touch: its card (turning the menu's pages as needed),
+// then its first level card; true once `ready` (a node's name prefix, the game's chrome by
+// default) shows. find: the game's node lookup; onScreen: whether a found node is in view.
+export async function enterGame(page, find, id, onScreen, ready = 'Chrome_' + id) {
+  for (let turns = 0; turns < 3; ++turns) {
+    const card = (await find('GameCard_' + id)).filter(onScreen);
+    if (card.length) {
+      await page.touchscreen.tap(card[0].x, card[0].y);
+      break;
+    }
+    const arrow = (await find('NextPageBtn')).concat(await find('PrevPageBtn')).filter(onScreen);
+    if (!arrow.length) return false;
+    await page.touchscreen.tap(arrow[0].x, arrow[0].y);
+    await sleep(900);
+  }
+  const waitFor = async (prefix, timeout) => {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const nodes = (await find(prefix)).filter(onScreen);
+      if (nodes.length || Date.now() > end) return nodes;
+      await sleep(100);
+    }
+  };
+  const level = await waitFor('LevelCard_1', 10000);
+  if (!level.length) return false;
+  await page.touchscreen.tap(level[0].x, level[0].y);
+  return (await waitFor(ready, 30000)).length > 0;
+}
+
 // The site, Chromium and playwright-core, or the skip: exit status 77 when one is missing,
 // a failure under CI=true (CI builds the site: Tools/setup.sh test). Every browser test
 // starts here.

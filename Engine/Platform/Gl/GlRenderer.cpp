@@ -5,6 +5,7 @@
 #include "Engine/Platform/Gl/GlCanvasDrawer.h"
 #include "Engine/Platform/Gl/GlErrorCheck.h"
 #include "Engine/Render/Scene3DPass.h"
+#include "Engine/Resources/Resources.h"
 
 #include <GLES3/gl3.h>
 
@@ -33,6 +34,13 @@ void GlRenderer::SetKeepFrame(bool on)
     _keep = on;
     Canvases().Batcher().SetStableCuts(on);
     if (!on) FreeKeptTarget();
+}
+
+void GlRenderer::SetFramebufferPreserved(bool on)
+{
+    _preserved = on;
+    _framebufferValid = false;
+    if (on) FreeKeptTarget();
 }
 
 void GlRenderer::FreeKeptTarget()
@@ -79,6 +87,8 @@ bool GlRenderer::Init(GlDialect dialect)
         LogError("Render", "GL set-up failed");
         return false;
     }
+    // Atlases decoded from now on come as ETC2 blocks where this context takes them.
+    Resources::SetAtlasCompression(_textures.TakesEtc2());
     SetDrawer<CanvasPass>(std::move(canvas));
     // The 3D view; without it (one log line says why) the 2D screens still draw.
     auto scene = std::make_unique<Gl3DDrawer>();
@@ -98,6 +108,8 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
     if (!_ready) return;
     CheckGlErrors("the work between frames (uploads, read-backs)");
     _released = _textures.ReleaseDead();
+    // A new size starts from an undefined framebuffer.
+    if (frame.width != _width || frame.height != _height) _framebufferValid = false;
     _width = frame.width;
     _height = frame.height;
     _target = _fbo;
@@ -106,8 +118,11 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
     // framebuffer, without the copy: the kept target is drawn whole again when a frame that
     // changed only in part comes.
     const bool runOfWholeFrames = !frame.damage && _lastWhole;
-    if (_keep && frame.canvasOnly && !runOfWholeFrames && _width > 0 && _height > 0 &&
-        EnsureKeptTarget(_width, _height))
+    if (_preserved)
+        // The framebuffer is the kept frame: the changed rectangles go straight into it.
+        _partial = _keep && frame.damage && _framebufferValid;
+    else if (_keep && frame.canvasOnly && !runOfWholeFrames && _width > 0 && _height > 0 &&
+             EnsureKeptTarget(_width, _height))
     {
         _target = _keptFbo;
         _partial = frame.damage && _keptValid;
@@ -144,6 +159,7 @@ void GlRenderer::BeginFrame(const FrameInfo& frame)
 
 void GlRenderer::EndFrame(const FrameInfo&)
 {
+    if (_ready && _preserved) _framebufferValid = true;
     if (!_ready || _target != _keptFbo || !_keptFbo) return;
     // The kept frame into the framebuffer, whole.
     glDisable(GL_SCISSOR_TEST);

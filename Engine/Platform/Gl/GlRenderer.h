@@ -20,6 +20,11 @@
 // frame (a page slide), draw straight into the framebuffer, as without a kept frame; the
 // next frame of canvases alone that changed in part is then drawn whole into the target.
 //
+// Preserved framebuffer (SetFramebufferPreserved): where the framebuffer itself still holds
+// the last frame when the next one starts (a WebGL canvas made with preserveDrawingBuffer),
+// a kept frame needs no target of its own: the changed rectangles are redrawn straight into
+// the framebuffer, and nothing is copied.
+//
 // The renderer owns every GL object it makes: its drawers' programs and buffers and its
 // copies of textures (GlTextureCache). All of them go with it, so destroy it while its
 // context is current. Two renderers never share GL objects, even on one context.
@@ -67,8 +72,17 @@ public:
     // cuts hidden layers only under graphics that stand still (UiBatcher::SetStableCuts).
     void SetKeepFrame(bool on);
     bool KeepFrame() const { return _keep; }
+    // The framebuffer keeps its pixels from one frame to the next: with a kept frame, the
+    // framebuffer is the kept frame (no target of the renderer's own, no copy).
+    void SetFramebufferPreserved(bool on);
+    bool FramebufferPreserved() const { return _preserved; }
     // Static textures keep their CPU pixels after the upload (GlTextureCache::keepStaticPixels).
     void KeepTexturePixels(bool on) { _textures.keepStaticPixels = on; }
+    // Whether ETC2 textures go up compressed (GlTextureCache::TakesEtc2), and that choice
+    // made again where the context offers the format (tests; a check on a known device).
+    bool TakesEtc2() const { return _textures.TakesEtc2(); }
+    bool Etc2Offered() const { return _textures.Etc2Offered(); }
+    void SetTakesEtc2(bool on) { _textures.SetTakesEtc2(on); }
     // Whether the last frame redrew only its changed rectangles, and their pixels.
     bool LastFramePartial() const { return _partial; }
     long long LastRedrawnPixels() const { return _redrawnPixels; }
@@ -103,6 +117,8 @@ private:
     int _keptWidth = 0, _keptHeight = 0;
     bool _keep = false;
     bool _keptValid = false; // the kept target holds the last drawn frame
+    bool _preserved = false;
+    bool _framebufferValid = false; // a preserved framebuffer holds the last drawn frame
     bool _partial = false;
     bool _lastWhole = false; // the last frame was drawn whole
     long long _redrawnPixels = 0;

@@ -6,9 +6,13 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
 #endif
 
 namespace KidGameTavlo::Engine
@@ -24,7 +28,52 @@ void FreeCopy(auto& copy)
 bool HasValidPixels(const Texture& t)
 {
     if (t.usage == TextureUsage::Boxes) return t.Width() > 0 && t.Height() > 0;
-    return t.Width() > 0 && t.Height() > 0 && t.Pixels().size() >= t.PixelBytes();
+    return t.Width() > 0 && t.Height() > 0 &&
+           (t.Pixels().size() >= t.PixelBytes() || t.Etc2Blocks().size() == Etc2Bytes(t.Width(), t.Height()));
+}
+
+#if defined(__EMSCRIPTEN__)
+// clang-format off
+// A page's WebGL names every renderer "WebKit WebGL"; the debug extension tells the real one.
+EM_JS(char*, tavlo_unmasked_gl_renderer, (), {
+    var gl = GL.currentContext && GL.currentContext.GLctx;
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    var n = lengthBytesUTF8(name) + 1, p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
+});
+// clang-format on
+#endif
+
+std::string RendererName()
+{
+#if defined(__EMSCRIPTEN__)
+    char* raw = tavlo_unmasked_gl_renderer();
+    std::string unmasked = raw ? raw : "";
+    std::free(raw);
+    if (!unmasked.empty()) return unmasked;
+#endif
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+bool OffersEtc2()
+{
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &count);
+    if (count <= 0) return false;
+    std::vector<GLint> formats(static_cast<size_t>(count));
+    glGetIntegerv(GL_COMPRESSED_TEXTURE_FORMATS, formats.data());
+    return std::find(formats.begin(), formats.end(), GL_COMPRESSED_RGBA8_ETC2_EAC) != formats.end();
+}
+
+bool Contains(const std::string& text, const char* part)
+{
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find(part) != std::string::npos;
 }
 
 // The texture's texel layout in GL: one red byte (coverage) or four.
@@ -33,6 +82,15 @@ GLenum FormatOf(const Texture& t)
     return t.Format() == TextureFormat::Coverage ? GL_RED : GL_RGBA;
 }
 } // namespace
+
+bool GlTextureCache::ChooseEtc2(bool offered, const std::string& renderer, const std::string& forced)
+{
+    if (!offered || forced == "rgba") return false;
+    if (forced == "etc2") return true;
+    for (const char* software : {"llvmpipe", "softpipe", "swiftshader", "software"})
+        if (Contains(renderer, software)) return false;
+    return true;
+}
 
 GlTextureCache::~GlTextureCache()
 {
@@ -53,6 +111,14 @@ bool GlTextureCache::Init()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     _white = name;
     _ready = glGetError() == GL_NO_ERROR;
+    const char* forced = std::getenv("TAVLO_TEXTURES");
+    const std::string renderer = RendererName();
+    _etc2Offered = OffersEtc2();
+    _etc2 = ChooseEtc2(_etc2Offered, renderer, forced ? forced : "");
+    glGetError(); // a context without compressed formats may flag the query
+    LogInfo("Render", std::string("atlases go up as ") + (_etc2 ? "ETC2" : "RGBA") + " (" +
+                          (renderer.empty() ? "unnamed renderer" : renderer) +
+                          (_etc2Offered ? ", ETC2 offered" : ", no ETC2") + ")");
     return _ready;
 }
 
@@ -84,7 +150,8 @@ uint32_t GlTextureCache::NameOf(const Texture* texture)
 
 uint32_t GlTextureCache::Prepare(const Texture* texture)
 {
-    if (texture && _ready && texture->PixelsReleased() && !_table.Find(texture->Id()) &&
+    if (texture && _ready && texture->PixelsReleased() && !texture->HasEtc2() &&
+        !_table.Find(texture->Id()) &&
         std::find(_warnedReleased.begin(), _warnedReleased.end(), texture->Id()) == _warnedReleased.end())
     {
         // Another renderer uploaded it and let its pixels go: nothing left to upload here.
@@ -112,11 +179,17 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
         UploadBoxes(t, copy);
         return;
     }
+    if (t.HasEtc2())
+    {
+        UploadEtc2(t, copy);
+        return;
+    }
     // Only the changed rows when the GL copy has the same size (glyphs added to an atlas).
     RowRange dirty = t.DirtyRowsSince(copy.version);
     const bool coverage = t.Format() == TextureFormat::Coverage;
     bool partial = !fresh && copy.width == t.Width() && copy.height == t.Height() &&
-                   copy.coverage == coverage && !dirty.Empty() && (dirty.begin > 0 || dirty.end < t.Height());
+                   copy.coverage == coverage && !copy.compressed && !dirty.Empty() &&
+                   (dirty.begin > 0 || dirty.end < t.Height());
     int firstRow = partial ? dirty.begin : 0;
     int rows = partial ? dirty.end - dirty.begin : t.Height();
     // Premultiply on the way up, unless the texture's pixels are premultiplied already (the
@@ -145,13 +218,50 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
         copy.width = t.Width();
         copy.height = t.Height();
         copy.coverage = coverage;
+        copy.compressed = false;
     }
+    Finish(t, copy, n, partial);
+    // The scratch of a whole atlas is megabytes: keep only what the small uploads (glyph
+    // rows) need again.
+    if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
+}
+} // namespace KidGameTavlo::Engine
+
+namespace KidGameTavlo::Engine
+{
+void GlTextureCache::UploadEtc2(const Texture& t, GlTexture& copy)
+{
+    const std::vector<uint8_t>& blocks = t.Etc2Blocks();
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    size_t n = blocks.size();
+    if (_etc2)
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_COMPRESSED_RGBA8_ETC2_EAC, t.Width(), t.Height(), 0,
+                               static_cast<GLsizei>(n), blocks.data());
+    else
+    {
+        // This context does not take ETC2: the pixels the blocks stand for (premultiplied as
+        // the pixels they were made from).
+        std::vector<uint8_t> pixels = DecodeEtc2Rgba(blocks.data(), n, t.Width(), t.Height());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
+        n = pixels.size();
+    }
+    copy.width = t.Width();
+    copy.height = t.Height();
+    copy.coverage = false;
+    copy.compressed = _etc2;
+    Finish(t, copy, n, false);
+}
+
+void GlTextureCache::Finish(const Texture& t, GlTexture& copy, size_t bytes, bool partial)
+{
     GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    _uploadedBytes += n;
+    _uploadedBytes += bytes;
     copy.version = t.Version();
     ++_uploads;
     // A static texture is written once: the GL copy is all it needs from now on.
@@ -160,10 +270,8 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
         t.ReleasePixels();
         _releasedPixels = true;
     }
-    // The scratch of a whole atlas is megabytes: keep only what the small uploads (glyph
-    // rows) need again.
-    if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
 }
+
 // A texture written in boxes: the boxes written since this copy's version, each as a
 // sub-image of its own; the whole image drawn by its painter into the scratch when the copy is
 // new, of another size, or older than the boxes the texture kept.
@@ -171,17 +279,11 @@ void GlTextureCache::UploadBoxes(const Texture& t, GlTexture& copy)
 {
     const bool coverage = t.Format() == TextureFormat::Coverage;
     const bool whole = copy.width != t.Width() || copy.height != t.Height() || copy.coverage != coverage ||
-                       copy.version < t.BoxesFrom();
+                       copy.compressed || copy.version < t.BoxesFrom();
     const GLenum format = FormatOf(t);
     glBindTexture(GL_TEXTURE_2D, copy.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    auto premultiplied = [&](const uint8_t* texels, size_t n)
-    {
-        if (t.premultiplied || coverage) return texels;
-        _scratch.resize(n);
-        PremultiplyAlpha(texels, _scratch.data(), n);
-        return static_cast<const uint8_t*>(_scratch.data());
-    };
+    size_t bytes = 0;
     if (whole)
     {
         _scratch.assign(t.PixelBytes(), 0);
@@ -193,24 +295,25 @@ void GlTextureCache::UploadBoxes(const Texture& t, GlTexture& copy)
         copy.width = t.Width();
         copy.height = t.Height();
         copy.coverage = coverage;
-        _uploadedBytes += t.PixelBytes();
-        ++_uploads;
-        GLint filter = t.linearFilter ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        copy.compressed = false;
+        bytes = t.PixelBytes();
     }
     else
         for (const TextureBox& box : t.Boxes())
         {
             if (box.version <= copy.version) continue;
+            const uint8_t* texels = box.texels.data();
+            if (!t.premultiplied && !coverage)
+            {
+                _scratch.resize(box.texels.size());
+                PremultiplyAlpha(texels, _scratch.data(), box.texels.size());
+                texels = _scratch.data();
+            }
             glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, format, GL_UNSIGNED_BYTE,
-                            premultiplied(box.texels.data(), box.texels.size()));
-            _uploadedBytes += box.texels.size();
-            ++_uploads;
+                            texels);
+            bytes += box.texels.size();
         }
-    copy.version = t.Version();
+    Finish(t, copy, bytes, !whole);
     t.ForgetBoxesUpTo(copy.version);
     if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
 }

@@ -101,6 +101,7 @@ struct WebPageCallbacks
 WebPage::~WebPage()
 {
     if (g_page == this) g_page = nullptr;
+    _cost.Release();
     if (_context) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(_context));
 }
 
@@ -116,7 +117,7 @@ bool WebPage::Open(const std::string& canvasSelector)
     attrs.stencil = EM_TRUE;
     attrs.antialias = EM_FALSE; // the 3D view multisamples its own target when it can
     attrs.premultipliedAlpha = EM_FALSE;
-    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.preserveDrawingBuffer = preserveDrawingBuffer ? EM_TRUE : EM_FALSE;
     attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(_canvas.c_str(), &attrs);
     if (context <= 0)
@@ -131,8 +132,10 @@ bool WebPage::Open(const std::string& canvasSelector)
         reinterpret_cast<em_webgl_context_callback>(&WebPageCallbacks::OnContextLost));
     UpdateSize();
     InstallInput();
+    const bool timer = _cost.Init(gpuFrameTimer);
     LogInfo(kTag, "page canvas " + std::to_string(_drawableW) + "x" + std::to_string(_drawableH) +
-                      ", WebGL 2, " + CurrentGlRendererName());
+                      ", WebGL 2, " + CurrentGlRendererName() +
+                      (timer ? ", frames timed on the GPU" : ", frames timed by their intervals"));
     return true;
 }
 
@@ -165,6 +168,8 @@ void WebPage::SetHidden(bool hidden)
         return;
     }
     SuspendWebAudio(false);
+    _redraw = true;
+    _lastFrameAt = 0;
     emscripten_resume_main_loop();
     LogInfo(kTag, "page shown: sound and frames go on");
 }
@@ -217,10 +222,28 @@ void WebPage::Run(World& world, IRenderer& renderer, std::function<void(int)> af
 void WebPage::Frame()
 {
     if (!_world || !_renderer) return;
+    const double began = emscripten_get_now();
+    const double interval = _lastFrameAt > 0 ? (began - _lastFrameAt) / 1000 : 0;
+    _lastFrameAt = began;
     UpdateSize();
     _world->Step();
-    if (_upright) return;
-    _renderer->RenderFrame(*_world);
+    if (_upright)
+    {
+        _redraw = true; // the prompt covered the canvas
+        return;
+    }
+    _cost.BeginDraw();
+    const bool drew = _renderer->RenderFrameIfChanged(*_world, _redraw);
+    _redraw = false;
+    ScreenState& screen = _world->Screen();
+    double cost = 0;
+    if (_cost.EndDraw(drew, (emscripten_get_now() - began) / 1000, interval,
+                      1.0 / std::max(1, screen.targetFrameRate), cost))
+    {
+        screen.lastFrameSeconds = cost;
+        ++screen.framesTimed;
+    }
+    if (!drew) return;
     if (_afterPresent) _afterPresent(_drawnFrames);
     ++_drawnFrames;
 }

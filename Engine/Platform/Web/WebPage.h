@@ -16,13 +16,23 @@
 // tab, a navigation, the browser putting it in its back-forward cache) calls onHide too.
 //
 // The loop (Run): requestAnimationFrame (emscripten_set_main_loop) -> size -> World::Step ->
-// renderer -> afterPresent. Run returns at once; the loop keeps running after main returns,
+// renderer (only when the picture changed; a frame the page does not draw leaves the canvas
+// showing the last one) -> afterPresent. Run returns at once; the loop keeps running after main returns,
 // so the page, the world and the renderer must live on the heap, never on main's stack.
+// Each drawn frame's cost (WebFrameCost: the page's work, or the GPU's where the browser
+// times it) goes to the world's screen state, where the 3D view picks its resolution scale.
+//
+// Preserved drawing buffer (preserveDrawingBuffer before Open): the canvas keeps its pixels
+// from one frame to the next (the browser copies them for its compositor), so a renderer that
+// redraws only what changed can draw straight into it (GlRenderer::SetFramebufferPreserved).
+// Without it the canvas is undefined after each composited frame.
+//
 // Input arrives between frames through html5.h callbacks and is queued in the world's event
 // system, which dispatches it at the next Step, as on the desktop.
 #pragma once
 
 #include "Engine/Platform/Gl/GlRenderer.h"
+#include "Engine/Platform/Web/WebFrameCost.h"
 #include "Engine/Platform/Web/WebInput.h"
 
 #include <functional>
@@ -42,6 +52,11 @@ public:
     WebPage(const WebPage&) = delete;
     WebPage& operator=(const WebPage&) = delete;
 
+    // The canvas keeps its pixels between frames (set before Open).
+    bool preserveDrawingBuffer = false;
+    // Frames are timed on the GPU where the browser can (set before Open; off: by their
+    // intervals alone).
+    bool gpuFrameTimer = true;
     // Makes a WebGL 2 context on the canvas (a CSS selector) current; false with one message in
     // Error() when the browser has no WebGL 2.
     bool Open(const std::string& canvasSelector = "#canvas");
@@ -57,6 +72,8 @@ public:
     // Called when the page is hidden or goes away.
     std::function<void()> onHide;
     bool Hidden() const { return _hidden; }
+    // What the drawn frames cost (the page's measurements read it).
+    const WebFrameCost& FrameCost() const { return _cost; }
 
 private:
     void UpdateSize();
@@ -76,6 +93,9 @@ private:
     IRenderer* _renderer = nullptr;
     std::function<void(int)> _afterPresent;
     int _drawnFrames = 0;
+    bool _redraw = true;     // the next frame is drawn whether it changed or not
+    double _lastFrameAt = 0; // the last animation frame's time (ms), 0 after a pause
+    WebFrameCost _cost;
 
     friend struct WebPageCallbacks;
 };
