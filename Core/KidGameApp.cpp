@@ -528,6 +528,16 @@ void KidGameApp::LoadLevelInActiveGame(int levelIndex)
     game->LoadLevel(_activeLevelIndex);
 }
 
+void KidGameApp::ActiveGameShowsLevel(int levelIndex)
+{
+    if (!_activeDescriptor) return;
+    const int level = WrapLevelIndex(levelIndex, _activeDescriptor->LevelCount);
+    if (level == _activeLevelIndex) return;
+    _activeLevelIndex = level;
+    PrefetchGamePictures(_activeDescriptor, level);
+    HoldPicturesOf(_activeDescriptor, level);
+}
+
 void KidGameApp::LoadNextLevelInActiveGame()
 {
     if (!_activeDescriptor) return;

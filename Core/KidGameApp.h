@@ -160,6 +160,10 @@ public:
     void ReturnToMenuFromActiveGame();
     // The chrome's level dots: wraps the index and loads it in the running game, no wipe.
     void LoadLevelInActiveGame(int levelIndex);
+    // The running game moved to another level by itself (a game with a level bar of its
+    // own): that level becomes the active one, and its pictures are held in place of the
+    // previous level's. Nothing when it is the active level already.
+    void ActiveGameShowsLevel(int levelIndex);
     // The end of a celebration: the next level (wrapping to the first) behind the wipe.
     void LoadNextLevelInActiveGame();
     // The level grid's pick: launches that level at the midpoint of the wipe (at once without

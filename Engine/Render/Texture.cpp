@@ -10,9 +10,10 @@
 
 namespace KidGameTavlo::Engine
 {
-Texture::Texture(int width, int height, std::string name, TextureFormat format)
-    : _width(std::max(0, width)), _height(std::max(0, height)), _format(format), _name(std::move(name)),
-      _pixels(PixelBytes(), 0), _historyStart(Version())
+Texture::Texture(int width, int height, std::string name, TextureFormat format, TextureUsage usage)
+    : usage(usage), _width(std::max(0, width)), _height(std::max(0, height)), _format(format),
+      _name(std::move(name)), _pixels(usage == TextureUsage::Boxes ? 0 : PixelBytes(), 0),
+      _historyStart(Version()), _boxesFrom(Version())
 {
 }
 
@@ -156,6 +157,50 @@ void Texture::MarkDirty()
     BumpVersion();
     _changes.clear();
     _historyStart = Version();
+    ForgetBoxesUpTo(Version());
+}
+
+void Texture::WriteBox(int x, int y, int width, int height, std::vector<uint8_t> texels)
+{
+    if (width <= 0 || height <= 0) return;
+    const size_t bytes =
+        static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(BytesPerTexel());
+    if (x < 0 || y < 0 || x + width > _width || y + height > _height || texels.size() != bytes)
+    {
+        LogWarning("Render", "a box of " + std::to_string(width) + " x " + std::to_string(height) + " at " +
+                                 std::to_string(x) + ", " + std::to_string(y) + " does not fit texture '" +
+                                 _name + "'; left out");
+        return;
+    }
+    BumpVersion();
+    // Boxes a back end has not taken stay below a quarter of the image: beyond that, the
+    // back ends draw the image whole again when they next upload.
+    if (_boxBytes + bytes > PixelBytes() / 4)
+    {
+        ForgetBoxesUpTo(Version());
+        return;
+    }
+    _boxBytes += bytes;
+    _boxes.push_back({Version(), x, y, width, height, std::move(texels)});
+}
+
+void Texture::ForgetBoxesUpTo(uint64_t version) const
+{
+    if (version < _boxesFrom) return;
+    auto kept =
+        std::find_if(_boxes.begin(), _boxes.end(), [&](const TextureBox& b) { return b.version > version; });
+    for (auto it = _boxes.begin(); it != kept; ++it)
+        _boxBytes -= it->texels.size();
+    _boxes.erase(_boxes.begin(), kept);
+    _boxesFrom = version;
+    if (_boxes.empty()) std::vector<TextureBox>().swap(_boxes);
+}
+
+bool Texture::PaintWhole(uint8_t* image) const
+{
+    if (!_painter || !image) return false;
+    _painter(image);
+    return true;
 }
 
 void Texture::MarkRowsDirty(int firstRow, int lastRow)

@@ -21,12 +21,13 @@ namespace KidGameTavlo::Engine
 {
 // How often the pixels change after the first upload. Static textures (sprite atlases)
 // are written once: the GL back end drops their CPU copy once it has uploaded them
-// (ReleasePixels). Dynamic ones (glyph atlases, paintings) change while they are drawn and
-// keep their pixels.
+// (ReleasePixels). Dynamic ones (paintings) change while they are drawn and keep their
+// pixels. Boxes ones (glyph atlases) hold no pixels at all: see "Written in boxes" below.
 enum class TextureUsage : uint8_t
 {
     Dynamic,
-    Static
+    Static,
+    Boxes
 };
 
 // What one texel holds. Rgba8: four bytes, straight alpha (unless the texture says its pixels
@@ -48,10 +49,28 @@ struct RowRange
     bool operator==(const RowRange&) const = default;
 };
 
+// A box of texels written into a TextureUsage::Boxes texture, rows from the top.
+struct TextureBox
+{
+    uint64_t version = 0; // the texture's version once it was written
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> texels; // width * height * BytesPerTexel(), packed rows
+};
+
 class Texture final : public RenderResource
 {
 public:
-    Texture(int width, int height, std::string name = {}, TextureFormat format = TextureFormat::Rgba8);
+    // Written in boxes (TextureUsage::Boxes, the glyph atlases, whose glyphs are rasterised
+    // on the CPU one at a time): the texture holds no image. A writer hands over each box it
+    // fills (WriteBox); the texture keeps the boxes only until every back end has taken them
+    // (ForgetBoxesUpTo), and at most a few of them. A back end whose copy is older than the
+    // boxes kept (a new copy, GPU storage lost, a texture never drawn for long) has the whole
+    // image drawn again by the writer's painter (PaintWhole): for a glyph atlas, every glyph
+    // in it rasterised once more. MarkDirty makes every back end do that at its next upload.
+    using Painter = std::function<void(uint8_t* image)>;
+    // The image: PixelBytes() bytes, rows from the top, transparent when the painter is called.
+    Texture(int width, int height, std::string name = {}, TextureFormat format = TextureFormat::Rgba8,
+            TextureUsage usage = TextureUsage::Dynamic);
     // A copy has its own pixels, its own id and no GPU mirror yet.
     Texture(const Texture& other);
     // Takes the other's pixels; the GPU mirror (if any) is re-uploaded whole.
@@ -115,6 +134,25 @@ public:
     // empty when since is the current version.
     RowRange DirtyRowsSince(uint64_t since) const;
 
+    // --- Written in boxes (usage Boxes; see above) ---
+    // Texels of the box at x, y (rows from the top), clipped to nothing when it does not lie
+    // wholly inside the image (one log line); moves Version().
+    void WriteBox(int x, int y, int width, int height, std::vector<uint8_t> texels);
+    // The boxes written after BoxesFrom(), oldest first. A back end that holds version v can
+    // catch up by the boxes of versions above v when v >= BoxesFrom(); otherwise it needs
+    // PaintWhole.
+    const std::vector<TextureBox>& Boxes() const { return _boxes; }
+    uint64_t BoxesFrom() const { return _boxesFrom; }
+    // Boxes up to this version have gone up to every back end that needs them.
+    void ForgetBoxesUpTo(uint64_t version) const;
+    // Who draws the whole image again (the writer; empty once it has gone: the image then
+    // stays transparent).
+    void SetPainter(Painter painter) { _painter = std::move(painter); }
+    // Draws the whole image into `image` (PixelBytes(), transparent); false without a painter.
+    bool PaintWhole(uint8_t* image) const;
+    // Bytes of the boxes kept (checks).
+    size_t BoxBytes() const { return _boxBytes; }
+
     bool linearFilter = true;
     TextureUsage usage = TextureUsage::Dynamic;
     // The pixels hold premultiplied alpha already (a sprite atlas, premultiplied by the worker
@@ -144,6 +182,11 @@ private:
     PixelSource _source;
     std::vector<Change> _changes;
     uint64_t _historyStart = 1;
+    // Written in boxes: the boxes not yet taken by every back end, and their bytes.
+    mutable std::vector<TextureBox> _boxes;
+    mutable uint64_t _boxesFrom = 1;
+    mutable size_t _boxBytes = 0;
+    Painter _painter;
 };
 
 // Straight alpha in, premultiplied out (rgb * a / 255, rounded); bytes is a multiple of 4, and

@@ -1,4 +1,5 @@
-// stb_truetype faces, glyph rasterisation and the shelf-packed glyph atlas.
+// stb_truetype faces, glyph rasterisation and the shelf-packed glyph atlas (held on the GPU
+// only: the CPU keeps where each glyph is, and rasterises them again when the atlas is re-made).
 #include "Engine/Text/TrueTypeFont.h"
 
 #include "Engine/Base/Log.h"
@@ -6,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -38,10 +38,11 @@ std::vector<std::shared_ptr<Texture>>& Retired()
     return retired;
 }
 
+constexpr int kPixelSizeShift = 22;
 uint64_t GlyphKey(char32_t cp, FontStyle style, int pixelSize)
 {
     return static_cast<uint64_t>(cp) | (static_cast<uint64_t>(style == FontStyle::Bold) << 21) |
-           (static_cast<uint64_t>(pixelSize) << 22);
+           (static_cast<uint64_t>(pixelSize) << kPixelSizeShift);
 }
 } // namespace
 
@@ -133,7 +134,11 @@ TrueTypeFont::TrueTypeFont(FontBytes regular, FontBytes bold, std::vector<FontBy
     NewAtlas(kAtlasWidth, kAtlasStartHeight, false);
 }
 
-TrueTypeFont::~TrueTypeFont() = default;
+TrueTypeFont::~TrueTypeFont()
+{
+    // The atlas may outlive the font (a mesh still holds it): it has nothing to paint then.
+    if (_atlas) _atlas->SetPainter({});
+}
 
 bool TrueTypeFont::AddFallback(FontBytes bytes)
 {
@@ -189,24 +194,48 @@ TrueTypeFont::Metrics TrueTypeFont::LineMetrics(FontStyle style, int pixelSize) 
 
 void TrueTypeFont::NewAtlas(int width, int height, bool keepContents)
 {
+    // The atlas holds no pixels: each glyph goes up as a box of its own, and a back end that
+    // needs the whole image (a new GL copy, this atlas grown, GL storage lost) has every glyph
+    // rasterised again (RasteriseAll).
     auto atlas = std::make_shared<Texture>(width, height, _family.empty() ? "glyphs" : "glyphs:" + _family,
-                                           TextureFormat::Coverage);
+                                           TextureFormat::Coverage, TextureUsage::Boxes);
     atlas->linearFilter = true;
-    if (keepContents && _atlas)
-    {
-        // Same width: the old rows copy straight across and every packed glyph stays put.
-        const auto& src = _atlas->Pixels();
-        std::memcpy(atlas->Pixels().data(), src.data(), std::min(src.size(), atlas->Pixels().size()));
-    }
-    else
+    // Same width when kept: every packed glyph stays where it is.
+    if (!keepContents)
     {
         _glyphs.clear();
         _shelfX = _shelfY = _shelfHeight = 0;
     }
-    if (_atlas) Retired().push_back(_atlas);
+    if (_atlas)
+    {
+        // A replaced atlas is drawn no more (meshes of its generation are rebuilt).
+        _atlas->SetPainter({});
+        Retired().push_back(_atlas);
+    }
     _atlas = std::move(atlas);
+    _atlas->SetPainter([this](uint8_t* image) { RasteriseAll(image); });
     _generation = g_nextGeneration++;
     _atlas->MarkDirty();
+}
+
+void TrueTypeFont::ReuploadAllGlyphs()
+{
+    if (_atlas) _atlas->MarkDirty();
+}
+
+void TrueTypeFont::RasteriseAll(uint8_t* image) const
+{
+    const int W = _atlas->Width();
+    for (const auto& [key, g] : _glyphs)
+    {
+        if (g.width <= 0 || g.height <= 0 || g.face < 0 || !_faces[static_cast<size_t>(g.face)]) continue;
+        const Face& face = *_faces[static_cast<size_t>(g.face)];
+        const float scale = face.ScaleFor(static_cast<int>(key >> kPixelSizeShift));
+        stbtt_MakeGlyphBitmap(&face.info,
+                              image + static_cast<size_t>(g.atlasY) * static_cast<size_t>(W) +
+                                  static_cast<size_t>(g.atlasX),
+                              g.width, g.height, W, scale, scale, g.glyphIndex);
+    }
 }
 
 bool TrueTypeFont::Pack(int w, int h, int& x, int& y)
@@ -276,12 +305,10 @@ const TrueTypeFont::Glyph& TrueTypeFont::GetGlyph(char32_t cp, FontStyle style, 
         }
         if (packed)
         {
-            // Coverage straight into the atlas: the rasteriser writes every texel of the box.
-            const int W = _atlas->Width();
-            uint8_t* box = _atlas->Pixels().data() + static_cast<size_t>(ay) * static_cast<size_t>(W) +
-                           static_cast<size_t>(ax);
-            stbtt_MakeGlyphBitmap(&face.info, box, w, h, W, scale, scale, glyphIndex);
-            _atlas->MarkRowsDirty(ay, ay + h);
+            // The glyph's box goes up on its own: the rasteriser writes every texel of it.
+            std::vector<uint8_t> box(static_cast<size_t>(w) * static_cast<size_t>(h));
+            stbtt_MakeGlyphBitmap(&face.info, box.data(), w, h, w, scale, scale, glyphIndex);
+            _atlas->WriteBox(ax, ay, w, h, std::move(box));
             g.atlasX = ax;
             g.atlasY = ay;
             g.width = w;

@@ -10,6 +10,11 @@
 // becomes a new Texture with a new AtlasGeneration(), and meshes built against an older
 // generation must be rebuilt (the renderer checks). Replaced atlases stay alive until
 // ReleaseRetiredAtlases(), which the renderer calls before it builds the next frame.
+//
+// The atlas holds no pixels on the CPU (TextureUsage::Boxes): each new glyph is handed to it
+// as its own box, which the back end uploads as a sub-image. The font keeps the packing state
+// and which glyph lies where, so that a back end that needs the whole atlas again (a new GL
+// copy, a grown atlas, GL storage lost) has every glyph rasterised once more into it.
 #pragma once
 
 #include "Engine/Math/Math.h"
@@ -74,6 +79,10 @@ public:
 
     // Frees atlases replaced since the last call (every font).
     static void ReleaseRetiredAtlases();
+    // Every back end uploads the whole atlas again at its next frame, each glyph rasterised
+    // anew (what a back end that lost its GL storage needs; it gets the same by dropping its
+    // copy). Packing, glyph places and the generation stay: laid-out text stays valid.
+    void ReuploadAllGlyphs();
 
 private:
     struct Face;
@@ -81,6 +90,8 @@ private:
     int FaceFor(char32_t codepoint, FontStyle style) const;
     bool Pack(int w, int h, int& x, int& y);
     void NewAtlas(int width, int height, bool keepContents);
+    // Every glyph of the table into the atlas image (the atlas's size, rows from the top).
+    void RasteriseAll(uint8_t* image) const;
 
     std::vector<std::unique_ptr<Face>> _faces; // [0] regular, then bold (if any), then fallbacks
     int _boldFace = -1;

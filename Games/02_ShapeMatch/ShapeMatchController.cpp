@@ -229,7 +229,9 @@ void ShapeMatchController::LoadLevel(int levelIndex)
     HideCalloutImmediate();
     ClearLevelObjects();
 
-    const ShapeMatchLevelAsset& level = *CurrentLevel();
+    // The host holds this level's atlases from now on; then its pictures are looked up.
+    if (_options && _options->OnLevelLoading) _options->OnLevelLoading(_currentLevelIndex);
+    const ShapeMatchLevelAsset& level = catalog->PrepareLevel(static_cast<size_t>(_currentLevelIndex));
     if (Image* frame = _boardFrameImage.Get()) frame->SetColor(level.boardFrameColor);
     if (Image* background = _boardBackgroundImage.Get())
     {
@@ -538,6 +540,8 @@ void ShapeMatchController::CheckLevelCompleted()
     const int total = TotalLevelCount();
     if (_options && _options->OnLevelCompleted) _options->OnLevelCompleted(level, total);
     ShapeMatchEntry::NotifyLevelCompleted(level, total);
+    // The celebration's Next opens the level after this one: its pictures decode meanwhile.
+    if (_options && _options->OnLevelAhead) _options->OnLevelAhead(Wrap(level + 1, total));
     if (_completionDelayRoutine) StopRoutine(_completionDelayRoutine);
     _completionDelayRoutine = StartRoutine(ShowCelebrationAfterBriefAdmire());
 }

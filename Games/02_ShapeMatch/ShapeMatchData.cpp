@@ -172,6 +172,37 @@ bool Overlap(const ShapeMatchPieceData& a, const ShapeMatchPieceData& b)
 }
 } // namespace
 
+const ShapeMatchLevelAsset& ShapeMatchLevelCatalog::PrepareLevel(size_t index)
+{
+    auto resolve = [this](ShapeMatchSprite& sprite, const std::string& key)
+    {
+        if (!key.empty()) sprite = lookup ? lookup(key) : Engine::Resources::LoadSprite(key);
+    };
+    auto letGo = [](ShapeMatchSprite& sprite, const std::string& key)
+    {
+        if (!key.empty()) sprite.reset();
+    };
+    for (size_t n = 0; n < levels.size(); ++n)
+    {
+        if (n == index) continue;
+        ShapeMatchLevelAsset& other = levels[n];
+        letGo(other.backgroundSprite, other.backgroundSpriteKey);
+        for (ShapeMatchPieceData& piece : other.pieces)
+        {
+            letGo(piece.pieceSprite, piece.pieceSpriteKey);
+            letGo(piece.silhouetteSprite, piece.silhouetteSpriteKey);
+        }
+    }
+    ShapeMatchLevelAsset& level = levels.at(index);
+    resolve(level.backgroundSprite, level.backgroundSpriteKey);
+    for (ShapeMatchPieceData& piece : level.pieces)
+    {
+        resolve(piece.pieceSprite, piece.pieceSpriteKey);
+        resolve(piece.silhouetteSprite, piece.silhouetteSpriteKey);
+    }
+    return level;
+}
+
 std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::LoadDefault()
 {
     std::optional<std::string> text = Engine::Resources::LoadText(ResourceName);
@@ -218,6 +249,7 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::st
     };
 
     auto catalog = std::make_shared<ShapeMatchLevelCatalog>();
+    catalog->lookup = lookup;
     catalog->uiRoundedRect = sprite(root, "uiRoundedRect");
     catalog->uiCircle = sprite(root, "uiCircle");
     catalog->iconHome = sprite(root, "iconHome");
@@ -255,7 +287,7 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::st
         level.instruction = Text(l, "instruction", where);
         level.themeAccentColor = ColorOf(l, "themeAccentColor", level.themeAccentColor, where);
         level.boardFrameColor = ColorOf(l, "boardFrameColor", level.boardFrameColor, where);
-        level.backgroundSprite = sprite(l, "backgroundSprite");
+        level.backgroundSpriteKey = String(l, "backgroundSprite");
         auto pieces = l.find("pieces");
         const size_t listed = pieces != l.end() && pieces->is_array() ? pieces->size() : 0;
         if (listed > static_cast<size_t>(MaxPieces))
@@ -294,8 +326,8 @@ std::shared_ptr<ShapeMatchLevelCatalog> ShapeMatchLevelCatalog::FromJson(std::st
                 Note(named + ": its slot overlaps the slot of \"" + o->pieceId + "\"; left out");
                 continue;
             }
-            piece.pieceSprite = sprite(p, "pieceSprite");
-            piece.silhouetteSprite = sprite(p, "silhouetteSprite");
+            piece.pieceSpriteKey = String(p, "pieceSprite");
+            piece.silhouetteSpriteKey = String(p, "silhouetteSprite");
             level.pieces.push_back(std::move(piece));
         }
         if (level.pieces.empty())

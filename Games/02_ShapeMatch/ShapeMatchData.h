@@ -10,7 +10,10 @@
 //   if (!catalog) ... // no such resource: the module still builds its screen, with no levels
 //
 // Sprites are resolved by key through the baked atlases; a key that names no sprite leaves the
-// field empty, and the views draw their fallbacks.
+// field empty, and the views draw their fallbacks. The module's own sprites (panels, icons,
+// balloons) are resolved as the catalog is read; a level's pictures (its background, pieces and
+// silhouettes, each level on atlases of its own) only when the level is built (PrepareLevel),
+// which lets go of every other level's, so that a level holds its own atlases only.
 //
 // The baker refuses a faulty catalog, but the loader also takes one from outside the bake (an
 // edited resource folder), so it bounds what it takes, one "[ShapeMatch]" log line for each
@@ -82,8 +85,10 @@ struct ShapeMatchPieceData
     // Shown in the callout once the piece is placed.
     BilingualText displayName;
     // The art; also its shadow, the filled slot, and the slot's silhouette when there is none.
+    // Set by PrepareLevel from the keys below (a catalog built in code may set them itself).
     ShapeMatchSprite pieceSprite;
     ShapeMatchSprite silhouetteSprite;
+    std::string pieceSpriteKey, silhouetteSpriteKey;
     // Centre of the slot on the picture area, (0, 0) bottom-left, (1, 1) top-right.
     Engine::Vec2 targetNormalizedPosition{0.5f, 0.5f};
     // Edge of the square slot as a fraction of the picture height (clamped when built).
@@ -102,7 +107,9 @@ struct ShapeMatchLevelAsset
     BilingualText instruction;
     Engine::Color themeAccentColor{0.98f, 0.56f, 0.34f, 1}; // authoring only
     Engine::Color boardFrameColor{1, 0.96f, 0.87f, 1};
+    // Set by PrepareLevel from backgroundSpriteKey, as the pieces' pictures.
     ShapeMatchSprite backgroundSprite;
+    std::string backgroundSpriteKey;
     // Authoring order: the order of the slots (the tray order is shuffled).
     std::vector<ShapeMatchPieceData> pieces;
 };
@@ -131,12 +138,20 @@ struct ShapeMatchLevelCatalog
 
     // Sprite keys to sprites (the baked atlases by default).
     using SpriteLookup = std::function<ShapeMatchSprite(std::string_view key)>;
+    // What resolves the levels' picture keys (FromJson's lookup; empty: the baked atlases).
+    SpriteLookup lookup;
+
+    // The level (index in range) with its pictures resolved from their keys; every other
+    // level's pictures that came from keys are let go of (the views that show them hold their
+    // own). A key that names no sprite leaves its picture empty.
+    const ShapeMatchLevelAsset& PrepareLevel(size_t index);
 
     // The baked catalog resource "ShapeMatchLevelCatalog"; nullptr when there is none or it
     // is not a catalog (one log line).
     static std::shared_ptr<ShapeMatchLevelCatalog> LoadDefault();
     // A catalog from its JSON text. Members that are missing keep their defaults; text that
-    // is not a JSON object gives nullptr and one "[ShapeMatch]" log line.
+    // is not a JSON object gives nullptr and one "[ShapeMatch]" log line. The lookup is kept for
+    // PrepareLevel: what it refers to must outlive the catalog.
     static std::shared_ptr<ShapeMatchLevelCatalog> FromJson(std::string_view text,
                                                             const SpriteLookup& lookup = {});
 };
@@ -166,6 +181,12 @@ struct ShapeMatchLaunchOptions
     // key). The hub passes its audio service's speech step; unset (the module alone), the
     // controller speaks through a speech step of its own (Core's KidAudioService).
     std::function<void(ShapeMatchSpeech what, const BilingualText& text, ShapeMatchLanguage language)> Speak;
+    // Called as a level is built, before its pictures are looked up (the hub holds the
+    // level's atlases and lets go of the other levels').
+    std::function<void(int levelIndex)> OnLevelLoading;
+    // Called with the level that is likely next (the one after a level just finished, while
+    // the celebration shows), so that its pictures can decode ahead.
+    std::function<void(int levelIndex)> OnLevelAhead;
     bool InitiallyMuted = false;
     std::function<void(bool muted)> OnMuteChanged;
     std::function<void(ShapeMatchLanguage language)> OnLanguageChanged;

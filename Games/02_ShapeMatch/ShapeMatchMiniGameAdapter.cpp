@@ -76,6 +76,16 @@ void ShapeMatchMiniGameAdapter::Mount(Core::KidGameChrome* chrome, Core::KidGame
         for (int h = level; h < table; h += std::max(1, total))
             a->Progress()->MarkLevelCompleted(gameId, h);
     };
+    // The module's own level bar and Next change the level without the hub: the hub holds
+    // the pictures of the level shown, and decodes the next one's while the celebration shows.
+    options->OnLevelLoading = [hub](int level)
+    {
+        if (Core::KidGameApp* a = hub.Get()) a->ActiveGameShowsLevel(level);
+    };
+    options->OnLevelAhead = [hub, descriptor](int level)
+    {
+        if (Core::KidGameApp* a = hub.Get(); a && descriptor) a->PrefetchGamePictures(descriptor, level);
+    };
     options->OnLanguageChanged = [hub](ShapeMatchLanguage language)
     {
         Core::KidGameApp* a = hub.Get();

@@ -1,5 +1,6 @@
-// The Shape Match catalog as content: the baked one loads with every sprite found, and the
-// baker refuses a catalog with a fault, naming the level and piece.
+// The Shape Match catalog as content: the baked one loads with every sprite found (a level's
+// when the level is built), and the baker refuses a catalog with a fault, naming the level and
+// piece.
 #include "Games/02_ShapeMatch/ShapeMatchData.h"
 #include "Tests/Content/ContentTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -46,10 +47,18 @@ TEST_F(ShapeMatchCatalogContent, TheBakedCatalogLoadsWithEverySpriteFound)
     EXPECT_TRUE(catalog->uiRoundedRect->HasBorder()) << "panels are nine-sliced";
     EXPECT_EQ(catalog->coloredBalloons.size(), 6u);
     EXPECT_EQ(catalog->coloredStars3D.size(), 6u);
-    for (const auto& level : catalog->levels)
+    for (size_t n = 0; n < catalog->levels.size(); ++n)
     {
+        const auto& level = catalog->levels[n];
         SCOPED_TRACE(level.levelId);
+        // A level's pictures are looked up when it is built, and only that level's.
+        EXPECT_EQ(level.backgroundSprite, nullptr);
+        catalog->PrepareLevel(n);
         EXPECT_NE(level.backgroundSprite, nullptr);
+        if (n > 0)
+        {
+            EXPECT_EQ(catalog->levels[n - 1].backgroundSprite, nullptr) << "the level before let go";
+        }
         for (const auto& piece : level.pieces)
         {
             EXPECT_NE(piece.pieceSprite, nullptr) << piece.pieceId;

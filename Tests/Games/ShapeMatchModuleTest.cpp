@@ -119,6 +119,8 @@ TEST(ShapeMatchData, CatalogTextKeepsDefaultsAndRefusesWhatIsNoCatalog)
     EXPECT_EQ(level.pieces[0].targetNormalizedPosition, (Vec2{0.5f, 0.5f}));
     EXPECT_FLOAT_EQ(level.pieces[0].sizeNormalizedHeight, 0.32f);
     EXPECT_FLOAT_EQ(level.pieces[0].snapRadiusMultiplier, 1.45f);
+    EXPECT_EQ(lookups, 0) << "a level's pictures are looked up when it is built";
+    catalog->PrepareLevel(0);
     EXPECT_EQ(level.pieces[0].pieceSprite, nullptr);
     EXPECT_EQ(lookups, 1);
 }

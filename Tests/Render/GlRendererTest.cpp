@@ -13,6 +13,7 @@
 #include "Engine/Scene/Node.h"
 #include "Engine/Testing/Runtime.h"
 #include "Engine/Text/FontLibrary.h"
+#include "Engine/Text/TrueTypeFont.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Graphic.h"
 #include "Engine/UI/RectTransform.h"
@@ -22,6 +23,7 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,15 +49,21 @@ GlRenderer* UseNewRenderer(Testing::Runtime& rt, OffscreenGl& gl)
     return r;
 }
 
-// A raw image over the whole screen showing tex; returns it.
-RawImage* FullScreenRawImage(std::shared_ptr<Texture> tex)
+// A node over the whole screen, on a canvas of its own.
+Node* FullScreenNode(const char* name)
 {
     Node* canvas = Node::Create("C");
     canvas->AddComponent<Canvas>();
-    Node* n = Node::Create("Raw", canvas);
+    Node* n = Node::Create(name, canvas);
     n->GetOrAddComponent<RectTransform>()->SetAnchors({0, 0}, {1, 1});
     n->GetRect()->SetSizeDelta({0, 0});
-    auto* raw = n->AddComponent<RawImage>();
+    return n;
+}
+
+// A raw image over the whole screen showing tex; returns it.
+RawImage* FullScreenRawImage(std::shared_ptr<Texture> tex)
+{
+    auto* raw = FullScreenNode("Raw")->AddComponent<RawImage>();
     raw->SetTexture(std::move(tex));
     return raw;
 }
@@ -134,7 +142,7 @@ TEST(GlRenderer, DirtyTextureUploadsAtMostOncePerFrameAndDrawsItsPixels)
 
 // Glyph atlases are coverage (one byte a texel): a glyph draws as white at that coverage
 // times the text's colour, with the background showing through the holes of its outline,
-// and a glyph rasterised after the atlas went up sends only its own rows.
+// and a glyph rasterised after the atlas went up sends only its own box.
 TEST(GlRenderer, TextDrawsItsCoverageInItsColour)
 {
     OffscreenGl* gl = SharedOffscreenGl(64, 64);
@@ -178,16 +186,65 @@ TEST(GlRenderer, TextDrawsItsCoverageInItsColour)
         hole = hole || bare(at(32, y));
     EXPECT_TRUE(hole) << "the inside of the O is drawn";
 
-    // A full block (from the fallback face): new glyph rows go up alone, at a byte a texel.
+    // A full block (from the fallback face): the new glyph's box goes up alone, a byte a
+    // texel: no more than the 64 x 64 screen it fits in (a band of the atlas's rows would be
+    // 1024 bytes a row).
     text->SetText("\u2588");
     rt.Step(1);
     EXPECT_EQ(r->LastUploads(), 1);
     EXPECT_GT(r->LastUploadedBytes(), 0u);
-    EXPECT_EQ(r->LastUploadedBytes() % 1024u, 0u);
-    EXPECT_LT(r->LastUploadedBytes(), 1024u * 128u);
+    EXPECT_LT(r->LastUploadedBytes(), 64u * 64u);
     ASSERT_TRUE(r->ReadPixels(px, w, h));
     EXPECT_TRUE(ink(at(32, 32)));
     EXPECT_EQ(at(32, 32)[0], 255);
+}
+
+// A glyph atlas keeps no pixels on the CPU, only where its glyphs lie: once drawn, nothing
+// of it is held beyond its GL copy, and a copy made again (every glyph re-uploaded, or a
+// renderer that never had one: GL storage lost) draws the same pixels from its glyphs
+// rasterised anew.
+TEST(GlRenderer, GlyphAtlasesKeepNoPixelsAndAreMadeAgainFromTheirGlyphs)
+{
+    OffscreenGl* gl = SharedOffscreenGl(64, 64);
+    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL on this machine");
+    auto* font = dynamic_cast<TrueTypeFont*>(FontLibrary::BuiltinFont().get());
+    ASSERT_NE(font, nullptr);
+    // A label drawn on a new renderer of the runtime; its pixels.
+    auto drawLabel = [&](Testing::Runtime& runtime, GlRenderer*& renderer, std::vector<uint8_t>& px)
+    {
+        renderer = UseNewRenderer(runtime, *gl);
+        ASSERT_NE(renderer, nullptr);
+        auto* text = FullScreenNode("Label")->AddComponent<Text>();
+        text->SetFont(FontLibrary::BuiltinFont());
+        text->SetFontSize(30);
+        text->SetAlignment(TextAnchor::MiddleCenter);
+        text->SetText("Ag\u1ec7");
+        runtime.Step(1);
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadPixels(px, w, h));
+    };
+    Testing::Runtime rt(64, 64);
+    GlRenderer* r = nullptr;
+    std::vector<uint8_t> first, px;
+    ASSERT_NO_FATAL_FAILURE(drawLabel(rt, r, first));
+    const Texture& atlas = *font->Atlas();
+    EXPECT_TRUE(atlas.Pixels().empty());
+    EXPECT_EQ(atlas.BoxBytes(), 0u) << "the boxes that went up are let go";
+    ASSERT_NE(std::count(first.begin(), first.end(), uint8_t{255}), 0) << "the text shows";
+
+    font->ReuploadAllGlyphs();
+    rt.Step(1);
+    EXPECT_EQ(r->LastUploads(), 1);
+    EXPECT_EQ(r->LastUploadedBytes(), atlas.PixelBytes()) << "the whole atlas, once";
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->ReadPixels(px, w, h));
+    EXPECT_EQ(px, first);
+
+    Testing::Runtime other(64, 64);
+    GlRenderer* r2 = nullptr;
+    ASSERT_NO_FATAL_FAILURE(drawLabel(other, r2, px));
+    EXPECT_EQ(px, first);
+    EXPECT_TRUE(atlas.Pixels().empty());
 }
 
 // A texture that dies on the CPU side leaves every renderer that drew it: each frees its

@@ -234,6 +234,44 @@ TEST(Texture, IdsAreStableUniqueAndSurviveAssignment)
     EXPECT_GT(next.Id(), idA);
 }
 
+// A texture written in boxes holds no image: the boxes a back end has not taken yet (a box
+// outside the image refused), at most a quarter of the image's bytes of them (beyond that,
+// and after MarkDirty, a back end catches up from the painter alone).
+TEST(Texture, WrittenInBoxesKeepsOnlyTheBoxesNotYetTaken)
+{
+    KidGameTavlo::Testing::LogCapture log;
+    Texture t(64, 16, "glyphs", TextureFormat::Coverage, TextureUsage::Boxes);
+    EXPECT_TRUE(t.Pixels().empty());
+    const uint64_t start = t.Version();
+    EXPECT_EQ(t.BoxesFrom(), start);
+    t.WriteBox(2, 3, 4, 5, std::vector<uint8_t>(20, 9));
+    t.WriteBox(60, 0, 8, 2, std::vector<uint8_t>(16, 9)); // reaches past the right edge
+    t.WriteBox(0, 0, 2, 2, std::vector<uint8_t>(3, 9));   // not 2 x 2 texels
+    EXPECT_EQ(log.Count("does not fit texture 'glyphs'"), 2);
+    t.WriteBox(10, 0, 3, 1, std::vector<uint8_t>(3, 7));
+    ASSERT_EQ(t.Boxes().size(), 2u);
+    EXPECT_EQ(t.BoxBytes(), 23u);
+    EXPECT_EQ(t.Version(), start + 2);
+    t.ForgetBoxesUpTo(start + 1);
+    ASSERT_EQ(t.Boxes().size(), 1u);
+    EXPECT_EQ(t.Boxes()[0].x, 10);
+    EXPECT_EQ(t.BoxesFrom(), start + 1) << "a back end at start + 1 catches up by the boxes";
+
+    t.WriteBox(0, 0, 16, 16, std::vector<uint8_t>(256, 1)); // a quarter of 1024 bytes, with the 3 kept
+    EXPECT_TRUE(t.Boxes().empty());
+    EXPECT_EQ(t.BoxesFrom(), t.Version()) << "every back end draws it whole again";
+    t.WriteBox(0, 0, 1, 1, {5});
+    t.MarkDirty();
+    EXPECT_TRUE(t.Boxes().empty());
+    EXPECT_EQ(t.BoxesFrom(), t.Version());
+
+    std::vector<uint8_t> image(t.PixelBytes(), 0);
+    EXPECT_FALSE(t.PaintWhole(image.data())) << "no painter";
+    t.SetPainter([](uint8_t* px) { px[0] = 42; });
+    EXPECT_TRUE(t.PaintWhole(image.data()));
+    EXPECT_EQ(image[0], 42);
+}
+
 // A dead resource's id reaches every listener alive at the time, once; a listener made
 // afterwards never hears of it.
 TEST(RenderResource, DeathIsPostedToEveryLiveListener)

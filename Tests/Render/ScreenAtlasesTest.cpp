@@ -1,7 +1,9 @@
 // What each screen holds, on the baked resources and the GL back end: a game's level grid and
 // levels draw from the menu's, the chrome's and the game's own atlases only, and back on the
 // menu after every game the atlases alive are the menu's, none with a CPU copy of its pixels,
-// and the 3D view holds no GL object (program, target, shadow map or mesh).
+// and the 3D view holds no GL object (program, target, shadow map or mesh). Shape Match
+// changes its level past the hub too (its own level bar and Next), and holds the level it
+// shows only.
 #include "Core/KidGameApp.h"
 #include "Core/KidScenes.h"
 #include "Engine/Platform/Egl/OffscreenGl.h"
@@ -10,6 +12,8 @@
 #include "Engine/Platform/Gl/GlRenderer.h"
 #include "Engine/Resources/Resources.h"
 #include "Engine/Testing/Runtime.h"
+#include "Games/02_ShapeMatch/ShapeMatchController.h"
+#include "Games/02_ShapeMatch/ShapeMatchEntry.h"
 #include "Tests/Support/ShellFixture.h"
 #include "Tests/Support/SkipUnlessCi.h"
 #include "Tests/Support/TestFiles.h"
@@ -37,6 +41,26 @@ protected:
         Resources::SetRoot("");
         TearDownShell();
     }
+    // The shell booted on the GL back end, on its menu; skips the test without the baked
+    // resources or offscreen GL (the caller returns when IsSkipped() or HasFatalFailure()).
+    void BootOnGl()
+    {
+        using namespace KidGameTavlo;
+        if (!std::filesystem::exists(std::filesystem::path(TAVLO_TEST_RESOURCES) / "Sprites/sprites.json"))
+            TAVLO_SKIP_UNLESS_CI("no baked resources");
+        Engine::OffscreenGl* gl = Engine::SharedOffscreenGl(480, 270);
+        if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL");
+        NewRuntime(480, 270);
+        auto renderer = std::make_unique<Engine::GlRenderer>();
+        ASSERT_TRUE(renderer->Init(gl->Dialect()));
+        renderer->SetFramebuffer(gl->Framebuffer());
+        gpu = renderer.get();
+        rt->SetRenderer(std::move(renderer));
+        ASSERT_TRUE(rt->Boot("Main"));
+        rt->StepSeconds(2);
+        ASSERT_NE(KidGameApp::Instance(), nullptr);
+    }
+    KidGameTavlo::Engine::GlRenderer* gpu = nullptr;
 };
 
 // The atlases alive that are not among `allowed`.
@@ -51,22 +75,10 @@ std::vector<std::string> Outside(const std::vector<std::string>& allowed)
 
 TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
 {
-    using namespace KidGameTavlo;
-    if (!std::filesystem::exists(std::filesystem::path(TAVLO_TEST_RESOURCES) / "Sprites/sprites.json"))
-        TAVLO_SKIP_UNLESS_CI("no baked resources");
-    Engine::OffscreenGl* gl = Engine::SharedOffscreenGl(480, 270);
-    if (!gl) TAVLO_SKIP_UNLESS_CI("no offscreen GL");
-    NewRuntime(480, 270);
-    auto renderer = std::make_unique<Engine::GlRenderer>();
-    ASSERT_TRUE(renderer->Init(gl->Dialect()));
-    renderer->SetFramebuffer(gl->Framebuffer());
-    Engine::GlRenderer* gpu = renderer.get();
-    rt->SetRenderer(std::move(renderer));
+    BootOnGl();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_NE(gpu->Pass3D(), nullptr);
-    ASSERT_TRUE(rt->Boot("Main"));
-    rt->StepSeconds(2);
     KidGameApp* app = KidGameApp::Instance();
-    ASSERT_NE(app, nullptr);
     const std::vector<std::string> menu = Resources::AtlasFilesOfGroups(KidGameApp::AtlasGroupsFor(nullptr));
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(Outside(menu), std::vector<std::string>{});
@@ -101,4 +113,37 @@ TEST_F(ScreenAtlasesTest, EveryGameDrawsFromItsOwnAtlasesAndGivesThemBack)
         drew3DGames += drew3D ? 1 : 0;
     }
     EXPECT_EQ(drew3DGames, 2) << "the two 3D games drew meshes in their levels";
+}
+
+TEST_F(ScreenAtlasesTest, ShapeMatchsOwnLevelBarAndNextHoldTheLevelShown)
+{
+    using KidGameTavlo::Games::ShapeMatch::ShapeMatchEntry;
+    BootOnGl();
+    if (IsSkipped() || HasFatalFailure()) return;
+    KidGameApp* app = KidGameApp::Instance();
+    const auto* game = app->FindGame("02_ShapeMatch");
+    ASSERT_NE(game, nullptr);
+    auto own = [&](int level)
+    { return Resources::AtlasFilesOfGroups(KidGameApp::AtlasGroupsFor(game, level)); };
+    app->LaunchGame(game, 0);
+    rt->StepSeconds(0.5);
+    EXPECT_EQ(Outside(own(0)), std::vector<std::string>{}) << "level 1";
+    for (int level : {3, 1, 5, 0})
+    {
+        ShapeMatchEntry::SelectLevel(level); // a dot of its level bar
+        rt->StepSeconds(0.4);
+        EXPECT_EQ(app->ActiveLevelIndex(), level);
+        EXPECT_EQ(Outside(own(level)), std::vector<std::string>{}) << "level " << level + 1;
+    }
+    // A finished level: the next one's atlases decode while the celebration shows, and its
+    // Next shows that level with its own atlases only.
+    ASSERT_TRUE(app->ActiveMiniGame()->AutoCompleteCurrentLevelForTest());
+    rt->Step();
+    const std::vector<std::string> alive = Resources::AtlasFilesAlive();
+    for (const std::string& file : Resources::AtlasFilesOfGroups({game->Id + "/2"}))
+        EXPECT_NE(std::find(alive.begin(), alive.end(), file), alive.end()) << file << " is not decoding";
+    ShapeMatchEntry::ActiveInstance()->NextLevel();
+    rt->StepSeconds(0.4);
+    EXPECT_EQ(app->ActiveLevelIndex(), 1);
+    EXPECT_EQ(Outside(own(1)), std::vector<std::string>{}) << "level 2 after Next";
 }

@@ -27,6 +27,7 @@ void FreeCopy(auto& copy)
 
 bool HasValidPixels(const Texture& t)
 {
+    if (t.usage == TextureUsage::Boxes) return t.Width() > 0 && t.Height() > 0;
     return t.Width() > 0 && t.Height() > 0 &&
            (t.Pixels().size() >= t.PixelBytes() || t.Etc2Blocks().size() == Etc2Bytes(t.Width(), t.Height()));
 }
@@ -73,6 +74,12 @@ bool Contains(const std::string& text, const char* part)
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find(part) != std::string::npos;
+}
+
+// The texture's texel layout in GL: one red byte (coverage) or four.
+GLenum FormatOf(const Texture& t)
+{
+    return t.Format() == TextureFormat::Coverage ? GL_RED : GL_RGBA;
 }
 } // namespace
 
@@ -177,6 +184,11 @@ void GlTextureCache::Upload(const Texture& t, GlTexture& copy)
         glGenTextures(1, &name);
         copy.name = name;
     }
+    if (t.usage == TextureUsage::Boxes)
+    {
+        UploadBoxes(t, copy);
+        return;
+    }
     if (t.HasEtc2())
     {
         UploadEtc2(t, copy);
@@ -268,5 +280,51 @@ void GlTextureCache::Finish(const Texture& t, GlTexture& copy, size_t bytes, boo
         t.ReleasePixels();
         _releasedPixels = true;
     }
+}
+
+// A texture written in boxes: the boxes written since this copy's version, each as a
+// sub-image of its own; the whole image drawn by its painter into the scratch when the copy is
+// new, of another size, or older than the boxes the texture kept.
+void GlTextureCache::UploadBoxes(const Texture& t, GlTexture& copy)
+{
+    const bool coverage = t.Format() == TextureFormat::Coverage;
+    const bool whole = copy.width != t.Width() || copy.height != t.Height() || copy.coverage != coverage ||
+                       copy.compressed || copy.version < t.BoxesFrom();
+    const GLenum format = FormatOf(t);
+    glBindTexture(GL_TEXTURE_2D, copy.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    size_t bytes = 0;
+    if (whole)
+    {
+        _scratch.assign(t.PixelBytes(), 0);
+        t.PaintWhole(_scratch.data());
+        if (!t.premultiplied && !coverage)
+            PremultiplyAlpha(_scratch.data(), _scratch.data(), _scratch.size());
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.Width(), t.Height(), 0, format,
+                     GL_UNSIGNED_BYTE, _scratch.data());
+        copy.width = t.Width();
+        copy.height = t.Height();
+        copy.coverage = coverage;
+        copy.compressed = false;
+        bytes = t.PixelBytes();
+    }
+    else
+        for (const TextureBox& box : t.Boxes())
+        {
+            if (box.version <= copy.version) continue;
+            const uint8_t* texels = box.texels.data();
+            if (!t.premultiplied && !coverage)
+            {
+                _scratch.resize(box.texels.size());
+                PremultiplyAlpha(texels, _scratch.data(), box.texels.size());
+                texels = _scratch.data();
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, box.x, box.y, box.width, box.height, format, GL_UNSIGNED_BYTE,
+                            texels);
+            bytes += box.texels.size();
+        }
+    Finish(t, copy, bytes, !whole);
+    t.ForgetBoxesUpTo(copy.version);
+    if (_scratch.capacity() > kKeptScratchBytes) std::vector<uint8_t>().swap(_scratch);
 }
 } // namespace KidGameTavlo::Engine

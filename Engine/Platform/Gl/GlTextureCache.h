@@ -6,7 +6,10 @@
 // textures keep straight alpha for their writers (those marked premultiplied, the atlases,
 // go up as they are). A static texture (TextureUsage::Static)
 // lets its CPU pixels go once it is uploaded whole (Texture::ReleasePixels), and the upload
-// scratch buffer does not stay larger than kKeptScratchBytes.
+// scratch buffer does not stay larger than kKeptScratchBytes. A texture written in boxes
+// (TextureUsage::Boxes, the glyph atlases) goes up box by box (glTexSubImage2D of each new
+// glyph), or whole from its painter when this copy is new or too far behind; a copy dropped
+// (GL storage lost) is therefore made again from the painter at its next Prepare.
 //
 // Compressed textures. A texture held as ETC2 blocks (Texture::CompressEtc2) goes up as
 // GL_COMPRESSED_RGBA8_ETC2_EAC where the cache takes ETC2 (TakesEtc2), else decoded back to
@@ -83,6 +86,7 @@ private:
     };
     static constexpr size_t kKeptScratchBytes = 256 * 1024;
     void Upload(const Texture& texture, GlTexture& copy);
+    void UploadBoxes(const Texture& texture, GlTexture& copy);
     void UploadEtc2(const Texture& texture, GlTexture& copy);
     // The sampling parameters, the counters, and a static texture's pixels let go.
     void Finish(const Texture& texture, GlTexture& copy, size_t bytes, bool partial);
