@@ -97,11 +97,24 @@ void FrameLoop::Schedule(bool changed)
     if (changed || wake < _slot + 2 * interval)
     {
         _idle = false;
+        _storageReleased = false;
         _nextFrameAt = next;
         return;
     }
-    if (!_idle) _renderer.ReleaseIdleStorage();
+    if (!_idle) _stillSince = _slot;
     _idle = true;
-    _nextFrameAt = std::max(next, std::min(wake - interval, _slot + std::max(maxIdleSleep, interval)));
+    double until = std::max(next, std::min(wake - interval, _slot + std::max(maxIdleSleep, interval)));
+    if (!_storageReleased)
+    {
+        const double releaseAt = _stillSince + kReleaseIdleStorageAfter;
+        if (_slot + interval >= releaseAt)
+        {
+            _renderer.ReleaseIdleStorage();
+            _storageReleased = true;
+        }
+        else
+            until = std::min(until, std::max(next, releaseAt));
+    }
+    _nextFrameAt = until;
 }
 } // namespace KidGameTavlo::Engine

@@ -106,6 +106,10 @@ public:
     // The longest idle sleep (none by default): a run of a set number of frames (--frames)
     // keeps them coming on a still screen.
     double maxIdleSleep = std::numeric_limits<double>::infinity();
+    // How long the screen stays still before the renderer lets go of what only a moving
+    // screen needs (IRenderer::ReleaseIdleStorage): a finger resting for a moment in a drag
+    // must not make the next move a whole frame. One wake-up after going still does it.
+    static constexpr double kReleaseIdleStorageAfter = 2.0;
 
 private:
     void Schedule(bool changed);
@@ -116,6 +120,8 @@ private:
     double _slot = 0;        // when the last frame was due (the display-rate grid)
     double _nextFrameAt = 0; // when the next frame is due
     bool _idle = false;
+    double _stillSince = 0;        // when the screen went still (while _idle)
+    bool _storageReleased = false; // ReleaseIdleStorage since it went still
     bool _lastPresented = false;
     bool _lastWoken = false;
     uint64_t _framesRun = 0;

@@ -316,11 +316,22 @@ TEST_F(FrameLoopTest, TheRendererHearsWhenTheScreenGoesStillAndNotWhileItSleeps)
     Engine::Node* card = Named("GameCard_01_ConnectDots");
     ASSERT_NE(card, nullptr);
     const Engine::Vec2 at = Engine::Testing::Runtime::ScreenPointOf(card);
+    // A finger resting on the card: the screen stands still under it for a moment, and what
+    // a moving screen needs is kept until it has stood still for a while.
     host->Schedule(Now() + 0.01, {-1, PointerPhase::Down, at});
+    loop->RunFrame(); // woken by the press
+    for (int i = 0; i < 600 && !loop->Idle(); ++i)
+        loop->RunFrame();
+    ASSERT_TRUE(loop->Idle());
+    EXPECT_EQ(counter.stills, settled) << "let go at the first pause";
+    EXPECT_FALSE(std::isinf(loop->NextFrameAt())) << "one wake-up to let go of it later";
+    RunFor(3);
+    EXPECT_EQ(counter.stills, settled + 1) << "let go once the press has stood still";
+    EXPECT_TRUE(std::isinf(loop->NextFrameAt())) << "and then asleep until input";
     host->Schedule(Now() + 0.01, {-1, PointerPhase::Up, at});
     RunFor(5);
     ASSERT_TRUE(loop->Idle());
-    EXPECT_GT(counter.stills, settled) << "the level grid opened and settled";
+    EXPECT_GT(counter.stills, settled + 1) << "the level grid opened and settled";
 }
 
 TEST_F(FrameLoopTest, ATapMadeDuringStartUpReachesTheFirstShownFrame)
