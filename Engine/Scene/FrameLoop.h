@@ -109,7 +109,7 @@ public:
     // How long the screen stays still before the renderer lets go of what only a moving
     // screen needs (IRenderer::ReleaseIdleStorage): a finger resting for a moment in a drag
     // must not make the next move a whole frame. One wake-up after going still does it.
-    static constexpr double kReleaseIdleStorageAfter = 2.0;
+    static constexpr double kReleaseIdleStorageAfter = 0.5;
 
 private:
     void Schedule(bool changed);
